@@ -1,0 +1,721 @@
+#include "app/Utils.h"
+
+#include "app/klModal.h"
+#include "app/klUIL.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+[[noreturn]] void Abort() { throw EAbort(); }
+
+// ---------------------------------------------------------------------------
+// Locale settings
+// ---------------------------------------------------------------------------
+TFormatSettings& SystemFormatSettings()
+{
+    static TFormatSettings s;
+    return s;
+}
+
+TFormatSettings& UserFormatSettings()
+{
+    static TFormatSettings s;
+    return s;
+}
+
+void LoadFormatSettingsFromSystem()
+{
+    const QLocale loc = QLocale::system();
+    TFormatSettings s;
+    if (!loc.decimalPoint().isEmpty())
+        s.DecimalSeparator = loc.decimalPoint().at(0);
+    if (!loc.groupSeparator().isEmpty())
+        s.ThousandSeparator = loc.groupSeparator().at(0);
+    if (!loc.currencySymbol().isEmpty())
+        s.CurrencyString = loc.currencySymbol();
+    const QString df = loc.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = df.indexOf(QLatin1Char('d')), m = df.indexOf(QLatin1Char('M')),
+                    y = df.indexOf(QLatin1Char('y'));
+    if (y >= 0 && y < m && m < d)
+        s.DateOrder = QStringLiteral("YMD");
+    else if (m >= 0 && m < d)
+        s.DateOrder = QStringLiteral("MDY");
+    else
+        s.DateOrder = QStringLiteral("DMY");
+    for (const QChar c : df) {
+        if (!c.isLetter()) {
+            s.DateSeparator = c;
+            break;
+        }
+    }
+    for (int i = 1; i <= 12; ++i) {
+        s.ShortMonthNames[i - 1] = loc.monthName(i, QLocale::ShortFormat);
+        s.LongMonthNames[i - 1] = loc.monthName(i, QLocale::LongFormat);
+    }
+    SystemFormatSettings() = s;
+    UserFormatSettings() = s;
+}
+
+// ---------------------------------------------------------------------------
+// Trimming
+// ---------------------------------------------------------------------------
+QString Trim(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString TrimLeft(const QString& s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s.at(b).unicode() <= 32)
+        ++b;
+    return s.mid(b);
+}
+
+QString TrimRight(const QString& s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.left(e);
+}
+
+// ---------------------------------------------------------------------------
+// Format
+// ---------------------------------------------------------------------------
+QString FormatNumberN(double value, int decimals, const TFormatSettings& settings)
+{
+    QString digits = QString::number(std::fabs(value), 'f', decimals);
+    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    QString intPart = digits, frac;
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        intPart = digits.left(dot);
+        frac = digits.mid(dot + 1);
+    }
+    QString grouped;
+    for (qsizetype i = 0; i < intPart.size(); ++i) {
+        if (i > 0 && (intPart.size() - i) % 3 == 0)
+            grouped += settings.ThousandSeparator;
+        grouped += intPart.at(i);
+    }
+    QString out = negative ? QStringLiteral("-") + grouped : grouped;
+    if (!frac.isEmpty())
+        out += settings.DecimalSeparator + frac;
+    return out;
+}
+
+namespace {
+[[noreturn]] void formatError(const QString& fmt)
+{
+    throw Exception(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
+}
+
+QString withLocaleDecimal(QString s, const TFormatSettings& settings)
+{
+    return s.replace(QLatin1Char('.'), settings.DecimalSeparator);
+}
+} // namespace
+
+QString Format(const QString& fmt, const std::vector<FmtArg>& args)
+{
+    return Format(fmt, args, SystemFormatSettings());
+}
+
+QString Format(const QString& fmt, const std::vector<FmtArg>& args, const TFormatSettings& settings)
+{
+    QString out;
+    out.reserve(fmt.size() + 16);
+    size_t next = 0;
+    const qsizetype n = fmt.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = fmt.at(i);
+        if (c != QLatin1Char('%')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= n)
+            formatError(fmt);
+        if (fmt.at(i) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        // [index:]
+        qsizetype j = i;
+        while (j < n && fmt.at(j).isDigit())
+            ++j;
+        if (j < n && j > i && fmt.at(j) == QLatin1Char(':')) {
+            next = fmt.mid(i, j - i).toUInt();
+            i = j + 1;
+        }
+        bool left = false;
+        if (i < n && fmt.at(i) == QLatin1Char('-')) {
+            left = true;
+            ++i;
+        }
+        int width = -1;
+        j = i;
+        while (j < n && fmt.at(j).isDigit())
+            ++j;
+        if (j > i) {
+            width = fmt.mid(i, j - i).toInt();
+            i = j;
+        }
+        int prec = -1;
+        if (i < n && fmt.at(i) == QLatin1Char('.')) {
+            ++i;
+            j = i;
+            while (j < n && fmt.at(j).isDigit())
+                ++j;
+            prec = fmt.mid(i, j - i).toInt();
+            i = j;
+        }
+        if (i >= n)
+            formatError(fmt);
+        const QChar type = fmt.at(i).toLower();
+        ++i;
+        if (next >= args.size())
+            formatError(fmt);
+        const FmtArg& a = args[next++];
+        QString piece;
+        switch (type.unicode()) {
+        case 'd':
+        case 'u': {
+            if (a.kind() != FmtArg::Int)
+                formatError(fmt);
+            long long v = a.toInt();
+            QString digits = QString::number(v < 0 ? -v : v);
+            if (prec > 0 && digits.size() < prec)
+                digits = QString(prec - digits.size(), QLatin1Char('0')) + digits;
+            piece = (v < 0 ? QStringLiteral("-") : QString()) + digits;
+            break;
+        }
+        case 'x': {
+            if (a.kind() != FmtArg::Int)
+                formatError(fmt);
+            QString digits = QString::number(static_cast<unsigned long long>(a.toInt()), 16).toUpper();
+            if (prec > 0 && digits.size() < prec)
+                digits = QString(prec - digits.size(), QLatin1Char('0')) + digits;
+            piece = digits;
+            break;
+        }
+        case 's':
+            if (a.kind() != FmtArg::Str)
+                formatError(fmt);
+            piece = a.toStr();
+            if (prec >= 0)
+                piece = piece.left(prec);
+            break;
+        case 'f':
+        case 'e':
+        case 'g':
+        case 'n':
+        case 'm': {
+            double v;
+            if (a.kind() == FmtArg::Float)
+                v = a.toFloat();
+            else
+                formatError(fmt);
+            if (type == QLatin1Char('f'))
+                piece = withLocaleDecimal(QString::number(v, 'f', prec < 0 ? 2 : prec), settings);
+            else if (type == QLatin1Char('e'))
+                piece = withLocaleDecimal(QString::number(v, 'E', prec < 0 ? 14 : qMax(prec - 1, 0)), settings);
+            else if (type == QLatin1Char('g'))
+                piece = withLocaleDecimal(QString::number(v, 'g', prec < 0 ? 15 : prec), settings);
+            else if (type == QLatin1Char('n'))
+                piece = FormatNumberN(v, prec < 0 ? 2 : prec, settings);
+            else
+                piece = settings.CurrencyString + FormatNumberN(v, prec < 0 ? 2 : prec, settings);
+            break;
+        }
+        case 'p':
+            piece = QString::number(static_cast<unsigned long long>(a.toInt()), 16).toUpper().rightJustified(16, QLatin1Char('0'));
+            break;
+        default:
+            formatError(fmt);
+        }
+        if (width > piece.size())
+            piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
+        out += piece;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Index and range
+// ---------------------------------------------------------------------------
+bool CheckIndex(int Value, int Low, int High, const QString& Label)
+{
+    if (Value >= Low && Value <= High)
+        return false;
+    // The box's three lines come from the catalogue; the fixed English lines
+    // stand in when the catalogue itself is not usable yet.
+    auto text = [](int id, const char* fallback) {
+        const QString t = UILTextOrEmpty(id);
+        return t.isEmpty() ? QString::fromLatin1(fallback) : t;
+    };
+    QString msg;
+    try {
+        msg = Format(text(2363, "%s Index is invalid."), {Label}) + QStringLiteral("\r\n\r\n")
+            + Format(text(2364, "Valid Range: %d to %d."), {Low, High}) + QStringLiteral("\r\n\r\n")
+            + Format(text(2365, "Index Value: %d."), {Value});
+    } catch (const Exception&) {
+        msg = Label + QStringLiteral(" Index is invalid.");
+    }
+    kl::PlainErrorBox(QStringLiteral("Kelo TOV Vyn"), msg);
+    return true;
+}
+
+bool OutOfRange(int Value, int Low, int High) { return Value < Low || Value > High; }
+
+// ---------------------------------------------------------------------------
+// Numbers in cell texts
+// ---------------------------------------------------------------------------
+namespace {
+
+QString removeAllCI(QString t, const QString& what)
+{
+    if (what.isEmpty())
+        return t;
+    return t.replace(what, QString(), Qt::CaseInsensitive);
+}
+
+struct ScanResult {
+    bool begun = false;
+    qsizetype start = -1, end = -2; // 0-based
+    bool negative = false;
+    bool reachedEnd = false; // the scan ran to the end of the text without the run being ended
+};
+
+// Cleans the text (steps 1 to 4 of the lenient reading); empty when nothing is left.
+QString cleanNumberText(const QString& S, const TFormatSettings& st)
+{
+    QString t = Trim(S);
+    if (t.isEmpty())
+        return t;
+    QString prev;
+    do {
+        prev = t;
+        t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    } while (t != prev);
+    const QChar dec = st.DecimalSeparator, th = st.ThousandSeparator;
+    const qsizetype dpos = t.indexOf(dec);
+    if (dpos >= 0) {
+        QString head = t.left(dpos + 1);
+        head.remove(th);
+        t = head + t.mid(dpos + 1);
+    } else {
+        t.remove(th);
+    }
+    const QString cur = st.CurrencyString;
+    if (!cur.isEmpty()) {
+        t = removeAllCI(t, QStringLiteral(" ") + cur);
+        t = removeAllCI(t, cur + QStringLiteral(" "));
+        t = removeAllCI(t, cur);
+    }
+    for (const char* r : {" %", "% ", "%", " +", "+ ", "+"})
+        t = removeAllCI(t, QString::fromLatin1(r));
+    t.replace(QStringLiteral(" -"), QStringLiteral("-"));
+    t.replace(QStringLiteral("- "), QStringLiteral("-"));
+    return t;
+}
+
+ScanResult scanNumber(const QString& t, const TFormatSettings& st)
+{
+    ScanResult r;
+    const QChar dec = st.DecimalSeparator;
+    const qsizetype n = t.size();
+    bool decimalSeen = false, parenthesis = false;
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const QChar c = t.at(i);
+        const bool hasNext = i + 1 < n;
+        if (!r.begun) {
+            if (c == dec && hasNext && isDigit(t.at(i + 1))) {
+                decimalSeen = true;
+                r.begun = true;
+                r.start = r.end = i;
+            } else if (c == QLatin1Char('-') && hasNext && (isDigit(t.at(i + 1)) || t.at(i + 1) == dec)) {
+                r.negative = true;
+                r.begun = true;
+                r.start = r.end = i + 1;
+                ++i; // the character at i+1 starts the run and is taken below
+                if (t.at(i) == dec)
+                    decimalSeen = true;
+            } else if (c == QLatin1Char('(') && hasNext && (isDigit(t.at(i + 1)) || t.at(i + 1) == dec)) {
+                parenthesis = true;
+                r.begun = true;
+                r.start = r.end = i + 1;
+                ++i;
+                if (t.at(i) == dec)
+                    decimalSeen = true;
+            } else if (isDigit(c)) {
+                r.begun = true;
+                r.start = r.end = i;
+            }
+            continue;
+        }
+        if (c == dec) {
+            if (decimalSeen)
+                break;
+            decimalSeen = true;
+            r.end = i;
+        } else if (c == QLatin1Char('-')) {
+            r.negative = true;
+            break;
+        } else if (c == QLatin1Char(')')) {
+            if (parenthesis)
+                r.negative = true;
+            break;
+        } else if (isDigit(c)) {
+            r.end = i;
+        } else {
+            break;
+        }
+    }
+    r.reachedEnd = r.begun && i >= n;
+    return r;
+}
+
+bool convertRun(const QString& run, const TFormatSettings& st, double& value)
+{
+    if (run.isEmpty())
+        return false;
+    QString s = run;
+    if (st.DecimalSeparator != QLatin1Char('.')) {
+        if (s.contains(QLatin1Char('.')))
+            return false;
+        s.replace(st.DecimalSeparator, QLatin1Char('.'));
+    }
+    if (s == QLatin1String("."))
+        return false;
+    bool ok = false;
+    value = s.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+double ParseNumber(const QString& S) { return ParseNumber(S, SystemFormatSettings()); }
+
+double ParseNumber(const QString& S, const TFormatSettings& settings)
+{
+    try {
+        const QString t = cleanNumberText(S, settings);
+        if (t.isEmpty())
+            return 0;
+        const ScanResult r = scanNumber(t, settings);
+        if (!r.begun || r.end < r.start)
+            return 0;
+        double v = 0;
+        if (!convertRun(t.mid(r.start, r.end - r.start + 1), settings, v))
+            return 0;
+        return r.negative ? -v : v;
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool IsNumber(const QString& S) { return IsNumber(S, SystemFormatSettings()); }
+
+bool IsNumber(const QString& S, const TFormatSettings& settings)
+{
+    try {
+        const QString t = cleanNumberText(S, settings);
+        if (t.isEmpty())
+            return false;
+        const ScanResult r = scanNumber(t, settings);
+        if (!r.begun || !r.reachedEnd || r.end < r.start)
+            return false;
+        double v = 0;
+        return convertRun(t.mid(r.start, r.end - r.start + 1), settings, v);
+    } catch (...) {
+        return false;
+    }
+}
+
+int StrToIntDefZero(const QString& S)
+{
+    const QString t = Trim(S);
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int v = t.toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dates in cell texts
+// ---------------------------------------------------------------------------
+namespace {
+
+int monthFromName(const QString& name, const TFormatSettings& st)
+{
+    for (int m = 0; m < 12; ++m) {
+        if (name.compare(st.ShortMonthNames.value(m), Qt::CaseInsensitive) == 0
+            || name.compare(st.LongMonthNames.value(m), Qt::CaseInsensitive) == 0)
+            return m + 1;
+    }
+    return 0;
+}
+
+int expandYear(int y, qsizetype digits)
+{
+    if (digits <= 2) // two-digit years: the window of the run-time library (50 years)
+        return y < 50 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+bool parseTime(const QString& s, QTime& time)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*([AaPp][Mm])?$"));
+    const auto m = re.match(s.trimmed());
+    if (!m.hasMatch())
+        return false;
+    int h = m.captured(1).toInt();
+    const int mi = m.captured(2).toInt();
+    const int se = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString ap = m.captured(4).toLower();
+    if (!ap.isEmpty()) {
+        if (h < 1 || h > 12)
+            return false;
+        if (ap == QLatin1String("pm") && h < 12)
+            h += 12;
+        if (ap == QLatin1String("am") && h == 12)
+            h = 0;
+    }
+    time = QTime(h, mi, se);
+    return time.isValid();
+}
+
+bool parseDatePart(const QString& s, const TFormatSettings& st, QDate& date)
+{
+    // Split into numeric and alphabetic fields on blanks, the date separator, '-', '/', '.' and ','.
+    QStringList parts;
+    QString cur;
+    for (const QChar c : s) {
+        if (c.isSpace() || c == st.DateSeparator || c == QLatin1Char('-') || c == QLatin1Char('/')
+            || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (!cur.isEmpty())
+                parts << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty())
+        parts << cur;
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    int d = 0, m = 0, y = 0;
+    QList<int> nums;
+    QList<qsizetype> numDigits;
+    int monthIndex = -1;
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const int v = parts[i].toInt(&ok);
+        if (ok) {
+            nums << v;
+            numDigits << parts[i].size();
+        } else {
+            const int mm = monthFromName(parts[i], st);
+            if (mm == 0 || monthIndex >= 0)
+                return false;
+            monthIndex = i;
+            m = mm;
+        }
+    }
+    const int thisYear = QDate::currentDate().year();
+    if (monthIndex >= 0) {
+        // A month name: the other fields are the day and (optionally) the year.
+        if (nums.size() == 1) {
+            d = nums[0];
+            y = thisYear;
+        } else if (nums.size() == 2) {
+            if (numDigits[0] >= 3) { // year first
+                y = nums[0];
+                d = nums[1];
+            } else {
+                d = nums[0];
+                y = expandYear(nums[1], numDigits[1]);
+            }
+        } else {
+            return false;
+        }
+    } else if (nums.size() == 3) {
+        const QString order = st.DateOrder;
+        int vals[3] = {nums[0], nums[1], nums[2]};
+        if (numDigits[0] >= 3) { // a leading four-digit year is always year-month-day
+            y = vals[0];
+            m = vals[1];
+            d = vals[2];
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                const QChar o = order.at(i);
+                if (o == QLatin1Char('D'))
+                    d = vals[i];
+                else if (o == QLatin1Char('M'))
+                    m = vals[i];
+                else
+                    y = expandYear(vals[i], numDigits[i]);
+            }
+        }
+    } else if (nums.size() == 2) {
+        // Two numbers: day and month in the locale's order, the current year.
+        const qsizetype dpos = st.DateOrder.indexOf(QLatin1Char('D'));
+        const qsizetype mpos = st.DateOrder.indexOf(QLatin1Char('M'));
+        if (dpos < mpos) {
+            d = nums[0];
+            m = nums[1];
+        } else {
+            m = nums[0];
+            d = nums[1];
+        }
+        y = thisYear;
+    } else {
+        return false;
+    }
+    date = QDate(y, m, d);
+    return date.isValid();
+}
+
+} // namespace
+
+bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateTime& Result)
+{
+    const QString t = Trim(S);
+    if (t.isEmpty())
+        return false;
+    // Date and optional time, separated by a blank before a time field.
+    static const QRegularExpression timeTail(
+        QStringLiteral("\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?(?:\\s*[AaPp][Mm])?)$"));
+    QString datePart = t;
+    QTime time(0, 0);
+    const auto tm = timeTail.match(t);
+    if (tm.hasMatch()) {
+        if (!parseTime(tm.captured(1), time))
+            return false;
+        datePart = t.left(tm.capturedStart());
+    } else if (parseTime(t, time)) {
+        Result = QDateTime(QDate(1899, 12, 30), time);
+        return true;
+    }
+    QDate date;
+    if (parseDatePart(datePart, settings, date)) {
+        Result = QDateTime(date, time);
+        return true;
+    }
+    // Last resort: a number is a day serial number (day 0 is 30-Dec-1899).
+    QString num = t;
+    if (settings.DecimalSeparator != QLatin1Char('.')) {
+        if (num.contains(QLatin1Char('.')))
+            return false;
+        num.replace(settings.DecimalSeparator, QLatin1Char('.'));
+    }
+    bool ok = false;
+    const double serial = num.toDouble(&ok);
+    if (!ok || !std::isfinite(serial) || serial < -657434 || serial > 2958465)
+        return false;
+    const double days = std::floor(serial);
+    const qint64 msecs = qint64(std::llround((serial - days) * 86400000.0));
+    Result = QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+    return true;
+}
+
+bool IsDateText(const QString& S) { return IsDateText(S, UserFormatSettings()); }
+
+bool IsDateText(const QString& S, const TFormatSettings& settings)
+{
+    if (Trim(S).size() < 3)
+        return false;
+    try {
+        QDateTime dt;
+        return TryTextToDateTime(S, settings, dt);
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Texts and file names
+// ---------------------------------------------------------------------------
+QString LeftText(const QString& S, int Count)
+{
+    if (Count <= 0)
+        return QString();
+    return S.left(Count);
+}
+
+QString MidText(const QString& S, int Index, int Count)
+{
+    if (Index < 1 || Index > S.size())
+        return QString();
+    if (Count <= 0 || Count > S.size())
+        return S.mid(Index - 1);
+    return S.mid(Index - 1, Count);
+}
+
+QString RightText(const QString& S, int Count)
+{
+    if (Count <= 0)
+        return QString();
+    return S.right(Count);
+}
+
+int PosFrom(int Index, const QString& S, const QString& SubStr)
+{
+    if (Index < 1 || Index > S.size())
+        return 0;
+    const qsizetype p = S.mid(Index - 1).indexOf(SubStr);
+    return p < 0 ? 0 : int(p + 1);
+}
+
+QString LineFeedsToSpaces(const QString& S)
+{
+    QString r = S;
+    return r.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+// Paths are POSIX paths: "/" separates and the drive part is always empty.
+QString ExtractPathNoDrive(const QString& FileName)
+{
+    const QString t = Trim(FileName);
+    const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : t.left(slash + 1);
+}
+
+QString ExtractNameNoExt(const QString& FileName)
+{
+    const QString t = FileName;
+    const qsizetype slash = t.lastIndexOf(QLatin1Char('/'));
+    QString name = Trim(t.mid(slash + 1));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name = name.left(dot);
+    return name;
+}
+
+QString ExtractExtension(const QString& FileName, bool WithDot)
+{
+    const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+    const QString name = FileName.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString ext = Trim(name.mid(dot));
+    if (WithDot)
+        return ext;
+    return ext.mid(1, 260);
+}

@@ -1,0 +1,27 @@
+// Shared main of every test program: a real QApplication on the offscreen
+// platform with a 1280x1024 screen and the pinned font (DejaVu Sans Condensed
+// at 11 px: text height 13, average character width 6), and a modal handler
+// that fails the running test instead of waiting for a click nobody makes.
+#include "tests/support/TestSupport.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/UIL_EN.h"
+#include "app/klUIL.h"
+
+#include <QApplication>
+#include <QFont>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    kltest::PrepareEnvironment();
+    QApplication app(argc, argv);
+    kltest::PinFont();
+    kltest::InstallFailingModalHandler();
+    // The text catalogue exists for the whole run, as after the program's start-up.
+    intUILIndex = 0;
+    objUILs = new TklUILs;
+    InitUIL_EN(intUILIndex);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,71 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/klModal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace kltest {
+
+void PrepareEnvironment()
+{
+    const QByteArray platform = QByteArray("offscreen:configfile=") + KL_TEST_SCREEN_CONFIG;
+    qputenv("QT_QPA_PLATFORM", platform);
+    // Every test program keeps its settings in its own throw-away folder.
+    const QString store = QDir::tempPath() + "/kl-test-store-" + QUuid::createUuid().toString(QUuid::Id128);
+    qputenv("KL_SETTINGS_DIR", store.toLocal8Bit());
+}
+
+void PinFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans Condensed"));
+    f.setPixelSize(11);
+    f.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(f);
+}
+
+void InstallFailingModalHandler()
+{
+    kl::SetModalHandler([](QDialog* dlg) {
+        ADD_FAILURE() << "unexpected modal window: " << dlg->windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    kl::SetPlainBoxHandler([](const QString& caption, const QString& text) {
+        ADD_FAILURE() << "unexpected message box: " << caption.toStdString() << ": " << text.toStdString();
+    });
+}
+
+ModalRecorder::ModalRecorder()
+{
+    kl::SetModalHandler([this](QDialog* dlg) {
+        ++dialogCount;
+        return answer ? answer(dlg) : int(QDialog::Rejected);
+    });
+    kl::SetPlainBoxHandler([this](const QString& caption, const QString& text) {
+        plainBoxes.push_back({caption, text});
+    });
+}
+
+ModalRecorder::~ModalRecorder()
+{
+    InstallFailingModalHandler();
+}
+
+TempDir::TempDir()
+{
+    m_path = QDir::tempPath() + "/kl-test-" + QUuid::createUuid().toString(QUuid::Id128);
+    QDir().mkpath(m_path);
+}
+
+TempDir::~TempDir()
+{
+    QDir(m_path).removeRecursively();
+}
+
+} // namespace kltest

@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the tests: the pinned platform, a recording handler for
+// modal windows, and temporary folders.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kltest {
+
+// Sets QT_QPA_PLATFORM to the offscreen platform with the test screen, and
+// points the settings store at a private folder, before QApplication exists.
+void PrepareEnvironment();
+// Makes DejaVu Sans Condensed 11 px the application font.
+void PinFont();
+// A modal window or plain message box shown without a handler fails the test.
+void InstallFailingModalHandler();
+
+// Records every modal window and plain box shown while it lives and answers
+// them: a dialog gets the result that `answer` returns (default: reject), a
+// plain box is just recorded.
+class ModalRecorder {
+public:
+    struct PlainBox { QString caption; QString text; };
+    ModalRecorder();
+    ~ModalRecorder();
+    ModalRecorder(const ModalRecorder&) = delete;
+    ModalRecorder& operator=(const ModalRecorder&) = delete;
+
+    std::function<int(QDialog*)> answer;
+    std::vector<PlainBox> plainBoxes;
+    int dialogCount = 0;
+};
+
+// A fresh empty folder under the system temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    QString path() const { return m_path; }
+    QString file(const QString& name) const { return m_path + "/" + name; }
+private:
+    QString m_path;
+};
+
+} // namespace kltest
