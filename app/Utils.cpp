@@ -719,3 +719,30 @@ QString ExtractExtension(const QString& FileName, bool WithDot)
         return ext;
     return ext.mid(1, 260);
 }
+
+// ===========================================================================
+// File, folder and shell helpers; screen metrics of the system font
+// ===========================================================================
+int intTextHeight = 13;
+int intAvgCharWidth = 6;
+
+bool FolderExists(const QString&, const QString&) { return false; }
+bool ForceFolder(const QString&, const QString&) { return false; }
+bool FileExistsChecked(const QString&, const QString&, bool) { return false; }
+bool FileExistsLogged(const QString&, const QString&) { return false; }
+bool DeleteFileChecked(const QString&, const QString&) { return false; }
+bool IsFileInUse(const QString&, const QString&) { return false; }
+bool IsFileReadOnly(const QString&, const QString&) { return false; }
+bool ShellOpen(const QString&, const QString&, const QString&, int) { return false; }
+QString BrowseForFolder(const QString&) { return QString(); }
+QString DesktopFolder() { return QString(); }
+QString MyDocumentsFolder() { return QString(); }
+QString ProgramFilesFolder() { return QString(); }
+QString ProgramFiles64Folder() { return QString(); }
+QString ProgramFilesX86Folder() { return QString(); }
+bool IsWow64() { return false; }
+int CaptionWidth(const QString&, bool, bool) { return 0; }
+void ApplySystemFont(QFont&) {}
+void InitUIMetrics() {}
+QString EllipsizeWords(const QString& Text, const QFontMetrics&, int) { return Text; }
+QString EllipsizePath(const QString& Text, const QFontMetrics&, int) { return Text; }

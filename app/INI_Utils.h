@@ -1,0 +1,107 @@
+#pragma once
+// The in-memory INI file through which a data file is read and written, and
+// the one global instance the data file object opens for a load or a save.
+//
+// File rules (existing data files are read through them):
+// - Loading: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE, otherwise
+//   the bytes are Windows-1252. Each line is trimmed; empty lines and lines
+//   starting with ";" are skipped; "[name]" starts a section (name trimmed);
+//   other lines belong to the current section (lines before the first section
+//   are dropped): key and value are split at the first "=" and trimmed, a line
+//   without "=" is kept as it is.
+// - Section names and keys compare ignoring case; the first match wins.
+// - Writing back: each section as "[name]", its lines, one empty line; CR LF
+//   line ends; the encoding found at loading (Windows-1252 for a new file, or
+//   UTF-8 with a byte-order mark when a text cannot be written in Windows-1252).
+//   The file is written to a temporary file and renamed over the old one.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TMemIniFile {
+public:
+    enum TEncoding { encAnsi, encUtf8, encUtf16LE, encUtf16BE };
+
+    // Loads FileName when it exists; starts empty otherwise. A file that
+    // exists but cannot be read raises Exception.
+    explicit TMemIniFile(const QString& FileName);
+
+    QString FileName() const { return m_fileName; }
+    TEncoding Encoding() const { return m_encoding; }
+
+    // True only when the section exists and holds at least one line.
+    bool SectionExists(const QString& Section) const;
+    bool ValueExists(const QString& Section, const QString& Key) const;
+
+    QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
+    // Decimal, or hexadecimal after "0x", "0X" or "$"; Default when not an integer.
+    int ReadInteger(const QString& Section, const QString& Key, int Default) const;
+    // The user's locale decimal separator; Default when empty or not a number.
+    double ReadFloat(const QString& Section, const QString& Key, double Default) const;
+    // Read as an integer: true when not 0; Default when not an integer.
+    bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
+
+    // Replaces the value of an existing key in place, or appends the key to the
+    // section, creating the section at the end when it is missing.
+    void WriteString(const QString& Section, const QString& Key, const QString& Value);
+    void WriteInteger(const QString& Section, const QString& Key, int Value);
+    // General format, up to 15 significant digits, the user's decimal separator.
+    void WriteFloat(const QString& Section, const QString& Key, double Value);
+    // "1" or "0".
+    void WriteBool(const QString& Section, const QString& Key, bool Value);
+
+    // The whole content as it is written to the file (CR LF line ends).
+    QString Text() const;
+    // Replaces the file with the whole content. A failure raises Exception and
+    // leaves the old file as it was.
+    void UpdateFile();
+
+    // Conversions of the typed values, also used by the tests.
+    static bool TryStrToInt(const QString& S, int& Value);
+    static QString FloatToStr(double Value);
+    static bool TryStrToFloat(const QString& S, double& Value);
+
+private:
+    struct Section {
+        QString Name;
+        QStringList Lines;
+    };
+    const Section* findSection(const QString& Name) const;
+    Section* findSection(const QString& Name);
+    static int indexOfName(const QStringList& Lines, const QString& Key);
+    void load();
+
+    QString m_fileName;
+    TEncoding m_encoding = encAnsi;
+    std::vector<Section> m_sections;
+};
+
+// The one in-memory INI file; null while no data file is loaded or saved.
+extern TMemIniFile* objIniFile;
+
+// objIniFile := a new INI file for Path, loaded when the file exists; true.
+// A failure frees objIniFile and raises again.
+bool IniOpenForLoad(const QString& Path);
+// The same; the caller has deleted the file, so the object starts empty.
+bool IniOpenForSave(const QString& Path);
+// Nothing when no INI file is open; otherwise writes it back when Save and
+// then frees it in every case. A failure of the writing passes to the caller.
+void IniClose(bool Save);
+
+// Accessors of objIniFile. Any failure (also: no INI file open) frees
+// objIniFile and raises again.
+bool IniSectionExists(const QString& Section);
+bool IniValueExists(const QString& Section, const QString& Key);
+QString IniReadString(const QString& Section, const QString& Key, const QString& Default);
+int IniReadInteger(const QString& Section, const QString& Key, int Default);
+double IniReadFloat(const QString& Section, const QString& Key, double Default);
+bool IniReadBool(const QString& Section, const QString& Key, bool Default);
+void IniWriteString(const QString& Section, const QString& Key, const QString& Value);
+void IniWriteInteger(const QString& Section, const QString& Key, int Value);
+void IniWriteFloat(const QString& Section, const QString& Key, double Value);
+void IniWriteBool(const QString& Section, const QString& Key, bool Value);
+
+// Windows-1252 conversions of the data files. ToAnsi answers false when a
+// character has no Windows-1252 code.
+QString AnsiToString(const QByteArray& Bytes);
+bool StringToAnsi(const QString& Text, QByteArray& Bytes);

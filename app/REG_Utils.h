@@ -1,0 +1,48 @@
+#pragma once
+// Single-value reads and writes of the settings store, which keeps the key
+// paths, value names and value types (string, DWORD) of the registry.
+//
+// The store is a folder: KL_SETTINGS_DIR when that environment variable is
+// set, otherwise "Ulvetta/Kelo TOV Vyn" in the user's configuration folder.
+// Each root key is one file in it (HKEY_CURRENT_USER.reg, ...), created
+// readable and writable by the user only. HKEY_CURRENT_USER is read and
+// written; HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE are read-only. When the
+// file of a read-only root does not exist, the look-ups of the installed
+// spreadsheet program answer from the installed LibreOffice (see
+// InstalledOfficeProgram); an existing file answers alone, so a test can
+// simulate any installed generation or none.
+#include "app/Utils.h"
+
+#include <QString>
+
+enum TRegRoot : int { HKEY_CLASSES_ROOT = 0, HKEY_CURRENT_USER = 1, HKEY_LOCAL_MACHINE = 2 };
+
+// Raised for a value of another type than the one asked for and for a write
+// that cannot be done.
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Name "" is the key's default value. Keys and names compare ignoring case.
+bool RegValueExists(TRegRoot Root, const QString& Key, const QString& Name);
+QString RegReadString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Default);
+int RegReadInteger(TRegRoot Root, const QString& Key, const QString& Name, int Default);
+bool RegReadBool(TRegRoot Root, const QString& Key, const QString& Name, bool Default);
+// Write Name under Key, creating the key; true when the key could be opened
+// or created. A write that fails raises ERegistryException.
+bool RegWriteString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Value);
+bool RegWriteInteger(TRegRoot Root, const QString& Key, const QString& Name, int Value);
+bool RegWriteBool(TRegRoot Root, const QString& Key, const QString& Name, bool Value);
+
+// The store folder, without a trailing "/".
+QString RegStoreFolder();
+// The file that holds Root in the store.
+QString RegStoreFile(TRegRoot Root);
+
+// The LibreOffice program (soffice) with its full path, "" when none is installed.
+QString InstalledOfficeProgram();
+// Replaces the search for the LibreOffice program: a path (or "" for "none
+// installed"); ResetOfficeProgramOverride restores the search. For tests.
+void SetOfficeProgramOverride(const QString& Path);
+void ResetOfficeProgramOverride();
