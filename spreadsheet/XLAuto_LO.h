@@ -1,0 +1,29 @@
+#pragma once
+// The automation layer over LibreOffice: every application object is a
+// private headless office process of its own (throw-away profile, unique
+// pipe), driven through UNO. See XLAuto.h for the object model.
+//
+// Process hygiene: the office runs in its own process group and dies with the
+// thread that started it; Quit (and the destruction of the last reference to
+// the application) ends the group. A watchdog turns a call that does not
+// return within the call timeout into a failure: it kills the office, the
+// call fails with RPC_S_CALL_FAILED and every later call with
+// RPC_S_SERVER_UNAVAILABLE.
+#include "spreadsheet/XLAuto.h"
+
+#include <sys/types.h>
+
+// Starts a new office and answers its application object.
+XLApplicationPtr CreateXLApplication_LO();
+
+// The call timeout of applications created from now on (milliseconds; 60 s
+// unless set). A value of 0 or less restores the default.
+void XLSetDefaultCallTimeout(int milliseconds);
+int XLDefaultCallTimeout();
+
+// For tests and diagnostics, on an application made by CreateXLApplication_LO
+// (other applications answer 0 / do nothing):
+// the process id of its office (0 once it has ended);
+pid_t XLOfficeProcessId(XLApplication* app);
+// its call timeout in milliseconds.
+void XLSetCallTimeout(XLApplication* app, int milliseconds);
