@@ -1,0 +1,59 @@
+#include "model/klPD.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klDV.h"
+
+void TklPD::Clear()
+{
+    FProjectTitle.clear();
+    FProjectNumber.clear();
+    FProjectClient.clear();
+}
+
+QString TklPD::getProjectTitle() const { return Trim(FProjectTitle); }
+QString TklPD::getProjectNumber() const { return Trim(FProjectNumber); }
+QString TklPD::getProjectClient() const { return Trim(FProjectClient); }
+
+void TklPD::setProjectTitle(const QString& Text)
+{
+    if (Text != FProjectTitle)
+        FProjectTitle = Trim(Text);
+}
+
+void TklPD::setProjectNumber(const QString& Text)
+{
+    if (Text != FProjectNumber)
+        FProjectNumber = Trim(Text);
+}
+
+void TklPD::setProjectClient(const QString& Text)
+{
+    if (Text != FProjectClient)
+        FProjectClient = Trim(Text);
+}
+
+void TklPD::ValidatePD(int TDIndex)
+{
+    struct TField {
+        int LabelId;
+        QString (TklPD::*Get)() const;
+        void (TklPD::*Set)(const QString&);
+    };
+    static const TField Fields[] = {
+        {1501, &TklPD::getProjectTitle, &TklPD::setProjectTitle},
+        {1502, &TklPD::getProjectNumber, &TklPD::setProjectNumber},
+        {1503, &TklPD::getProjectClient, &TklPD::setProjectClient},
+    };
+    for (const TField& f : Fields) {
+        const QString Label = getUIT(f.LabelId);
+        const QString Value = (this->*f.Get)();
+        if (objDV->CheckMaxLength(Label, Value, 255)) {
+            objDV->AddDFVErr(TDIndex, Label, objDV->ShortFixedMsg);
+            (this->*f.Set)(LeftText(Value, 255));
+            MarkDFModified();
+        }
+    }
+}

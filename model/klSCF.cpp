@@ -1,0 +1,262 @@
+#include "model/klSCF.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klDV.h"
+
+#include <functional>
+
+namespace {
+const QChar Sep = QLatin1Char('/');
+
+// LINK(preferences, spreadsheet): the preferences and the spreadsheet
+// façade's default extension, as the default paths need them. Until the
+// preferences object and the façade offer them, these answer their defaults
+// (template choice Auto, output folder the documents folder, extension
+// choice Auto, default workbook extension "xlsx"); then read objUP and objXL
+// here.
+namespace Prefs {
+QString XLDefaultXLExtn() { return QStringLiteral("xlsx"); }
+int DefaultTFDDLItemIndex() { return 1; }
+int DefaultOFFolderDDLItemIndex() { return 2; }
+QString DefaultTFTemplate(const QString& Ext)
+{
+    const QString Folder = objAD ? objAD->getExeDrivePath() : QString();
+    return Folder + QStringLiteral("Templates/Kelo_TOV_Vyn_Template") + Ext;
+}
+QString DefaultTF_XLS() { return DefaultTFTemplate(QStringLiteral(".xls")); }
+QString DefaultTF_XLSX() { return DefaultTFTemplate(QStringLiteral(".xlsx")); }
+QString DefaultTFOther() { return QString(); }
+QString DefaultOFFolderOther() { return QString(); }
+QString DefaultXLExtnWithDot() { return "." + XLDefaultXLExtn(); }
+QString DefaultTF()
+{
+    switch (DefaultTFDDLItemIndex()) {
+    case 0: return QString();
+    case 2: return DefaultTF_XLS();
+    case 3: return DefaultTF_XLSX();
+    case 4: return Trim(DefaultTFOther());
+    default:
+        return XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? DefaultTF_XLS()
+                                                                                        : DefaultTF_XLSX();
+    }
+}
+QString DefaultOFFolder()
+{
+    switch (DefaultOFFolderDDLItemIndex()) {
+    case 0: return QString();
+    case 1: return DesktopFolder();
+    case 3: return Trim(DefaultOFFolderOther());
+    default: return MyDocumentsFolder();
+    }
+}
+} // namespace Prefs
+
+// File name and extension: everything after the last folder separator.
+QString FileNameOf(const QString& Path)
+{
+    const QString P = Trim(Path);
+    return Trim(P.mid(P.lastIndexOf(Sep) + 1));
+}
+
+// Folder of Path with its trailing separator.
+QString FolderOf(const QString& Path)
+{
+    const QString P = Trim(Path);
+    return Trim(P.left(P.lastIndexOf(Sep) + 1));
+}
+
+// Path with its extension replaced by Ext (with its dot), or Ext appended
+// when the file name has none.
+QString ChangeExtension(const QString& Path, const QString& Ext)
+{
+    const int Slash = Path.lastIndexOf(Sep);
+    const int Dot = Path.lastIndexOf(QLatin1Char('.'));
+    return (Dot > Slash ? Path.left(Dot) : Path) + Ext;
+}
+} // namespace
+
+TklSCF::TklSCF() { SetDefaults(); }
+
+void TklSCF::SetDefaults()
+{
+    QString Ext;
+    switch (Prefs::DefaultTFDDLItemIndex()) {
+    case 1:
+        if (Prefs::XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+            FDefaultTF = Prefs::DefaultTF_XLS();
+            Ext = QStringLiteral(".xls");
+        } else {
+            FDefaultTF = Prefs::DefaultTF_XLSX();
+            Ext = QStringLiteral(".xlsx");
+        }
+        break;
+    case 2:
+        FDefaultTF = Prefs::DefaultTF_XLS();
+        Ext = QStringLiteral(".xls");
+        break;
+    case 3:
+        FDefaultTF = Prefs::DefaultTF_XLSX();
+        Ext = QStringLiteral(".xlsx");
+        break;
+    case 4:
+        FDefaultTF = Prefs::DefaultTF();
+        Ext = ExtractExtension(FDefaultTF, true);
+        break;
+    default:
+        FDefaultTF.clear();
+        Ext = Prefs::DefaultXLExtnWithDot();
+        break;
+    }
+
+    QString Folder;
+    switch (Prefs::DefaultOFFolderDDLItemIndex()) {
+    case 1: Folder = DesktopFolder(); break;
+    case 2: Folder = MyDocumentsFolder(); break;
+    case 3: Folder = Prefs::DefaultOFFolder(); break;
+    default: break;
+    }
+    FDefaultOF = Folder + QStringLiteral("Kelo_TOV_Vyn_Output") + Ext;
+
+    FDSF_DrivePathFilenameExtn.clear();
+    FDSF_OpenPassword.clear();
+    FDSF_TaskWS = QStringLiteral("Task_Table1");
+    FDSF_THR = 1;
+    FTF_DrivePathFilenameExtn = FDefaultTF;
+    FTF_OpenPassword.clear();
+    FTF_ProjectSummaryWS = QStringLiteral("Project Summary");
+    FTF_TaskSummaryWS = QStringLiteral("Task Summary");
+    FTF_BaselineSummaryWS = QStringLiteral("Baseline Summary");
+    FTF_TargetSummaryWS = QStringLiteral("Target Summary");
+    FTF_ChartDataWS = QStringLiteral("Chart Data");
+    FOF_DrivePathFilenameExtn = FDefaultOF;
+}
+
+QString TklSCF::getDSF_DrivePathFilenameExtn() const { return Trim(FDSF_DrivePathFilenameExtn); }
+QString TklSCF::getTF_DrivePathFilenameExtn() const { return Trim(FTF_DrivePathFilenameExtn); }
+QString TklSCF::getOF_DrivePathFilenameExtn() const { return Trim(FOF_DrivePathFilenameExtn); }
+
+static void SetTrimmed(QString& Field, const QString& Value)
+{
+    if (Value != Field)
+        Field = Trim(Value);
+}
+
+static void SetUnchanged(QString& Field, const QString& Value)
+{
+    if (Value != Field)
+        Field = Value;
+}
+
+void TklSCF::setDSF_DrivePathFilenameExtn(const QString& Path) { SetTrimmed(FDSF_DrivePathFilenameExtn, Path); }
+void TklSCF::setTF_DrivePathFilenameExtn(const QString& Path) { SetTrimmed(FTF_DrivePathFilenameExtn, Path); }
+void TklSCF::setOF_DrivePathFilenameExtn(const QString& Path) { SetTrimmed(FOF_DrivePathFilenameExtn, Path); }
+
+QString TklSCF::getDSF_FilenameExtn() const { return FileNameOf(FDSF_DrivePathFilenameExtn); }
+QString TklSCF::getTF_FilenameExtn() const { return FileNameOf(FTF_DrivePathFilenameExtn); }
+QString TklSCF::getOF_FilenameExtn() const { return FileNameOf(FOF_DrivePathFilenameExtn); }
+QString TklSCF::getOF_DrivePath() const { return FolderOf(FOF_DrivePathFilenameExtn); }
+
+void TklSCF::setDSF_OpenPassword(const QString& Pwd) { SetUnchanged(FDSF_OpenPassword, Pwd); }
+void TklSCF::setTF_OpenPassword(const QString& Pwd) { SetUnchanged(FTF_OpenPassword, Pwd); }
+void TklSCF::setDSF_TaskWS(const QString& Name) { SetUnchanged(FDSF_TaskWS, Name); }
+void TklSCF::setTF_ProjectSummaryWS(const QString& Name) { SetUnchanged(FTF_ProjectSummaryWS, Name); }
+void TklSCF::setTF_TaskSummaryWS(const QString& Name) { SetUnchanged(FTF_TaskSummaryWS, Name); }
+void TklSCF::setTF_BaselineSummaryWS(const QString& Name) { SetUnchanged(FTF_BaselineSummaryWS, Name); }
+void TklSCF::setTF_TargetSummaryWS(const QString& Name) { SetUnchanged(FTF_TargetSummaryWS, Name); }
+void TklSCF::setTF_ChartDataWS(const QString& Name) { SetUnchanged(FTF_ChartDataWS, Name); }
+
+void TklSCF::setDSF_THR(int Row)
+{
+    if (Row != FDSF_THR)
+        FDSF_THR = Row;
+}
+
+void TklSCF::ResetDSF_THR() { setDSF_THR(1); }
+
+void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
+{
+    if (Rebase && objAD) {
+        setDSF_DrivePathFilenameExtn(objAD->getSampleDF_DrivePath() + getDSF_FilenameExtn());
+        setTF_DrivePathFilenameExtn(objAD->getExeDrivePath() + QStringLiteral("Templates/") + getTF_FilenameExtn());
+        setOF_DrivePathFilenameExtn(Prefs::DefaultOFFolder() + getOF_FilenameExtn());
+    }
+
+    const QString LabelDSF = getUIT(1504);
+    const QString LabelTF = getUIT(1509);
+    const QString LabelOF = getUIT(1517);
+    // Records the failed check under Field and marks the data file modified;
+    // the caller has made the repair.
+    auto Record = [TDIndex](const QString& Field) {
+        objDV->AddDFVErr(TDIndex, Field, objDV->ShortFixedMsg);
+        MarkDFModified();
+    };
+    // A text longer than Max is cut back to Max characters.
+    auto CheckLength = [&Record](const QString& Field, const QString& Value, int Max,
+                                 const std::function<void(const QString&)>& Set) {
+        if (objDV->CheckMaxLength(Field, Value, Max)) {
+            Set(LeftText(Value, Max));
+            Record(Field);
+        }
+    };
+    auto SetDSF = [this](const QString& v) { setDSF_DrivePathFilenameExtn(v); };
+    auto SetTF = [this](const QString& v) { setTF_DrivePathFilenameExtn(v); };
+    auto SetOF = [this](const QString& v) { setOF_DrivePathFilenameExtn(v); };
+
+    // Data source workbook.
+    CheckLength(LabelDSF, getDSF_DrivePathFilenameExtn(), 260, SetDSF);
+    if (objDV->CheckExcelExtn(LabelDSF, getDSF_DrivePathFilenameExtn())) {
+        SetDSF(ChangeExtension(getDSF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
+        Record(LabelDSF);
+    }
+    if (objDV->CheckProgramFilesPath(LabelDSF, getDSF_DrivePathFilenameExtn())) {
+        SetDSF(objDV->getRelocatedPath());
+        Record(LabelDSF);
+    }
+    CheckLength(getUIT(1506), FDSF_OpenPassword, 255, [this](const QString& v) { setDSF_OpenPassword(v); });
+    CheckLength(getUIT(1507), FDSF_TaskWS, 31, [this](const QString& v) { setDSF_TaskWS(v); });
+    if (objDV->CheckTHR(LabelDSF, getDSF_DrivePathFilenameExtn(), getUIT(1508), FDSF_THR)) {
+        ResetDSF_THR();
+        Record(LabelDSF);
+    }
+
+    // Template workbook.
+    CheckLength(LabelTF, getTF_DrivePathFilenameExtn(), 260, SetTF);
+    if (objDV->CheckValueDefined(LabelTF, getTF_DrivePathFilenameExtn(), Prefs::DefaultTF())) {
+        SetTF(Prefs::DefaultTF());
+        Record(LabelTF);
+    }
+    if (objDV->CheckExcelExtn(LabelTF, getTF_DrivePathFilenameExtn())) {
+        SetTF(ChangeExtension(getTF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
+        Record(LabelTF);
+    }
+    if (objDV->CheckProgramFilesPath(LabelTF, getTF_DrivePathFilenameExtn())) {
+        SetTF(objDV->getRelocatedPath());
+        Record(LabelTF);
+    }
+    CheckLength(getUIT(1511), FTF_OpenPassword, 255, [this](const QString& v) { setTF_OpenPassword(v); });
+    CheckLength(getUIT(1512), FTF_ProjectSummaryWS, 31, [this](const QString& v) { setTF_ProjectSummaryWS(v); });
+    CheckLength(getUIT(1513), FTF_TaskSummaryWS, 31, [this](const QString& v) { setTF_TaskSummaryWS(v); });
+    CheckLength(getUIT(1514), FTF_BaselineSummaryWS, 31, [this](const QString& v) { setTF_BaselineSummaryWS(v); });
+    CheckLength(getUIT(1515), FTF_TargetSummaryWS, 31, [this](const QString& v) { setTF_TargetSummaryWS(v); });
+    CheckLength(getUIT(1516), FTF_ChartDataWS, 31, [this](const QString& v) { setTF_ChartDataWS(v); });
+
+    // Output workbook.
+    CheckLength(LabelOF, getOF_DrivePathFilenameExtn(), 260, SetOF);
+    const QString DefaultFolder = Prefs::DefaultOFFolder();
+    if (!DefaultFolder.isEmpty()
+        && objDV->CheckFolderDefined(LabelOF, getOF_DrivePathFilenameExtn(), DefaultFolder)) {
+        SetOF(DefaultFolder + getOF_FilenameExtn());
+        Record(LabelOF);
+    }
+    if (objDV->CheckExtnMatch(LabelOF, getOF_DrivePathFilenameExtn(), LabelTF, getTF_DrivePathFilenameExtn())) {
+        SetOF(ChangeExtension(getOF_DrivePathFilenameExtn(), ExtractExtension(getTF_DrivePathFilenameExtn(), true)));
+        Record(LabelOF);
+    } else if (objDV->CheckExcelExtn(LabelOF, getOF_DrivePathFilenameExtn())) {
+        SetOF(ChangeExtension(getOF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
+        Record(LabelOF);
+    }
+}

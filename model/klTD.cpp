@@ -1,0 +1,528 @@
+#include "model/klTD.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klDSF.h"
+#include "model/klDSM.h"
+#include "model/klDV.h"
+#include "model/klPD.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int MaxDescLength = 255;
+
+// The user preference ImportTaskFldValueCount (0..5): the number of sample
+// values read below the header row for each column.
+// LINK(preferences): answers the preference's default until the preferences
+// object offers it; then read objUP's ImportTaskFldValueCount here.
+int ImportTaskFldValueCountPref() { return 3; }
+
+template <typename T>
+void AssignIfDifferent(T& Field, const T& Value)
+{
+    if (Field != Value)
+        Field = Value;
+}
+} // namespace
+
+// ===========================================================================
+// TklTD
+// ===========================================================================
+
+TklTD::TklTD()
+{
+    // The parts are created in this order and freed in the reverse order; if
+    // one cannot be created, those that exist are freed by their owners.
+    FPD = std::make_unique<TklPD>();
+    FSCF = std::make_unique<TklSCF>();
+    FSCO = std::make_unique<TklSCO>();
+    FDSM = std::make_unique<TklDSM>();
+    FDSF = std::make_unique<TklDSF>();
+    ResetCaches();
+}
+
+TklTD::~TklTD()
+{
+    FDSF.reset();
+    FDSM.reset();
+    FSCO.reset();
+    FSCF.reset();
+    FPD.reset();
+}
+
+QString TklTD::getDescription() const { return Trim(FDescription); }
+
+void TklTD::setDescription(const QString& Text)
+{
+    if (Text != FDescription)
+        FDescription = Trim(Text);
+}
+
+int TklTD::SampleCount() { return std::clamp(ImportTaskFldValueCountPref(), 0, 5) + 1; }
+
+TklTD::TColumn TklTD::NewColumn() const
+{
+    TColumn c;
+    c.Values.assign(SampleCount(), QString());
+    return c;
+}
+
+void TklTD::ResetCaches()
+{
+    for (int List = 0; List < WSL_ListCount; ++List) {
+        FWSL_WS[List].assign(1, QString());
+        FWSL_Loaded[List] = false;
+    }
+    ResetFL();
+    ResetVL();
+}
+
+void TklTD::ResetWSL(int List)
+{
+    if (CheckIndex(List, 0, WSL_ListCount - 1, QStringLiteral("TD.ResetWSL")))
+        return;
+    FWSL_WS[List].assign(1, QString());
+    FWSL_Loaded[List] = false;
+}
+
+void TklTD::ResetFL()
+{
+    FFL_Count = 0;
+    FFL_Loaded = false;
+    FFL.clear();
+    FFL.push_back(NewColumn());
+}
+
+void TklTD::ResetVL()
+{
+    FVL_Count = 0;
+    FVL_TaskCount = 0;
+    FVL.assign(1, TValueList());
+}
+
+// --- Worksheet lists ---------------------------------------------------------
+
+int TklTD::getWSL_Count(int List) const
+{
+    if (CheckIndex(List, 0, WSL_ListCount - 1, QStringLiteral("TD.getWSL_Count")))
+        return 0;
+    return static_cast<int>(FWSL_WS[List].size()) - 1;
+}
+
+void TklTD::setWSL_Count(int List, int Count)
+{
+    if (CheckIndex(List, 0, WSL_ListCount - 1, QStringLiteral("TD.setWSL_Count")))
+        return;
+    // Elements above the old count come back empty.
+    FWSL_WS[List].resize(std::max(Count, 0) + 1, QString());
+}
+
+QString TklTD::getWSL_WS(int List, int Index) const
+{
+    const QString Label = QStringLiteral("TD.getWSL_WS");
+    if (CheckIndex(List, 0, WSL_ListCount - 1, Label))
+        return QString();
+    if (CheckIndex(Index, 0, static_cast<int>(FWSL_WS[List].size()) - 1, Label))
+        return QString();
+    return FWSL_WS[List][Index];
+}
+
+void TklTD::setWSL_WS(int List, int Index, const QString& Name)
+{
+    const QString Label = QStringLiteral("TD.setWSL_WS");
+    if (CheckIndex(List, 0, WSL_ListCount - 1, Label))
+        return;
+    if (CheckIndex(Index, 0, static_cast<int>(FWSL_WS[List].size()) - 1, Label))
+        return;
+    AssignIfDifferent(FWSL_WS[List][Index], Name);
+}
+
+bool TklTD::getWSL_Loaded(int List) const
+{
+    if (CheckIndex(List, 0, WSL_ListCount - 1, QStringLiteral("TD.getWSL_Loaded")))
+        return false;
+    return FWSL_Loaded[List];
+}
+
+void TklTD::setWSL_Loaded(int List, bool Loaded)
+{
+    if (CheckIndex(List, 0, WSL_ListCount - 1, QStringLiteral("TD.setWSL_Loaded")))
+        return;
+    FWSL_Loaded[List] = Loaded;
+}
+
+// --- Column list -------------------------------------------------------------
+
+void TklTD::setFL_Count(int Count)
+{
+    Count = std::max(Count, 0);
+    FFL_Count = Count;
+    FFL.resize(Count + 1, NewColumn());
+    // Every sample list, old and new, follows the current preference.
+    const int n = SampleCount();
+    for (TColumn& c : FFL)
+        c.Values.resize(n, QString());
+}
+
+QString TklTD::getFL_TaskFld(int Index) const
+{
+    if (CheckIndex(Index, 0, FFL_Count, QStringLiteral("TD.getFL_TaskFld")))
+        return QString();
+    return Trim(FFL[Index].TaskFld);
+}
+
+void TklTD::setFL_TaskFld(int Index, const QString& Letters)
+{
+    if (CheckIndex(Index, 0, FFL_Count, QStringLiteral("TD.setFL_TaskFld")))
+        return;
+    if (FFL[Index].TaskFld != Letters)
+        FFL[Index].TaskFld = Trim(Letters);
+}
+
+QString TklTD::getFL_TaskFldDesc(int Index) const
+{
+    if (CheckIndex(Index, 0, FFL_Count, QStringLiteral("TD.getFL_TaskFldDesc")))
+        return QString();
+    return FFL[Index].TaskFldDesc;
+}
+
+void TklTD::setFL_TaskFldDesc(int Index, const QString& Text)
+{
+    if (CheckIndex(Index, 0, FFL_Count, QStringLiteral("TD.setFL_TaskFldDesc")))
+        return;
+    AssignIfDifferent(FFL[Index].TaskFldDesc, Text);
+}
+
+QString TklTD::getFL_TaskFldValue(int Index, int ValueIndex) const
+{
+    const QString Label = QStringLiteral("TD.getFL_TaskFldValue");
+    if (CheckIndex(Index, 0, FFL_Count, Label))
+        return QString();
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FFL[Index].Values.size()) - 1, Label))
+        return QString();
+    return FFL[Index].Values[ValueIndex];
+}
+
+void TklTD::setFL_TaskFldValue(int Index, int ValueIndex, const QString& Value)
+{
+    const QString Label = QStringLiteral("TD.setFL_TaskFldValue");
+    if (CheckIndex(Index, 0, FFL_Count, Label))
+        return;
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FFL[Index].Values.size()) - 1, Label))
+        return;
+    AssignIfDifferent(FFL[Index].Values[ValueIndex], Value);
+}
+
+void TklTD::setFL_Loaded(bool Loaded) { FFL_Loaded = Loaded; }
+
+// --- Value lists -------------------------------------------------------------
+
+void TklTD::setVL_Count(int Count)
+{
+    Count = std::max(Count, 0);
+    FVL_Count = Count;
+    FVL.resize(Count + 1, TValueList());
+}
+
+QString TklTD::getVL_TaskFld(int Index) const
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.getVL_TaskFld")))
+        return QString();
+    return Trim(FVL[Index].TaskFld);
+}
+
+void TklTD::setVL_TaskFld(int Index, const QString& Letters)
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.setVL_TaskFld")))
+        return;
+    if (FVL[Index].TaskFld != Letters)
+        FVL[Index].TaskFld = Trim(Letters);
+}
+
+int TklTD::getVL_TaskFldValCount(int Index) const
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.getVL_TaskFldValCount")))
+        return 0;
+    return static_cast<int>(FVL[Index].Values.size()) - 1;
+}
+
+void TklTD::setVL_TaskFldValCount(int Index, int Count)
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.setVL_TaskFldValCount")))
+        return;
+    Count = std::max(Count, 0);
+    FVL[Index].Values.resize(Count + 1, QString());
+    FVL[Index].TaskCounts.resize(Count + 1, 0);
+}
+
+QString TklTD::getVL_TaskFldValue(int Index, int ValueIndex) const
+{
+    const QString Label = QStringLiteral("TD.getVL_TaskFldValue");
+    if (CheckIndex(Index, 0, FVL_Count, Label))
+        return QString();
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FVL[Index].Values.size()) - 1, Label))
+        return QString();
+    return FVL[Index].Values[ValueIndex];
+}
+
+void TklTD::setVL_TaskFldValue(int Index, int ValueIndex, const QString& Value)
+{
+    const QString Label = QStringLiteral("TD.setVL_TaskFldValue");
+    if (CheckIndex(Index, 0, FVL_Count, Label))
+        return;
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FVL[Index].Values.size()) - 1, Label))
+        return;
+    AssignIfDifferent(FVL[Index].Values[ValueIndex], Value);
+}
+
+int TklTD::getVL_TaskFldValTaskCount(int Index, int ValueIndex) const
+{
+    const QString Label = QStringLiteral("TD.getVL_TaskFldValTaskCount");
+    if (CheckIndex(Index, 0, FVL_Count, Label))
+        return 0;
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FVL[Index].TaskCounts.size()) - 1, Label))
+        return 0;
+    return FVL[Index].TaskCounts[ValueIndex];
+}
+
+void TklTD::setVL_TaskFldValTaskCount(int Index, int ValueIndex, int Count)
+{
+    const QString Label = QStringLiteral("TD.setVL_TaskFldValTaskCount");
+    if (CheckIndex(Index, 0, FVL_Count, Label))
+        return;
+    if (CheckIndex(ValueIndex, 0, static_cast<int>(FVL[Index].TaskCounts.size()) - 1, Label))
+        return;
+    AssignIfDifferent(FVL[Index].TaskCounts[ValueIndex], Count);
+}
+
+void TklTD::setVL_TaskCount(int Count) { FVL_TaskCount = Count; }
+
+bool TklTD::getVL_Loaded(int Index) const
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.getVL_Loaded")))
+        return false;
+    return FVL[Index].Loaded;
+}
+
+void TklTD::setVL_Loaded(int Index, bool Loaded)
+{
+    if (CheckIndex(Index, 0, FVL_Count, QStringLiteral("TD.setVL_Loaded")))
+        return;
+    FVL[Index].Loaded = Loaded;
+}
+
+// ===========================================================================
+// TklTDs
+// ===========================================================================
+
+std::function<void(int)> TklTDs::OnDFVErrListFilled;
+
+TklTDs::TklTDs() { FItems.push_back(std::make_unique<TklTD>()); }
+
+TklTDs::~TklTDs()
+{
+    while (!FItems.empty())
+        FItems.pop_back();
+}
+
+void TklTDs::Clear()
+{
+    while (!FItems.empty())
+        FItems.pop_back();
+    FCount = 0;
+    FItems.push_back(std::make_unique<TklTD>());
+    FActiveTD = 0;
+}
+
+TklTD* TklTDs::getItems(int Index) const
+{
+    if (CheckIndex(Index, 0, FCount, QStringLiteral("TDs.getItems")))
+        return FItems[0].get();
+    return FItems[Index].get();
+}
+
+void TklTDs::setActiveTD(int Index)
+{
+    if (CheckIndex(Index, 0, FCount, QStringLiteral("TDs.setActiveTD")))
+        Index = 0;
+    AssignIfDifferent(FActiveTD, Index);
+}
+
+void TklTDs::setPreviewDateLoaded(bool Loaded) { AssignIfDifferent(FPreviewDateLoaded, Loaded); }
+void TklTDs::setPreviewDSFLoaded(bool Loaded) { AssignIfDifferent(FPreviewDSFLoaded, Loaded); }
+void TklTDs::ResetPreviewDate() { FPreviewDateLoaded = false; }
+void TklTDs::ResetPreviewDSF() { FPreviewDSFLoaded = false; }
+
+void TklTDs::ResetAllCaches()
+{
+    for (const auto& TD : FItems)
+        TD->ResetCaches();
+    FPreviewDateLoaded = false;
+    FPreviewDSFLoaded = false;
+}
+
+int TklTDs::Add()
+{
+    FItems.push_back(std::make_unique<TklTD>());
+    FCount = static_cast<int>(FItems.size()) - 1;
+    ResetAllCaches();
+    return FCount;
+}
+
+void TklTDs::CopyTD(const TklTD& Src, TklTD& Dst)
+{
+    Dst.setDescription(Src.getDescription());
+
+    const TklPD& sPD = *Src.PD();
+    TklPD& dPD = *Dst.PD();
+    dPD.setProjectTitle(sPD.getProjectTitle());
+    dPD.setProjectNumber(sPD.getProjectNumber());
+    dPD.setProjectClient(sPD.getProjectClient());
+
+    const TklSCF& sSCF = *Src.SCF();
+    TklSCF& dSCF = *Dst.SCF();
+    dSCF.setDSF_DrivePathFilenameExtn(sSCF.getDSF_DrivePathFilenameExtn());
+    dSCF.setDSF_OpenPassword(sSCF.getDSF_OpenPassword());
+    dSCF.setDSF_TaskWS(sSCF.DSF_TaskWS());
+    dSCF.setDSF_THR(sSCF.DSF_THR());
+    dSCF.setTF_DrivePathFilenameExtn(sSCF.getTF_DrivePathFilenameExtn());
+    dSCF.setTF_OpenPassword(sSCF.getTF_OpenPassword());
+    dSCF.setTF_ProjectSummaryWS(sSCF.TF_ProjectSummaryWS());
+    dSCF.setTF_TaskSummaryWS(sSCF.TF_TaskSummaryWS());
+    dSCF.setTF_BaselineSummaryWS(sSCF.TF_BaselineSummaryWS());
+    dSCF.setTF_TargetSummaryWS(sSCF.TF_TargetSummaryWS());
+    dSCF.setTF_ChartDataWS(sSCF.TF_ChartDataWS());
+    dSCF.setOF_DrivePathFilenameExtn(sSCF.getOF_DrivePathFilenameExtn());
+
+    const TklSCO& sSCO = *Src.SCO();
+    TklSCO& dSCO = *Dst.SCO();
+    dSCO.setGenerateBL(sSCO.GenerateBL());
+    dSCO.setGenerateEarlyBL(sSCO.GenerateEarlyBL());
+    dSCO.setGenerateLateBL(sSCO.GenerateLateBL());
+    dSCO.setGenerateACT(sSCO.GenerateACT());
+    dSCO.setGenerateTGT(sSCO.GenerateTGT());
+    dSCO.setGenerateEarlyTGT(sSCO.GenerateEarlyTGT());
+    dSCO.setGenerateLateTGT(sSCO.GenerateLateTGT());
+    dSCO.setGeneratePSC(sSCO.GeneratePSC());
+    dSCO.setGeneratePHG(sSCO.GeneratePHG());
+    dSCO.setGenerateTPD(sSCO.GenerateTPD());
+    dSCO.setCutOffDate(sSCO.CutOffDate());
+    dSCO.setGraphMH(sSCO.GraphMH());
+    dSCO.setMHQty(sSCO.MHQty());
+    dSCO.setMHPPPD(sSCO.MHPPPD());
+    dSCO.setGraphCost(sSCO.GraphCost());
+    dSCO.setCostQty(sSCO.CostQty());
+
+    const TklDSM& sDSM = *Src.DSM();
+    TklDSM& dDSM = *Dst.DSM();
+    for (int r = 1; r <= sDSM.Count() && r <= dDSM.Count(); ++r) {
+        const TklDSMx& s = *sDSM.getItems(r);
+        TklDSMx& d = *dDSM.getItems(r);
+        d.setTaskFld(s.getTaskFld());
+        d.setTaskFldDesc(s.getTaskFldDesc());
+        d.setTaskFldRequired(s.TaskFldRequired());
+    }
+
+    // The target ends with exactly the source's filter rows.
+    const TklDSF& sDSF = *Src.DSF();
+    TklDSF& dDSF = *Dst.DSF();
+    dDSF.setEnabled(sDSF.Enabled());
+    dDSF.Clear();
+    for (int j = 1; j <= sDSF.Count(); ++j) {
+        dDSF.Add();
+        const TklDSFx& s = *sDSF.getItems(j);
+        TklDSFx& d = *dDSF.getItems(j);
+        d.setAndFlag(s.AndFlag());
+        d.setTaskFld(s.getTaskFld());
+        d.setTaskFldDesc(s.getTaskFldDesc());
+        d.setFilterOperator(s.FilterOperator());
+        d.setTaskFldValue(s.TaskFldValue());
+    }
+}
+
+void TklTDs::Delete(int Index)
+{
+    if (CheckIndex(Index, 1, FCount, QStringLiteral("TDs.Delete")))
+        return;
+    ResetAllCaches();
+    for (int a = Index; a < FCount; ++a)
+        CopyTD(*FItems[a + 1], *FItems[a]);
+    FItems.pop_back();
+    FCount = static_cast<int>(FItems.size()) - 1;
+}
+
+bool TklTDs::Swap(int Index1, int Index2)
+{
+    if (Index1 == Index2)
+        return true;
+    const QString Label = QStringLiteral("TDs.Swap");
+    if (CheckIndex(Index1, 1, FCount, Label) || CheckIndex(Index2, 1, FCount, Label))
+        return false;
+    const int Temp = Add();
+    ResetAllCaches();
+    CopyTD(*FItems[Index1], *FItems[Temp]);
+    CopyTD(*FItems[Index2], *FItems[Index1]);
+    CopyTD(*FItems[Temp], *FItems[Index2]);
+    Delete(Temp);
+    return true;
+}
+
+void TklTDs::Copy(int Source, int Target)
+{
+    ResetAllCaches();
+    // Unknown indices and a copy onto itself change nothing.
+    if (OutOfRange(Source, 0, FCount) || OutOfRange(Target, 0, FCount) || Source == Target)
+        return;
+    CopyTD(*FItems[Source], *FItems[Target]);
+}
+
+void TklTDs::ValidateAll(bool Rebase)
+{
+    if (objDF)
+        objDF->setModified(false);
+    objDV->ClearDFVErr();
+
+    for (int i = 1; i <= FCount; ++i) {
+        TklTD& TD = *FItems[i];
+        const QString Label = Format(getUIT(1496), {i});
+        const QString Desc = TD.getDescription();
+        if (objDV->CheckTDDescDefined(i, Label, Desc)) {
+            objDV->AddDFVErr(i, getUIT(1497), objDV->ShortFixedMsg);
+            TD.setDescription(Format(getUIT(1498), {i}));
+            MarkDFModified();
+        }
+        if (objDV->CheckMaxLength(Label, Desc, MaxDescLength)) {
+            objDV->AddDFVErr(i, getUIT(1497), objDV->ShortFixedMsg);
+            TD.setDescription(LeftText(Desc, MaxDescLength));
+            MarkDFModified();
+        }
+        TD.PD()->ValidatePD(i);
+        TD.SCF()->ValidateSCF(i, Rebase);
+        TD.SCO()->ValidateSCO(i);
+        TD.DSM()->ValidateDSM(i);
+        TD.DSF()->ValidateDSF(i);
+    }
+
+    // Duplicate descriptions: the later definition is renamed "[j] description".
+    for (int i = 1; i < FCount; ++i) {
+        const QString Label_i = Format(getUIT(1496), {i});
+        const QString Desc_i = FItems[i]->getDescription();
+        for (int j = i + 1; j <= FCount; ++j) {
+            const QString Label_j = Format(getUIT(1496), {j});
+            const QString Desc_j = FItems[j]->getDescription();
+            if (objDV->CheckTDDescUnique(j, Label_j, Desc_j, Label_i, Desc_i)) {
+                objDV->AddDFVErr(i, getUIT(1497), objDV->ShortFixedMsg);
+                FItems[j]->setDescription(LeftText(Format(getUIT(1499), {j, Desc_j}), MaxDescLength));
+                MarkDFModified();
+            }
+        }
+    }
+
+    if (OnDFVErrListFilled)
+        OnDFVErrListFilled(objDV->DFVErrCount());
+}
