@@ -194,13 +194,13 @@ TEST(EnglishTableTest, LegalLinesNameProductAndMaker)
 // arguments of the kinds it names; a malformed placeholder would fail at run time.
 TEST(EnglishTableTest, EveryFormatIsAcceptedByTheFormatter)
 {
-    static const QRegularExpression spec(QStringLiteral("%%|%(?:(\\d+):)?-?\\d*(?:\\.\\d+)?([sdn])"));
+    static const QRegularExpression placeholder(QStringLiteral("%%|%(?:(\\d+):)?-?\\d*(?:\\.\\d+)?([sdn])"));
     int formats = 0;
     for (int id = 1; id <= UIL_MaxId; ++id) {
         const QString text = getUIT(id);
         std::map<int, char> kinds;
         int next = 0;
-        for (auto it = spec.globalMatch(text); it.hasNext();) {
+        for (auto it = placeholder.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
             if (m.captured(0) == "%%")
                 continue;
