@@ -1,0 +1,16 @@
+#pragma once
+// Layout of the Chart Data worksheet: its header items (8 captions) and field
+// items (8 values), filled into objRHs_CD and objRFs_CD at start-up.
+#include "engine/klRF.h"
+
+constexpr int CD_RHCount = 8;
+constexpr int CD_RFCount = 8;
+
+// The layout tables, in item order.
+std::span<const TklRHDef> CDRHDefs();
+std::span<const TklRFDef> CDRFDefs();
+
+// Fills the empty list objRHs_CD with the header items, in item order.
+void InitCDRHs();
+// Fills the empty list objRFs_CD with the field items, in item order.
+void InitCDRFs();

@@ -1,0 +1,306 @@
+#include "engine/klRF.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/klUIL.h"
+#include "engine/RF_BLS_Consts.h"
+#include "engine/RF_CD_Consts.h"
+#include "engine/RF_PS_Consts.h"
+#include "engine/RF_TGTS_Consts.h"
+#include "engine/RF_TS_Consts.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+const QDate kSerialEpoch(1899, 12, 30);
+
+template <typename T>
+void assignIfDiffers(T& field, const T& value)
+{
+    if (field != value)
+        field = value;
+}
+
+TDateTime today() { return DateToSerial(QDate::currentDate()); }
+} // namespace
+
+QString RFKindFormat(TRFValueKind Kind)
+{
+    switch (Kind) {
+    case rfvkText:
+        return QStringLiteral("%s");
+    case rfvkInteger:
+        return QStringLiteral("%d");
+    case rfvkFloat:
+        return QStringLiteral("%n");
+    case rfvkDate:
+        return QStringLiteral("dd-MMM-yyyy");
+    }
+    return QString();
+}
+
+TDateTime DateToSerial(const QDate& Date) { return TDateTime(kSerialEpoch.daysTo(Date)); }
+
+QDate SerialToDate(TDateTime Value) { return kSerialEpoch.addDays(qint64(std::floor(Value))); }
+
+QString FormatDateTimeText(const QString& Pattern, TDateTime Value, const TFormatSettings& Settings)
+{
+    const QDate date = SerialToDate(Value);
+    // Time of day from the fraction, to the nearest millisecond.
+    const long long msecs = llround((Value - std::floor(Value)) * 86400000.0);
+    const int hour = int(msecs / 3600000) % 24, minute = int(msecs / 60000) % 60, second = int(msecs / 1000) % 60;
+    static const char* const shortDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const longDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
+    auto two = [](int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    auto monthName = [&](const QStringList& names) {
+        const int m = date.month();
+        return m >= 1 && m <= names.size() ? names.at(m - 1) : QString::number(m);
+    };
+
+    QString out;
+    const qsizetype n = Pattern.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Pattern.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype end = Pattern.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            out += Pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        const QChar lc = c.toLower();
+        qsizetype run = 1;
+        while (i + run < n && Pattern.at(i + run).toLower() == lc)
+            ++run;
+        switch (lc.unicode()) {
+        case 'd':
+            if (run == 1)
+                out += QString::number(date.day());
+            else if (run == 2)
+                out += two(date.day());
+            else if (run == 3)
+                out += QString::fromLatin1(shortDays[date.dayOfWeek() - 1]);
+            else
+                out += QString::fromLatin1(longDays[date.dayOfWeek() - 1]);
+            break;
+        case 'm':
+            if (run == 1)
+                out += QString::number(date.month());
+            else if (run == 2)
+                out += two(date.month());
+            else if (run == 3)
+                out += monthName(Settings.ShortMonthNames);
+            else
+                out += monthName(Settings.LongMonthNames);
+            break;
+        case 'y':
+            if (run <= 2)
+                out += two(date.year() % 100);
+            else
+                out += QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
+            break;
+        case 'h':
+            out += run == 1 ? QString::number(hour) : two(hour);
+            break;
+        case 'n':
+            out += run == 1 ? QString::number(minute) : two(minute);
+            break;
+        case 's':
+            out += run == 1 ? QString::number(second) : two(second);
+            break;
+        default:
+            out += Pattern.mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// TklRF
+// ---------------------------------------------------------------------------
+TklRF::TklRF() : m_dateValue(today()) {}
+
+void TklRF::setName(const QString& Value) { assignIfDiffers(m_name, Value); }
+void TklRF::setValueKind(TRFValueKind Value) { assignIfDiffers(m_valueKind, Value); }
+void TklRF::setValueState(TRFValueState Value) { assignIfDiffers(m_valueState, Value); }
+void TklRF::setFormat(const QString& Value) { assignIfDiffers(m_format, Value); }
+void TklRF::setDateValue(TDateTime Value) { assignIfDiffers(m_dateValue, Value); }
+void TklRF::setStrValue(const QString& Value) { assignIfDiffers(m_strValue, Value); }
+void TklRF::setIntValue(int Value) { assignIfDiffers(m_intValue, Value); }
+void TklRF::setFloatValue(double Value) { assignIfDiffers(m_floatValue, Value); }
+
+void TklRF::Reset()
+{
+    m_name.clear();
+    m_valueKind = rfvkText;
+    m_format.clear();
+    ResetCell();
+    ClearValue();
+}
+
+void TklRF::ClearValue()
+{
+    m_valueState = rfvsValue;
+    m_dateValue = today();
+    m_strValue.clear();
+    m_intValue = 0;
+    m_floatValue = 0.0;
+}
+
+QString TklRF::FormattedValue() const { return FormattedValue(SystemFormatSettings()); }
+
+QString TklRF::FormattedValue(const TFormatSettings& Settings) const
+{
+    switch (m_valueKind) {
+    case rfvkText:
+        return ::Format(m_format, {m_strValue}, Settings);
+    case rfvkInteger:
+        return ::Format(m_format, {m_intValue}, Settings);
+    case rfvkFloat:
+        return ::Format(m_format, {m_floatValue}, Settings);
+    case rfvkDate:
+        return FormatDateTimeText(m_format, m_dateValue, Settings);
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+// TklRFs
+// ---------------------------------------------------------------------------
+TklRFs::TklRFs()
+{
+    m_items.push_back(std::make_unique<TklRF>());
+    ResetItems();
+}
+
+TklRFs::~TklRFs()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+    m_count = 0;
+}
+
+TklRF* TklRFs::getItems(int Index) const
+{
+    if (CheckIndex(Index, 0, m_count, QStringLiteral("RFs.getItems")))
+        return m_items[0].get();
+    return m_items[size_t(Index)].get();
+}
+
+void TklRFs::ResetItems()
+{
+    for (int i = 1; i <= m_count; ++i)
+        m_items[size_t(i)]->Reset();
+}
+
+void TklRFs::ClearValues()
+{
+    for (int i = 1; i <= m_count; ++i)
+        m_items[size_t(i)]->ClearValue();
+}
+
+int TklRFs::Add(const QString& Name, TRFValueKind ValueKind, const QString& Format, const QString& Cell, int Col,
+                int Row, THorAlign HorAlign, bool FontBold, TColor FontColor, TColor CellColor,
+                TColor GridLineTopColor, TColor GridLineLeftColor, TColor GridLineBottomColor,
+                TColor GridLineRightColor, bool EllipsifyText, bool EllipsifyPath, bool Merge, int MergeToCol,
+                int MergeToRow)
+{
+    auto item = std::make_unique<TklRF>();
+    item->setName(Name);
+    item->setValueKind(ValueKind);
+    item->setFormat(Format);
+    item->setCell(Cell);
+    item->setCol(Col);
+    item->setRow(Row);
+    item->setHorAlign(HorAlign);
+    item->setFontBold(FontBold);
+    item->setFontColor(FontColor);
+    item->setCellColor(CellColor);
+    item->setGridLineTopColor(GridLineTopColor);
+    item->setGridLineLeftColor(GridLineLeftColor);
+    item->setGridLineBottomColor(GridLineBottomColor);
+    item->setGridLineRightColor(GridLineRightColor);
+    item->setEllipsifyText(EllipsifyText);
+    item->setEllipsifyPath(EllipsifyPath);
+    item->setMerge(Merge);
+    item->setMergeToCol(MergeToCol);
+    item->setMergeToRow(MergeToRow);
+    m_items.push_back(std::move(item));
+    return ++m_count;
+}
+
+// ---------------------------------------------------------------------------
+// Layout tables
+// ---------------------------------------------------------------------------
+void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs)
+{
+    for (const TklRFDef& d : Defs) {
+        const QString where = QStringLiteral("report layout field item %1 (%2)").arg(d.Index).arg(QLatin1String(d.Cell));
+        int col = 0, row = 0, mergeToCol = -1, mergeToRow = -1;
+        if (!CellToColRow(QLatin1String(d.Cell), col, row))
+            throw Exception(QStringLiteral("Invalid cell in %1.").arg(where));
+        if (qstrlen(d.Lines) != 4)
+            throw Exception(QStringLiteral("Invalid grid lines in %1.").arg(where));
+        const bool merge = d.MergeTo && *d.MergeTo;
+        if (merge && !CellToColRow(QLatin1String(d.MergeTo), mergeToCol, mergeToRow))
+            throw Exception(QStringLiteral("Invalid merge cell in %1.").arg(where));
+        const int index = List.Add(getUIT(d.NameId), d.Kind, RFKindFormat(d.Kind), QLatin1String(d.Cell), col, row,
+                                   d.HorAlign, d.FontBold, d.FontColor, d.CellColor, LayoutLineColor(d.Lines[0]),
+                                   LayoutLineColor(d.Lines[1]), LayoutLineColor(d.Lines[2]),
+                                   LayoutLineColor(d.Lines[3]), d.Ellipsis == elText, d.Ellipsis == elPath, merge,
+                                   mergeToCol, mergeToRow);
+        if (index != d.Index)
+            throw Exception(QStringLiteral("Report layout field item %1 was added as item %2.").arg(d.Index).arg(index));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up step and shutdown
+// ---------------------------------------------------------------------------
+bool InitReportFields(QString& Details)
+{
+    Details.clear();
+    try {
+        TklRFs** lists[] = {&objRFs_PS, &objRFs_TS, &objRFs_BLS, &objRFs_TGTS, &objRFs_CD};
+        for (TklRFs** list : lists) {
+            delete *list;
+            *list = nullptr;
+        }
+        objRFs_PS = new TklRFs;
+        objRFs_TS = new TklRFs;
+        objRFs_BLS = new TklRFs;
+        objRFs_TGTS = new TklRFs;
+        objRFs_CD = new TklRFs;
+        InitPSRFs();
+        InitTSRFs();
+        InitBLSRFs();
+        InitTGTSRFs();
+        InitCDRFs();
+        return true;
+    } catch (const Exception& e) {
+        if (!e.Message.isEmpty())
+            Details = Format(getUIT(2366), {e.Message});
+    } catch (const std::exception& e) {
+        if (*e.what())
+            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
+    }
+    return false;
+}
+
+void FreeReportLists()
+{
+    TklRHs** headers[] = {&objRHs_CD, &objRHs_TGTS, &objRHs_BLS, &objRHs_TS, &objRHs_PS};
+    for (TklRHs** list : headers) {
+        delete *list;
+        *list = nullptr;
+    }
+    TklRFs** fields[] = {&objRFs_CD, &objRFs_TGTS, &objRFs_BLS, &objRFs_TS, &objRFs_PS};
+    for (TklRFs** list : fields) {
+        delete *list;
+        *list = nullptr;
+    }
+}

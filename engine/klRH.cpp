@@ -1,0 +1,258 @@
+#include "engine/klRH.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "engine/RF_BLS_Consts.h"
+#include "engine/RF_CD_Consts.h"
+#include "engine/RF_PS_Consts.h"
+#include "engine/RF_TGTS_Consts.h"
+#include "engine/RF_TS_Consts.h"
+
+// ---------------------------------------------------------------------------
+// TklRItem
+// ---------------------------------------------------------------------------
+namespace {
+template <typename T>
+void assignIfDiffers(T& field, const T& value)
+{
+    if (field != value)
+        field = value;
+}
+} // namespace
+
+void TklRItem::setCell(const QString& Value) { assignIfDiffers(m_cell, Value); }
+void TklRItem::setCol(int Value) { assignIfDiffers(m_col, Value); }
+void TklRItem::setRow(int Value) { assignIfDiffers(m_row, Value); }
+void TklRItem::setHorAlign(THorAlign Value) { assignIfDiffers(m_horAlign, Value); }
+void TklRItem::setFontBold(bool Value) { assignIfDiffers(m_fontBold, Value); }
+void TklRItem::setFontColor(TColor Value) { assignIfDiffers(m_fontColor, Value); }
+void TklRItem::setCellColor(TColor Value) { assignIfDiffers(m_cellColor, Value); }
+void TklRItem::setGridLineTopColor(TColor Value) { assignIfDiffers(m_gridLineTopColor, Value); }
+void TklRItem::setGridLineLeftColor(TColor Value) { assignIfDiffers(m_gridLineLeftColor, Value); }
+void TklRItem::setGridLineBottomColor(TColor Value) { assignIfDiffers(m_gridLineBottomColor, Value); }
+void TklRItem::setGridLineRightColor(TColor Value) { assignIfDiffers(m_gridLineRightColor, Value); }
+void TklRItem::setEllipsifyPath(bool Value) { assignIfDiffers(m_ellipsifyPath, Value); }
+void TklRItem::setEllipsifyText(bool Value) { assignIfDiffers(m_ellipsifyText, Value); }
+void TklRItem::setMerge(bool Value) { assignIfDiffers(m_merge, Value); }
+void TklRItem::setMergeToCol(int Value) { assignIfDiffers(m_mergeToCol, Value); }
+void TklRItem::setMergeToRow(int Value) { assignIfDiffers(m_mergeToRow, Value); }
+
+QString TklRItem::CellColLetters() const
+{
+    // Only ASCII letters are folded; the address has at most three column letters.
+    QString s = m_cell.left(3);
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    for (qsizetype i = s.size() - 1; i >= 0; --i)
+        if (s.at(i) >= QLatin1Char('A') && s.at(i) <= QLatin1Char('Z'))
+            return s.left(i + 1);
+    return QString();
+}
+
+void TklRItem::ResetCell()
+{
+    m_cell.clear();
+    m_col = 0;
+    m_row = 0;
+    m_horAlign = haCenter;
+    m_fontBold = false;
+    m_fontColor = clWindowText;
+    m_cellColor = clWindow;
+    m_gridLineTopColor = clWindowText;
+    m_gridLineLeftColor = clWindowText;
+    m_gridLineBottomColor = clWindowText;
+    m_gridLineRightColor = clWindowText;
+    m_ellipsifyPath = false;
+    m_ellipsifyText = false;
+    m_merge = false;
+    m_mergeToCol = -1;
+    m_mergeToRow = -1;
+}
+
+// ---------------------------------------------------------------------------
+// TklRH, TklRHs
+// ---------------------------------------------------------------------------
+void TklRH::setCaption(const QString& Value) { assignIfDiffers(m_caption, Value); }
+
+void TklRH::Reset()
+{
+    m_caption.clear();
+    ResetCell();
+}
+
+TklRHs::TklRHs()
+{
+    m_items.push_back(std::make_unique<TklRH>());
+    ResetItems();
+}
+
+TklRHs::~TklRHs()
+{
+    while (!m_items.empty())
+        m_items.pop_back();
+    m_count = 0;
+}
+
+TklRH* TklRHs::getItems(int Index) const
+{
+    if (CheckIndex(Index, 0, m_count, QStringLiteral("RHs.getItems")))
+        return m_items[0].get();
+    return m_items[size_t(Index)].get();
+}
+
+void TklRHs::ResetItems()
+{
+    for (int i = 1; i <= m_count; ++i)
+        m_items[size_t(i)]->Reset();
+}
+
+int TklRHs::Add(const QString& Caption, const QString& Cell, int Col, int Row, THorAlign HorAlign,
+                bool FontBold, TColor FontColor, TColor CellColor, TColor GridLineTopColor,
+                TColor GridLineLeftColor, TColor GridLineBottomColor, TColor GridLineRightColor,
+                bool EllipsifyText, bool EllipsifyPath, bool Merge, int MergeToCol, int MergeToRow)
+{
+    auto item = std::make_unique<TklRH>();
+    item->setCaption(Caption);
+    item->setCell(Cell);
+    item->setCol(Col);
+    item->setRow(Row);
+    item->setHorAlign(HorAlign);
+    item->setFontBold(FontBold);
+    item->setFontColor(FontColor);
+    item->setCellColor(CellColor);
+    item->setGridLineTopColor(GridLineTopColor);
+    item->setGridLineLeftColor(GridLineLeftColor);
+    item->setGridLineBottomColor(GridLineBottomColor);
+    item->setGridLineRightColor(GridLineRightColor);
+    item->setEllipsifyText(EllipsifyText);
+    item->setEllipsifyPath(EllipsifyPath);
+    item->setMerge(Merge);
+    item->setMergeToCol(MergeToCol);
+    item->setMergeToRow(MergeToRow);
+    m_items.push_back(std::move(item));
+    return ++m_count;
+}
+
+// ---------------------------------------------------------------------------
+// Layout tables
+// ---------------------------------------------------------------------------
+bool CellToColRow(const QString& Cell, int& Col, int& Row)
+{
+    qsizetype i = 0;
+    long long col = 0;
+    while (i < Cell.size() && Cell.at(i).isLetter() && Cell.at(i).unicode() < 128) {
+        col = col * 26 + (Cell.at(i).toUpper().unicode() - 'A' + 1);
+        if (col > 1000000)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == Cell.size())
+        return false;
+    bool ok = false;
+    const int row = Cell.mid(i).toInt(&ok);
+    for (qsizetype k = i; k < Cell.size(); ++k)
+        if (!Cell.at(k).isDigit())
+            return false;
+    if (!ok || row < 1)
+        return false;
+    Col = int(col);
+    Row = row;
+    return true;
+}
+
+TColor LayoutLineColor(char Letter)
+{
+    switch (Letter) {
+    case 'K':
+        return clBlack;
+    case 'S':
+        return clSilver;
+    default:
+        throw Exception(QStringLiteral("Invalid grid line letter '%1' in a report layout.").arg(QLatin1Char(Letter)));
+    }
+}
+
+QString LayoutCaption(const TklRHDef& Def)
+{
+    if (Def.CaptionId == RH_TitleCaption)
+        return QString::fromLatin1(RH_ProductTitle);
+    QString caption = getUIT(Def.CaptionId);
+    if (Def.CaptionId2 != 0)
+        caption += QStringLiteral("\r\n") + getUIT(Def.CaptionId2);
+    return caption;
+}
+
+namespace {
+// The parts of a layout row shared by header and field tables, checked.
+struct CellParts {
+    int col = 0, row = 0;
+    TColor lines[4] = {};
+    bool merge = false;
+    int mergeToCol = -1, mergeToRow = -1;
+};
+
+CellParts layoutCellParts(int index, const char* cell, const char* lines, const char* mergeTo)
+{
+    CellParts p;
+    const QString where = QStringLiteral("report layout item %1 (%2)").arg(index).arg(QLatin1String(cell));
+    if (!CellToColRow(QLatin1String(cell), p.col, p.row))
+        throw Exception(QStringLiteral("Invalid cell in %1.").arg(where));
+    if (qstrlen(lines) != 4)
+        throw Exception(QStringLiteral("Invalid grid lines in %1.").arg(where));
+    for (int k = 0; k < 4; ++k)
+        p.lines[k] = LayoutLineColor(lines[k]);
+    if (mergeTo && *mergeTo) {
+        p.merge = true;
+        if (!CellToColRow(QLatin1String(mergeTo), p.mergeToCol, p.mergeToRow))
+            throw Exception(QStringLiteral("Invalid merge cell in %1.").arg(where));
+    }
+    return p;
+}
+} // namespace
+
+void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)
+{
+    for (const TklRHDef& d : Defs) {
+        const CellParts p = layoutCellParts(d.Index, d.Cell, d.Lines, d.MergeTo);
+        const int index = List.Add(LayoutCaption(d), QLatin1String(d.Cell), p.col, p.row, d.HorAlign, d.FontBold,
+                                   d.FontColor, d.CellColor, p.lines[0], p.lines[1], p.lines[2], p.lines[3],
+                                   false, false, p.merge, p.mergeToCol, p.mergeToRow);
+        if (index != d.Index)
+            throw Exception(QStringLiteral("Report layout header item %1 was added as item %2.").arg(d.Index).arg(index));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up step
+// ---------------------------------------------------------------------------
+bool InitReportHeaders(QString& Details)
+{
+    Details.clear();
+    try {
+        TklRHs** lists[] = {&objRHs_PS, &objRHs_BLS, &objRHs_TGTS, &objRHs_TS, &objRHs_CD};
+        for (TklRHs** list : lists) {
+            delete *list;
+            *list = nullptr;
+        }
+        objRHs_PS = new TklRHs;
+        objRHs_BLS = new TklRHs;
+        objRHs_TGTS = new TklRHs;
+        objRHs_TS = new TklRHs;
+        objRHs_CD = new TklRHs;
+        InitPSRHs();
+        InitBLSRHs();
+        InitTGTSRHs();
+        InitTSRHs();
+        InitCDRHs();
+        return true;
+    } catch (const Exception& e) {
+        if (!e.Message.isEmpty())
+            Details = Format(getUIT(2366), {e.Message});
+    } catch (const std::exception& e) {
+        if (*e.what())
+            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
+    }
+    return false;
+}
