@@ -64,6 +64,10 @@ public:
     QString MsgID() const;          // the id as given (" %s " is only the hidden label's caption)
     int Kind() const { return m_kind; }
     QStringList MemoLines() const;  // the laid-out lines of the message memo
+    int MinWidth() const;           // the minimum outer size of the latest layout
+    int MinHeight() const;
+    int MaxLineWidth() const;       // the widest a laid-out line may become
+    bool MemoScrolls() const;       // the memo shows a vertical scroll bar (work area too low)
 
     QPushButton* BBtn_L = nullptr;
     QPushButton* BBtn_M = nullptr;
@@ -77,7 +81,25 @@ public:
     // The button hint with its shortcut line for the glyphs that have one.
     static QString BBtnHint(int Glyph, const QString& Hint);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+public slots:
+    // Esc and closing the window press the right button.
+    void reject() override;
+
 private:
+    void SetupBBtn(QPushButton* Btn, int& Result, const QString& Label,
+                   const QString& Caption, int ModalResult, int Glyph);
+    void FinishSetup(int Kind, const QString& MsgID);
+    void SetupDlgKind(int Kind);
+    void PlaceControls();
+    void AlignBBtns();
+    void LayoutPanels();
+    void CalcMinSize();
+    void FitToWorkArea();
+
     struct Impl;
     Impl* d;
     int m_kind = 0;

@@ -1,0 +1,13 @@
+#pragma once
+// Services of the main window that windows created before it (or without it,
+// as in tests) call. The main window installs them when it is created; until
+// then they do nothing.
+#include <functional>
+
+namespace kl {
+
+// Brings a minimised main window back; installed by the main window.
+void SetRestoreMainWindow(std::function<void()> Handler);
+void RestoreMainWindow();
+
+} // namespace kl
