@@ -1,14 +1,412 @@
 #include "app/REG_Utils.h"
 
-bool RegValueExists(TRegRoot, const QString&, const QString&) { return false; }
-QString RegReadString(TRegRoot, const QString&, const QString&, const QString& Default) { return Default; }
-int RegReadInteger(TRegRoot, const QString&, const QString&, int Default) { return Default; }
-bool RegReadBool(TRegRoot, const QString&, const QString&, bool Default) { return Default; }
-bool RegWriteString(TRegRoot, const QString&, const QString&, const QString&) { return true; }
-bool RegWriteInteger(TRegRoot, const QString&, const QString&, int) { return true; }
-bool RegWriteBool(TRegRoot, const QString&, const QString&, bool) { return true; }
-QString RegStoreFolder() { return QString(); }
-QString RegStoreFile(TRegRoot) { return QString(); }
-QString InstalledOfficeProgram() { return QString(); }
-void SetOfficeProgramOverride(const QString&) {}
-void ResetOfficeProgramOverride() {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <optional>
+#include <vector>
+
+// The store file of a root key, one key per section:
+//
+//   [Software\Ulvetta\Kelo TOV Vyn\UP]
+//   "DefaultXLExtn"="Auto"
+//   "HintPause"=dword:000001f4
+//   @="the default value"
+//
+// Strings escape "\" and the double quote with "\", and line breaks and tabs
+// as \r, \n and \t. The file is UTF-8.
+
+namespace {
+
+struct RegValue {
+    QString Name;
+    bool IsDword = false;
+    QString Str;
+    quint32 Dword = 0;
+};
+
+struct RegKey {
+    QString Path;
+    std::vector<RegValue> Values;
+};
+
+using Hive = std::vector<RegKey>;
+
+const char* RootFileName(TRegRoot Root)
+{
+    switch (Root) {
+    case HKEY_CLASSES_ROOT:
+        return "HKEY_CLASSES_ROOT.reg";
+    case HKEY_LOCAL_MACHINE:
+        return "HKEY_LOCAL_MACHINE.reg";
+    case HKEY_CURRENT_USER:
+        break;
+    }
+    return "HKEY_CURRENT_USER.reg";
+}
+
+QString NormalizeKey(const QString& Key)
+{
+    QString k = Key.trimmed();
+    while (k.startsWith(QLatin1Char('\\')))
+        k.remove(0, 1);
+    while (k.endsWith(QLatin1Char('\\')))
+        k.chop(1);
+    return k;
+}
+
+QString EscapeString(const QString& s)
+{
+    QString r;
+    r.reserve(s.size() + 2);
+    r += QLatin1Char('"');
+    for (const QChar c : s) {
+        switch (c.unicode()) {
+        case '\\': r += QStringLiteral("\\\\"); break;
+        case '"': r += QStringLiteral("\\\""); break;
+        case '\r': r += QStringLiteral("\\r"); break;
+        case '\n': r += QStringLiteral("\\n"); break;
+        case '\t': r += QStringLiteral("\\t"); break;
+        default: r += c;
+        }
+    }
+    r += QLatin1Char('"');
+    return r;
+}
+
+// Reads a quoted string starting at s[pos] (the opening quote); pos ends after
+// the closing quote. nullopt when the string is not closed.
+std::optional<QString> UnescapeString(const QString& s, qsizetype& pos)
+{
+    if (pos >= s.size() || s.at(pos) != QLatin1Char('"'))
+        return std::nullopt;
+    QString r;
+    for (++pos; pos < s.size(); ++pos) {
+        const QChar c = s.at(pos);
+        if (c == QLatin1Char('"')) {
+            ++pos;
+            return r;
+        }
+        if (c == QLatin1Char('\\') && pos + 1 < s.size()) {
+            const QChar e = s.at(++pos);
+            if (e == QLatin1Char('r'))
+                r += QLatin1Char('\r');
+            else if (e == QLatin1Char('n'))
+                r += QLatin1Char('\n');
+            else if (e == QLatin1Char('t'))
+                r += QLatin1Char('\t');
+            else
+                r += e;
+        } else {
+            r += c;
+        }
+    }
+    return std::nullopt;
+}
+
+// Lines that do not parse are skipped.
+Hive ParseHive(const QString& text)
+{
+    Hive hive;
+    RegKey* current = nullptr;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            hive.push_back(RegKey{NormalizeKey(line.mid(1, line.size() - 2)), {}});
+            current = &hive.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        RegValue v;
+        qsizetype pos = 0;
+        if (line.startsWith(QLatin1Char('@'))) {
+            pos = 1;
+        } else {
+            const auto name = UnescapeString(line, pos);
+            if (!name)
+                continue;
+            v.Name = *name;
+        }
+        if (pos >= line.size() || line.at(pos) != QLatin1Char('='))
+            continue;
+        ++pos;
+        const QString rest = line.mid(pos);
+        if (rest.startsWith(QLatin1String("dword:"))) {
+            bool ok = false;
+            v.Dword = rest.mid(6).toUInt(&ok, 16);
+            if (!ok)
+                continue;
+            v.IsDword = true;
+        } else {
+            const auto str = UnescapeString(line, pos);
+            if (!str)
+                continue;
+            v.Str = *str;
+        }
+        current->Values.push_back(v);
+    }
+    return hive;
+}
+
+QString HiveText(const Hive& hive)
+{
+    QString t = QStringLiteral("; Settings of Kelo TOV Vyn\n");
+    for (const RegKey& k : hive) {
+        t += QStringLiteral("\n[") + k.Path + QStringLiteral("]\n");
+        for (const RegValue& v : k.Values) {
+            t += v.Name.isEmpty() ? QStringLiteral("@") : EscapeString(v.Name);
+            t += QLatin1Char('=');
+            if (v.IsDword)
+                t += QStringLiteral("dword:%1").arg(v.Dword, 8, 16, QLatin1Char('0'));
+            else
+                t += EscapeString(v.Str);
+            t += QLatin1Char('\n');
+        }
+    }
+    return t;
+}
+
+// The stored hive; nullopt when its file does not exist or cannot be read.
+std::optional<Hive> LoadHive(TRegRoot Root)
+{
+    QFile f(RegStoreFile(Root));
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ParseHive(QString::fromUtf8(f.readAll()));
+}
+
+RegKey* FindKey(Hive& hive, const QString& Key)
+{
+    const QString k = NormalizeKey(Key);
+    for (RegKey& rk : hive)
+        if (rk.Path.compare(k, Qt::CaseInsensitive) == 0)
+            return &rk;
+    return nullptr;
+}
+
+RegValue* FindValue(RegKey& key, const QString& Name)
+{
+    for (RegValue& v : key.Values)
+        if (v.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+// What the installed LibreOffice answers for the look-ups of the installed
+// spreadsheet program, when the store holds no file for the root key. It
+// reads and writes both workbook formats, like the 2013 generation.
+std::optional<RegValue> OfficeAnswer(TRegRoot Root, const QString& Key, const QString& Name)
+{
+    if (!Name.isEmpty())
+        return std::nullopt;
+    const QString k = NormalizeKey(Key);
+    QString answer;
+    if (Root == HKEY_CLASSES_ROOT
+        && k.compare(QLatin1String("Excel.Application\\CurVer"), Qt::CaseInsensitive) == 0) {
+        if (!InstalledOfficeProgram().isEmpty())
+            answer = QStringLiteral("Excel.Application.15");
+    } else if (Root == HKEY_LOCAL_MACHINE
+               && k.compare(QLatin1String("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe"),
+                            Qt::CaseInsensitive) == 0) {
+        answer = InstalledOfficeProgram();
+    }
+    if (answer.isEmpty())
+        return std::nullopt;
+    RegValue v;
+    v.Str = answer;
+    return v;
+}
+
+// The value Name under Key, or nullopt when the key or value is missing.
+std::optional<RegValue> LookUp(TRegRoot Root, const QString& Key, const QString& Name)
+{
+    std::optional<Hive> hive = LoadHive(Root);
+    if (!hive) {
+        if (Root == HKEY_CURRENT_USER)
+            return std::nullopt;
+        return OfficeAnswer(Root, Key, Name);
+    }
+    RegKey* k = FindKey(*hive, Key);
+    if (!k)
+        return std::nullopt;
+    RegValue* v = FindValue(*k, Name);
+    if (!v)
+        return std::nullopt;
+    return *v;
+}
+
+[[noreturn]] void RaiseInvalidType(const QString& Name)
+{
+    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(Name));
+}
+
+[[noreturn]] void RaiseSetFailed(const QString& Name, const QString& Why)
+{
+    QString msg = QStringLiteral("Failed to set data for '%1'").arg(Name);
+    if (!Why.isEmpty())
+        msg += QStringLiteral(": ") + Why;
+    throw ERegistryException(msg);
+}
+
+// Stores v under Key of Root's file, creating the key and the file.
+bool StoreValue(TRegRoot Root, const QString& Key, const RegValue& v)
+{
+    const QString path = RegStoreFile(Root);
+    Hive hive;
+    if (QFileInfo::exists(path)) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            RaiseSetFailed(v.Name, in.errorString());
+        hive = ParseHive(QString::fromUtf8(in.readAll()));
+    }
+    RegKey* k = FindKey(hive, Key);
+    if (!k) {
+        hive.push_back(RegKey{NormalizeKey(Key), {}});
+        k = &hive.back();
+    }
+    if (RegValue* old = FindValue(*k, v.Name))
+        *old = v;
+    else
+        k->Values.push_back(v);
+
+    const QString folder = RegStoreFolder();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            RaiseSetFailed(v.Name, QStringLiteral("cannot create the folder %1").arg(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        RaiseSetFailed(v.Name, out.errorString());
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = HiveText(hive).toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        RaiseSetFailed(v.Name, out.errorString());
+    return true;
+}
+
+// Stores v under Key; only the current user's root can be written.
+bool WriteValue(TRegRoot Root, const QString& Key, const RegValue& v)
+{
+    if (Root != HKEY_CURRENT_USER)
+        RaiseSetFailed(v.Name, QStringLiteral("the key is read-only"));
+    return StoreValue(Root, Key, v);
+}
+
+bool g_officeOverridden = false;
+QString g_officeOverride;
+
+} // namespace
+
+QString RegStoreFolder()
+{
+    QString dir = qEnvironmentVariable("KL_SETTINGS_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+              + QStringLiteral("/Ulvetta/Kelo TOV Vyn");
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
+QString RegStoreFile(TRegRoot Root)
+{
+    return RegStoreFolder() + QLatin1Char('/') + QLatin1String(RootFileName(Root));
+}
+
+QString InstalledOfficeProgram()
+{
+    if (g_officeOverridden)
+        return g_officeOverride;
+    QStringList candidates;
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    candidates << QStringLiteral("/usr/lib/libreoffice/program/soffice");
+    for (const QString& c : candidates) {
+        const QFileInfo fi(c);
+        if (fi.exists() && fi.isExecutable()) {
+            const QString real = fi.canonicalFilePath();
+            return real.isEmpty() ? fi.absoluteFilePath() : real;
+        }
+    }
+    return QString();
+}
+
+void SetOfficeProgramOverride(const QString& Path)
+{
+    g_officeOverridden = true;
+    g_officeOverride = Path;
+}
+
+void ResetOfficeProgramOverride()
+{
+    g_officeOverridden = false;
+    g_officeOverride.clear();
+}
+
+bool RegValueExists(TRegRoot Root, const QString& Key, const QString& Name)
+{
+    return LookUp(Root, Key, Name).has_value();
+}
+
+QString RegReadString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Default)
+{
+    const auto v = LookUp(Root, Key, Name);
+    if (!v)
+        return Default;
+    if (v->IsDword)
+        RaiseInvalidType(Name);
+    return v->Str;
+}
+
+int RegReadInteger(TRegRoot Root, const QString& Key, const QString& Name, int Default)
+{
+    const auto v = LookUp(Root, Key, Name);
+    if (!v)
+        return Default;
+    if (!v->IsDword)
+        RaiseInvalidType(Name);
+    return static_cast<int>(v->Dword);
+}
+
+bool RegReadBool(TRegRoot Root, const QString& Key, const QString& Name, bool Default)
+{
+    return RegReadInteger(Root, Key, Name, Default ? 1 : 0) != 0;
+}
+
+bool RegWriteString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Value)
+{
+    RegValue v;
+    v.Name = Name;
+    v.Str = Value;
+    return WriteValue(Root, Key, v);
+}
+
+bool RegWriteInteger(TRegRoot Root, const QString& Key, const QString& Name, int Value)
+{
+    RegValue v;
+    v.Name = Name;
+    v.IsDword = true;
+    v.Dword = static_cast<quint32>(Value);
+    return WriteValue(Root, Key, v);
+}
+
+bool RegWriteBool(TRegRoot Root, const QString& Key, const QString& Name, bool Value)
+{
+    return RegWriteInteger(Root, Key, Name, Value ? 1 : 0);
+}
+
+void RegStoreSetString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Value)
+{
+    RegValue v;
+    v.Name = Name;
+    v.Str = Value;
+    StoreValue(Root, Key, v);
+}

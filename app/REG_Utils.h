@@ -40,6 +40,10 @@ QString RegStoreFolder();
 // The file that holds Root in the store.
 QString RegStoreFile(TRegRoot Root);
 
+// Stores a string value in the file of any root key, the read-only ones
+// included; an installer's (and a test's) way to record what is installed.
+void RegStoreSetString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Value);
+
 // The LibreOffice program (soffice) with its full path, "" when none is installed.
 QString InstalledOfficeProgram();
 // Replaces the search for the LibreOffice program: a path (or "" for "none

@@ -1,0 +1,157 @@
+#include "app/REG_Utils.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kCurVerKey = "Excel.Application\\CurVer";
+const char* const kAppPathKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe";
+const char* const kOcpKey = "Installer\\Products\\00002109020090400000000000F01FEC";
+const char* const kUpKey = "Software\\Ulvetta\\Kelo TOV Vyn\\UP";
+
+// Points the store at a fresh folder for the test and restores it afterwards.
+class RegTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = qgetenv("KL_SETTINGS_DIR");
+        qputenv("KL_SETTINGS_DIR", store.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qputenv("KL_SETTINGS_DIR", m_saved);
+        ResetOfficeProgramOverride();
+    }
+    kltest::TempDir store;
+private:
+    QByteArray m_saved;
+};
+
+TEST_F(RegTest, StoreFolderFollowsTheEnvironment)
+{
+    EXPECT_EQ(RegStoreFolder(), store.path());
+    EXPECT_EQ(RegStoreFile(HKEY_CURRENT_USER), store.file("HKEY_CURRENT_USER.reg"));
+}
+
+TEST_F(RegTest, WriteAndReadBackKeepsTypes)
+{
+    EXPECT_TRUE(RegWriteString(HKEY_CURRENT_USER, kUpKey, "DefaultXLExtn", "Auto"));
+    EXPECT_TRUE(RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", -5));
+    // A key that does not exist yet is created.
+    EXPECT_TRUE(RegWriteBool(HKEY_CURRENT_USER, "Software\\Ulvetta\\Kelo TOV Vyn\\WMs\\WM_1", "FormPositionReset", true));
+    EXPECT_TRUE(RegWriteString(HKEY_CURRENT_USER, kUpKey, "Odd", "a \"quoted\" \\path\\\r\nnext"));
+    EXPECT_TRUE(RegWriteString(HKEY_CURRENT_USER, kUpKey, "", "default value"));
+
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kUpKey, "defaultxlextn", "x"), "Auto");
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 0), -5);
+    EXPECT_TRUE(RegReadBool(HKEY_CURRENT_USER, "software\\ulvetta\\kelo tov vyn\\wms\\wm_1", "FormPositionReset", false));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, "Software\\Ulvetta\\Kelo TOV Vyn\\WMs\\WM_1", "FormPositionReset", 7), 1);
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kUpKey, "Odd", ""), "a \"quoted\" \\path\\\r\nnext");
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kUpKey, "", ""), "default value");
+
+    // Overwriting replaces the value, also with another type.
+    EXPECT_TRUE(RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "DefaultXLExtn", 2));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "DefaultXLExtn", 0), 2);
+
+    // The store is the user's own.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(RegStoreFile(HKEY_CURRENT_USER)).permissions() & others, QFileDevice::Permissions());
+}
+
+TEST_F(RegTest, MissingValuesGiveDefaultsAndWrongTypesRaise)
+{
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, kUpKey, "HintPause"));
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 500), 500);
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kUpKey, "DefaultTFOther", "dflt"), "dflt");
+    EXPECT_FALSE(RegReadBool(HKEY_CURRENT_USER, kUpKey, "PurgeMRU", false));
+
+    RegWriteString(HKEY_CURRENT_USER, kUpKey, "HintPause", "500");
+    RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "DefaultTFOther", 3);
+    EXPECT_TRUE(RegValueExists(HKEY_CURRENT_USER, kUpKey, "HintPause"));
+    EXPECT_FALSE(RegValueExists(HKEY_CURRENT_USER, kUpKey, "Other"));
+    EXPECT_THROW(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 0), ERegistryException);
+    EXPECT_THROW(RegReadBool(HKEY_CURRENT_USER, kUpKey, "HintPause", false), ERegistryException);
+    EXPECT_THROW(RegReadString(HKEY_CURRENT_USER, kUpKey, "DefaultTFOther", ""), ERegistryException);
+    // The registry error is of the program's own kind, so the savers' handlers catch it.
+    try {
+        RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 0);
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "Invalid data type for 'HintPause'");
+    }
+}
+
+TEST_F(RegTest, ReadOnlyRootsRefuseWrites)
+{
+    EXPECT_THROW(RegWriteString(HKEY_LOCAL_MACHINE, kAppPathKey, "", "/x"), ERegistryException);
+    EXPECT_THROW(RegWriteInteger(HKEY_CLASSES_ROOT, kCurVerKey, "", 1), ERegistryException);
+    EXPECT_FALSE(QFileInfo::exists(RegStoreFile(HKEY_LOCAL_MACHINE)));
+    EXPECT_FALSE(QFileInfo::exists(RegStoreFile(HKEY_CLASSES_ROOT)));
+}
+
+TEST_F(RegTest, FailedWriteRaises)
+{
+    // The store folder cannot be created where a file stands.
+    QFile blocker(store.file("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("KL_SETTINGS_DIR", store.file("file/sub").toLocal8Bit());
+    EXPECT_THROW(RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 1), ERegistryException);
+}
+
+TEST_F(RegTest, InstalledProgramAnswersWhenNothingIsStored)
+{
+    if (InstalledOfficeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString soffice = InstalledOfficeProgram();
+    EXPECT_TRUE(QFileInfo(soffice).isExecutable());
+    EXPECT_TRUE(RegValueExists(HKEY_CLASSES_ROOT, kCurVerKey, ""));
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, "", ""), "Excel.Application.15");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kAppPathKey, "", ""), soffice);
+    // No Compatibility Pack: the installed program does not need one.
+    EXPECT_FALSE(RegValueExists(HKEY_CLASSES_ROOT, kOcpKey, "ProductName"));
+    EXPECT_THROW(RegReadInteger(HKEY_CLASSES_ROOT, kCurVerKey, "", 0), ERegistryException);
+}
+
+TEST_F(RegTest, NoProgramInstalledAnswersNothing)
+{
+    SetOfficeProgramOverride(QString());
+    EXPECT_FALSE(RegValueExists(HKEY_CLASSES_ROOT, kCurVerKey, ""));
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, "", "none"), "none");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kAppPathKey, "", "none"), "none");
+}
+
+TEST_F(RegTest, StoredGenerationAnswersAlone)
+{
+    SetOfficeProgramOverride("/usr/bin/soffice");
+    RegStoreSetString(HKEY_CLASSES_ROOT, kCurVerKey, "", "Excel.Application.11");
+    RegStoreSetString(HKEY_CLASSES_ROOT, kOcpKey, "ProductName", "Compatibility Pack for the 2007 Office system");
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, "", ""), "Excel.Application.11");
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kOcpKey, "ProductName", ""),
+              "Compatibility Pack for the 2007 Office system");
+    // The store's HKEY_LOCAL_MACHINE holds nothing: it still answers from the program.
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kAppPathKey, "", ""), "/usr/bin/soffice");
+
+    // A stored root without the value simulates a missing program.
+    RegStoreSetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", "X", "y");
+    EXPECT_FALSE(RegValueExists(HKEY_LOCAL_MACHINE, kAppPathKey, ""));
+}
+
+TEST_F(RegTest, HandWrittenStoreFileIsRead)
+{
+    QFile f(RegStoreFile(HKEY_CLASSES_ROOT));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; simulated installation\r\n"
+            "[Excel.Application\\CurVer]\r\n"
+            "@=\"Excel.Application.14\"\r\n"
+            "garbage line\r\n"
+            "\"Count\"=dword:0000000a\r\n");
+    f.close();
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, "excel.application\\curver", "", ""), "Excel.Application.14");
+    EXPECT_EQ(RegReadInteger(HKEY_CLASSES_ROOT, kCurVerKey, "Count", 0), 10);
+}
+
+} // namespace
