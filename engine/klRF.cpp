@@ -1,6 +1,7 @@
 #include "engine/klRF.h"
 
 #include "app/OBJ_Utils.h"
+#include "app/Splash.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
 #include "engine/RF_CD_Consts.h"
@@ -8,6 +9,7 @@
 #include "engine/RF_TGTS_Consts.h"
 #include "engine/RF_TS_Consts.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <cmath>
 
@@ -264,6 +266,9 @@ void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs)
 bool InitReportFields(QString& Details)
 {
     Details.clear();
+    // The splash window names the step; pending messages run once so that it shows.
+    SplashStatus(14);
+    QCoreApplication::processEvents();
     try {
         TklRFs** lists[] = {&objRFs_PS, &objRFs_TS, &objRFs_BLS, &objRFs_TGTS, &objRFs_CD};
         for (TklRFs** list : lists) {

@@ -138,7 +138,8 @@ struct TklRFDef {
 // is malformed or its index is not the one Add returns.
 void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs);
 
-// Start-up step: sets the five field lists to nothing, creates them in the
+// Start-up step: names itself on the splash window's status line (text 14),
+// lets pending messages run, sets the five field lists to nothing, creates them in the
 // order Project Summary, Task Summary, Baseline Summary, Target Summary,
 // Chart Data and fills them in the same order. True on success; on an
 // exception false, with Details set to "Details: %s" (text 2366) when the

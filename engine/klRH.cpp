@@ -1,6 +1,7 @@
 #include "engine/klRH.h"
 
 #include "app/OBJ_Utils.h"
+#include "app/Splash.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
@@ -8,6 +9,8 @@
 #include "engine/RF_PS_Consts.h"
 #include "engine/RF_TGTS_Consts.h"
 #include "engine/RF_TS_Consts.h"
+
+#include <QCoreApplication>
 
 // ---------------------------------------------------------------------------
 // TklRItem
@@ -230,6 +233,9 @@ void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)
 bool InitReportHeaders(QString& Details)
 {
     Details.clear();
+    // The splash window names the step; pending messages run once so that it shows.
+    SplashStatus(13);
+    QCoreApplication::processEvents();
     try {
         TklRHs** lists[] = {&objRHs_PS, &objRHs_BLS, &objRHs_TGTS, &objRHs_TS, &objRHs_CD};
         for (TklRHs** list : lists) {

@@ -173,7 +173,8 @@ QString LayoutCaption(const TklRHDef& Def);
 // lines or merge cell is malformed or its index is not the one Add returns.
 void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs);
 
-// Start-up step: sets the five header lists to nothing, creates them in the
+// Start-up step: names itself on the splash window's status line (text 13),
+// lets pending messages run, sets the five header lists to nothing, creates them in the
 // order Project Summary, Baseline Summary, Target Summary, Task Summary,
 // Chart Data and fills them in the same order. True on success; on an
 // exception false, with Details set to "Details: %s" (text 2366) when the

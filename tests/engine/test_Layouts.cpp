@@ -1,5 +1,6 @@
 // The five report layouts as the start-up fills them.
 #include "app/OBJ_Utils.h"
+#include "app/Splash.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
 #include "engine/RF_CD_Consts.h"
@@ -9,6 +10,7 @@
 #include "engine/klRF.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -288,6 +290,22 @@ TEST_F(LayoutsTest, TargetSummaryIsTheBaselineSummaryDelta)
     EXPECT_EQ(objRFs_TGTS->getItems(8)->GridLineTopColor(), clBlack);
     EXPECT_EQ(objRFs_BLS->getItems(8)->GridLineTopColor(), clSilver);
     EXPECT_EQ(objRHs_TGTS->getItems(2)->Caption(), "Target Summary");
+}
+
+TEST(ReportListsTest, StepsNameThemselvesOnTheSplash)
+{
+    TUF_Splash splash;
+    UF_Splash = &splash;
+    QString details;
+    EXPECT_TRUE(InitReportHeaders(details));
+    EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Headers... ");
+    EXPECT_TRUE(InitReportFields(details));
+    EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Fields... ");
+    UF_Splash = nullptr;
+    // A second run of the steps replaces the lists it made before.
+    EXPECT_TRUE(InitReportHeaders(details));
+    EXPECT_EQ(objRHs_PS->Count(), PS_RHCount);
+    FreeReportLists();
 }
 
 TEST(ReportListsTest, FreeingTwiceIsHarmless)
