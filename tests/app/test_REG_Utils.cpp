@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +35,9 @@ TEST_F(RegTest, StoreFolderFollowsTheEnvironment)
 {
     EXPECT_EQ(RegStoreFolder(), store.path());
     EXPECT_EQ(RegStoreFile(HKEY_CURRENT_USER), store.file("HKEY_CURRENT_USER.reg"));
+    qunsetenv("KL_SETTINGS_DIR");
+    EXPECT_EQ(RegStoreFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                    + "/Ulvetta/Kelo TOV Vyn");
 }
 
 TEST_F(RegTest, WriteAndReadBackKeepsTypes)
