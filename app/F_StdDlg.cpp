@@ -8,6 +8,7 @@
 #include "app/klMainHooks.h"
 #include "app/klModal.h"
 #include "app/klUIL.h"
+#include "app/klWindowFrame.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,40 +33,6 @@ const QString ProductName = QStringLiteral("Kelo TOV Vyn");
 constexpr int ImagePanelWidth = 48;
 constexpr int SpacerWidth = 8;
 constexpr int KindImageSize = 32;
-
-// Non-client extents of a dialog frame: the window manager's real ones once
-// the window is on screen, else the classic dialog frame (3 pixels) and a
-// caption bar of 22 pixels.
-struct FrameExtents {
-    int left = 3, top = 25, right = 3, bottom = 3;
-    int frameWidth() const { return left; }   // one side, as the frame metric
-    int frameHeight() const { return left; }
-    int caption() const { return top - left; }
-};
-
-FrameExtents FrameOf(const QWidget* w)
-{
-    FrameExtents f;
-    if (w->isVisible()) {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        if (outer != inner) {
-            f.left = inner.left() - outer.left();
-            f.top = inner.top() - outer.top();
-            f.right = outer.right() - inner.right();
-            f.bottom = outer.bottom() - inner.bottom();
-        }
-    }
-    return f;
-}
-
-QRect WorkArea(const QWidget* w)
-{
-    const QScreen* s = w->screen();
-    if (!s)
-        s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -330,7 +297,7 @@ void TUF_StdDlg::SetupDlgKind(int Kind)
 
     // 2. The widest a line may become.
     const QFontMetrics fm(Memo_StdDlg->font());
-    const FrameExtents frame = FrameOf(this);
+    const TklFrameExtents frame = WindowFrame(this);
     d->intWorkAreaWidth = WorkArea(this).width();
     d->intMaxLineWidth = d->intWorkAreaWidth - frame.frameHeight() - SpacerWidth
                          - 2 * fm.horizontalAdvance(QStringLiteral("  ")) - ImagePanelWidth
@@ -420,7 +387,7 @@ void TUF_StdDlg::LayoutPanels()
 void TUF_StdDlg::CalcMinSize()
 {
     const QFontMetrics fm(Memo_StdDlg->font());
-    const FrameExtents frame = FrameOf(this);
+    const TklFrameExtents frame = WindowFrame(this);
 
     // Height.
     const int textHeight = std::max(fm.height() * (int(d->memoLines.size()) + 1), 0);
@@ -452,9 +419,9 @@ void TUF_StdDlg::CalcMinSize()
 void TUF_StdDlg::FitToWorkArea()
 {
     const QRect wa = WorkArea(this);
-    const FrameExtents frame = FrameOf(this);
-    const int ncW = frame.left + frame.right;
-    const int ncH = frame.top + frame.bottom;
+    const TklFrameExtents frame = WindowFrame(this);
+    const int ncW = frame.horizontal();
+    const int ncH = frame.vertical();
 
     // Height; a work area lower than the content makes the memo scroll.
     d->intWorkAreaHeight = wa.height();

@@ -59,6 +59,8 @@ TUF_Splash::TUF_Splash(QWidget* parent)
     TmrSplash = new QTimer(this);
     TmrSplash->setObjectName(QStringLiteral("TmrSplash"));
     TmrSplash->setInterval(TimerInterval);
+    // A coarse timer may fire up to 5 % early; the window must stay the full time.
+    TmrSplash->setTimerType(Qt::PreciseTimer);
     connect(TmrSplash, &QTimer::timeout, this, &TUF_Splash::TmrSplashTimer);
     TmrSplash->start();
 

@@ -1,0 +1,111 @@
+#pragma once
+// The progress window: the one non-modal window in which every long operation
+// lists its numbered steps, shows a total bar and a step bar, and offers
+// Cancel. Cancel stops nothing itself; it sets CancelRequested, which the
+// operation polls between steps (PollCancel) and answers with the silent abort.
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+
+// Progress shown on the program's task bar entry. The desktop offers no such
+// thing here, so the window uses the no-op implementation; another platform
+// (or a test) can install its own.
+class TklTaskbarProgress {
+public:
+    virtual ~TklTaskbarProgress() = default;
+    // No progress shown.
+    virtual void SetNoProgress() {}
+    // Done of Total shown.
+    virtual void SetProgress(int Done, int Total) { (void)Done; (void)Total; }
+};
+
+class TUF_Progress : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUF_Progress(QWidget* parent = nullptr);
+    ~TUF_Progress() override;
+
+    // --- operations of the long operations ---------------------------------
+    void ResetProgress();
+    void SetTotal(int Total);
+    void AddStep(const QString& Text);
+    // As AddStep; answers the 0-based index of the new line.
+    int AddStepLine(const QString& Text);
+    void AddInfo(const QString& Text);
+    void ReplaceLastStep(const QString& Text);
+    void AppendToLast(const QString& Text);
+    void AppendToLine(const QString& Text, int Index);
+    void StartStepBar(int Max);
+    void ShowStepBar(bool Visible);
+    void SetCancelRequested(bool Value);
+    void CentreOnWorkArea();
+
+    // Lets the application process pending events (which runs a Cancel
+    // click), then, when Cancel was requested, clears the flag and raises the
+    // silent abort (EAbort).
+    void PollCancel();
+
+    // The Cancel button's action (also Esc).
+    void CancelClick();
+
+    // Replaces the task bar progress (the no-op one by default).
+    void SetTaskbarProgress(std::unique_ptr<TklTaskbarProgress> Taskbar);
+
+    // --- state ------------------------------------------------------------------
+    int StepCount = 0;
+    int TotalSteps = 0;
+    bool CancelRequested = false;
+    bool CancelReported = false;
+
+    // The lines of the list, for callers and tests.
+    QStringList Lines() const;
+    // The text of status bar panel Index (0..4).
+    QString StatusText(int Index) const;
+    int MinWidth() const { return m_minWidth; }
+    int MinHeight() const { return m_minHeight; }
+
+    QListWidget* LB_Progress = nullptr;
+    QWidget* Pnl_Progress_PB = nullptr;
+    QLabel* Lbl_Total = nullptr;
+    QProgressBar* PB_Total = nullptr;
+    QLabel* Lbl_Step = nullptr;
+    QProgressBar* PB_Step = nullptr;
+    QWidget* Pnl_Progress_BBtn = nullptr;
+    QPushButton* BBtn_Cancel = nullptr;
+    QStatusBar* SB_Progress = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+public slots:
+    // Esc presses Cancel.
+    void reject() override;
+
+private:
+    void AppendLine(const QString& Line);
+    void SetStatusText(int Index, const QString& Text);
+    void WidenFor(const QString& Text);
+    void LayoutPanels();
+    void PlaceCancelAndBars();
+    void CalcMinSize();
+    void FitToWorkArea();
+
+    QLabel* m_panels[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    QFrame* m_bevel = nullptr;
+    std::unique_ptr<TklTaskbarProgress> m_taskbar;
+    int m_minWidth = 0;
+    int m_minHeight = 0;
+};
+
+// The one progress window: UF_Progress, created on first use when the
+// start-up has not created it yet.
+TUF_Progress* Progress();

@@ -1,0 +1,142 @@
+// JPEG decoding with libjpeg and the program's pictures.
+#include "tests/support/TestSupport.h"
+
+#include "app/Utils.h"
+#include "app/klImages.h"
+#include "app/klJPEG.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray EncodeJPEG(const QImage& image, int quality = 95)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG", quality));
+    return bytes;
+}
+
+QByteArray ResourceBytes(const QString& name)
+{
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    return f.readAll();
+}
+
+TEST(JPEG, EveryPictureDecodesAtItsDesignSize)
+{
+    const QStringList names = klImages::JPEGPictureNames();
+    ASSERT_EQ(names.size(), 2);
+    struct Case { QString name; QSize size; };
+    const Case cases[] = {{":/images/app.jpg", {204, 44}}, {":/images/logo.jpg", {145, 37}}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(names.contains(c.name));
+        QImage image;
+        QString error;
+        ASSERT_TRUE(DecodeJPEG(ResourceBytes(c.name), image, error)) << error.toStdString();
+        EXPECT_EQ(image.size(), c.size) << c.name.toStdString();
+    }
+    EXPECT_EQ(klImages::AppPicture().size(), QSize(204, 44));
+    EXPECT_EQ(klImages::LogoPicture().size(), QSize(145, 37));
+}
+
+TEST(JPEG, SmallImagesHaveTheirSizes)
+{
+    for (int kind = 1; kind <= 4; ++kind)
+        EXPECT_EQ(klImages::KindImage(kind).size(), QSize(32, 32)) << kind;
+    EXPECT_TRUE(klImages::KindImage(5).isNull());
+    EXPECT_EQ(klImages::IL_Main_2221(klImages::StatusError).size(), QSize(22, 21));
+    EXPECT_EQ(klImages::IL_Main_2221(klImages::StatusNeutral).size(), QSize(22, 21));
+    // The button glyphs of the standard dialog are drawn; the list reaches past them.
+    EXPECT_GT(klImages::IL_Main_16_Count(), 55);
+    for (int glyph : {10, 12, 13, 27, 44, 55}) {
+        const QPixmap p = klImages::IL_Main_16(glyph);
+        EXPECT_EQ(p.size(), QSize(16, 16)) << glyph;
+        // Not an empty picture: some pixel is opaque.
+        const QImage img = p.toImage();
+        bool opaque = false;
+        for (int y = 0; y < 16 && !opaque; ++y)
+            for (int x = 0; x < 16 && !opaque; ++x)
+                opaque = qAlpha(img.pixel(x, y)) == 255;
+        EXPECT_TRUE(opaque) << glyph;
+    }
+    EXPECT_TRUE(klImages::IL_Main_16(klImages::IL_Main_16_Count()).isNull());
+    EXPECT_TRUE(klImages::IL_Main_16(-1).isNull());
+}
+
+TEST(JPEG, DecodesColourAndGreyPictures)
+{
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 40, 60));
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(QColor(128, 128, 128));
+    struct Case { const char* name; QImage source; QColor expected; };
+    const Case cases[] = {{"colour", colour, QColor(200, 40, 60)}, {"grey", grey, QColor(128, 128, 128)}};
+    for (const Case& c : cases) {
+        QImage image;
+        QString error;
+        ASSERT_TRUE(DecodeJPEG(EncodeJPEG(c.source), image, error)) << c.name << error.toStdString();
+        EXPECT_EQ(image.size(), QSize(40, 30)) << c.name;
+        const QColor px = image.pixelColor(20, 15);
+        EXPECT_NEAR(px.red(), c.expected.red(), 4) << c.name;
+        EXPECT_NEAR(px.green(), c.expected.green(), 4) << c.name;
+        EXPECT_NEAR(px.blue(), c.expected.blue(), 4) << c.name;
+    }
+}
+
+TEST(JPEG, CorruptDataFailsCleanly)
+{
+    const QByteArray good = ResourceBytes(":/images/app.jpg");
+    ASSERT_GT(good.size(), 1000);
+    QByteArray scrambled = good;
+    for (int i = good.size() / 3; i < good.size() - 2; i += 7)
+        scrambled[i] = char(0xFF);
+    QByteArray badHeader = good;
+    badHeader[3] = char(0x00);
+    badHeader[4] = char(0x00);
+    badHeader[5] = char(0x01);
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"not a JPEG", QByteArray("GIF89a this is no picture at all")},
+        {"header only", good.left(20)},
+        {"truncated", good.left(good.size() / 2)},
+        {"scrambled scan data", scrambled},
+        {"broken header", badHeader},
+    };
+    for (const Case& c : cases) {
+        QImage image(5, 5, QImage::Format_RGB32);
+        QString error;
+        EXPECT_FALSE(DecodeJPEG(c.bytes, image, error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_TRUE(image.isNull()) << c.name;
+    }
+    // The good data still decodes after all those failures.
+    QImage image;
+    QString error;
+    EXPECT_TRUE(DecodeJPEG(good, image, error)) << error.toStdString();
+}
+
+TEST(JPEG, LoadNamesTheFileThatFails)
+{
+    kltest::TempDir dir;
+    QFile bad(dir.file("bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(ResourceBytes(":/images/logo.jpg").left(300));
+    bad.close();
+    for (const QString& name : {dir.file("bad.jpg"), dir.file("missing.jpg")}) {
+        try {
+            LoadJPEG(name);
+            ADD_FAILURE() << "no exception for " << name.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message.contains(name)) << e.Message.toStdString();
+        }
+    }
+}
+
+} // namespace
