@@ -1,21 +1,49 @@
 #pragma once
-// The validation object (objDV): the data file validation error list and the
-// message set of the last check.
+// The validation object (objDV): the configuration error list of the last
+// validation run, the data file validation error list of the last data file
+// load, the field checks with the message set each leaves behind, and the
+// validation runs of the active TOV Definition.
 //
-// LINK(validation): this is the minimal part of the validation object that
-// the definition model calls today (the load checks after a data file is
-// read). The configuration error list, the coded field checks and their
-// dialogs are added here by the validation unit, which also replaces the
-// provisional workbook checks in klDV.cpp (marked there).
+// A check never changes a value. It answers true when the value fails and
+// leaves the message set (ShortFixedMsg, ShortMsg, LongMsg, Details,
+// FieldValue, MsgCode) describing the failure; where a text announces a
+// change ("Changed to", "Reset to Default", "Truncated", "Renamed") the
+// caller makes it through the definition's setter and marks the data file
+// modified. The validation runs do exactly that for the active definition.
+//
+// Paths are POSIX paths: "/" separates the folders, there is no drive part,
+// and an absolute path (one that begins with "/") has a defined location.
 #include <QString>
-#include <cstdint>
+#include <QStringList>
+#include <functional>
 #include <vector>
+
+class TklTD;
 
 class TklDV {
 public:
     TklDV();
     TklDV(const TklDV&) = delete;
     TklDV& operator=(const TklDV&) = delete;
+
+    // --- Configuration errors (1..CfgErrCount; 0 is a placeholder) ---------
+    void ClearCfgErr();
+    void AddCfgErr(const QString& Tab, const QString& Fld, const QString& Details, const QString& FldVal,
+                   int TabID, int FldID, int RowID);
+    int CfgErrCount() const { return FCfgErrCount; }
+    QString getCfgErrTab(int Index) const;
+    QString getCfgErrFld(int Index) const;
+    QString getCfgErrDetails(int Index) const;
+    QString getCfgErrFldVal(int Index) const;
+    int getCfgErrTabID(int Index) const;
+    int getCfgErrFldID(int Index) const;
+    int getCfgErrRowID(int Index) const;
+
+    // The configuration errors window's list box, filled at the end of every
+    // validation run: Items are the error numbers "1".."n" and ItemIndex the
+    // item to select (0, the first, or -1 when there is none). The window
+    // installs it; unset, nothing is shown.
+    static std::function<void(const QStringList& Items, int ItemIndex)> OnCfgErrListFilled;
 
     // --- Data file validation errors (1..DFVErrCount; 0 is a placeholder) ---
     void ClearDFVErr();
@@ -27,36 +55,147 @@ public:
     QString getDFVErrFld(int Index) const;
     QString getDFVErrDetails(int Index) const;
 
-    // --- Message set of the last check ---
-    QString ShortFixedMsg;
-    QString ShortMsg;
-    QString LongMsg;
-    QString Details;
-    QString FieldValue;
-    QString MsgCode;
+    // --- Message set of the last check ----------------------------------------
+    QString ShortFixedMsg; // the failure with the change the caller makes
+    QString ShortMsg;      // hint of a field's status icon
+    QString LongMsg;       // message lines of the standard dialog
+    QString Details;       // details of a configuration error
+    QString FieldValue;    // the offending value as the user sees it
+    QString MsgCode;       // "UDV001".."UDV041" for the coded checks
+
+    // Characters collected by the last check that looks for illegal
+    // characters: each once, upper-cased, in order of first occurrence,
+    // joined by ", ". A line break (CR or LF) is listed as "↵".
+    QString getIllegalChars() const;
+    void ClearIllegalChars();
+    void AddIllegalChar(QChar C);
+    // The path proposed by the last CheckProgramFilesPath, trimmed.
     QString getRelocatedPath() const;
 
-    // --- Checks: true when the value fails, leaving the message set ---
-    bool CheckMaxLength(const QString& Label, const QString& Value, int MaxLength);
+    // --- Validation runs of the active definition ---------------------------
+    // The full check: the data source file, template file and output file
+    // groups by flag, then always the options, map and filter checks.
+    void ValidateCfg(bool CheckDSF, bool CheckTF, bool CheckOF);
+    // The map and filter checks before the date preview, with only the date
+    // rows the preview needs marked required.
+    void ValidateCfgDatePreview(int TDIndex);
+    // The map and filter checks before the filter preview.
+    void ValidateCfgDSFPreview();
+
+    // --- Coded field checks: true when the value fails ----------------------
+    bool CheckDataFileExists(const QString& Label, const QString& Path);    // UDV001
+    bool CheckDataFileExtn(const QString& Label, const QString& Path);      // UDV002, UDV003
+    bool CheckFileExists(const QString& Label, const QString& Path);        // UDV004
+    bool CheckDPFE(const QString& Label, const QString& Path);              // UDV005, UDV006, drive, name
+    bool CheckDrive(const QString& Label, const QString& Path);             // UDV007
+    bool CheckFilename(const QString& Label, const QString& Path);          // UDV011, UDV012
+    bool CheckExcelExtn(const QString& Label, const QString& Path);         // UDV014, UDV015
+    bool CheckExcelFile(const QString& Label, const QString& Path);         // UDV016
+    bool CheckWS(const QString& Label, const QString& Name);                // UDV017, UDV018
+    bool CheckTHR(const QString& FileLabel, const QString& FilePath, const QString& RowLabel,
+                  int Row); // UDV019..UDV024
+    bool CheckReqTaskFld(const QString& FileLabel, const QString& FilePath, const QString& FldLabel,
+                         const QString& Letters); // UDV025..UDV031
+    bool CheckOptTaskFld(const QString& FileLabel, const QString& FilePath, const QString& FldLabel,
+                         const QString& Letters); // UDV036..UDV041
+    bool CheckValueDefined(const QString& Label, const QString& Value, const QString& Default); // UDV032
+    bool CheckFolderDefined(const QString& Label, const QString& Path,
+                            const QString& DefaultFolder); // UDV033
+    bool CheckExtnMatch(const QString& Label, const QString& Path, const QString& OtherLabel,
+                        const QString& OtherPath); // UDV034
+    bool CheckSameAs(const QString& Label, const QString& Value, const QString& OtherLabel,
+                     const QString& OtherValue); // UDV035
+
+    // Companions that also show a failure in the standard dialog (Warning,
+    // the message id, one Close button) and answer true once it is closed.
+    bool CheckDataFileExistsDlg(const QString& Label, const QString& Path);
+    bool CheckDataFileExtnDlg(const QString& Label, const QString& Path);
+    bool CheckFileExistsDlg(const QString& Label, const QString& Path);
+    bool CheckDPFEDlg(const QString& Label, const QString& Path);
+    bool CheckExcelExtnDlg(const QString& Label, const QString& Path);
+    bool CheckExcelFileDlg(const QString& Label, const QString& Path);
+    bool CheckWSDlg(const QString& Label, const QString& Name);
+    bool CheckTHRDlg(const QString& FileLabel, const QString& FilePath, const QString& RowLabel, int Row);
+    bool CheckReqTaskFldDlg(const QString& FileLabel, const QString& FilePath, const QString& FldLabel,
+                            const QString& Letters);
+    bool CheckSameAsDlg(const QString& Label, const QString& Value, const QString& OtherLabel,
+                        const QString& OtherValue);
+
+    // --- Definition, option, filter and path checks: true when failing -----
+    // A description that is empty or holds a line break.
+    bool CheckTDDesc(const QString& Desc);
     bool CheckTDDescDefined(int Index, const QString& Label, const QString& Desc);
     bool CheckTDDescUnique(int Index, const QString& Label, const QString& Desc, const QString& OtherLabel,
                            const QString& OtherDesc);
     bool CheckDataOptions(bool GenerateBL, bool GenerateACT, bool GenerateTGT);
+    bool CheckQtyOptions(bool NoDataOption, bool GraphMH, bool GraphCost);
+    // Qty is a quantity kind: 0 task total, 1 expended to date.
+    bool CheckQty(int Index, const QString& Label, int Qty);
+    // Date is a day number counted from 30 December 1899.
     bool CheckCutOffDate(double Date);
+    bool CheckMHPPPDDefined(const QString& Text);
     bool CheckMHPPPD(double Value);
+    bool CheckDSFDefined(bool Enabled, int RowCount);
     bool CheckDSFOperator(int Index, const QString& Label, int Op);
-    bool CheckExcelExtn(const QString& Label, const QString& Path);
+    // Also fails for a value that holds a line break.
+    bool CheckDSFValue(int Op, const QString& Label, const QString& Value);
+    bool CheckDSFRowDefined(const QString& AndOr, const QString& Label, const QString& Letters,
+                            const QString& Desc, const QString& OpText, const QString& Value);
+    // The pair checks take the later row first, then the earlier row; OpText
+    // is the operator's caption as the filter grid shows it.
+    bool CheckDSFOperatorsExclusive(const QString& Label, const QString& Letters, const QString& OpText,
+                                    const QString& Value, const QString& OtherLabel,
+                                    const QString& OtherLetters, const QString& OtherOpText,
+                                    const QString& OtherValue);
+    bool CheckDSFValuesExclusive(const QString& Label, const QString& Letters, const QString& OpText,
+                                 const QString& Value, const QString& OtherLabel, const QString& OtherLetters,
+                                 const QString& OtherOpText, const QString& OtherValue);
+    bool CheckDSFRowsSame(const QString& Label, const QString& Letters, const QString& OpText,
+                          const QString& Value, const QString& OtherLabel, const QString& OtherLetters,
+                          const QString& OtherOpText, const QString& OtherValue);
+    bool CheckDrivePath(const QString& Label, const QString& Folder);
+    bool CheckMaxLength(const QString& Label, const QString& Value, int MaxLength);
     bool CheckProgramFilesPath(const QString& Label, const QString& Path);
-    bool CheckTHR(const QString& FileLabel, const QString& FilePath, const QString& RowLabel, int Row);
-    bool CheckValueDefined(const QString& Label, const QString& Value, const QString& Default);
-    bool CheckFolderDefined(const QString& Label, const QString& Path, const QString& DefaultFolder);
-    bool CheckExtnMatch(const QString& Label, const QString& Path, const QString& OtherLabel,
-                        const QString& OtherPath);
-    bool CheckReqTaskFld(const QString& FileLabel, const QString& FilePath, const QString& FldLabel,
-                         const QString& Letters);
+    bool CheckPathChars(const QString& Path);
+    // A text that goes into the data file must not hold a line break (CR or
+    // LF): it would end the line of its key. Fails with ShortMsg and Details
+    // "The <Label> contains the following illegal characters: ↵".
+    bool CheckLineBreaks(const QString& Label, const QString& Value);
 
 private:
     void ClearMsgs();
+    // Walks Value and collects the characters that belong to Set (and every
+    // line break); true when at least one was found.
+    bool CollectIllegalChars(const QString& Value, const QString& Set);
+    // The collected characters trimmed, every vertical bar written as "ǀ".
+    QString IllegalCharsShort() const;
+    // Shows LongMsg in the standard dialog under MsgCode.
+    void ShowLongMsg();
+    bool CheckTaskFld(const QString& FilePath, const QString& FldLabel, const QString& Letters,
+                      int FirstCode);
+
+    // The six groups of a validation run, on the active definition.
+    void ValidateDSFGroup();
+    void ValidateTFGroup();
+    void ValidateOFGroup();
+    void ValidateSCOGroup();
+    void ValidateDSMGroup();
+    void ValidateFilterGroup();
+    // Clears, fills and selects the configuration errors window's list.
+    void FillCfgErrList();
+    // Validates one workbook path field (steps common to the data source and
+    // template files); answers whether the field ended on a cut, a path
+    // error or a missing file.
+    bool ValidateWorkbookPath(TklTD* TD, int FldID, bool Template);
+
+    int FCfgErrCount = 0;
+    std::vector<QString> FCfgErrTab;
+    std::vector<QString> FCfgErrFld;
+    std::vector<QString> FCfgErrDetails;
+    std::vector<QString> FCfgErrFldVal;
+    std::vector<int> FCfgErrTabID;
+    std::vector<int> FCfgErrFldID;
+    std::vector<int> FCfgErrRowID;
 
     std::vector<QString> FDFVErrTDDesc;
     std::vector<QString> FDFVErrFld;
