@@ -85,7 +85,8 @@ public:
     // false otherwise.
     void UpdateReadOnly();
 
-private:
+protected:
+    // The state, changed directly by the reading, writing and file commands.
     struct TSnapshot {
         bool IsBackup = false;
         bool Untitled = false;
