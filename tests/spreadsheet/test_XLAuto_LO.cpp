@@ -1,0 +1,471 @@
+// The automation layer against a real LibreOffice, on small workbooks the
+// tests make through the layer (and one fixture with the features the layer
+// cannot make: formulas, an AutoFilter, frozen and split panes, styles).
+#include "spreadsheet/XLAuto_LO.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+const QString kFeatures = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_features.xlsx");
+
+// True while any process of the group led by pid exists.
+bool GroupAlive(pid_t pid)
+{
+    return pid > 0 && (::kill(-pid, 0) == 0 || errno != ESRCH);
+}
+
+// The failure a call raises (fails the test when it raises none).
+template <class F>
+EOleException FailureOf(F&& f)
+{
+    try {
+        f();
+    } catch (const EOleException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return EOleException(0);
+}
+
+XLVariantArray Column(std::initializer_list<XLVariant> values)
+{
+    XLVariantArray a(static_cast<int>(values.size()), 1);
+    int i = 1;
+    for (const XLVariant& v : values)
+        a(i++, 1) = v;
+    return a;
+}
+
+// One office for the tests of the suite that can share it.
+class XLAutoLO : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_app = CreateXLApplication_LO(); }
+    static void TearDownTestSuite()
+    {
+        if (s_app)
+            s_app->Quit();
+        s_app.reset();
+    }
+    void TearDown() override
+    {
+        // Close whatever a test left open.
+        if (s_app) {
+            while (s_app->Workbooks()->Count() > 0)
+                s_app->Workbooks()->Item(1)->Close(false);
+        }
+    }
+    XLApplication& app() { return *s_app; }
+    XLWorkbookPtr NewBook() { return app().Workbooks()->Add(); }
+    XLWorkbookPtr Open(const QString& path, const QString& password = QString(), bool readOnly = true)
+    {
+        return app().Workbooks()->Open(path, false, readOnly, XLVariant::Missing(), password, QString(), true,
+                                       XLVariant::Missing(), XLVariant::Missing(), XLVariant::Missing(), false,
+                                       XLVariant::Missing(), false);
+    }
+    static XLWorksheetPtr First(const XLWorkbookPtr& wb) { return wb->Worksheets()->Item(1); }
+
+    kltest::TempDir m_dir;
+    static XLApplicationPtr s_app;
+};
+XLApplicationPtr XLAutoLO::s_app;
+
+TEST_F(XLAutoLO, ValuesRoundTripAndTextStaysText)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    EXPECT_EQ(ws->Name(), QStringLiteral("Sheet1"));
+    ws->Range("B2", "B9")->setValue(XLVariant(Column({XLVariant(12.5), XLVariant("Alpha"), XLVariant(), XLVariant(true),
+                                                      XLVariant::Date(46027), XLVariant("=1+1"), XLVariant("12"),
+                                                      XLVariant(QString())})),
+                                    XLVariant(xlRangeValueDefault));
+    const XLVariant v2 = ws->Range("B2", "B9")->Value2();
+    ASSERT_TRUE(v2.isArray());
+    const XLVariantArray& a = v2.array();
+    ASSERT_EQ(a.RowCount(), 8);
+    ASSERT_EQ(a.ColCount(), 1);
+    EXPECT_EQ(a(1, 1), XLVariant(12.5));
+    EXPECT_EQ(a(2, 1), XLVariant("Alpha"));
+    EXPECT_TRUE(a(3, 1).isEmpty()) << a(3, 1).debugString().toStdString();
+    EXPECT_EQ(a(4, 1), XLVariant(true));
+    EXPECT_EQ(a(5, 1), XLVariant(46027.0));  // Value2 gives the day number
+    EXPECT_EQ(a(6, 1), XLVariant("=1+1"));   // written as text, never as a formula
+    EXPECT_EQ(a(7, 1), XLVariant("12"));
+    EXPECT_TRUE(a(8, 1).isEmpty());
+    // Value gives the date as a date; a single cell as a single value.
+    EXPECT_EQ(ws->Range("B6")->Value(), XLVariant::Date(46027));
+    EXPECT_EQ(ws->Range("B7")->Value(XLVariant(xlRangeValueDefault)), XLVariant("=1+1"));
+    EXPECT_EQ(ws->Range("B7")->Text(), QStringLiteral("=1+1"));
+    EXPECT_TRUE(ws->Range("Z100")->Value2().isEmpty());
+    // A single value fills the whole range; Cells.Item counts from A1.
+    ws->Range("D1", "E2")->setValue2(XLVariant(7));
+    EXPECT_EQ(ws->Cells()->Item(2, 5)->Value2(), XLVariant(7.0));
+    EXPECT_EQ(ws->Range("D1:E2")->Count(), 4);
+}
+
+TEST_F(XLAutoLO, ErrorCellsReadAsErrorsAndShowTheirText)
+{
+    XLWorkbookPtr wb = Open(kFeatures);
+    XLWorksheetPtr ws = wb->Worksheets()->Item("data");  // names ignore letter case
+    const XLVariant v = ws->Range("C2", "C4")->Value2();
+    ASSERT_TRUE(v.isArray());
+    EXPECT_EQ(v.array()(1, 1), XLVariant(46027.0));
+    EXPECT_EQ(v.array()(2, 1), XLVariant(true));
+    EXPECT_EQ(v.array()(3, 1), XLVariant::Error(xlErrNA));
+    EXPECT_EQ(ws->Cells()->Item(4, 3)->Text(), QStringLiteral("#N/A"));
+    EXPECT_EQ(ws->Range("C2")->Text(), QStringLiteral("5-Jan-26"));
+    EXPECT_EQ(ws->Range("C3")->Text(), QStringLiteral("TRUE"));
+    // Written error values.
+    XLWorkbookPtr nb = NewBook();
+    First(nb)->Range("A1")->setValue(XLVariant::Error(xlErrNA));
+    EXPECT_EQ(First(nb)->Range("A1")->Value2(), XLVariant::Error(xlErrNA));
+    EXPECT_EQ(First(nb)->Range("A1")->Text(), QStringLiteral("#N/A"));
+}
+
+TEST_F(XLAutoLO, CopyPutsDisplayedTextsInClipboardForm)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    ws->Range("A1", "A6")->setValue(XLVariant(Column({XLVariant("  ab  "), XLVariant("a\nb"), XLVariant("x\"y"),
+                                                      XLVariant(22.75), XLVariant(), XLVariant("t\tu")})));
+    ws->Range("B1")->setValue(XLVariant("right"));
+    XLClipboard::Clear();
+    ws->Range("A1", "A6")->Copy();
+    EXPECT_EQ(XLClipboard::Text(),
+              QStringLiteral("  ab  \r\n\"a\nb\"\r\nx\"y\r\n22.75\r\n\r\n\"t\tu\"\r\n"));
+    ws->Range("A1", "B2")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("  ab  \tright\r\n\"a\nb\"\t\r\n"));
+    // Rows past the used area copy as empty lines.
+    ws->Range("C3", "C4")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("\r\n\r\n"));
+    // Dates copy as shown, on another sheet than the first too.
+    XLWorkbookPtr fx = Open(kFeatures);
+    fx->Worksheets()->Item(1)->Range("C2", "C4")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("5-Jan-26\r\nTRUE\r\n#N/A\r\n"));
+    fx->Worksheets()->Item("Split")->Range("A1")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("x\r\n"));
+    XLClipboard::Clear();
+}
+
+TEST_F(XLAutoLO, PasswordsOfXlsAndXlsx)
+{
+    for (const char* ext : {"xls", "xlsx"}) {
+        SCOPED_TRACE(ext);
+        const QString path = m_dir.file(QStringLiteral("secret.") + QLatin1String(ext));
+        XLWorkbookPtr wb = NewBook();
+        First(wb)->Range("A1")->setValue(XLVariant("hidden value"));
+        wb->SaveAs(path, XLVariant::Missing(), QStringLiteral("Pa55 word"));
+        wb->Close(false);
+
+        XLWorkbookPtr ok = Open(path, QStringLiteral("Pa55 word"));
+        EXPECT_EQ(First(ok)->Range("A1")->Value2(), XLVariant("hidden value"));
+        ok->Close(false);
+
+        const EOleException wrong = FailureOf([&] { Open(path, QStringLiteral("pa55 word")); });
+        EXPECT_EQ(wrong.ErrorCode, XL_E_FAILED);
+        EXPECT_TRUE(wrong.Message.contains(QLatin1String("password"))) << wrong.Message.toStdString();
+        EXPECT_FALSE(wrong.Message.contains(QLatin1String("pa55"))) << "the password is never shown";
+        const EOleException none = FailureOf([&] { Open(path); });
+        EXPECT_TRUE(none.Message.contains(QLatin1String("password"))) << none.Message.toStdString();
+        EXPECT_EQ(app().Workbooks()->Count(), 0);
+    }
+}
+
+TEST_F(XLAutoLO, SaveAsXlsAndXlsxReopensWithTheirLimits)
+{
+    struct Case {
+        const char* name;
+        XLVariant format;
+        int expectFormat;
+        const char* lastCell;
+        const char* beyondColumn;
+        const char* beyondRow;
+    } cases[] = {
+        {"out.xls", XLVariant::Missing(), xlExcel8, "IV65536", "IW1", "A65537"},
+        {"out.xlsx", XLVariant::Missing(), xlOpenXMLWorkbook, "XFD1048576", "XFE1", "A1048577"},
+        {"out.XLS", XLVariant(xlExcel8), xlExcel8, "IV65536", "IW1", "A65537"},
+        {"noext", XLVariant(xlOpenXMLWorkbook), xlOpenXMLWorkbook, "XFD1048576", "XFE1", "A1048577"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.file(QLatin1String(c.name));
+        XLWorkbookPtr wb = NewBook();
+        First(wb)->Range("A1", "B1")->setValue(XLVariant(XLVariantArray(1, 2, XLVariant("v"))));
+        First(wb)->Range("C1")->setValue(XLVariant(3.25));
+        wb->SaveAs(path, c.format, XLVariant::Missing(), XLVariant::Missing(), false, XLVariant::Missing(),
+                   XLVariant(xlNoChange), XLVariant::Missing(), false);
+        EXPECT_EQ(wb->FullName(), path);
+        EXPECT_EQ(wb->FileFormat(), c.expectFormat);
+        wb->Close(false);
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".~")).size(), 0)
+            << "no temporary file is left beside the workbook";
+
+        XLWorkbookPtr back = Open(path);
+        EXPECT_EQ(back->FileFormat(), c.expectFormat);
+        XLWorksheetPtr ws = First(back);
+        EXPECT_EQ(ws->Range("B1")->Value2(), XLVariant("v"));
+        EXPECT_EQ(ws->Range("C1")->Value2(), XLVariant(3.25));
+        EXPECT_NO_THROW(ws->Range(QString::fromLatin1(c.lastCell)));
+        for (const char* bad : {c.beyondColumn, c.beyondRow}) {
+            const EOleException e = FailureOf([&] { ws->Range(QString::fromLatin1(bad)); });
+            EXPECT_EQ(e.Message.toUpper(), QStringLiteral("OLE ERROR 800A03EC")) << bad;
+        }
+        back->Close(false);
+    }
+    // A missing folder fails and creates nothing.
+    XLWorkbookPtr wb = NewBook();
+    const EOleException e = FailureOf([&] { wb->SaveAs(m_dir.file(QStringLiteral("no/such/out.xlsx"))); });
+    EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("no"))));
+}
+
+TEST_F(XLAutoLO, ReadOnlyWorkbookKeepsTheOriginal)
+{
+    const QString path = m_dir.file(QStringLiteral("orig.xlsx"));
+    ASSERT_TRUE(QFile::copy(kFeatures, path));
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    XLWorkbookPtr wb = Open(path);
+    EXPECT_TRUE(wb->ReadOnly());
+    XLWorksheetPtr ws = First(wb);
+    ws->Range("A2")->setValue(XLVariant("changed"));
+    ws->Range("A2")->Font()->setColor(255);
+    EXPECT_EQ(ws->Range("A2")->Font()->Color(), 255) << "formatting works on a workbook opened read-only";
+    EXPECT_EQ(FailureOf([&] { wb->Close(true); }).ErrorCode, XL_E_FAILED);
+    const QString out = m_dir.file(QStringLiteral("copy.xlsx"));
+    wb->SaveAs(out);
+    wb->Close(true);  // saves the copy under its new name
+    const QByteArray after = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral(".~lock.orig.xlsx#"))));
+    XLWorkbookPtr copy = Open(out);
+    EXPECT_EQ(First(copy)->Range("A2")->Value2(), XLVariant("changed"));
+    EXPECT_EQ(First(copy)->Range("A2")->Font()->Color(), 255);
+}
+
+TEST_F(XLAutoLO, OpenFailuresAreClear)
+{
+    const QString missing = m_dir.file(QStringLiteral("missing.xlsx"));
+    EXPECT_TRUE(FailureOf([&] { Open(missing); }).Message.contains(QLatin1String("not found")));
+    const QString empty = m_dir.file(QStringLiteral("empty.xls"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(FailureOf([&] { Open(empty); }).Message.contains(QLatin1String("not a workbook")));
+    const QString junk = m_dir.file(QStringLiteral("junk.xlsx"));
+    {
+        QFile f(junk);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(2000, '\x01'));
+    }
+    EXPECT_TRUE(FailureOf([&] { Open(junk); }).Message.contains(QLatin1String("not a workbook")));
+    EXPECT_EQ(app().Workbooks()->Count(), 0);
+    // The office is still usable afterwards.
+    EXPECT_NO_THROW(NewBook());
+}
+
+TEST_F(XLAutoLO, WorksheetLookupAndUsedRange)
+{
+    XLWorkbookPtr wb = Open(kFeatures);
+    EXPECT_EQ(wb->Worksheets()->Count(), 2);
+    EXPECT_EQ(wb->Worksheets()->Item(2)->Name(), QStringLiteral("Split"));
+    EXPECT_EQ(wb->Worksheets()->Item("SPLIT")->Index(), 2);
+    EXPECT_EQ(FailureOf([&] { wb->Worksheets()->Item("Nope"); }).ErrorCode, DISP_E_BADINDEX);
+    EXPECT_EQ(FailureOf([&] { wb->Worksheets()->Item(3); }).ErrorCode, DISP_E_BADINDEX);
+
+    XLWorkbookPtr nb = NewBook();
+    XLWorksheetPtr ws = First(nb);
+    ws->Range("C5")->setValue(XLVariant(1));
+    ws->Range("E20")->setValue(XLVariant("x"));
+    XLRangePtr used = ws->UsedRange();
+    EXPECT_EQ(used->Row(), 5);
+    EXPECT_EQ(used->Column(), 3);
+    EXPECT_EQ(used->Rows()->Count(), 16);
+    EXPECT_EQ(used->Columns()->Count(), 3);
+    EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 20) << "the last used row number";
+    EXPECT_EQ(used->Address(), QStringLiteral("$C$5:$E$20"));
+}
+
+TEST_F(XLAutoLO, ColoursAreInTheObjectModelsOrder)
+{
+    // The fixture's A1 has a red font and B1 a blue fill, as stored in the file.
+    XLWorkbookPtr fx = Open(kFeatures);
+    XLWorksheetPtr data = First(fx);
+    EXPECT_EQ(data->Range("A1")->Font()->Color(), 0x0000FF);
+    EXPECT_EQ(data->Range("B1")->Interior()->Color(), 0xFF0000);
+    EXPECT_EQ(data->Range("C1")->Font()->Color(), 0) << "automatic font colour reads black";
+    EXPECT_EQ(data->Range("C1")->Interior()->Color(), 0xFFFFFF) << "no fill reads white";
+
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    for (int colour : {255, 0xC0C0C0, 0x123456, 0, 0xFFFFFF}) {
+        ws->Range("B3")->Font()->setColor(colour);
+        ws->Range("B3")->Interior()->setColor(colour);
+        EXPECT_EQ(ws->Range("B3")->Font()->Color(), colour);
+        EXPECT_EQ(ws->Range("B3")->Interior()->Color(), colour);
+    }
+    ws->Range("B3")->Font()->setColor(0x123456);
+    const QString path = m_dir.file(QStringLiteral("colours.xlsx"));
+    wb->SaveAs(path);
+    wb->Close(false);
+    XLWorkbookPtr back = Open(path);
+    EXPECT_EQ(First(back)->Range("B3")->Font()->Color(), 0x123456);
+}
+
+TEST_F(XLAutoLO, InsertedRowsGrowFormulasAndTakeTheFormatAbove)
+{
+    XLWorkbookPtr wb = Open(kFeatures);
+    XLWorksheetPtr ws = First(wb);
+    wb->Activate();
+    ws->Activate();
+    EXPECT_EQ(ws->Range("B6")->Value2(), XLVariant(10.0));
+    // Two rows at row 5: the SUM over B2:B5 grows to B2:B7.
+    ws->Range("A5", "A6")->EntireRow()->Rows()->Insert(XLVariant(xlDown), XLVariant::Missing());
+    EXPECT_EQ(ws->Range("A7")->Value2(), XLVariant("Dan"));
+    ws->Range("B5", "B6")->setValue(XLVariant(XLVariantArray(2, 1, XLVariant(100))));
+    EXPECT_EQ(ws->Range("B8")->Value2(), XLVariant(210.0));
+    // Row 4 has a blue fill in B: the inserted rows take it.
+    EXPECT_EQ(ws->Range("B5")->Interior()->Color(), 0xFF0000);
+    // Deleting rows 5 and 6 shrinks it back.
+    ws->Range("A5", "A6")->EntireRow()->Rows()->Delete(XLVariant(xlUp));
+    EXPECT_EQ(ws->Range("B6")->Value2(), XLVariant(10.0));
+    EXPECT_EQ(ws->Range("A5")->Value2(), XLVariant("Dan"));
+}
+
+TEST_F(XLAutoLO, InsertingPastTheXlsLastRowIsRefused)
+{
+    const QString path = m_dir.file(QStringLiteral("full.xls"));
+    XLWorkbookPtr wb = NewBook();
+    First(wb)->Range("A65536")->setValue(XLVariant("last"));
+    wb->SaveAs(path);
+    XLWorksheetPtr ws = First(wb);
+    const EOleException e = FailureOf([&] { ws->Range("A2")->EntireRow()->Insert(XLVariant(xlDown)); });
+    EXPECT_EQ(e.Message.toUpper(), QStringLiteral("OLE ERROR 800A03EC"));
+    EXPECT_EQ(ws->Range("A65536")->Value2(), XLVariant("last"));
+    ws->Range("A65536")->setValue(XLVariant());
+    EXPECT_NO_THROW(ws->Range("A2")->EntireRow()->Insert(XLVariant(xlDown)));
+}
+
+TEST_F(XLAutoLO, HideUnhideAutoFitAndSelect)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    ws->Range("A1", "C1")->setValue(XLVariant(XLVariantArray(1, 3, XLVariant("a rather long heading text"))));
+    ws->Range("B1")->EntireColumn()->setHidden(true);
+    EXPECT_TRUE(ws->Range("B1")->EntireColumn()->Hidden());
+    ws->Range("A5")->EntireRow()->setHidden(true);
+    EXPECT_TRUE(ws->Range("A5")->EntireRow()->Hidden());
+    EXPECT_EQ(FailureOf([&] { ws->Range("A5")->setHidden(true); }).ErrorCode, XL_E_FAILED);
+    // Hidden cells still copy.
+    ws->Range("B1")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("a rather long heading text\r\n"));
+    ws->Range("A1", "XFD1")->EntireColumn()->setHidden(false);
+    EXPECT_FALSE(ws->Range("B1")->EntireColumn()->Hidden());
+    ws->Range("A1", "A1048576")->EntireRow()->setHidden(false);
+    EXPECT_FALSE(ws->Range("A5")->EntireRow()->Hidden());
+    EXPECT_NO_THROW(ws->Range("A1", "C1")->EntireColumn()->AutoFit());
+    wb->Activate();
+    ws->Activate();
+    EXPECT_NO_THROW(ws->Range("A1", "XFD1")->EntireColumn()->Columns()->Select());
+    EXPECT_NO_THROW(app().Range("A1", "A1")->Select());
+    XLWorksheetPtr other = NewBook()->Worksheets()->Item(1);
+    (void)other;
+    EXPECT_EQ(app().ActiveWorkbook()->Name(), QStringLiteral("Book2"));
+}
+
+TEST_F(XLAutoLO, FrozenPanesSplitAndAutoFilter)
+{
+    XLWorkbookPtr wb = Open(kFeatures);
+    XLWorksheetPtr data = wb->Worksheets()->Item("Data");
+    wb->Activate();
+    data->Activate();
+    EXPECT_TRUE(app().ActiveWindow()->FreezePanes());
+    EXPECT_TRUE(data->AutoFilterMode());
+    EXPECT_TRUE(data->Range("A2")->EntireRow()->Hidden()) << "the filter hides rows other than Bob";
+    data->setAutoFilterMode(false);
+    EXPECT_FALSE(data->AutoFilterMode());
+    EXPECT_FALSE(data->Range("A2")->EntireRow()->Hidden()) << "removing the filter shows its rows";
+    EXPECT_TRUE(app().ActiveWindow()->FreezePanes()) << "frozen panes stay";
+
+    XLWorksheetPtr split = wb->Worksheets()->Item("Split");
+    split->Activate();
+    XLWindowPtr w = app().ActiveWindow();
+    EXPECT_FALSE(w->FreezePanes());
+    EXPECT_TRUE(w->Split());
+    w->setSplit(false);
+    EXPECT_FALSE(w->Split());
+    EXPECT_FALSE(split->AutoFilterMode());
+}
+
+TEST_F(XLAutoLO, ClosedWorkbookObjectsFailClearly)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    wb->Close(false);
+    EXPECT_EQ(FailureOf([&] { ws->Range("A1")->Value2(); }).ErrorCode, RPC_E_DISCONNECTED);
+    EXPECT_EQ(FailureOf([&] { app().ActiveWorkbook(); }).ErrorCode, XL_E_FAILED);
+}
+
+// Each of these starts its own office.
+TEST(XLAutoLOProcess, QuitLeavesNoProcess)
+{
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(GroupAlive(pid));
+    XLWorkbookPtr wb = app->Workbooks()->Add();
+    wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant("unsaved"));
+    app->Quit();
+    EXPECT_FALSE(GroupAlive(pid));
+    EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
+    EXPECT_EQ(FailureOf([&] { wb->Worksheets(); }).ErrorCode, RPC_E_DISCONNECTED);
+    EXPECT_EQ(FailureOf([&] { app->Workbooks(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_NO_THROW(app->Quit());
+
+    // Dropping the last reference quits too.
+    XLApplicationPtr other = CreateXLApplication_LO();
+    const pid_t pid2 = XLOfficeProcessId(other.get());
+    ASSERT_GT(pid2, 0);
+    other.reset();
+    EXPECT_FALSE(GroupAlive(pid2));
+}
+
+TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
+{
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    XLWorkbookPtr wb = app->Workbooks()->Add();
+    XLSetCallTimeout(app.get(), 1500);
+    ::kill(pid, SIGSTOP);  // the office stops answering
+    QElapsedTimer t;
+    t.start();
+    const EOleException e = FailureOf([&] { wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1)); });
+    EXPECT_EQ(e.ErrorCode, RPC_S_CALL_FAILED);
+    EXPECT_TRUE(e.Message.contains(QLatin1String("did not answer"))) << e.Message.toStdString();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    app->Quit();
+    EXPECT_FALSE(GroupAlive(pid));
+}
+
+TEST(XLAutoLOProcess, TwoOfficesRunSideBySide)
+{
+    XLApplicationPtr a = CreateXLApplication_LO();
+    XLApplicationPtr b = CreateXLApplication_LO();
+    EXPECT_NE(XLOfficeProcessId(a.get()), XLOfficeProcessId(b.get()));
+    a->Workbooks()->Add()->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant("a"));
+    EXPECT_EQ(b->Workbooks()->Count(), 0);
+    a->Quit();
+    EXPECT_NO_THROW(b->Workbooks()->Add());
+    b->Quit();
+}
+
+} // namespace
