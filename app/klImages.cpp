@@ -66,7 +66,73 @@ QPixmap LoadJPEGPicture(const QString& Name)
     }
 }
 
+// A JPEG picture whose key colour (that of its bottom-left pixel) is made
+// transparent. JPEG keeps colours only nearly, so every pixel within a small
+// distance of the key counts as key.
+QPixmap LoadKeyedJPEG(const QString& Name)
+{
+    constexpr int KeyTolerance = 40;
+    QImage image;
+    try {
+        image = LoadJPEG(Name).convertToFormat(QImage::Format_ARGB32);
+    } catch (const Exception& e) {
+        qWarning("%s", qPrintable(e.Message));
+        return QPixmap();
+    }
+    if (image.isNull())
+        return QPixmap();
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int dr = qRed(line[x]) - qRed(key);
+            const int dg = qGreen(line[x]) - qGreen(key);
+            const int db = qBlue(line[x]) - qBlue(key);
+            if (dr * dr + dg * dg + db * db <= KeyTolerance * KeyTolerance)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+QString PreviewName(const char* Prefix, int Index)
+{
+    return QStringLiteral(":/images/%1_%2.jpg")
+        .arg(QLatin1String(Prefix))
+        .arg(IsPreviewIndex(Index) ? Index : 0, 2, 10, QLatin1Char('0'));
+}
+
+QString LegendName(const char* Preview, int Series, bool Disabled)
+{
+    static const char* const names[4] = {"bl", "act", "tgt", "cod"};
+    if (Series < 0 || Series > 3)
+        return QString();
+    return QStringLiteral(":/images/legend_%1_%2%3.png")
+        .arg(QLatin1String(Preview), QLatin1String(names[Series]),
+             Disabled ? QStringLiteral("_disabled") : QString());
+}
+
 } // namespace
+
+bool IsPreviewIndex(int Index)
+{
+    return Index == 1 || (Index >= 3 && Index <= 31 && Index % 2 == 1 && Index != 17);
+}
+
+QPixmap PreviewSCP(int Index) { return Cached(PreviewName("scp", Index), LoadKeyedJPEG); }
+QPixmap PreviewHGP(int Index) { return Cached(PreviewName("hgp", Index), LoadKeyedJPEG); }
+
+QPixmap LegendLineSC(int Series, bool Disabled)
+{
+    const QString name = LegendName("sc", Series, Disabled);
+    return name.isEmpty() ? QPixmap() : Cached(name, LoadPNG);
+}
+
+QPixmap LegendLineHG(int Series, bool Disabled)
+{
+    const QString name = LegendName("hg", Series, Disabled);
+    return name.isEmpty() ? QPixmap() : Cached(name, LoadPNG);
+}
 
 int IL_Main_16_Count() { return MainCount16; }
 
@@ -111,7 +177,13 @@ QPixmap LogoPicture() { return Cached(QStringLiteral(":/images/logo.jpg"), LoadJ
 QStringList JPEGPictureNames()
 {
     InitImageResources();
-    return {QStringLiteral(":/images/app.jpg"), QStringLiteral(":/images/logo.jpg")};
+    QStringList names = {QStringLiteral(":/images/app.jpg"), QStringLiteral(":/images/logo.jpg")};
+    for (int index = 0; index <= 31; ++index)
+        if (index == 0 || IsPreviewIndex(index)) {
+            names.append(PreviewName("scp", index));
+            names.append(PreviewName("hgp", index));
+        }
+    return names;
 }
 
 } // namespace klImages

@@ -28,6 +28,22 @@ QPixmap AppPicture();
 // The maker's logo (145 x 37) of the splash and about windows.
 QPixmap LogoPicture();
 
+// The pictures of the S curve preview (280 x 130) and of the histogram
+// preview (280 x 110) by picture index: 1 the empty grid on white; 3, 5 .. 15
+// the chosen series (bit 1 Baseline, bit 2 Actual, bit 3 Target of
+// (Index - 1) / 2) in pale colours; 19, 21 .. 31 the same in full colour; any
+// other index the empty grid on the panel colour. The key colour around the
+// plot (the colour of the bottom-left pixel) is transparent.
+QPixmap PreviewSCP(int Index);
+QPixmap PreviewHGP(int Index);
+// Whether Index has a picture of its own (else the empty grid on the panel colour).
+bool IsPreviewIndex(int Index);
+
+// Legend line images (36 x 10) of the two previews, normal or disabled (grey).
+enum TLegendLine : int { lgBaseline = 0, lgActual = 1, lgTarget = 2, lgCutOffDate = 3 };
+QPixmap LegendLineSC(int Series, bool Disabled);
+QPixmap LegendLineHG(int Series, bool Disabled);
+
 // Resource names of the JPEG pictures, for checks.
 QStringList JPEGPictureNames();
 

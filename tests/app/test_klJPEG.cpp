@@ -31,18 +31,62 @@ QByteArray ResourceBytes(const QString& name)
 TEST(JPEG, EveryPictureDecodesAtItsDesignSize)
 {
     const QStringList names = klImages::JPEGPictureNames();
-    ASSERT_EQ(names.size(), 2);
-    struct Case { QString name; QSize size; };
-    const Case cases[] = {{":/images/app.jpg", {204, 44}}, {":/images/logo.jpg", {145, 37}}};
-    for (const Case& c : cases) {
-        EXPECT_TRUE(names.contains(c.name));
+    // The application picture, the logo and sixteen pictures of each preview.
+    ASSERT_EQ(names.size(), 2 + 2 * 16);
+    for (const QString& name : names) {
+        QSize expected;
+        if (name.endsWith("/app.jpg"))
+            expected = QSize(204, 44);
+        else if (name.endsWith("/logo.jpg"))
+            expected = QSize(145, 37);
+        else if (name.contains("/scp_"))
+            expected = QSize(280, 130);
+        else if (name.contains("/hgp_"))
+            expected = QSize(280, 110);
         QImage image;
         QString error;
-        ASSERT_TRUE(DecodeJPEG(ResourceBytes(c.name), image, error)) << error.toStdString();
-        EXPECT_EQ(image.size(), c.size) << c.name.toStdString();
+        ASSERT_TRUE(DecodeJPEG(ResourceBytes(name), image, error)) << name.toStdString() << error.toStdString();
+        EXPECT_EQ(image.size(), expected) << name.toStdString();
     }
     EXPECT_EQ(klImages::AppPicture().size(), QSize(204, 44));
     EXPECT_EQ(klImages::LogoPicture().size(), QSize(145, 37));
+}
+
+TEST(JPEG, PreviewPicturesShowThePanelAroundThePlot)
+{
+    for (int index = 0; index <= 33; ++index) {
+        const QImage scp = klImages::PreviewSCP(index).toImage();
+        const QImage hgp = klImages::PreviewHGP(index).toImage();
+        ASSERT_EQ(scp.size(), QSize(280, 130)) << index;
+        ASSERT_EQ(hgp.size(), QSize(280, 110)) << index;
+        // The key colour along the axes is transparent.
+        EXPECT_EQ(qAlpha(scp.pixel(0, 129)), 0) << index;
+        EXPECT_EQ(qAlpha(hgp.pixel(0, 109)), 0) << index;
+        EXPECT_EQ(qAlpha(scp.pixel(279, 0)), 0) << index;
+        // Inside the plot: white where the index has a picture of its own, the
+        // panel (transparent) for the disabled picture, which every other index shows.
+        const QRgb inside = scp.pixel(10, 8);
+        if (klImages::IsPreviewIndex(index)) {
+            EXPECT_EQ(qAlpha(inside), 255) << index;
+            EXPECT_GT(qGray(inside), 240) << index;
+        } else {
+            EXPECT_EQ(qAlpha(inside), 0) << index;
+            EXPECT_EQ(scp, klImages::PreviewSCP(0).toImage()) << index;
+        }
+    }
+    // A chosen series draws something in colour: the full Baseline picture has blue.
+    const QImage b = klImages::PreviewSCP(19).toImage();
+    bool blue = false;
+    for (int y = 0; y < b.height() && !blue; ++y)
+        for (int x = 0; x < b.width() && !blue; ++x)
+            blue = qAlpha(b.pixel(x, y)) == 255 && qBlue(b.pixel(x, y)) > 150 && qRed(b.pixel(x, y)) < 90;
+    EXPECT_TRUE(blue);
+    for (int series = klImages::lgBaseline; series <= klImages::lgCutOffDate; ++series)
+        for (bool disabled : {false, true}) {
+            EXPECT_EQ(klImages::LegendLineSC(series, disabled).size(), QSize(36, 10)) << series;
+            EXPECT_EQ(klImages::LegendLineHG(series, disabled).size(), QSize(36, 10)) << series;
+        }
+    EXPECT_TRUE(klImages::LegendLineSC(4, false).isNull());
 }
 
 TEST(JPEG, SmallImagesHaveTheirSizes)
