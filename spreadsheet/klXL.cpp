@@ -1,0 +1,371 @@
+#include "spreadsheet/klXL.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/REG_Utils.h"
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "spreadsheet/klXL_2000.h"
+#include "spreadsheet/klXL_2002.h"
+#include "spreadsheet/klXL_2003.h"
+#include "spreadsheet/klXL_2007.h"
+#include "spreadsheet/klXL_2010.h"
+#include "spreadsheet/klXL_2013.h"
+#include "spreadsheet/klXL_97.h"
+
+#include <QFileInfo>
+
+TklXL_97* objXL_97 = nullptr;
+TklXL_2000* objXL_2000 = nullptr;
+TklXL_2002* objXL_2002 = nullptr;
+TklXL_2003* objXL_2003 = nullptr;
+TklXL_2007* objXL_2007 = nullptr;
+TklXL_2010* objXL_2010 = nullptr;
+TklXL_2013* objXL_2013 = nullptr;
+
+namespace {
+
+const QString kCurVerKey = QStringLiteral("Excel.Application\\CurVer");
+const QString kAppPathKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe");
+
+// CurVer values of the supported generations, newest first, with their codes.
+struct TCurVer {
+    const char* Value;
+    uint8_t Code;
+};
+const TCurVer kCurVers[] = {
+    {"EXCEL.APPLICATION.15", 7}, {"EXCEL.APPLICATION.14", 6}, {"EXCEL.APPLICATION.12", 5},
+    {"EXCEL.APPLICATION.11", 4}, {"EXCEL.APPLICATION.10", 3}, {"EXCEL.APPLICATION.9", 2},
+    {"EXCEL.APPLICATION.8", 1},
+};
+
+QString AsciiUpper(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+// The workbook in use is a 97-2003 workbook.
+bool IsXlsPath(const QString& Path)
+{
+    return ExtractExtension(Path, false).compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+}
+
+void ShowXL001()
+{
+    TUF_StdDlg* dlg = StdDlg();
+    dlg->MsgLines.clear();
+    dlg->MsgLines << getUIT(2528) << QString() << getUIT(2529) << QString() << getUIT(2530);
+    dlg->SetupDlg1(dkWarning, QStringLiteral("XL001"), getUIT(2516), getUIT(446), mrClose, glClose);
+    dlg->ShowModal();
+}
+
+void ShowXL002(const QString& Message)
+{
+    TUF_StdDlg* dlg = StdDlg();
+    dlg->MsgLines.clear();
+    dlg->MsgLines << getUIT(2527) << QString();
+    if (!Message.isEmpty())
+        dlg->MsgLines << Format(getUIT(2564), {Message});
+    dlg->SetupDlg1(dkWarning, QStringLiteral("XL002"), getUIT(2517), getUIT(446), mrClose, glClose);
+    dlg->ShowModal();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+// ---------------------------------------------------------------------------
+
+TklXL::TklXL()
+{
+    freeAdapters();
+    m_versionCode = DetectXLVersion();
+    createAdapter(m_versionCode);
+}
+
+TklXL::~TklXL()
+{
+    ErrorLines.clear();
+    ValuesToInsert = XLVariant();
+    ExtractedValues = XLVariant();
+    freeAdapters();
+}
+
+void TklXL::createAdapter(uint8_t Code)
+{
+    switch (Code) {
+    case 1: objXL_97 = new TklXL_97(*this); break;
+    case 2: objXL_2000 = new TklXL_2000(*this); break;
+    case 3: objXL_2002 = new TklXL_2002(*this); break;
+    case 4: objXL_2003 = new TklXL_2003(*this); break;
+    case 5: objXL_2007 = new TklXL_2007(*this); break;
+    case 6: objXL_2010 = new TklXL_2010(*this); break;
+    case 7: objXL_2013 = new TklXL_2013(*this); break;
+    default: break;
+    }
+}
+
+void TklXL::freeAdapters()
+{
+    // Newest first, as they were declared in reverse.
+    delete objXL_2013; objXL_2013 = nullptr;
+    delete objXL_2010; objXL_2010 = nullptr;
+    delete objXL_2007; objXL_2007 = nullptr;
+    delete objXL_2003; objXL_2003 = nullptr;
+    delete objXL_2002; objXL_2002 = nullptr;
+    delete objXL_2000; objXL_2000 = nullptr;
+    delete objXL_97; objXL_97 = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+// ---------------------------------------------------------------------------
+
+void TklXL::setUsedCols(int Value) { if (m_usedCols != Value) m_usedCols = Value; }
+void TklXL::setUsedRows(int Value) { if (m_usedRows != Value) m_usedRows = Value; }
+void TklXL::setFileLabel(const QString& Value) { if (m_fileLabel != Value) m_fileLabel = Value; }
+void TklXL::setFilePath(const QString& Value) { if (m_filePath != Value) m_filePath = Value; }
+void TklXL::setWSLabel(const QString& Value) { if (m_wsLabel != Value) m_wsLabel = Value; }
+void TklXL::setWSName(const QString& Value) { if (m_wsName != Value) m_wsName = Value; }
+
+// ---------------------------------------------------------------------------
+// Queries
+// ---------------------------------------------------------------------------
+
+uint8_t TklXL::DetectXLVersion()
+{
+    try {
+        if (!RegValueExists(HKEY_CLASSES_ROOT, kCurVerKey, QString()))
+            return 0;
+        const QString curVer = AsciiUpper(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, QString(), QString()));
+        for (const TCurVer& v : kCurVers)
+            if (curVer == QLatin1String(v.Value))
+                return v.Code;
+        return 0;
+    } catch (const std::exception& e) {
+        TklXL_Adapter::ClearCancelRequested();
+        const Exception* own = dynamic_cast<const Exception*>(&e);
+        ShowXL002(own ? own->Message : QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+uint8_t TklXL::XLVersion()
+{
+    m_versionCode = DetectXLVersion();
+    return m_versionCode;
+}
+
+bool TklXL::IsXLInstalled()
+{
+    const uint8_t code = XLVersion();
+    return code >= 1 && code <= 7;
+}
+
+bool TklXL::IsOldXL()
+{
+    const uint8_t code = XLVersion();
+    return code >= 1 && code <= 4;
+}
+
+bool TklXL::XLMissing()
+{
+    if (IsXLInstalled())
+        return false;
+    ShowXL001();
+    return true;
+}
+
+QString TklXL::XLVersionName()
+{
+    switch (XLVersion()) {
+    case 1: return QStringLiteral("97");
+    case 2: return QStringLiteral("2000");
+    case 3: return QStringLiteral("2002 (XP)");
+    case 4: return QStringLiteral("2003");
+    case 5: return QStringLiteral("2007");
+    case 6: return IsXL64Bit() ? QStringLiteral("2010 (64 Bit)") : QStringLiteral("2010 (32 Bit)");
+    case 7: return IsXL64Bit() ? QStringLiteral("2013 (64 Bit)") : QStringLiteral("2013 (32 Bit)");
+    default: return getUIT(2502);
+    }
+}
+
+bool TklXL::IsXL64Bit()
+{
+    // A 64-bit program can only be told apart from a 32-bit process on a
+    // 64-bit system, which this platform never is (IsWow64).
+    try {
+        const QString path = RegReadString(HKEY_LOCAL_MACHINE, kAppPathKey, QString(), QString());
+        return IsWow64() && !path.isEmpty() && QFileInfo(path).isExecutable();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString TklXL::DefaultXLExtn()
+{
+    return XLVersion() >= 5 ? QStringLiteral("xlsx") : QStringLiteral("xls");
+}
+
+int TklXL::MaxCols()
+{
+    const uint8_t code = XLVersion();
+    if (code >= 1 && code <= 4)
+        return 256;
+    if (code >= 5 && code <= 7 && IsXlsPath(m_filePath))
+        return 256;
+    return 16384;
+}
+
+int TklXL::MaxRows()
+{
+    const uint8_t code = XLVersion();
+    if (code >= 1 && code <= 4)
+        return 65536;
+    if (code >= 5 && code <= 7 && IsXlsPath(m_filePath))
+        return 65536;
+    return 1048576;
+}
+
+QString TklXL::ColLetters(int Col)
+{
+    if (Col < 1 || Col > MaxCols())
+        return QString();
+    auto letter = [](int place) { return QChar(QLatin1Char('A').unicode() + place - 1); };
+    if (Col <= 26)
+        return QString(letter(Col));
+    if (Col <= 702)
+        return QString(letter((Col - 1) / 26)) + letter((Col - 1) % 26 + 1);
+    return QString(letter((Col - 703) / 676 + 1)) + letter(((Col - 27) / 26) % 26 + 1)
+         + letter((Col - 1) % 26 + 1);
+}
+
+int TklXL::ColNumber(const QString& Letters, int Max)
+{
+    if (Letters.isEmpty() || Letters.size() > 3)
+        return 0;
+    const QString s = AsciiUpper(Letters);
+    for (QChar c : s)
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return 0;
+    int n = 0;
+    switch (s.size()) {
+    case 1: n = s[0].unicode() - 64; break;
+    case 2: n = s[0].unicode() * 26 + s[1].unicode() - 1728; break;
+    default: n = s[0].unicode() * 676 + s[1].unicode() * 26 + s[2].unicode() - 44992; break;
+    }
+    return n <= Max ? n : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Range checks
+// ---------------------------------------------------------------------------
+
+void TklXL::RangeCheck(int Value, int Low, int High, const QString& Label)
+{
+    if (!OutOfRange(Value, Low, High))
+        return;
+    throw Exception(Format(getUIT(2572), {Label}) + QStringLiteral("\r\n")
+                    + Format(getUIT(2573), {Low, High}) + QStringLiteral("\r\n")
+                    + Format(getUIT(2574), {Value}));
+}
+
+int TklXL::ColRangeCheck(const QString& Letters, const QString& Label)
+{
+    const int max = MaxCols();
+    const int col = ColNumber(Letters, max);
+    RangeCheck(col, 1, max, Label);
+    return col;
+}
+
+void TklXL::RowRangeCheck(const QString& Operation, int FirstRow, int LastRow)
+{
+    const QString prefix = QStringLiteral("TklXL.") + Operation + QStringLiteral(": ");
+    RangeCheck(FirstRow, 1, MaxRows(), prefix + QStringLiteral("intFirstRow"));
+    RangeCheck(LastRow, FirstRow, MaxRows(), prefix + QStringLiteral("intLastRow"));
+}
+
+// ---------------------------------------------------------------------------
+// Dispatch
+// ---------------------------------------------------------------------------
+
+TklXL_Adapter* TklXL::CurrentAdapter() const
+{
+    switch (m_versionCode) {
+    case 1: return objXL_97;
+    case 2: return objXL_2000;
+    case 3: return objXL_2002;
+    case 4: return objXL_2003;
+    case 5: return objXL_2007;
+    case 6: return objXL_2010;
+    case 7: return objXL_2013;
+    default: return nullptr;
+    }
+}
+
+TklXL_Adapter* TklXL::HeldAdapter() const
+{
+    // At most one exists: the one of the generation found at creation, or
+    // the one that took its place.
+    for (TklXL_Adapter* a : std::initializer_list<TklXL_Adapter*>{objXL_2013, objXL_2010, objXL_2007, objXL_2003,
+                                                                  objXL_2002, objXL_2000, objXL_97})
+        if (a)
+            return a;
+    return nullptr;
+}
+
+TklXL_Adapter& TklXL::Adapter()
+{
+    if (TklXL_Adapter* a = CurrentAdapter())
+        return *a;
+    if (m_versionCode >= 1 && m_versionCode <= 7) {
+        // The registered generation changed while the program runs: its
+        // adapter takes the place of the one chosen at start-up.
+        freeAdapters();
+        createAdapter(m_versionCode);
+        return *CurrentAdapter();
+    }
+    // No supported generation: nothing can be done; the user is told why and
+    // the operation leaves as a silent abort.
+    ShowXL001();
+    ErrorLines.clear();
+    throw EAbort(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Workbook life cycle
+// ---------------------------------------------------------------------------
+
+void TklXL::OpenXL(bool Visible) { Adapter().OpenXL(Visible); }
+
+void TklXL::OpenWorkbook(const QString& Path, const QString& Password,
+                         const QString& WriteResPassword, bool ReadOnly)
+{
+    Adapter().OpenWorkbook(Path, Password, WriteResPassword, ReadOnly);
+}
+
+bool TklXL::WSExists(const QString& Name) { return Adapter().WSExists(Name); }
+
+void TklXL::InitWS() { Adapter().InitWS(); }
+
+void TklXL::SelectCell(const QString& Address) { Adapter().SelectCell(Address); }
+
+void TklXL::SaveWorkbookAs(const QString& NewFileLabel, const QString& NewPath)
+{
+    Adapter().SaveWorkbookAs(NewFileLabel, NewPath);
+}
+
+void TklXL::CloseWorkbook(bool SaveChanges) { Adapter().CloseWorkbook(SaveChanges); }
+
+void TklXL::CloseXL()
+{
+    // Quitting is also the clean-up after a failure: it goes to the adapter
+    // that exists (also when the registered generation has changed since),
+    // and with none there is nothing to quit and nothing to report.
+    if (TklXL_Adapter* a = HeldAdapter())
+        a->CloseXL();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The spreadsheet façade: the one way into the spreadsheet program. One
+// instance, objXL (app/OBJ_Utils.h).
+//
+// It detects the installed generation from the settings store
+// (HKEY_CLASSES_ROOT\Excel.Application\CurVer) on every query, answers the
+// limits of that generation and of the workbook in use (FilePath), converts
+// column numbers and letters, and hands every workbook operation to the
+// version adapter of the detected generation (spreadsheet/klXL_Adapter.h).
+// It keeps the context the operations name in their failure lines (FileLabel,
+// FilePath, WSLabel, WSName) and the detail lines of the last failed
+// operation (ErrorLines).
+//
+// Version codes: 0 none or unsupported, 1 Excel 97, 2 Excel 2000, 3 Excel
+// 2002, 4 Excel 2003, 5 Excel 2007, 6 Excel 2010, 7 Excel 2013.
+#include "spreadsheet/XLAuto.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class TklXL_Adapter;
+class TklXL_97;
+class TklXL_2000;
+class TklXL_2002;
+class TklXL_2003;
+class TklXL_2007;
+class TklXL_2010;
+class TklXL_2013;
+
+// The adapter of the generation found at start-up; the other six stay null.
+extern TklXL_97* objXL_97;
+extern TklXL_2000* objXL_2000;
+extern TklXL_2002* objXL_2002;
+extern TklXL_2003* objXL_2003;
+extern TklXL_2007* objXL_2007;
+extern TklXL_2010* objXL_2010;
+extern TklXL_2013* objXL_2013;
+
+class TklXL {
+public:
+    // Detects the generation and creates its adapter (none for code 0).
+    TklXL();
+    // Frees the adapter (a still running spreadsheet program is quit once).
+    ~TklXL();
+    TklXL(const TklXL&) = delete;
+    TklXL& operator=(const TklXL&) = delete;
+
+    // --- State -------------------------------------------------------------
+    // Detail lines of the last failed operation, each followed by an empty line.
+    QStringList ErrorLines;
+    // Values read from one column: an array [1..n, 1..1] (row first row + i - 1).
+    XLVariant ExtractedValues;
+    // Values the column write assigns whole to its range.
+    XLVariant ValuesToInsert;
+
+    // The version code stored by the last detection.
+    uint8_t VersionCode() const { return m_versionCode; }
+    int UsedCols() const { return m_usedCols; }
+    int UsedRows() const { return m_usedRows; }
+    QString FileLabel() const { return m_fileLabel; }
+    QString FilePath() const { return m_filePath; }
+    QString WSLabel() const { return m_wsLabel; }
+    QString WSName() const { return m_wsName; }
+    // The setters assign only a different value; texts are not trimmed.
+    void setUsedCols(int Value);
+    void setUsedRows(int Value);
+    void setFileLabel(const QString& Value);
+    void setFilePath(const QString& Value);
+    void setWSLabel(const QString& Value);
+    void setWSName(const QString& Value);
+
+    // --- Queries (each but ColNumber and IsXL64Bit detects the generation again) ---
+    // The code of the installed generation; a store failure shows XL002 and gives 0.
+    uint8_t DetectXLVersion();
+    uint8_t XLVersion();
+    bool IsXLInstalled();
+    // Excel 97 to 2003.
+    bool IsOldXL();
+    // False when a supported generation is installed; else shows XL001 and answers true.
+    bool XLMissing();
+    // "97" ... "2013 (32 Bit)", or "Not Installed".
+    QString XLVersionName();
+    bool IsXL64Bit();
+    // "xlsx" from Excel 2007 on, else "xls" (no dot).
+    QString DefaultXLExtn();
+    // Column and row limits of the generation and of FilePath's extension.
+    int MaxCols();
+    int MaxRows();
+    // Letters of column Col (1..MaxCols), "" otherwise.
+    QString ColLetters(int Col);
+    // Number of the column named by one to three letters (letter case of a..z
+    // ignored), 0 when not valid or above Max.
+    static int ColNumber(const QString& Letters, int Max);
+
+    // --- Range checks of the worksheet operations ---------------------------
+    // Each raises Exception with the three lines "<Label> Index is invalid.",
+    // "Valid Range: <Low> to <High>." and "Index Value: <Value>." (CR LF
+    // between them) before anything is dispatched; ErrorLines and the cancel
+    // flag are left alone.
+    static void RangeCheck(int Value, int Low, int High, const QString& Label);
+    // Column letters as ColNumber(Letters, MaxCols) in 1..MaxCols; answers the number.
+    int ColRangeCheck(const QString& Letters, const QString& Label);
+    // The row pair of Operation: "TklXL.<Operation>: intFirstRow" in
+    // 1..MaxRows, then "TklXL.<Operation>: intLastRow" in FirstRow..MaxRows.
+    void RowRangeCheck(const QString& Operation, int FirstRow, int LastRow);
+
+    // --- Dispatch ------------------------------------------------------------
+    // The adapter of VersionCode. When there is none (no supported generation)
+    // it shows XL001 and raises the silent abort with an empty message after
+    // emptying ErrorLines. When the registered generation changed since
+    // start-up, the adapter of the new one takes the old one's place.
+    TklXL_Adapter& Adapter();
+    // The adapter of VersionCode when there is one (no dialog, no change).
+    TklXL_Adapter* CurrentAdapter() const;
+    // The adapter that exists, whatever VersionCode says now (null for none).
+    TklXL_Adapter* HeldAdapter() const;
+
+    // --- Workbook life cycle ----------------------------------------------
+    // Each is handed to Adapter(): with no supported generation it shows XL001
+    // and raises the silent abort instead of doing nothing.
+    void OpenXL(bool Visible);
+    void OpenWorkbook(const QString& Path, const QString& Password,
+                      const QString& WriteResPassword, bool ReadOnly);
+    bool WSExists(const QString& Name);
+    void InitWS();
+    void SelectCell(const QString& Address);
+    void SaveWorkbookAs(const QString& NewFileLabel, const QString& NewPath);
+    void CloseWorkbook(bool SaveChanges);
+    // Quits the spreadsheet program with the busy retry (XL003, XL004).
+    // Nothing to do when no program is held (also with no generation): this is
+    // the one operation that never refuses with XL001.
+    void CloseXL();
+
+private:
+    void createAdapter(uint8_t Code);
+    void freeAdapters();
+
+    uint8_t m_versionCode = 0;
+    int m_usedCols = 0;
+    int m_usedRows = 0;
+    QString m_fileLabel;
+    QString m_filePath;
+    QString m_wsLabel;
+    QString m_wsName;
+};

@@ -1,0 +1,9 @@
+#include "spreadsheet/klXL_2007.h"
+
+#include "app/Utils.h"
+
+void TklXL_2007::WorkbookSaveAs(XLWorkbook& Book, const QString& NewPath)
+{
+    const bool xls = ExtractExtension(NewPath, false).compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+    SaveAsWithFormat(Book, NewPath, XLVariant(xls ? xlExcel8 : xlOpenXMLWorkbook));
+}
