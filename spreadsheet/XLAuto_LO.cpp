@@ -1417,23 +1417,41 @@ private:
         m_book->Call([&] {
             Reference<css::sheet::XCellRangeData> data(UnoRange(), UNO_QUERY_THROW);
             data->setDataArray(rows);
+            // Error values one by one (they are rare); dates and booleans get
+            // their format per run of cells down a column, in a few calls.
+            std::vector<Post> formatted;
             for (const Post& p : post) {
-                Reference<css::table::XCell> cell = m_sheet->getCellByPosition(p.c, p.r);
-                if (p.type == XLVarType::Error) {
-                    cell->setFormula(p.code == xlErrNA ? A("=NA()") : A("=1/0"));
-                    continue;
-                }
-                Reference<css::beans::XPropertySet> ps(cell, UNO_QUERY_THROW);
-                sal_Int32 key = 0;
-                ps->getPropertyValue(A("NumberFormat")) >>= key;
-                const sal_Int16 type = m_book->FormatType(key);
-                if (p.type == XLVarType::Boolean) {
-                    if (!(type & css::util::NumberFormat::LOGICAL))
+                if (p.type == XLVarType::Error)
+                    m_sheet->getCellByPosition(p.c, p.r)->setFormula(p.code == xlErrNA ? A("=NA()") : A("=1/0"));
+                else
+                    formatted.push_back(p);
+            }
+            std::sort(formatted.begin(), formatted.end(), [](const Post& x, const Post& y) {
+                return x.c != y.c ? x.c < y.c : x.r < y.r;
+            });
+            for (size_t k = 0; k < formatted.size();) {
+                size_t e = k + 1;
+                while (e < formatted.size() && formatted[e].c == formatted[k].c &&
+                       formatted[e].r == formatted[e - 1].r + 1 && formatted[e].type == formatted[k].type)
+                    ++e;
+                const bool logical = formatted[k].type == XLVarType::Boolean;
+                Reference<css::sheet::XCellFormatRangesSupplier> fs(
+                    m_sheet->getCellRangeByPosition(formatted[k].c, formatted[k].r, formatted[k].c, formatted[e - 1].r),
+                    UNO_QUERY_THROW);
+                Reference<css::container::XIndexAccess> parts = fs->getCellFormatRanges();
+                for (sal_Int32 i = 0; i < parts->getCount(); ++i) {
+                    Reference<css::beans::XPropertySet> ps(parts->getByIndex(i), UNO_QUERY_THROW);
+                    sal_Int32 key = 0;
+                    ps->getPropertyValue(A("NumberFormat")) >>= key;
+                    const sal_Int16 type = m_book->FormatType(key);
+                    if (logical && !(type & css::util::NumberFormat::LOGICAL))
                         ps->setPropertyValue(A("NumberFormat"),
                                              Any(m_book->StandardFormat(css::util::NumberFormat::LOGICAL)));
-                } else if (!(type & (css::util::NumberFormat::DATE | css::util::NumberFormat::TIME))) {
-                    ps->setPropertyValue(A("NumberFormat"), Any(m_book->StandardFormat(css::util::NumberFormat::DATE)));
+                    else if (!logical && !(type & (css::util::NumberFormat::DATE | css::util::NumberFormat::TIME)))
+                        ps->setPropertyValue(A("NumberFormat"),
+                                             Any(m_book->StandardFormat(css::util::NumberFormat::DATE)));
                 }
+                k = e;
             }
         });
     }
