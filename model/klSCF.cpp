@@ -3,6 +3,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
+#include "app/klUP.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
@@ -12,47 +13,30 @@
 namespace {
 const QChar Sep = QLatin1Char('/');
 
-// LINK(preferences, spreadsheet): the preferences and the spreadsheet
-// façade's default extension, as the default paths need them. Until the
-// preferences object and the façade offer them, these answer their defaults
-// (template choice Auto, output folder the documents folder, extension
-// choice Auto, default workbook extension "xlsx"); then read objUP and objXL
-// here.
+// The preferences and the spreadsheet program's default extension, as the
+// default paths need them. Without the preferences object (before start-up
+// has created it) the preferences' own defaults stand in: template choice
+// Auto, output folder the documents folder, extension choice Auto.
 namespace Prefs {
-QString XLDefaultXLExtn() { return QStringLiteral("xlsx"); }
-int DefaultTFDDLItemIndex() { return 1; }
-int DefaultOFFolderDDLItemIndex() { return 2; }
+QString XLDefaultXLExtn() { return CurrentDefaultXLExtn(); }
+int DefaultTFDDLItemIndex() { return objUP ? objUP->DefaultTFDDLItemIndex() : tfAuto; }
+int DefaultOFFolderDDLItemIndex() { return objUP ? objUP->DefaultOFFolderDDLItemIndex() : ofDocuments; }
 QString DefaultTFTemplate(const QString& Ext)
 {
     const QString Folder = objAD ? objAD->getExeDrivePath() : QString();
     return Folder + QStringLiteral("Templates/Kelo_TOV_Vyn_Template") + Ext;
 }
-QString DefaultTF_XLS() { return DefaultTFTemplate(QStringLiteral(".xls")); }
-QString DefaultTF_XLSX() { return DefaultTFTemplate(QStringLiteral(".xlsx")); }
-QString DefaultTFOther() { return QString(); }
-QString DefaultOFFolderOther() { return QString(); }
-QString DefaultXLExtnWithDot() { return "." + XLDefaultXLExtn(); }
+QString DefaultTF_XLS() { return objUP ? objUP->getDefaultTF_XLS() : DefaultTFTemplate(QStringLiteral(".xls")); }
+QString DefaultTF_XLSX() { return objUP ? objUP->getDefaultTF_XLSX() : DefaultTFTemplate(QStringLiteral(".xlsx")); }
+QString DefaultXLExtnWithDot() { return objUP ? objUP->getDefaultXLExtnWithDot() : "." + XLDefaultXLExtn(); }
 QString DefaultTF()
 {
-    switch (DefaultTFDDLItemIndex()) {
-    case 0: return QString();
-    case 2: return DefaultTF_XLS();
-    case 3: return DefaultTF_XLSX();
-    case 4: return Trim(DefaultTFOther());
-    default:
-        return XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? DefaultTF_XLS()
-                                                                                        : DefaultTF_XLSX();
-    }
+    if (objUP)
+        return objUP->getDefaultTF();
+    return XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? DefaultTF_XLS()
+                                                                                    : DefaultTF_XLSX();
 }
-QString DefaultOFFolder()
-{
-    switch (DefaultOFFolderDDLItemIndex()) {
-    case 0: return QString();
-    case 1: return DesktopFolder();
-    case 3: return Trim(DefaultOFFolderOther());
-    default: return MyDocumentsFolder();
-    }
-}
+QString DefaultOFFolder() { return objUP ? objUP->getDefaultOFFolder() : MyDocumentsFolder(); }
 } // namespace Prefs
 
 // File name and extension: everything after the last folder separator.

@@ -3,6 +3,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "app/klUP.h"
 #include "model/klDF.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
@@ -17,10 +18,9 @@ namespace {
 constexpr int MaxDescLength = 255;
 
 // The user preference ImportTaskFldValueCount (0..5): the number of sample
-// values read below the header row for each column.
-// LINK(preferences): answers the preference's default until the preferences
-// object offers it; then read objUP's ImportTaskFldValueCount here.
-int ImportTaskFldValueCountPref() { return 3; }
+// values read below the header row for each column; its default (3) before
+// the preferences object exists.
+int ImportTaskFldValueCountPref() { return objUP ? objUP->ImportTaskFldValueCount() : 3; }
 
 template <typename T>
 void AssignIfDifferent(T& Field, const T& Value)
