@@ -24,17 +24,22 @@ namespace {
 // Indexes 0..57 are used by the main window's menus, tool bar and tabs.
 constexpr int MainCount16 = 58;
 
+// The drawn images of the main window's list by index; the other indexes are
+// reserved and empty.
 QString GlyphResource(int Index)
 {
-    switch (Index) {
-    case 10: return QStringLiteral(":/images/glyph_10_cancel.png");
-    case 12: return QStringLiteral(":/images/glyph_12_close.png");
-    case 13: return QStringLiteral(":/images/glyph_13_continue.png");
-    case 27: return QStringLiteral(":/images/glyph_27_no.png");
-    case 44: return QStringLiteral(":/images/glyph_44_retry.png");
-    case 55: return QStringLiteral(":/images/glyph_55_yes.png");
-    default: return QString();
-    }
+    static const QHash<int, QString> names = {
+        {1, "about"},         {10, "cancel"},  {12, "close"},     {13, "continue"},     {14, "copy"},
+        {15, "cut"},          {18, "filter"},  {19, "map"},       {21, "exit"},         {22, "home"},
+        {26, "new"},          {27, "no"},      {28, "ok"},        {29, "open"},         {30, "options"},
+        {31, "paste"},        {35, "purge"},   {42, "reset"},     {44, "retry"},        {45, "sample"},
+        {46, "save"},         {47, "files"},   {48, "curve_options"}, {50, "hints"},    {51, "undo"},
+        {53, "tutorial"},     {54, "white_paper"}, {55, "yes"},   {56, "template"},     {57, "manual"},
+    };
+    const auto it = names.constFind(Index);
+    if (it == names.constEnd())
+        return QString();
+    return QStringLiteral(":/images/glyph_%1_%2.png").arg(Index, 2, 10, QLatin1Char('0')).arg(*it);
 }
 
 QPixmap Cached(const QString& Key, QPixmap (*Make)(const QString&))
