@@ -1,6 +1,7 @@
 #include "model/klSCF.h"
 
 #include "app/OBJ_Utils.h"
+#include "app/klAD.h"
 #include "app/Utils.h"
 #include "app/klUP.h"
 #include "tests/support/TestSupport.h"
@@ -208,4 +209,22 @@ TEST_F(SCFDefaultsTest, ColumnsHoldThePreferredNumberOfSampleValues)
     EXPECT_EQ(td.getFL_TaskFldValue(1, 5), "");
     EXPECT_EQ(td.getFL_TaskFldValue(2, 5), "");
     EXPECT_EQ(rec.plainBoxes.size(), 1u);
+}
+
+TEST_F(SCFLoadCheckTest, RebaseMovesThePathsIntoTheInstallationWithoutAnEntry)
+{
+    TklAD ad;
+    objAD = &ad;
+    scf().setDSF_DrivePathFilenameExtn("/elsewhere/Sample_Tasks.xlsx");
+    scf().setTF_DrivePathFilenameExtn("/old/Templates/Kelo_TOV_Vyn_Template.xlsx");
+    scf().setOF_DrivePathFilenameExtn("/old/out/Sample_Output.xlsx");
+    dv.ClearDFVErr();
+    df.setModified(false);
+    scf().ValidateSCF(1, true);
+    objAD = nullptr;
+    EXPECT_EQ(scf().getDSF_DrivePathFilenameExtn(), ad.getSampleDF_DrivePath() + "Sample_Tasks.xlsx");
+    EXPECT_EQ(scf().getTF_DrivePathFilenameExtn(), ad.getExeDrivePath() + "Templates/Kelo_TOV_Vyn_Template.xlsx");
+    EXPECT_EQ(scf().getOF_DrivePathFilenameExtn(), MyDocumentsFolder() + "Sample_Output.xlsx");
+    EXPECT_EQ(dv.DFVErrCount(), 0);
+    EXPECT_FALSE(df.Modified());
 }
