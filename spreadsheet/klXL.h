@@ -106,6 +106,11 @@ public:
     void RowRangeCheck(const QString& Operation, int FirstRow, int LastRow);
 
     // --- Dispatch ------------------------------------------------------------
+    // A worksheet operation makes its range checks and then hands the call to
+    // the adapter's method of the same name, which runs in the adapter's
+    // frame (TklXL_Adapter::Frame), for example
+    //     RowRangeCheck("DeleteRows", FirstRow, LastRow);
+    //     Adapter().DeleteRows(FirstRow, LastRow);
     // The adapter of VersionCode. When there is none (no supported generation)
     // it shows XL001 and raises the silent abort with an empty message after
     // emptying ErrorLines. When the registered generation changed since
@@ -131,6 +136,43 @@ public:
     // Nothing to do when no program is held (also with no generation): this is
     // the one operation that never refuses with XL001.
     void CloseXL();
+
+    // --- Reading worksheets (klXL_Read.cpp) ----------------------------------
+    // Every column of the current worksheet visible; A1 selected.
+    void UnhideCols();
+    // ExtractedValues := the raw values of rows intFirstRow..intLastRow of
+    // column Col ([1..n, 1..1]; an error cell as its displayed text).
+    void ExtractRawValues(const QString& Col, int intFirstRow, int intLastRow);
+    // ExtractedValues := the displayed texts of those rows, trimmed, through
+    // the range copy; every column and row is left unhidden. A copy whose
+    // line count differs from the range's row count fails.
+    void ExtractFmtValues(const QString& Col, int intFirstRow, int intLastRow);
+    // ExtractedValues := LineCount lines of the copied text (the clipboard
+    // is emptied); answers the number of lines the text held.
+    int ReadClipboardValues(const QString& Col, int LineCount);
+    // Worksheet list List (0..3) of the active definition := the worksheet names.
+    void ExtractWSList(int List);
+    // Column list of the active definition := letters, heading and sample
+    // values of columns 1..UsedCols under header row intHeaderRow.
+    void ExtractFldList(int intHeaderRow);
+    // Value list List of the active definition := the displayed texts of the rows.
+    void ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow);
+
+    // --- Writing worksheets (klXL_Write.cpp) ----------------------------------
+    void AutoFitCols(const QString& strFirstCol, const QString& strLastCol);
+    void HideCol(const QString& Col);
+    void DeleteRows(int intFirstRow, int intLastRow);
+    // Inserts whole rows at intFirstRow (formatted as the row above) and
+    // selects column A of intFirstRow.
+    void InsertRows(int intFirstRow, int intLastRow);
+    // Writes ValuesToInsert into rows intFirstRow..intLastRow of column Col.
+    void InsertValues(const QString& Col, int intFirstRow, int intLastRow);
+    // Texts are written as texts (never read as formulas); "" empties the cell.
+    void InsertText(const QString& Address, const QString& Text);
+    void InsertNumber(const QString& Address, double Value);
+    // Colours with red in the low byte (255 red).
+    void ApplyFontColor(const QString& Address, int Color);
+    void ApplyBackColor(const QString& Address, int Color);
 
 private:
     void createAdapter(uint8_t Code);
