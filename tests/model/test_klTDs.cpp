@@ -213,9 +213,16 @@ TEST_F(TDsTest, CopyLeavesTheTargetWithExactlyTheSourcesFilterRows)
     const int n = tds.Add();
     tds.Copy(1, n);
     EXPECT_EQ(Settings(n), Settings(1));
-    // Copying a definition onto itself keeps its rows.
+    // Copying a definition onto itself keeps its rows; an unknown index
+    // changes nothing and shows nothing.
+    kltest::ModalRecorder rec;
+    const QString before = Settings(1);
     tds.Copy(1, 1);
-    EXPECT_EQ(td(1).DSF()->Count(), 2);
+    EXPECT_EQ(Settings(1), before);
+    tds.Copy(9, 1);
+    tds.Copy(1, -1);
+    EXPECT_EQ(Settings(1), before);
+    EXPECT_TRUE(rec.plainBoxes.empty());
 }
 
 TEST_F(TDsTest, ValidateAllOfACleanFileRecordsNothing)
