@@ -300,11 +300,16 @@ public:
     // A new workbook with one empty worksheet "Sheet1"; it becomes the active
     // workbook. Its limits are those of ".xlsx" until it is saved as ".xls".
     virtual XLWorkbookPtr Add() = 0;
-    // Opens a workbook and makes it the active workbook. Supported arguments:
-    // FileName (path), UpdateLinks (links are never updated whatever is
-    // passed), ReadOnly, Password, WriteResPassword (ignored),
-    // IgnoreReadOnlyRecommended, Notify, AddToMru (ignored); the others must
-    // be omitted. Macros never run.
+    // Opens a workbook and makes it the active workbook. FileName is the
+    // path; ReadOnly true refuses a later save to the same path (SaveAs to a
+    // new path works, and every change, formats included, can be made);
+    // Password opens a protected ".xls" or ".xlsx". Links are never updated
+    // and macros never run, whatever is passed; the other arguments are
+    // accepted and have no effect. The file itself is never locked or changed
+    // by the opening (the office works on a private copy).
+    // Failures (EOleException XL_E_FAILED with a description naming the
+    // file, never the password): file not found, empty or not a workbook,
+    // password missing or not correct.
     virtual XLWorkbookPtr Open(const XLVariant& FileName,
                                const XLVariant& UpdateLinks = XLVariant::Missing(),
                                const XLVariant& ReadOnly = XLVariant::Missing(),

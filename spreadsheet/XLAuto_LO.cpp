@@ -511,8 +511,9 @@ private:
 struct Book;
 
 struct Office : std::enable_shared_from_this<Office> {
-    pid_t pid = 0;
-    bool reaped = false;
+    // Read by the watchdog's thread too.
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> reaped{false};
     bool dead = false;
     bool quit = false;
     int timeoutMs = g_defaultTimeout;

@@ -177,6 +177,16 @@ TEST_F(XLAutoLO, PasswordsOfXlsAndXlsx)
         const EOleException none = FailureOf([&] { Open(path); });
         EXPECT_TRUE(none.Message.contains(QLatin1String("password"))) << none.Message.toStdString();
         EXPECT_EQ(app().Workbooks()->Count(), 0);
+
+        // A copy saved under a new name keeps the protection of the original.
+        const QString copy = m_dir.file(QStringLiteral("copy.") + QLatin1String(ext));
+        XLWorkbookPtr again = Open(path, QStringLiteral("Pa55 word"));
+        again->SaveAs(copy);
+        again->Close(false);
+        EXPECT_THROW(Open(copy), EOleException);
+        XLWorkbookPtr kept = Open(copy, QStringLiteral("Pa55 word"));
+        EXPECT_EQ(First(kept)->Range("A1")->Value2(), XLVariant("hidden value"));
+        kept->Close(false);
     }
 }
 
@@ -250,6 +260,13 @@ TEST_F(XLAutoLO, ReadOnlyWorkbookKeepsTheOriginal)
     XLWorkbookPtr copy = Open(out);
     EXPECT_EQ(First(copy)->Range("A2")->Value2(), XLVariant("changed"));
     EXPECT_EQ(First(copy)->Range("A2")->Font()->Color(), 255);
+
+    // Opened for writing, a save with the close goes back to the file.
+    XLWorkbookPtr rw = Open(out, QString(), false);
+    EXPECT_FALSE(rw->ReadOnly());
+    First(rw)->Range("A3")->setValue(XLVariant("saved"));
+    rw->Close(true);
+    EXPECT_EQ(First(Open(out))->Range("A3")->Value2(), XLVariant("saved"));
 }
 
 TEST_F(XLAutoLO, OpenFailuresAreClear)
@@ -291,6 +308,8 @@ TEST_F(XLAutoLO, WorksheetLookupAndUsedRange)
     EXPECT_EQ(used->Columns()->Count(), 3);
     EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 20) << "the last used row number";
     EXPECT_EQ(used->Address(), QStringLiteral("$C$5:$E$20"));
+    XLRangePtr none = First(NewBook())->UsedRange();
+    EXPECT_EQ(none->Address(), QStringLiteral("$A$1"));
 }
 
 TEST_F(XLAutoLO, ColoursAreInTheObjectModelsOrder)
@@ -451,6 +470,19 @@ TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
     EXPECT_EQ(e.ErrorCode, RPC_S_CALL_FAILED);
     EXPECT_TRUE(e.Message.contains(QLatin1String("did not answer"))) << e.Message.toStdString();
     EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    app->Quit();
+    EXPECT_FALSE(GroupAlive(pid));
+}
+
+TEST(XLAutoLOProcess, CrashedOfficeFailsEveryCall)
+{
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    XLWorksheetPtr ws = app->Workbooks()->Add()->Worksheets()->Item(1);
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(FailureOf([&] { ws->Range("A1")->Value2(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
     EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
     app->Quit();
     EXPECT_FALSE(GroupAlive(pid));
