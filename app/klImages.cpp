@@ -3,6 +3,7 @@
 #include "app/klJPEG.h"
 #include "app/Utils.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringList>
 #include <QtGlobal>
@@ -42,12 +43,24 @@ QString GlyphResource(int Index)
     return QStringLiteral(":/images/glyph_%1_%2.png").arg(Index, 2, 10, QLatin1Char('0')).arg(*it);
 }
 
-QPixmap Cached(const QString& Key, QPixmap (*Make)(const QString&))
+QHash<QString, QPixmap>& Cache()
 {
     static QHash<QString, QPixmap> cache;
+    return cache;
+}
+
+// Pictures must not outlive the application object; the cache is emptied
+// when it goes.
+void ClearCache() { Cache().clear(); }
+
+QPixmap Cached(const QString& Key, QPixmap (*Make)(const QString&))
+{
+    QHash<QString, QPixmap>& cache = Cache();
     auto it = cache.find(Key);
     if (it == cache.end()) {
         InitImageResources();
+        if (cache.isEmpty())
+            qAddPostRoutine(ClearCache);
         it = cache.insert(Key, Make(Key));
     }
     return *it;

@@ -6,6 +6,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
+#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "engine/klProcess.h"
 
@@ -233,6 +234,17 @@ TEST_F(ProgressTest, TextsAndSizesOfTheWindow)
     EXPECT_EQ(win->PB_Step->y(), win->PB_Total->y() + win->PB_Total->height() + 6);
     EXPECT_EQ(win->PB_Total->x(), win->PB_Step->x());
     EXPECT_GE(win->PB_Total->x(), 8 + std::max(win->Lbl_Total->width(), win->Lbl_Step->width()) + 8);
+}
+
+TEST_F(ProgressTest, ShowingAndClosingBringTheMainWindowBack)
+{
+    int restored = 0;
+    kl::SetRestoreMainWindow([&] { ++restored; });
+    Start(1);
+    EXPECT_EQ(restored, 1);
+    win->close();
+    EXPECT_EQ(restored, 2);
+    kl::SetRestoreMainWindow(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
+#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 
 #include <QApplication>
@@ -90,11 +91,16 @@ TEST_F(StdDlgTest, EscOnACloseDialogReturnsTheCloseResult)
         PressKey(d, Qt::Key_Escape);
         return d->result();
     };
+    // Showing the dialog brings a minimised main window back first.
+    int restored = 0;
+    kl::SetRestoreMainWindow([&] { ++restored; });
     dlg->MsgLines << "The file was saved.";
     SetupClose(dkInformation);
     EXPECT_EQ(dlg->ShowModal(), mrClose);
     EXPECT_EQ(rec.dialogCount, 1);
     EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(restored, 1);
+    kl::SetRestoreMainWindow(nullptr);
 }
 
 TEST_F(StdDlgTest, ButtonsAnswerTheirModalResults)
