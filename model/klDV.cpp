@@ -10,6 +10,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "spreadsheet/klXL.h"
 
 #include <QDate>
 #include <QLocale>
@@ -95,29 +96,19 @@ QString ChangeExtension(const QString& Path, const QString& Ext)
 // preferences object offers it, the large workbook kind.
 QString DefaultXLExtnWithDot() { return QStringLiteral(".xlsx"); }
 
-// LINK(spreadsheet): the limits of the spreadsheet façade for a workbook
-// path. Until the façade offers them, no installed spreadsheet program and
-// the limits by extension alone.
+// The limits of the spreadsheet façade for a workbook path. The façade is
+// created at start-up before the validation object; without it (nothing
+// detected) the limits of no installed spreadsheet program apply.
 namespace XL {
-QString FilePath;
-void setFilePath(const QString& Path) { FilePath = Path; }
-bool IsXls() { return ExtractExtension(FilePath, false).compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0; }
-int MaxRows() { return IsXls() ? 65536 : 1048576; }
-int MaxCols() { return IsXls() ? 256 : 16384; }
-int XLVersion() { return 0; }
-int ColNumber(const QString& Letters, int Max)
+void setFilePath(const QString& Path)
 {
-    if (Letters.isEmpty() || Letters.length() > 3)
-        return 0;
-    const QString L = UpperAZ(Letters);
-    int N = 0;
-    for (QChar c : L) {
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            return 0;
-        N = N * 26 + (c.unicode() - 'A' + 1);
-    }
-    return N <= Max ? N : 0;
+    if (objXL)
+        objXL->setFilePath(Path);
 }
+int MaxRows() { return objXL ? objXL->MaxRows() : 1048576; }
+int MaxCols() { return objXL ? objXL->MaxCols() : 16384; }
+int XLVersion() { return objXL ? objXL->XLVersion() : 0; }
+int ColNumber(const QString& Letters, int Max) { return TklXL::ColNumber(Letters, Max); }
 } // namespace XL
 
 // The workbook kind of a path for the choice of message ids: 0 ".xlsx",

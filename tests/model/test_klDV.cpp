@@ -7,6 +7,7 @@
 #include "model/klDSF.h"
 #include "model/klTD.h"
 #include "tests/support/TestSupport.h"
+#include "tests/model/test_klDV_Support.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -37,8 +38,13 @@ void ExpectCases(const char* what, const std::vector<Case>& cases, const std::fu
 
 class DVTest : public ::testing::Test {
 protected:
-    void SetUp() override { objDV = &dv; }
+    void SetUp() override
+    {
+        objDV = &dv;
+        xl.Install("Excel.Application.14");
+    }
     void TearDown() override { objDV = nullptr; }
+    kldvtest::XLGeneration xl;
     TklDV dv;
 };
 
@@ -305,6 +311,45 @@ TEST_F(DVTest, ColumnLettersOfTaskFields)
     ASSERT_TRUE(dv.CheckReqTaskFld(DSF, "/a/ds.xlsx", fld, ""));
     EXPECT_EQ(dv.Details, "The Start Date Task Field is undefined.");
     EXPECT_EQ(dv.FieldValue, "Undefined");
+}
+
+TEST_F(DVTest, LimitMessageIdsFollowExtensionAndInstalledGeneration)
+{
+    struct GenCase {
+        const char* curVer;
+        const char* path;
+        const char* rowCode;
+        int maxRow;
+        const char* reqCode;
+        const char* optCode;
+        const char* last;
+    };
+    const GenCase cases[] = {
+        {"Excel.Application.14", "/a/ds.xlsx", "UDV019", 1048575, "UDV026", "UDV036", "XFD"},
+        {"Excel.Application.11", "/a/ds.xlsx", "UDV020", 65535, "UDV027", "UDV037", "IV"},
+        {"Excel.Application.14", "/a/ds.xls", "UDV021", 65535, "UDV028", "UDV038", "IV"},
+        {"", "/a/ds.csv", "UDV022", 1048575, "UDV029", "UDV039", "XFD"},
+        {"Excel.Application.15", "/a/ds", "UDV023", 1048575, "UDV030", "UDV040", "XFD"},
+        {"Excel.Application.11", "/a/ds.ods", "UDV024", 65535, "UDV031", "UDV041", "IV"},
+    };
+    const QString fld = "Task ID Task Field";
+    for (const GenCase& c : cases) {
+        xl.Install(c.curVer);
+        const QString where = QString("%1 %2").arg(c.curVer, c.path);
+        ASSERT_TRUE(dv.CheckTHR(DSF, c.path, "Task Header Row", c.maxRow + 1)) << where.toStdString();
+        EXPECT_EQ(dv.MsgCode, c.rowCode) << where.toStdString();
+        EXPECT_TRUE(dv.ShortMsg.endsWith(QStringLiteral("Valid Range: 1..%1").arg(c.maxRow))) << where.toStdString();
+        EXPECT_FALSE(dv.CheckTHR(DSF, c.path, "Task Header Row", c.maxRow)) << where.toStdString();
+        const QString beyond = c.maxRow > 65535 ? "XFE" : "IW";
+        ASSERT_TRUE(dv.CheckReqTaskFld(DSF, c.path, fld, beyond)) << where.toStdString();
+        EXPECT_EQ(dv.MsgCode, c.reqCode) << where.toStdString();
+        EXPECT_EQ(dv.Details, QStringLiteral("The Task ID Task Field is invalid. Valid Range: A..%1").arg(c.last));
+        ASSERT_TRUE(dv.CheckOptTaskFld(DSF, c.path, fld, beyond)) << where.toStdString();
+        EXPECT_EQ(dv.MsgCode, c.optCode) << where.toStdString();
+        EXPECT_FALSE(dv.CheckReqTaskFld(DSF, c.path, fld, c.last)) << where.toStdString();
+    }
+    // The façade keeps the path the check gave it.
+    EXPECT_EQ(objXL->FilePath(), "/a/ds.ods");
 }
 
 TEST_F(DVTest, DefaultsAnnouncedForUndefinedValuesAndFolders)

@@ -1,0 +1,50 @@
+#pragma once
+// Fixture support of the validation tests: the installed spreadsheet
+// generation, simulated through a private settings store, and the façade
+// that the workbook limit checks ask.
+#include "app/OBJ_Utils.h"
+#include "app/REG_Utils.h"
+#include "spreadsheet/klXL.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <memory>
+
+namespace kldvtest {
+
+// Points the settings store at a private folder while it lives and creates
+// objXL on it; Install says which generation the façade detects.
+class XLGeneration {
+public:
+    XLGeneration() : m_old(qgetenv("KL_SETTINGS_DIR"))
+    {
+        qputenv("KL_SETTINGS_DIR", m_dir.path().toLocal8Bit());
+        Install(QString());
+        m_xl = std::make_unique<TklXL>();
+        objXL = m_xl.get();
+    }
+    ~XLGeneration()
+    {
+        objXL = nullptr;
+        m_xl.reset();
+        qputenv("KL_SETTINGS_DIR", m_old);
+    }
+    XLGeneration(const XLGeneration&) = delete;
+    XLGeneration& operator=(const XLGeneration&) = delete;
+
+    // CurVer such as "Excel.Application.14" (Excel 2010); "" for none at all.
+    void Install(const QString& CurVer)
+    {
+        QFile f(RegStoreFile(HKEY_CLASSES_ROOT));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(CurVer.isEmpty() ? QByteArray("[Unrelated]\n@=\"x\"\n")
+                                 : QStringLiteral("[Excel.Application\\CurVer]\n@=\"%1\"\n").arg(CurVer).toUtf8());
+    }
+
+private:
+    kltest::TempDir m_dir;
+    QByteArray m_old;
+    std::unique_ptr<TklXL> m_xl;
+};
+
+} // namespace kldvtest
