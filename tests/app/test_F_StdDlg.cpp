@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Presses a key on the dialog as the user would.
@@ -273,9 +275,11 @@ TEST_F(StdDlgTest, SizeFollowsTheContentAndIsCentred)
 {
     SetupClose();
     const int small = dlg->MinHeight();
-    // Without lines the kind picture + 14 sets the content height.
+    // Without lines the memo holds two empty lines.
     const QFontMetrics fm(dlg->Memo_StdDlg->font());
-    EXPECT_GE(small, 32 + 14 + dlg->Pnl_StdDlg_BBtn->height());
+    // Frame (3 + 3), caption (22), the larger of three text lines and the
+    // picture, 14, the button panel.
+    EXPECT_EQ(small, 6 + 22 + std::max(3 * fm.height(), 32) + 14 + dlg->Pnl_StdDlg_BBtn->height());
     for (int i = 0; i < 10; ++i)
         dlg->MsgLines << QString("Line %1").arg(i);
     SetupClose();
