@@ -3,6 +3,7 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
+#include "app/klUP.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDSF.h"
@@ -92,9 +93,12 @@ QString ChangeExtension(const QString& Path, const QString& Ext)
     return (Dot > Slash ? Path.left(Dot) : Path) + Ext;
 }
 
-// LINK(preferences): the default workbook extension with its dot. Until the
-// preferences object offers it, the large workbook kind.
-QString DefaultXLExtnWithDot() { return QStringLiteral(".xlsx"); }
+// The default workbook extension with its dot: the preference, or the
+// spreadsheet program's own default before the preferences exist.
+QString DefaultXLExtnWithDot()
+{
+    return objUP ? objUP->getDefaultXLExtnWithDot() : QLatin1Char('.') + CurrentDefaultXLExtn();
+}
 
 // The limits of the spreadsheet façade for a workbook path. The façade is
 // created at start-up before the validation object; without it (nothing
@@ -138,9 +142,10 @@ int LimitCodeOffset(const QString& Path, bool Large)
     }
 }
 
+// The active definition; none when no definition is active.
 TklTD* ActiveTD()
 {
-    if (!objTDs)
+    if (!objTDs || objTDs->ActiveTD() < 1)
         return nullptr;
     return objTDs->getItems(objTDs->ActiveTD());
 }

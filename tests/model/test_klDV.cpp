@@ -226,6 +226,12 @@ TEST_F(DVTest, WorkbookExtensions)
     EXPECT_EQ(dv.Details, "The Data Source File Extension is undefined. Changed to: .xlsx");
     EXPECT_EQ(dv.FieldValue, "Undefined");
 
+    // The replacement follows the default workbook extension.
+    xl.Install("Excel.Application.11");
+    ASSERT_TRUE(dv.CheckExcelExtn(DSF, "/a/b"));
+    EXPECT_EQ(dv.ShortFixedMsg, "The Data Source File Extension is undefined. Changed to: .xls");
+    xl.Install("Excel.Application.14");
+
     ExpectCases("CheckExcelFile",
                 {{"/a/b.xls", false, ""}, {"/a/b.Xlsx", false, ""}, {"/a/b", true, "UDV016"}, {"/a/b.ods", true, "UDV016"}},
                 [this](const QString& p) { return dv.CheckExcelFile(DSF, p); }, dv);

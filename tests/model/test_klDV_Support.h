@@ -4,6 +4,7 @@
 // that the workbook limit checks ask.
 #include "app/OBJ_Utils.h"
 #include "app/REG_Utils.h"
+#include "app/klUP.h"
 #include "spreadsheet/klXL.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,7 +14,8 @@
 namespace kldvtest {
 
 // Points the settings store at a private folder while it lives and creates
-// objXL on it; Install says which generation the façade detects.
+// objXL on it; Install says which generation the façade detects. The default
+// workbook extension follows that generation, as without preferences.
 class XLGeneration {
 public:
     XLGeneration() : m_old(qgetenv("KL_SETTINGS_DIR"))
@@ -22,9 +24,11 @@ public:
         Install(QString());
         m_xl = std::make_unique<TklXL>();
         objXL = m_xl.get();
+        SetDefaultXLExtnSource([] { return objXL->DefaultXLExtn(); });
     }
     ~XLGeneration()
     {
+        SetDefaultXLExtnSource(nullptr);
         objXL = nullptr;
         m_xl.reset();
         qputenv("KL_SETTINGS_DIR", m_old);
