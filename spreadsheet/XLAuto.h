@@ -425,6 +425,7 @@ public:
     // as Boolean; empty cells Empty; error cells Error (xlErrNA ...).
     // RangeValueDataType may be omitted or xlRangeValueDefault.
     virtual XLVariant Value(const XLVariant& RangeValueDataType = XLVariant::Missing()) = 0;
+    // Reading or writing more than 16M cells at once raises XL_E_FAILED.
     // Writing: a single value fills every cell; an Array fills the block from
     // its top-left corner (cells outside the array are emptied). Texts are
     // stored as texts, never read as formulas or numbers ("=1+1" stays that
@@ -460,7 +461,7 @@ public:
     // Optimal width of whole columns, or optimal height of whole rows.
     virtual void AutoFit() = 0;
     // Deletes the cells; whole rows or columns are removed, other blocks
-    // shift up (xlUp, or omitted for a block wider than tall) or left (xlToLeft).
+    // shift up (xlUp or omitted) or left (xlToLeft).
     virtual void Delete(const XLVariant& Shift = XLVariant::Missing()) = 0;
     // Inserts as many cells as the range holds before it; whole rows move
     // down (new rows take the formats of the row above), whole columns right,

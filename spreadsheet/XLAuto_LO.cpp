@@ -361,6 +361,11 @@ Reference<css::uno::XComponentContext> LocalContext()
     static Reference<css::uno::XComponentContext>* ctx = nullptr;
     std::lock_guard<std::mutex> lock(m);
     if (!ctx) {
+        // A write to the pipe of an office that has just died must fail, not
+        // end this program.
+        struct sigaction old {};
+        if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
         const QByteArray boot = QByteArray("vnd.sun.star.pathname:") + kProgramDir + "/fundamentalrc";
         setenv("URE_BOOTSTRAP", boot.constData(), 1);
         try {
@@ -696,11 +701,31 @@ void WriteProfile(const QString& profileDir)
 
 std::atomic<int> g_officeCounter{0};
 
+// Removes the work folders that earlier runs of the program left behind when
+// they ended without quitting their offices (their process no longer exists).
+void SweepStaleWorkDirs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QDir tmp(QDir::tempPath());
+        const QRegularExpression re(QStringLiteral("^kl-office-(\\d+)-......$"));
+        for (const QFileInfo& fi : tmp.entryInfoList({QStringLiteral("kl-office-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QRegularExpressionMatch m = re.match(fi.fileName());
+            if (!m.hasMatch() || fi.ownerId() != getuid())
+                continue;
+            const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
+            if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+                QDir(fi.absoluteFilePath()).removeRecursively();
+        }
+    });
+}
+
 void Office::Start()
 {
     Reference<css::uno::XComponentContext> local = LocalContext();
 
-    QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/kl-office-XXXXXX")).toLocal8Bit();
+    SweepStaleWorkDirs();
+    QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/kl-office-%1-XXXXXX").arg(getpid())).toLocal8Bit();
     if (!mkdtemp(tmpl.data()))
         throw EOleException(CO_E_SERVER_EXEC_FAILURE,
                             QStringLiteral("No temporary folder for LibreOffice could be created."), kSource);
@@ -921,9 +946,20 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
 
 // The displayed texts of an area of a sheet, through the office's text
 // export with "as shown" (one export of the sheet, not a call per cell).
+// Reads and copies of more cells than this are refused rather than
+// exhausting the memory of either process.
+constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
+
+void CheckBulkSize(const Area& a)
+{
+    if (static_cast<long long>(a.rows()) * a.cols() > kMaxBulkCells)
+        Fail(QStringLiteral("The range is too large to be read at once."));
+}
+
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
 {
+    CheckBulkSize(a);
     const int sheetNo = SheetIndexOf(book, sheet) + 1;
     // The office names the file of one sheet after the sheet, so each export
     // goes to a folder of its own and the one file found there is read.
@@ -1293,6 +1329,7 @@ private:
     XLVariant Read(bool value2)
     {
         return m_book->Call([&]() -> XLVariant {
+            CheckBulkSize(m_a);
             Reference<css::table::XCellRange> cr = UnoRange();
             Reference<css::sheet::XCellRangeData> data(cr, UNO_QUERY_THROW);
             const Sequence<Sequence<Any>> rows = data->getDataArray();
@@ -1367,6 +1404,7 @@ private:
 
     void Write(const XLVariant& value)
     {
+        CheckBulkSize(m_a);
         const int nr = m_a.rows(), nc = m_a.cols();
         const bool isArray = value.isArray();
         auto elem = [&](int i, int j) -> const XLVariant* {

@@ -110,6 +110,14 @@ TEST_F(XLAutoLO, ValuesRoundTripAndTextStaysText)
     ws->Range("D1", "E2")->setValue2(XLVariant(7));
     EXPECT_EQ(ws->Cells()->Item(2, 5)->Value2(), XLVariant(7.0));
     EXPECT_EQ(ws->Range("D1:E2")->Count(), 4);
+    // Every cell of the sheet at once is refused, not attempted.
+    EXPECT_EQ(FailureOf([&] { ws->Cells()->Value2(); }).ErrorCode, XL_E_FAILED);
+    EXPECT_EQ(FailureOf([&] { ws->Cells()->Copy(); }).ErrorCode, XL_E_FAILED);
+    // A whole column is not too large.
+    const XLVariant col = ws->Range("B:B")->Value2();
+    ASSERT_TRUE(col.isArray());
+    EXPECT_EQ(col.array().RowCount(), 1048576);
+    EXPECT_EQ(col.array()(3, 1), XLVariant("Alpha"));
 }
 
 TEST_F(XLAutoLO, ErrorCellsReadAsErrorsAndShowTheirText)
