@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +354,42 @@ TEST_F(DVRunTest, DatePreviewRequiresOnlyTheDateRowsItNeeds)
     EXPECT_EQ(Errors(), Expected({{1543, 179, DSMRow::Finish},
                                   {1543, 179, DSMRow::ManHours},
                                   {1543, 179, DSMRow::PctComplete}}));
+}
+
+TEST_F(DVRunTest, DatePreviewRowsFollowTheOptions)
+{
+    using namespace DSMRow;
+    struct OptCase {
+        bool bl, earlyBL, lateBL, act, tgt, earlyTGT, lateTGT;
+        std::vector<int> rows;
+    };
+    const OptCase cases[] = {
+        {true, true, false, false, false, true, true, {BLStart, BLFinish, BLEarlyStart, BLEarlyFinish}},
+        {false, true, true, false, false, false, false, {}},
+        {true, false, true, false, true, false, true,
+         {BLStart, BLFinish, BLLateStart, BLLateFinish, Start, Finish, LateStart, LateFinish}},
+        {false, false, false, true, false, true, true, {Start, Finish}},
+        {false, false, false, false, true, true, false, {Start, Finish, EarlyStart, EarlyFinish}},
+    };
+    for (const OptCase& c : cases) {
+        TklSCO* sco = td().SCO();
+        sco->setGenerateBL(c.bl);
+        sco->setGenerateEarlyBL(c.earlyBL);
+        sco->setGenerateLateBL(c.lateBL);
+        sco->setGenerateACT(c.act);
+        sco->setGenerateTGT(c.tgt);
+        sco->setGenerateEarlyTGT(c.earlyTGT);
+        sco->setGenerateLateTGT(c.lateTGT);
+        dv.ValidateCfgDatePreview(1);
+        std::vector<int> required;
+        for (int i = 1; i <= TklDSM::RowCount; ++i)
+            if (td().DSM()->getItems(i)->TaskFldRequired())
+                required.push_back(i);
+        std::sort(required.begin(), required.end());
+        std::vector<int> expected = c.rows;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(required, expected) << c.bl << c.earlyBL << c.lateBL << c.act << c.tgt << c.earlyTGT << c.lateTGT;
+    }
 }
 
 TEST_F(DVRunTest, HeaderRowBeyondTheWorkbookIsResetToOne)
