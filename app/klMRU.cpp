@@ -1,0 +1,361 @@
+#include "app/klMRU.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/REG_Utils.h"
+#include "app/Utils.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "model/klDV.h"
+
+#include <QAction>
+
+namespace {
+
+const QString ValueName = QStringLiteral("MRU_DF_DrivePathFilenameExtn");
+constexpr int MaxPathLength = 260;
+
+// Upper-cases the letters a..z only.
+QString UpperAZ(const QString& S)
+{
+    QString R = S;
+    for (QChar& c : R)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return R;
+}
+
+bool SameText(const QString& A, const QString& B)
+{
+    return UpperAZ(A) == UpperAZ(B);
+}
+
+QString EntryKey(const QString& RegKey, int Index)
+{
+    return RegKey + QStringLiteral("\\MRU_") + QString::number(Index);
+}
+
+// The caption of menu entry Index for Path: "1 /path/file.tovx".
+QString EntryCaption(int Index, const QString& Path)
+{
+    return Format(QStringLiteral("%d %s"), {Index, Path});
+}
+
+QAction* ActionAt(const std::array<QAction*, 10>& Actions, int Index)
+{
+    if (Index < 1 || Index > 9)
+        return nullptr;
+    return Actions[static_cast<size_t>(Index)];
+}
+
+// A menu text shows "&" as a mnemonic marker; a path shows it as itself.
+QString MenuText(const QString& Caption)
+{
+    QString t = Caption;
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The validation object of the program, or a private one before it exists.
+class TDVAccess {
+public:
+    TklDV* operator->() { return objDV ? objDV : &FLocal; }
+private:
+    TklDV FLocal;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TklMRUMenuActions
+// ---------------------------------------------------------------------------
+
+void TklMRUMenuActions::SetFileItem(int Index, const QString& Caption, bool Visible)
+{
+    if (QAction* a = ActionAt(FileItems, Index)) {
+        a->setText(MenuText(Caption));
+        a->setVisible(Visible);
+    }
+}
+
+void TklMRUMenuActions::SetFileItemVisible(int Index, bool Visible)
+{
+    if (QAction* a = ActionAt(FileItems, Index))
+        a->setVisible(Visible);
+}
+
+void TklMRUMenuActions::SetFileSeparatorVisible(bool Visible)
+{
+    if (FileSeparator)
+        FileSeparator->setVisible(Visible);
+}
+
+void TklMRUMenuActions::SetPopupItem(int Index, const QString& Caption, bool Visible)
+{
+    if (QAction* a = ActionAt(PopupItems, Index)) {
+        a->setText(MenuText(Caption));
+        a->setVisible(Visible);
+    }
+}
+
+void TklMRUMenuActions::SetPopupItemVisible(int Index, bool Visible)
+{
+    if (QAction* a = ActionAt(PopupItems, Index))
+        a->setVisible(Visible);
+}
+
+void TklMRUMenuActions::SetPurgeResetEnabled(bool Enabled)
+{
+    if (PurgeItem)
+        PurgeItem->setEnabled(Enabled);
+    if (ResetItem)
+        ResetItem->setEnabled(Enabled);
+}
+
+// ---------------------------------------------------------------------------
+// TklMRU
+// ---------------------------------------------------------------------------
+
+QString TklMRU::DPFE() const
+{
+    return Trim(FDPFE);
+}
+
+void TklMRU::setDPFE(const QString& Value)
+{
+    if (FDPFE != Value)
+        FDPFE = Trim(Value);
+}
+
+// ---------------------------------------------------------------------------
+// TklMRUs
+// ---------------------------------------------------------------------------
+
+TklMRUs::TklMRUs()
+    : FRegKey(QStringLiteral("Software\\Ulvetta\\Kelo TOV Vyn\\MRUs"))
+{
+    FItems.push_back(std::make_unique<TklMRU>());
+}
+
+TklMRUs::~TklMRUs()
+{
+    while (!FItems.empty())
+        FItems.pop_back();
+}
+
+bool TklMRUs::Add()
+{
+    if (FCount >= MaxCount())
+        return false;
+    FItems.push_back(std::make_unique<TklMRU>());
+    FCount = static_cast<int>(FItems.size()) - 1;
+    return true;
+}
+
+TklMRU* TklMRUs::getItems(int Index) const
+{
+    if (CheckIndex(Index, 0, FCount, QStringLiteral("MRUs.getItems")))
+        return FItems[0].get();
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+bool TklMRUs::MoveToTop(const QString& Path)
+{
+    if (FCount < 1)
+        return true;
+    const QString path = Trim(Path);
+    int found = 0;
+    for (int i = 1; i <= FCount && found == 0; ++i)
+        if (SameText(FItems[static_cast<size_t>(i)]->DPFE(), path))
+            found = i;
+    // Entries above the found one (or all entries) move one place down.
+    for (int k = found > 0 ? found : FCount; k >= 2; --k)
+        FItems[static_cast<size_t>(k)]->setDPFE(FItems[static_cast<size_t>(k - 1)]->DPFE());
+    FItems[1]->setDPFE(path);
+    return true;
+}
+
+bool TklMRUs::Remove(const QString& Path)
+{
+    const QString path = Trim(Path);
+    for (int i = 1; i <= FCount; ++i) {
+        if (!SameText(FItems[static_cast<size_t>(i)]->DPFE(), path))
+            continue;
+        for (int k = i; k < FCount; ++k)
+            FItems[static_cast<size_t>(k)]->setDPFE(FItems[static_cast<size_t>(k + 1)]->DPFE());
+        FItems[static_cast<size_t>(FCount)]->setDPFE(QString());
+        return true;
+    }
+    return false;
+}
+
+void TklMRUs::Purge()
+{
+    TDVAccess dv;
+    const QString label = getUIT(1479);
+    for (int i = FCount; i >= 1; --i) {
+        const QString p = FItems[static_cast<size_t>(i)]->DPFE();
+        if (p.isEmpty() || dv->CheckMaxLength(label, p, MaxPathLength) || dv->CheckDrive(label, p)
+            || dv->CheckPathChars(p) || dv->CheckFilename(label, p) || dv->CheckDataFileExtn(label, p))
+            Remove(p);
+    }
+    // Of entries equal ignoring case only the oldest stays.
+    for (int i = FCount; i >= 2; --i) {
+        const QString p = FItems[static_cast<size_t>(i)]->DPFE();
+        if (p.isEmpty())
+            continue;
+        for (int j = i - 1; j >= 1; --j) {
+            if (SameText(FItems[static_cast<size_t>(j)]->DPFE(), p)) {
+                Remove(p);
+                break;
+            }
+        }
+    }
+}
+
+int TklMRUs::PurgeWithReport()
+{
+    TDVAccess dv;
+    const QString label = getUIT(1479);
+    PurgeReport.clear();
+    int count = 0;
+    for (int i = FCount; i >= 1; --i) {
+        const QString p = FItems[static_cast<size_t>(i)]->DPFE();
+        if (p.isEmpty()) {
+            Remove(p);
+            continue;
+        }
+        int lineId = 0;
+        if (dv->CheckMaxLength(label, p, MaxPathLength))
+            lineId = 2379;
+        else if (dv->CheckDrive(label, p))
+            lineId = 2380;
+        else if (dv->CheckPathChars(p))
+            lineId = 2381;
+        else if (dv->CheckFilename(label, p))
+            lineId = 2382;
+        else if (dv->CheckDataFileExtn(label, p))
+            lineId = 2383;
+        else if (!FileExists(label, p))
+            lineId = 2384;
+        if (lineId != 0) {
+            PurgeReport << Format(getUIT(lineId), {p});
+            ++count;
+            Remove(p);
+        }
+    }
+    for (int i = FCount; i >= 2; --i) {
+        const QString p = FItems[static_cast<size_t>(i)]->DPFE();
+        if (p.isEmpty())
+            continue;
+        for (int j = i - 1; j >= 1; --j) {
+            if (SameText(FItems[static_cast<size_t>(j)]->DPFE(), p)) {
+                Remove(p);
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+bool TklMRUs::FileExists(const QString& Label, const QString& Path)
+{
+    // Once the standard dialog exists, a failing test is shown there at once.
+    if (UF_StdDlg)
+        return FileExistsChecked(Label, Path);
+    // Before it exists the failure is held back. The test's report lines are
+    // not part of any operation's report.
+    const QStringList saved = objAD ? objAD->MsgLines : QStringList();
+    try {
+        const bool exists = FileExistsLogged(Label, Path);
+        if (objAD)
+            objAD->MsgLines = saved;
+        return exists;
+    } catch (const Exception& e) {
+        if (objAD)
+            objAD->MsgLines = saved;
+        FHeldReports.push_back({Label, Path, e.Message});
+        return false;
+    }
+}
+
+void TklMRUs::ShowHeldReports()
+{
+    const std::vector<THeldReport> reports = std::move(FHeldReports);
+    FHeldReports.clear();
+    for (const THeldReport& r : reports) {
+        TUF_StdDlg* dlg = StdDlg();
+        dlg->MsgLines.clear();
+        dlg->MsgLines << Format(getUIT(2425), {r.Label}) << QString() << r.Path << QString();
+        if (!r.Details.isEmpty())
+            dlg->MsgLines << Format(getUIT(2366), {r.Details}) << QString();
+        dlg->SetupDlg1(dkWarning, QStringLiteral("U004"), getUIT(2126), getUIT(446), mrClose, glClose);
+        dlg->ShowModal();
+    }
+}
+
+void TklMRUs::Clear()
+{
+    if (FMenus) {
+        for (int k = 1; k <= MaxCount(); ++k)
+            FMenus->SetFileItemVisible(k, false);
+        FMenus->SetFileSeparatorVisible(false);
+        for (int k = 1; k <= MaxCount(); ++k)
+            FMenus->SetPopupItemVisible(k, false);
+        FMenus->SetPurgeResetEnabled(false);
+    }
+    for (const auto& item : FItems)
+        item->setDPFE(QString());
+}
+
+void TklMRUs::UpdateMenus()
+{
+    if (!FMenus)
+        return;
+    bool firstVisible = false;
+    for (int k = 1; k <= MaxCount(); ++k) {
+        const QString path = k <= FCount ? FItems[static_cast<size_t>(k)]->DPFE() : QString();
+        const bool visible = !path.isEmpty();
+        if (k == 1)
+            firstVisible = visible;
+        FMenus->SetFileItem(k, k == 1 && !visible ? QString() : EntryCaption(k, path), visible);
+    }
+    FMenus->SetFileSeparatorVisible(firstVisible);
+    bool firstPopupVisible = false;
+    for (int k = 1; k <= FCount && k <= MaxCount(); ++k) {
+        const QString caption = EntryCaption(k, FItems[static_cast<size_t>(k)]->DPFE());
+        const bool visible = Trim(caption).size() >= 2;
+        if (k == 1)
+            firstPopupVisible = visible;
+        FMenus->SetPopupItem(k, caption, visible);
+    }
+    FMenus->SetPurgeResetEnabled(firstPopupVisible);
+}
+
+void TklMRUs::Load()
+{
+    QStringList errors;
+    for (int n = 1; n <= FCount; ++n) {
+        // An entry that cannot be read stays empty; the others are still read.
+        QString path;
+        try {
+            path = RegReadString(HKEY_CURRENT_USER, EntryKey(FRegKey, n), ValueName, QString());
+        } catch (const Exception& e) {
+            errors << e.Message;
+        }
+        FItems[static_cast<size_t>(n)]->setDPFE(path);
+    }
+    if (!errors.isEmpty())
+        ShowRegReadError(errors);
+}
+
+void TklMRUs::Save()
+{
+    try {
+        for (int n = 1; n <= FCount; ++n)
+            RegWriteString(HKEY_CURRENT_USER, EntryKey(FRegKey, n), ValueName,
+                           FItems[static_cast<size_t>(n)]->DPFE());
+    } catch (const Exception& e) {
+        ShowRegWriteError({e.Message});
+    }
+}
