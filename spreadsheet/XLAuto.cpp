@@ -9,6 +9,7 @@
 #include <QTime>
 #include <cmath>
 #include <mutex>
+#include <ostream>
 
 // ---------------------------------------------------------------------------
 // Failures
@@ -245,6 +246,11 @@ QString XLVariant::debugString() const
     }
     }
     return QString();
+}
+
+void PrintTo(const XLVariant& v, std::ostream* os)
+{
+    *os << v.debugString().toStdString();
 }
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,9 @@ private:
     QString m_text;
     std::unique_ptr<XLVariantArray> m_array;
 };
+
+// Prints debugString() (test output).
+void PrintTo(const XLVariant& v, std::ostream* os);
 
 // A 1-based two-dimensional array: rows 1..RowCount, columns 1..ColCount
 // (the form of Range.Value of several cells: [row, column]).

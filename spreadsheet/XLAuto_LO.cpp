@@ -549,6 +549,8 @@ struct Office : std::enable_shared_from_this<Office> {
 
     void EnsureAlive()
     {
+        if (watchdog && watchdog->fired())
+            MarkDead();
         if (quit || dead)
             throw EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
     }
