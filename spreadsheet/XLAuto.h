@@ -55,6 +55,15 @@
 // Arguments that the object model declares optional are XLVariant parameters
 // defaulting to XLVariant::Missing() (the "parameter not found" error value,
 // as an automation client passes an omitted argument).
+//
+// Not covered (the callers do not need it): a visible application (Visible
+// stays false), alerts (nothing is ever shown), the busy refusal (XL_E_BUSY
+// is never raised: a call that hangs is ended by the watchdog instead),
+// currency values (they read as numbers), chart sheets (the office has none;
+// Worksheets holds every sheet), copying to a destination, writing error
+// values other than #N/A and #DIV/0!, write-reservation passwords, and
+// splitting a window at the active cell (setSplit(true) splits at a fixed
+// place).
 #include "app/Utils.h"
 
 #include <QString>
@@ -280,7 +289,7 @@ class XLApplication {
 public:
     virtual ~XLApplication() = default;
     virtual bool Visible() = 0;
-    virtual void setVisible(bool value) = 0;        // true is refused (the office runs headless)
+    virtual void setVisible(bool value) = 0;        // no effect: the office always runs without a window
     virtual bool DisplayAlerts() = 0;
     virtual void setDisplayAlerts(bool value) = 0;  // never shows anything either way
     virtual XLWorkbooksPtr Workbooks() = 0;
@@ -362,7 +371,7 @@ public:
                         const XLVariant& Local = XLVariant::Missing()) = 0;
     // Closes the workbook; SaveChanges true first saves it to FullName (a
     // workbook opened read-only and not saved under a new name refuses with
-    // XL_E_FAILED). Filename and RouteWorkbook must be omitted.
+    // XL_E_FAILED). Filename and RouteWorkbook must be omitted (else XL_E_FAILED).
     virtual void Close(const XLVariant& SaveChanges = XLVariant::Missing(),
                        const XLVariant& Filename = XLVariant::Missing(),
                        const XLVariant& RouteWorkbook = XLVariant::Missing()) = 0;
@@ -448,7 +457,7 @@ public:
     // Selects the range in its worksheet (which must be the active one).
     virtual void Select() = 0;
     // Puts the displayed texts of the range on the in-process clipboard
-    // (XLClipboard). Destination must be omitted.
+    // (XLClipboard). Destination must be omitted (else XL_E_FAILED).
     virtual void Copy(const XLVariant& Destination = XLVariant::Missing()) = 0;
 
     virtual XLRangePtr EntireRow() = 0;
@@ -470,7 +479,10 @@ public:
     // Inserts as many cells as the range holds before it; whole rows move
     // down (new rows take the formats of the row above), whole columns right,
     // other blocks by Shift (xlDown, xlToRight). Formulas that span the place
-    // of insertion grow. CopyOrigin may be omitted or xlFormatFromLeftOrAbove.
+    // of insertion grow. CopyOrigin may be omitted or xlFormatFromLeftOrAbove
+    // (else XL_E_FAILED); a Shift other than xlDown/xlToRight raises XL_E_FAILED.
+    // Cells that would be pushed past the last row or column of the workbook
+    // (65536/256 for ".xls") make it refuse with XL_E_FAILED, nothing moved.
     virtual void Insert(const XLVariant& Shift = XLVariant::Missing(),
                         const XLVariant& CopyOrigin = XLVariant::Missing()) = 0;
 
