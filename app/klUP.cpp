@@ -8,6 +8,7 @@
 #include "app/klModal.h"
 #include "app/klUIL.h"
 #include "model/klDV.h"
+#include "spreadsheet/klXL.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -239,12 +240,12 @@ void SetDefaultXLExtnSource(TDefaultXLExtnSource Source)
 
 QString CurrentDefaultXLExtn()
 {
-    if (XLExtnSource()) {
-        const QString e = XLExtnSource()();
-        if (!Trim(e).isEmpty())
-            return Trim(e);
-    }
-    return QStringLiteral("xls");
+    QString e;
+    if (XLExtnSource())
+        e = Trim(XLExtnSource()());
+    else if (objXL)
+        e = Trim(objXL->DefaultXLExtn());
+    return e.isEmpty() ? QStringLiteral("xls") : e;
 }
 
 void ShowRegReadError(const QStringList& Messages)

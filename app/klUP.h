@@ -32,9 +32,10 @@ constexpr int ofOther = 3;
 
 // The default workbook extension of the installed spreadsheet program,
 // without the dot: "xlsx" for the generations that write it, else "xls".
-// The spreadsheet façade installs its answer when it is created; until then
-// (and after an empty source is set) the answer is "xls", as with no
-// spreadsheet program installed.
+// It is the spreadsheet façade's answer (objXL); before the façade exists the
+// answer is "xls", as with no spreadsheet program installed. A source set
+// here answers instead of the façade (tests simulate generations with it; an
+// empty source restores the façade).
 using TDefaultXLExtnSource = std::function<QString()>;
 void SetDefaultXLExtnSource(TDefaultXLExtnSource Source);
 QString CurrentDefaultXLExtn();

@@ -9,6 +9,7 @@
 #include "app/Utils.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
+#include "spreadsheet/klXL.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -273,20 +274,21 @@ TEST_F(UPTest, TemplateAndExtensionFollowTheInstalledProgram)
     ASSERT_TRUE(up.getDefaultTF_XLS().endsWith("/Templates/Kelo_TOV_Vyn_Template.xls"));
     ASSERT_TRUE(up.getDefaultTF_XLSX().endsWith("/Templates/Kelo_TOV_Vyn_Template.xlsx"));
 
-    struct Case { const char* installed; QString tf; const char* ext; };
+    // The generation the spreadsheet façade detects.
+    struct Case { const char* curVer; QString tf; const char* ext; };
     const Case cases[] = {
-        {"xls", up.getDefaultTF_XLS(), ".xls"},    // a generation before 2007
-        {"xlsx", up.getDefaultTF_XLSX(), ".xlsx"}, // 2007 and later
-        {nullptr, up.getDefaultTF_XLS(), ".xls"},  // none installed
+        {"Excel.Application.11", up.getDefaultTF_XLS(), ".xls"},   // 2003
+        {"Excel.Application.14", up.getDefaultTF_XLSX(), ".xlsx"}, // 2010
+        {"", up.getDefaultTF_XLS(), ".xls"},                       // none installed
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.installed ? c.installed : "none");
-        if (c.installed) {
-            const QString e = c.installed;
-            SetDefaultXLExtnSource([e] { return e; });
-        } else {
-            SetDefaultXLExtnSource(nullptr);
-        }
+        SCOPED_TRACE(c.curVer);
+        if (*c.curVer)
+            RegStoreSetString(HKEY_CLASSES_ROOT, "Excel.Application\\CurVer", "", c.curVer);
+        else
+            RegStoreSetString(HKEY_CLASSES_ROOT, "Unrelated", "", "x");
+        TklXL xl;
+        objXL = &xl;
         up.setDefaultTFDDLItemIndex(tfAuto);
         up.setDefaultXLExtn(xeAuto);
         EXPECT_EQ(up.getDefaultTF(), c.tf);
@@ -300,7 +302,13 @@ TEST_F(UPTest, TemplateAndExtensionFollowTheInstalledProgram)
         EXPECT_EQ(up.getDefaultTF(), up.getDefaultTF_XLSX());
         up.setDefaultTFDDLItemIndex(tfXLS);
         EXPECT_EQ(up.getDefaultTF(), up.getDefaultTF_XLS());
+        objXL = nullptr;
+        QFile::remove(RegStoreFile(HKEY_CLASSES_ROOT));
     }
+    // Before the façade exists, as with none installed.
+    up.setDefaultTFDDLItemIndex(tfAuto);
+    up.setDefaultXLExtn(xeAuto);
+    EXPECT_EQ(up.getDefaultXLExtnWithDot(), ".xls");
     up.setDefaultTFDDLItemIndex(tfNone);
     EXPECT_EQ(up.getDefaultTF(), "");
     up.setDefaultTFOther("  /data/t.xls ");
