@@ -259,6 +259,7 @@ void TMemIniFile::load()
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
             // A repeated section name starts a second section; look-ups find the first.
             m_sections.push_back(Section{Trim(s.mid(1, s.size() - 2)), {}});
+            indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
             continue;
         }
@@ -272,20 +273,23 @@ void TMemIniFile::load()
     }
 }
 
+void TMemIniFile::indexSection(int Index)
+{
+    const QString Key = m_sections[Index].Name.toCaseFolded();
+    if (!m_index.contains(Key))
+        m_index.insert(Key, Index);
+}
+
 const TMemIniFile::Section* TMemIniFile::findSection(const QString& Name) const
 {
-    for (const Section& s : m_sections)
-        if (s.Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const int i = m_index.value(Name.toCaseFolded(), -1);
+    return i < 0 ? nullptr : &m_sections[i];
 }
 
 TMemIniFile::Section* TMemIniFile::findSection(const QString& Name)
 {
-    for (Section& s : m_sections)
-        if (s.Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    const int i = m_index.value(Name.toCaseFolded(), -1);
+    return i < 0 ? nullptr : &m_sections[i];
 }
 
 int TMemIniFile::indexOfName(const QStringList& Lines, const QString& Key)
@@ -347,6 +351,7 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Key, const 
     auto* s = findSection(Section);
     if (!s) {
         m_sections.push_back(TMemIniFile::Section{Section, {}});
+        indexSection(static_cast<int>(m_sections.size()) - 1);
         s = &m_sections.back();
     }
     const QString line = Key + QLatin1Char('=') + Value;

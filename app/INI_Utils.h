@@ -14,6 +14,7 @@
 //   line ends; the encoding found at loading (Windows-1252 for a new file, or
 //   UTF-8 with a byte-order mark when a text cannot be written in Windows-1252).
 //   The file is written to a temporary file and renamed over the old one.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -74,6 +75,10 @@ private:
     QString m_fileName;
     TEncoding m_encoding = encAnsi;
     std::vector<Section> m_sections;
+    // Case-folded section name -> index of its first section, so that a file
+    // of thousands of sections is read and written in linear time.
+    QHash<QString, int> m_index;
+    void indexSection(int Index);
 };
 
 // The one in-memory INI file; null while no data file is loaded or saved.

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <vector>
 
+class TklDFUI;
+
 // Format of the open data file.
 enum class TDFFormat {
     None, // nothing recognised or written yet
@@ -37,7 +39,9 @@ public:
     bool IsBackup() const { return FIsBackup; }
     bool Untitled() const { return FUntitled; }
     bool ReadOnly() const { return FReadOnly; }
-    TDFFormat Format() const { return FFormat; }
+    // Named getFormat so that the text formatting routine Format stays
+    // reachable unqualified inside the member functions.
+    TDFFormat getFormat() const { return FFormat; }
     const QString& FileVersion() const { return FFileVersion; }
     int PB_Count() const { return FPB_Count; }
     int TD_Count() const { return FTD_Count; }
@@ -85,6 +89,51 @@ public:
     // false otherwise.
     void UpdateReadOnly();
 
+    // --- Reading and writing the data file formats (klDF_Format.cpp) ------
+    // Recognises the format of the file open in the INI object, runs its
+    // checks and questions, and sets Format, FileVersion, TD_Count, PB_Count
+    // and the progress bar's maximum; true when the file may be read. Path is
+    // only shown in the messages.
+    bool DetectFormat(const QString& Path);
+    // Read TD_Count definitions of the recognised format into a new list,
+    // close the INI object, put the new list in place of the open one and run
+    // the load validation; false (after the message) when reading fails, with
+    // the previous definitions kept.
+    bool LoadTOVX(const QString& Path, bool Rebase);
+    bool LoadTOVK(const QString& Path);
+    bool LoadTOV(const QString& Path);
+    // Writes every definition into the INI object opened for saving.
+    void SaveTOVX();
+    // The file last read held more definitions or filter rows than can be
+    // kept, or definitions its count does not cover: it was listed in the
+    // data file validation errors, and a save must go to a new name.
+    bool LoadCut() const { return FLoadCut; }
+
+    // --- File commands (klDF_Commands.cpp); true when the work was done ----
+    bool New();
+    bool OpenDlg();
+    bool OpenCmdLine(const QString& Path);
+    bool OpenSecondInstance(const QString& Path);
+    bool OpenDropFiles(const QString& Path);
+    bool OpenMRU(const QString& Path);
+    bool OpenSample();
+    bool Save();
+    bool SaveAs();
+    bool Close(bool AllowCancel);
+    // Steps shared by the commands.
+    void CheckFileVanished();
+    // Answers mrYes, mrNo or mrCancel.
+    int AskSaveChanges(bool AllowCancel);
+    int AskReopen(const QString& Path);
+    bool Open(const QString& Path, bool Rebase);
+    bool SaveFile(bool BackupAllowed);
+    // Makes the backup copies; a copy that fails raises Exception.
+    void CreateBackup();
+
+    // The main window's side of the commands; null restores the default.
+    void setUI(TklDFUI* UI) { FUI = UI; }
+    TklDFUI& UI() const;
+
 protected:
     // The state, changed directly by the reading, writing and file commands.
     struct TSnapshot {
@@ -116,6 +165,21 @@ protected:
     int FFL_Count = 0;
     std::vector<QString> FFL_DPFE;
     std::vector<bool> FFL_Valid;
+    TklDFUI* FUI = nullptr;
+    bool FLoadCut = false;
+    // Definitions the file being read gives (its count, or the sections
+    // present beyond it); more than TD_Count when some are not read.
+    int FTDsInFile = 0;
+
+private:
+    // Reads the definitions with the loader of Format into a new list.
+    bool LoadDefinitions(const QString& Path, bool Rebase);
+    // Save As is needed: SaveAsRequired, or the last file read was cut.
+    bool MustSaveAs(bool RefreshReadOnly);
+    // What a successful open records, for every Open command.
+    void OpenSucceeded(const QString& Path, bool AddToMRU);
+    // The preamble of New, Open and Close: false when cancelled.
+    bool Preamble(bool AllowCancel);
 };
 
 // Marks the open data file modified (objDF.setModified(true)) when the data

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TklPD;
@@ -157,6 +158,15 @@ public:
     // Copies every setting of Source into Target; Target ends with exactly
     // the source's filter rows.
     void Copy(int Source, int Target);
+    // Exchanges the definitions and the active one with Other: the data file
+    // object reads a file into a new list and puts it in place this way, so
+    // that a failed read keeps the open file's definitions.
+    void Exchange(TklTDs& Other)
+    {
+        std::swap(FCount, Other.FCount);
+        FItems.swap(Other.FItems);
+        std::swap(FActiveTD, Other.FActiveTD);
+    }
 
     // Load validation after a data file was read: repairs what cannot be
     // kept and lists each repair as a data file validation error.

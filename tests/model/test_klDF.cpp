@@ -33,7 +33,7 @@ TEST(DFTest, CommandLinePendingFollowsTheFirstArgument)
     TklDF df(QStringList{"/x/Plan.tovx"});
     EXPECT_TRUE(df.NoDataFile());
     EXPECT_FALSE(df.Modified());
-    EXPECT_EQ(df.Format(), TDFFormat::None);
+    EXPECT_EQ(df.getFormat(), TDFFormat::None);
     EXPECT_EQ(df.getDPFE(), "");
     EXPECT_EQ(df.FL_Count(), 0);
 }

@@ -1,0 +1,799 @@
+#include "model/klDF_Format.h"
+
+#include "app/F_StdDlg.h"
+#include "app/INI_Utils.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klDF_UI.h"
+#include "model/klDSF.h"
+#include "model/klDSM.h"
+#include "model/klDV.h"
+#include "model/klPD.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace DFFormat {
+
+const char* const ProductTOVX = "Kelo TOV Vyn";
+const char* const ProductTOVK = "Kelo TOV Osterly";
+const char* const ProductTOV = "Kelo TOV";
+const char* const ApplicationTOVX = "Kelo TOV Vyn: Tovmaker";
+const char* const ApplicationTOVK = "Kelo TOV Osterly: Tovmaker";
+const char* const LegalYears = "2024-2026";
+
+namespace {
+
+const QLatin1String BS("\\");
+
+// Upper-cases the letters a..z only.
+QString UpperAZ(const QString& S)
+{
+    QString R = S;
+    for (QChar& c : R)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return R;
+}
+
+QString Num(int N) { return QString::number(N); }
+
+// Map rows filled by the nine map sections of the two older formats.
+constexpr int OlderMapRows[9] = {DSMRow::BLStart, DSMRow::BLFinish, DSMRow::BLManHours, DSMRow::BLCost,
+                                 DSMRow::Start,   DSMRow::Finish,   DSMRow::ManHours,   DSMRow::Cost,
+                                 DSMRow::PctComplete};
+
+// Consecutive row sections are counted up to this bound; more than enough to
+// tell that rows were cut, and it keeps a damaged file from making a reader
+// walk without end.
+constexpr int CountBound = 10000;
+
+// The cut-off date as written: the integer part of its day number.
+int DayNumber(double Date) { return static_cast<int>(std::trunc(Date)); }
+
+// Day number of a date: days counted from 30 December 1899.
+double DateToDayNumber(const QDate& D) { return static_cast<double>(QDate(1899, 12, 30).daysTo(D)); }
+
+// --- shared readers of the two formats that differ only in their root ------
+void LoadTD(TklTD& TD, const QString& S) { TD.setDescription(IniReadString(S, "Description", QString())); }
+
+void LoadPD(TklTD& TD, const QString& S)
+{
+    const QString P = S + BS + "PD";
+    TD.PD()->setProjectTitle(IniReadString(P, "ProjectTitle", QString()));
+    TD.PD()->setProjectNumber(IniReadString(P, "ProjectNumber", QString()));
+    TD.PD()->setProjectClient(IniReadString(P, "ProjectClient", QString()));
+}
+
+// The data source part of the S curve files, the same in both formats.
+void LoadSCFCommon(TklSCF& F, const QString& P)
+{
+    F.setDSF_DrivePathFilenameExtn(IniReadString(P, "DSF_DrivePathFilenameExtnXL", QString()));
+    F.setDSF_OpenPassword(IniReadString(P, "DSF_OpenPasswordXL", QString()));
+    F.setDSF_TaskWS(IniReadString(P, "DSF_TaskWS", QStringLiteral("Task_Table1")));
+    F.setDSF_THR(IniReadInteger(P, "DSF_THR", 1));
+}
+
+int LoadDSF(TklTD& TD, const QString& S, const TStep& Step)
+{
+    TklDSF& F = *TD.DSF();
+    while (F.Count() > 0)
+        F.Delete(F.Count());
+    const QString P = S + BS + "DSF";
+    const int Stated = std::max(0, IniReadInteger(P, "DSFxCount", 0));
+    F.setEnabled(IniReadBool(P, "Enabled", false));
+    const int Rows = std::min(Stated, MaxFilterRows);
+    for (int n = 1; n <= Rows; ++n) {
+        const QString R = P + BS + "DSFx_" + Num(n);
+        TklDSFx& X = *F.getItems(F.Add());
+        X.setAndFlag(IniReadBool(R, "AndFlag", true));
+        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
+        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
+        X.setFilterOperator(TklDSFx::TextToFilterOperator(IniReadString(R, "FilterOperator", "Equals")));
+        X.setTaskFldValue(IniReadString(R, "TaskFldValueXL", QString()));
+        Step();
+    }
+    return Stated;
+}
+
+} // namespace
+
+QString TDSectionTOVX(int Index) { return QLatin1String(ProductTOVX) + "\\TD_" + Num(Index); }
+QString TDSectionTOVK(int Index) { return QLatin1String(ProductTOVK) + "\\TD_" + Num(Index); }
+QString TDSectionTOV(int Index) { return QLatin1String(ProductTOV) + "\\TDs\\TD" + Num(Index); }
+
+// ===========================================================================
+// ".tovx"
+// ===========================================================================
+void LoadTD_TOVX(TklTD& TD, int Index) { LoadTD(TD, TDSectionTOVX(Index)); }
+
+void LoadPD_TOVX(TklTD& TD, int Index) { LoadPD(TD, TDSectionTOVX(Index)); }
+
+void LoadSCF_TOVX(TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "SCF";
+    TklSCF& F = *TD.SCF();
+    LoadSCFCommon(F, P);
+    F.setTF_DrivePathFilenameExtn(IniReadString(P, "TF_DrivePathFilenameExtnXL", F.DefaultTF()));
+    F.setTF_OpenPassword(IniReadString(P, "TF_OpenPasswordXL", QString()));
+    F.setTF_ProjectSummaryWS(IniReadString(P, "TF_ProjectSummaryWS", QStringLiteral("Project Summary")));
+    F.setTF_TaskSummaryWS(IniReadString(P, "TF_TaskSummaryWS", QStringLiteral("Task Summary")));
+    F.setTF_BaselineSummaryWS(IniReadString(P, "TF_BaselineSummaryWS", QStringLiteral("Baseline Summary")));
+    F.setTF_TargetSummaryWS(IniReadString(P, "TF_TargetSummaryWS", QStringLiteral("Target Summary")));
+    F.setTF_ChartDataWS(IniReadString(P, "TF_ChartDataWS", QStringLiteral("Chart Data")));
+    F.setOF_DrivePathFilenameExtn(IniReadString(P, "OF_DrivePathFilenameExtnXL", F.DefaultOF()));
+}
+
+void LoadSCO_TOVX(TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "SCO";
+    TklSCO& O = *TD.SCO();
+    O.setGenerateBL(IniReadBool(P, "GenerateBL", false));
+    O.setGenerateEarlyBL(IniReadBool(P, "GenerateEarlyBL", false));
+    O.setGenerateLateBL(IniReadBool(P, "GenerateLateBL", false));
+    O.setGenerateACT(IniReadBool(P, "GenerateACT", false));
+    O.setGenerateTGT(IniReadBool(P, "GenerateTGT", false));
+    O.setGenerateEarlyTGT(IniReadBool(P, "GenerateEarlyTGT", false));
+    O.setGenerateLateTGT(IniReadBool(P, "GenerateLateTGT", false));
+    O.setGeneratePSC(IniReadBool(P, "GeneratePSC", false));
+    O.setGeneratePHG(IniReadBool(P, "GeneratePHG", false));
+    O.setGenerateTPD(IniReadBool(P, "GenerateTPD", false));
+    O.setCutOffDate(IniReadInteger(P, "CutOffDate", DayNumber(TklSCO::Today())));
+    O.setGraphMH(IniReadBool(P, "GraphMH", false));
+    O.setMHQty(TklSCO::TextToQty(IniReadString(P, "MHQty", "TaskTotal")));
+    O.setMHPPPD(IniReadFloat(P, "MHPPPD", 8));
+    O.setGraphCost(IniReadBool(P, "GraphCost", false));
+    O.setCostQty(TklSCO::TextToQty(IniReadString(P, "CostQty", "TaskTotal")));
+}
+
+void LoadDSM_TOVX(TklTD& TD, int Index, const TStep& Step)
+{
+    TklDSM& M = *TD.DSM();
+    M.Reset();
+    const QString P = TDSectionTOVX(Index) + BS + "DSM" + BS + "DSMx_";
+    for (int n = 1; n <= TklDSM::RowCount; ++n) {
+        const QString R = P + Num(n);
+        TklDSMx& X = *M.getItems(n);
+        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
+        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
+        X.setTaskFldRequired(IniReadBool(R, "TaskFldRequired", false));
+        Step();
+    }
+}
+
+int LoadDSF_TOVX(TklTD& TD, int Index, const TStep& Step) { return LoadDSF(TD, TDSectionTOVX(Index), Step); }
+
+void SaveTD_TOVX(const TklTD& TD, int Index)
+{
+    IniWriteString(TDSectionTOVX(Index), "Description", TD.getDescription());
+}
+
+void SavePD_TOVX(const TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "PD";
+    IniWriteString(P, "ProjectTitle", TD.PD()->getProjectTitle());
+    IniWriteString(P, "ProjectNumber", TD.PD()->getProjectNumber());
+    IniWriteString(P, "ProjectClient", TD.PD()->getProjectClient());
+}
+
+void SaveSCF_TOVX(const TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "SCF";
+    const TklSCF& F = *TD.SCF();
+    IniWriteString(P, "DSF_DrivePathFilenameExtnXL", F.getDSF_DrivePathFilenameExtn());
+    IniWriteString(P, "DSF_OpenPasswordXL", F.getDSF_OpenPassword());
+    IniWriteString(P, "DSF_TaskWS", F.DSF_TaskWS());
+    IniWriteInteger(P, "DSF_THR", F.DSF_THR());
+    IniWriteString(P, "TF_DrivePathFilenameExtnXL", F.getTF_DrivePathFilenameExtn());
+    IniWriteString(P, "TF_OpenPasswordXL", F.getTF_OpenPassword());
+    IniWriteString(P, "TF_ProjectSummaryWS", F.TF_ProjectSummaryWS());
+    IniWriteString(P, "TF_TaskSummaryWS", F.TF_TaskSummaryWS());
+    IniWriteString(P, "TF_BaselineSummaryWS", F.TF_BaselineSummaryWS());
+    IniWriteString(P, "TF_TargetSummaryWS", F.TF_TargetSummaryWS());
+    IniWriteString(P, "TF_ChartDataWS", F.TF_ChartDataWS());
+    IniWriteString(P, "OF_DrivePathFilenameExtnXL", F.getOF_DrivePathFilenameExtn());
+}
+
+void SaveSCO_TOVX(const TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "SCO";
+    const TklSCO& O = *TD.SCO();
+    IniWriteBool(P, "GenerateBL", O.GenerateBL());
+    IniWriteBool(P, "GenerateEarlyBL", O.GenerateEarlyBL());
+    IniWriteBool(P, "GenerateLateBL", O.GenerateLateBL());
+    IniWriteBool(P, "GenerateACT", O.GenerateACT());
+    IniWriteBool(P, "GenerateTGT", O.GenerateTGT());
+    IniWriteBool(P, "GenerateEarlyTGT", O.GenerateEarlyTGT());
+    IniWriteBool(P, "GenerateLateTGT", O.GenerateLateTGT());
+    IniWriteBool(P, "GeneratePSC", O.GeneratePSC());
+    IniWriteBool(P, "GeneratePHG", O.GeneratePHG());
+    IniWriteBool(P, "GenerateTPD", O.GenerateTPD());
+    IniWriteInteger(P, "CutOffDate", DayNumber(O.CutOffDate()));
+    IniWriteBool(P, "GraphMH", O.GraphMH());
+    IniWriteString(P, "MHQty", TklSCO::QtyToText(O.MHQty()));
+    IniWriteFloat(P, "MHPPPD", O.MHPPPD());
+    IniWriteBool(P, "GraphCost", O.GraphCost());
+    IniWriteString(P, "CostQty", TklSCO::QtyToText(O.CostQty()));
+}
+
+void SaveDSM_TOVX(const TklTD& TD, int Index, const TStep& Step)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "DSM";
+    const TklDSM& M = *TD.DSM();
+    IniWriteInteger(P, "DSMxCount", TklDSM::RowCount);
+    for (int n = 1; n <= TklDSM::RowCount; ++n) {
+        const QString R = P + BS + "DSMx_" + Num(n);
+        const TklDSMx& X = *M.getItems(n);
+        IniWriteString(R, "TaskFldXL", X.getTaskFld());
+        IniWriteString(R, "TaskFldDescXL", X.getTaskFldDesc());
+        IniWriteBool(R, "TaskFldRequired", X.TaskFldRequired());
+        Step();
+    }
+}
+
+void SaveDSF_TOVX(const TklTD& TD, int Index, const TStep& Step)
+{
+    const QString P = TDSectionTOVX(Index) + BS + "DSF";
+    const TklDSF& F = *TD.DSF();
+    IniWriteInteger(P, "DSFxCount", F.Count());
+    IniWriteBool(P, "Enabled", F.Enabled());
+    for (int n = 1; n <= F.Count(); ++n) {
+        const QString R = P + BS + "DSFx_" + Num(n);
+        const TklDSFx& X = *F.getItems(n);
+        IniWriteBool(R, "AndFlag", X.AndFlag());
+        IniWriteString(R, "TaskFldXL", X.getTaskFld());
+        IniWriteString(R, "TaskFldDescXL", X.getTaskFldDesc());
+        IniWriteString(R, "FilterOperator", TklDSFx::FilterOperatorToText(X.FilterOperator()));
+        IniWriteString(R, "TaskFldValueXL", X.TaskFldValue());
+        Step();
+    }
+}
+
+// ===========================================================================
+// "tovk"
+// ===========================================================================
+void LoadTD_TOVK(TklTD& TD, int Index) { LoadTD(TD, TDSectionTOVK(Index)); }
+
+void LoadPD_TOVK(TklTD& TD, int Index) { LoadPD(TD, TDSectionTOVK(Index)); }
+
+void LoadSCF_TOVK(TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVK(Index) + BS + "SCF";
+    TklSCF& F = *TD.SCF();
+    LoadSCFCommon(F, P);
+    F.setTF_DrivePathFilenameExtn(F.DefaultTF());
+    F.setTF_OpenPassword(QString());
+    F.setTF_ProjectSummaryWS(IniReadString(P, "TF_ProjectSummaryWS", QStringLiteral("Project Summary")));
+    F.setTF_TaskSummaryWS(QStringLiteral("Task Summary"));
+    F.setTF_BaselineSummaryWS(IniReadString(P, "TF_BaselineSummaryWS", QStringLiteral("Baseline Summary")));
+    F.setTF_TargetSummaryWS(IniReadString(P, "TF_TargetSummaryWS", QStringLiteral("Target Summary")));
+    F.setTF_ChartDataWS(IniReadString(P, "TF_ChartDataWS", QStringLiteral("Chart Data")));
+    F.setOF_DrivePathFilenameExtn(IniReadString(P, "OF_DrivePathFilenameExtnXL", F.DefaultOF()));
+}
+
+void LoadSCO_TOVK(TklTD& TD, int Index)
+{
+    const QString P = TDSectionTOVK(Index) + BS + "SCO";
+    TklSCO& O = *TD.SCO();
+    O.setGenerateBL(IniReadBool(P, "GenerateBL", false));
+    O.setGenerateEarlyBL(false);
+    O.setGenerateLateBL(false);
+    O.setGenerateACT(IniReadBool(P, "GenerateACT", false));
+    O.setGenerateTGT(IniReadBool(P, "GenerateTGT", false));
+    O.setGenerateEarlyTGT(false);
+    O.setGenerateLateTGT(false);
+    O.setGeneratePSC(false);
+    O.setGeneratePHG(false);
+    O.setGenerateTPD(false);
+    O.setCutOffDate(IniReadInteger(P, "CutOffDate", DayNumber(TklSCO::Today())));
+    O.setGraphMH(IniReadBool(P, "GraphMH", false));
+    O.setMHQty(TklSCO::TextToQty(IniReadString(P, "MHQty", "TaskTotal")));
+    O.setMHPPPD(8);
+    O.setGraphCost(IniReadBool(P, "GraphCost", false));
+    O.setCostQty(TklSCO::TextToQty(IniReadString(P, "CostQty", "TaskTotal")));
+}
+
+void LoadDSM_TOVK(TklTD& TD, int Index, const TStep& Step)
+{
+    TklDSM& M = *TD.DSM();
+    M.Reset();
+    const QString P = TDSectionTOVK(Index) + BS + "DSM" + BS + "DSMx_";
+    for (int k = 1; k <= 9; ++k) {
+        const QString R = P + Num(k);
+        TklDSMx& X = *M.getItems(OlderMapRows[k - 1]);
+        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
+        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
+        X.setTaskFldRequired(IniReadBool(R, "TaskFldRequired", false));
+        Step();
+    }
+}
+
+int LoadDSF_TOVK(TklTD& TD, int Index, const TStep& Step) { return LoadDSF(TD, TDSectionTOVK(Index), Step); }
+
+// ===========================================================================
+// "tov"
+// ===========================================================================
+std::uint8_t TOVActionToFilterOperator(const QString& Text)
+{
+    static const char* const Names[] = {"EQUAL TO",  "NOT EQUAL TO",          "LESS THAN", "LESS THAN OR EQUAL",
+                                        "GREATER THAN", "GREATER THAN OR EQUAL", "IS BLANK",  "IS NOT BLANK"};
+    const QString T = UpperAZ(Trim(Text));
+    for (int i = 0; i < 8; ++i)
+        if (T == QLatin1String(Names[i]))
+            return static_cast<std::uint8_t>(i);
+    return FilterOp::Equals;
+}
+
+bool TOVWordToBool(const QString& Text) { return UpperAZ(Trim(Text)) == QLatin1String("TRUE"); }
+
+void LoadTD_TOV(TklTD& TD, int Index) { TD.setDescription(IniReadString(TDSectionTOV(Index), "Desc", QString())); }
+
+void LoadSCF_TOV(TklTD& TD, int Index)
+{
+    const QString P = QLatin1String(ProductTOV) + "\\SCFs\\SCF" + Num(Index);
+    TklSCF& F = *TD.SCF();
+    F.setDSF_DrivePathFilenameExtn(IniReadString(P, "XLsFilePath", QString()));
+    F.setDSF_OpenPassword(IniReadString(P, "XLsOpenPwd", QString()));
+    F.setDSF_TaskWS(IniReadString(P, "XLsWS", QStringLiteral("Task_Table1")));
+    F.setOF_DrivePathFilenameExtn(IniReadString(P, "XLdFilePath", F.DefaultOF()));
+    F.setDSF_THR(1);
+    F.setTF_DrivePathFilenameExtn(F.DefaultTF());
+    F.setTF_OpenPassword(QString());
+    F.setTF_ProjectSummaryWS(QStringLiteral("Project Summary"));
+    F.setTF_TaskSummaryWS(QStringLiteral("Task Summary"));
+    F.setTF_BaselineSummaryWS(QStringLiteral("Baseline Summary"));
+    F.setTF_TargetSummaryWS(QStringLiteral("Target Summary"));
+    F.setTF_ChartDataWS(QStringLiteral("Chart Data"));
+}
+
+void LoadSCO_TOV(TklTD& TD, int Index)
+{
+    const QString P = QLatin1String(ProductTOV) + "\\SCOs\\SCO" + Num(Index);
+    TklSCO& O = *TD.SCO();
+    O.setGenerateBL(TOVWordToBool(IniReadString(P, "DataBL", "FALSE")));
+    const bool Actual = TOVWordToBool(IniReadString(P, "DataACT", "FALSE"));
+    O.setGenerateACT(Actual);
+    O.setGenerateTGT(Actual);
+    O.setGenerateEarlyBL(false);
+    O.setGenerateLateBL(false);
+    O.setGenerateEarlyTGT(false);
+    O.setGenerateLateTGT(false);
+    O.setGeneratePSC(false);
+    O.setGeneratePHG(false);
+    O.setGenerateTPD(false);
+
+    // The date as text in the user's locale; text that is no date gives today.
+    double Date = TklSCO::Today();
+    if (IniValueExists(P, "CutOffDate")) {
+        const QString Text = IniReadString(P, "CutOffDate", QString());
+        QDateTime DT;
+        if (IsDateText(Text) && TryTextToDateTime(Text, UserFormatSettings(), DT))
+            Date = DateToDayNumber(DT.date());
+    }
+    O.setCutOffDate(Date);
+
+    O.setGraphMH(TOVWordToBool(IniReadString(P, "DataMH", "FALSE")));
+    const auto Qty = [](const QString& Text) {
+        return UpperAZ(Trim(Text)) == QLatin1String("EXPENDED") ? QtyExpendedToDate : QtyTaskTotal;
+    };
+    O.setMHQty(Qty(IniReadString(P, "ActMH", "TOTAL")));
+    O.setMHPPPD(8);
+    O.setGraphCost(TOVWordToBool(IniReadString(P, "DataCOST", "FALSE")));
+    O.setCostQty(Qty(IniReadString(P, "ActCOST", "TOTAL")));
+}
+
+void LoadDSM_TOV(TklTD& TD, int Index, const TStep& Step)
+{
+    TklDSM& M = *TD.DSM();
+    M.Reset();
+    const QString P = QLatin1String(ProductTOV) + "\\SMs\\SM" + Num(Index) + "\\SMX";
+    for (int k = 1; k <= 9; ++k) {
+        const QString R = P + Num(k);
+        TklDSMx& X = *M.getItems(OlderMapRows[k - 1]);
+        X.setTaskFld(IniReadString(R, "XLSourceFld", QString()));
+        X.setTaskFldDesc(IniReadString(R, "Desc", QString()));
+        X.setTaskFldRequired(IniReadBool(R, "Enabled", false));
+        Step();
+    }
+}
+
+int LoadDSF_TOV(TklTD& TD, int Index, const TStep& Step)
+{
+    TklDSF& F = *TD.DSF();
+    while (F.Count() > 0)
+        F.Delete(F.Count());
+    const QString P = QLatin1String(ProductTOV) + "\\SFs\\SF" + Num(Index);
+    F.setEnabled(TOVWordToBool(IniReadString(P, "Enabled", "FALSE")));
+    int Present = 0;
+    while (Present < CountBound && IniSectionExists(P + "\\SFX" + Num(Present + 1)))
+        ++Present;
+    const int Rows = std::min(Present, MaxFilterRows);
+    for (int k = 1; k <= Rows; ++k) {
+        const QString R = P + "\\SFX" + Num(k);
+        TklDSFx& X = *F.getItems(F.Add());
+        X.setAndFlag(TOVWordToBool(IniReadString(R, "AndFlg", "TRUE")));
+        X.setTaskFld(IniReadString(R, "XLSourceFld", QString()));
+        X.setTaskFldDesc(IniReadString(R, "Desc", QString()));
+        X.setFilterOperator(TOVActionToFilterOperator(IniReadString(R, "Action", "EQUAL TO")));
+        X.setTaskFldValue(IniReadString(R, "Value", QString()));
+        Step();
+    }
+    return Present;
+}
+
+// ===========================================================================
+// Whole definitions
+// ===========================================================================
+int LoadDefinition(TDFFormat Format, TklTD& TD, int Index, const TStep& Step)
+{
+    switch (Format) {
+    case TDFFormat::TOVX:
+        LoadTD_TOVX(TD, Index);
+        Step();
+        LoadPD_TOVX(TD, Index);
+        Step();
+        LoadSCF_TOVX(TD, Index);
+        Step();
+        LoadSCO_TOVX(TD, Index);
+        Step();
+        LoadDSM_TOVX(TD, Index, Step);
+        return LoadDSF_TOVX(TD, Index, Step);
+    case TDFFormat::TOVK:
+        LoadTD_TOVK(TD, Index);
+        Step();
+        LoadPD_TOVK(TD, Index);
+        Step();
+        LoadSCF_TOVK(TD, Index);
+        Step();
+        LoadSCO_TOVK(TD, Index);
+        Step();
+        LoadDSM_TOVK(TD, Index, Step);
+        return LoadDSF_TOVK(TD, Index, Step);
+    case TDFFormat::TOV:
+        LoadTD_TOV(TD, Index);
+        Step();
+        TD.PD()->Clear();
+        Step();
+        LoadSCF_TOV(TD, Index);
+        Step();
+        LoadSCO_TOV(TD, Index);
+        Step();
+        LoadDSM_TOV(TD, Index, Step);
+        return LoadDSF_TOV(TD, Index, Step);
+    case TDFFormat::None: break;
+    }
+    return 0;
+}
+
+void SaveDefinition(const TklTD& TD, int Index, const TStep& Step)
+{
+    SaveTD_TOVX(TD, Index);
+    Step();
+    SavePD_TOVX(TD, Index);
+    Step();
+    SaveSCF_TOVX(TD, Index);
+    Step();
+    SaveSCO_TOVX(TD, Index);
+    Step();
+    SaveDSM_TOVX(TD, Index, Step);
+    SaveDSF_TOVX(TD, Index, Step);
+}
+
+// ===========================================================================
+// Messages
+// ===========================================================================
+int AskYesNo(const QString& MsgID, const QStringList& Lines, int HintYes, int HintNo)
+{
+    TUF_StdDlg* Dlg = StdDlg();
+    Dlg->MsgLines = Lines;
+    Dlg->SetupDlg2(dkQuestion, MsgID, getUIT(HintYes), getUIT(451), mrYes, glYes, getUIT(HintNo), getUIT(448),
+                   mrNo, glNo);
+    return Dlg->ShowModal() == mrYes ? mrYes : mrNo;
+}
+
+int AskYesNoCancel(const QString& MsgID, const QStringList& Lines, int HintYes, int HintNo, int HintCancel)
+{
+    TUF_StdDlg* Dlg = StdDlg();
+    Dlg->MsgLines = Lines;
+    Dlg->SetupDlg3(dkQuestion, MsgID, getUIT(HintYes), getUIT(451), mrYes, glYes, getUIT(HintNo), getUIT(448),
+                   mrNo, glNo, getUIT(HintCancel), getUIT(445), mrCancel, glCancel);
+    const int R = Dlg->ShowModal();
+    return R == mrYes || R == mrNo ? R : int(mrCancel);
+}
+
+void ShowClose(int Kind, const QString& MsgID, const QStringList& Lines, int HintClose)
+{
+    TUF_StdDlg* Dlg = StdDlg();
+    Dlg->MsgLines = Lines;
+    Dlg->SetupDlg1(Kind, MsgID, getUIT(HintClose), getUIT(446), mrClose, glClose);
+    Dlg->ShowModal();
+}
+
+QStringList FailureLines(int Headline, const QString& Path, const QString& Details)
+{
+    QStringList L{getUIT(Headline), QString(), Path, QString()};
+    if (!Details.isEmpty())
+        L << Format(getUIT(2366), {Details}) << QString();
+    return L;
+}
+
+} // namespace DFFormat
+
+// ===========================================================================
+// TklDF: detection, loading and writing
+// ===========================================================================
+using namespace DFFormat;
+
+namespace {
+QString UpperAZ2(const QString& S)
+{
+    QString R = S;
+    for (QChar& c : R)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return R;
+}
+
+QString ProgramVersion() { return objAD ? objAD->getVersion() : QStringLiteral(KL_VERSION); }
+
+// The three format-specific parts of the detection messages.
+struct TFormatTexts {
+    TDFFormat Format;
+    const char* Product;
+    const char* Expected;    // expected Application (or Product) value
+    const char* VersionChar; // first character of a supported version
+    const char* VersionPattern;
+    const char* IdApp;
+    const char* IdVersion;
+    const char* IdOther; // UDF006 (other version) / UDF010, UDF014 (older edition)
+    const char* IdCount;
+};
+
+const TFormatTexts kTOVX{TDFFormat::TOVX, ProductTOVX, ApplicationTOVX, "7", "7.x.x.x",
+                         "UDF004",        "UDF005",    "UDF006",        "UDF007"};
+const TFormatTexts kTOVK{TDFFormat::TOVK, ProductTOVK, ApplicationTOVK, "5", "5.x.x.x",
+                         "UDF008",        "UDF009",    "UDF010",        "UDF011"};
+const TFormatTexts kTOV{TDFFormat::TOV, ProductTOV, ProductTOV, "2", "2.x.x.x",
+                        "UDF012",       "UDF013",   "UDF014",   "UDF015"};
+
+bool AskAppMismatch(const TFormatTexts& F, const QString& Path, const QString& Found)
+{
+    return AskYesNo(F.IdApp,
+                    {Format(getUIT(2239), {F.Product}), QString(), Path, QString(),
+                     Format(getUIT(2240), {F.Expected}), QString(), Format(getUIT(2241), {Found}), QString(),
+                     getUIT(2242)},
+                    2135, 2136) == mrYes;
+}
+
+void ShowBadVersion(const TFormatTexts& F, const QString& Path, const QString& Version)
+{
+    ShowClose(dkWarning, F.IdVersion,
+              {Format(getUIT(2341), {F.Product}), QString(), Path, QString(),
+               Format(getUIT(2342), {F.Product, F.VersionPattern}), QString(), Format(getUIT(2343), {Version}),
+               QString(), getUIT(2344)},
+              2137);
+}
+
+bool AskOlderEdition(const TFormatTexts& F, const QString& Path, const QString& Version)
+{
+    return AskYesNo(F.IdOther,
+                    {Format(getUIT(2247), {F.Product}), QString(), Path, QString(), Format(getUIT(2248), {Version}),
+                     QString(), getUIT(2249), QString(), getUIT(2250)},
+                    2140, 2141) == mrYes;
+}
+
+bool AskTooMany(const TFormatTexts& F, const QString& Path, int Found)
+{
+    return AskYesNo(F.IdCount,
+                    {getUIT(2251), QString(), Path, QString(), Format(getUIT(2252), {Found}), QString(),
+                     Format(getUIT(2253), {MaxDefinitions}), QString(), getUIT(2254), QString(), getUIT(2255)},
+                    2142, 2143) == mrYes;
+}
+
+// The product line and the checks of the version's first character.
+bool VersionSupported(const TFormatTexts& F, const QString& Version)
+{
+    return UpperAZ2(Version.left(1)) == QLatin1String(F.VersionChar);
+}
+
+int CountSections(const std::function<QString(int)>& Name, int From)
+{
+    int N = 0;
+    while (N < 100000 && IniSectionExists(Name(From + N)))
+        ++N;
+    return N;
+}
+} // namespace
+
+TklDFUI& TklDF::UI() const { return FUI ? *FUI : DefaultDFUI(); }
+
+bool TklDF::DetectFormat(const QString& Path)
+{
+    FFormat = TDFFormat::None;
+    FTD_Count = 0;
+    FPB_Count = 0;
+    FTDsInFile = 0;
+
+    const TFormatTexts* F = nullptr;
+    if (IniSectionExists(ProductTOVX))
+        F = &kTOVX;
+    else if (IniSectionExists(ProductTOVK))
+        F = &kTOVK;
+    else if (IniSectionExists(QLatin1String(ProductTOV) + "\\DAT"))
+        F = &kTOV;
+    if (!F) {
+        ShowClose(dkWarning, "UDF016", {getUIT(2345), QString(), Path}, 2144);
+        return false;
+    }
+
+    const bool First = F->Format == TDFFormat::TOV;
+    const QString Root = First ? QLatin1String(ProductTOV) + "\\DAT" : QString::fromLatin1(F->Product);
+
+    const QString App = Trim(IniReadString(Root, First ? "Product" : "Application", QString()));
+    if (UpperAZ2(App) != UpperAZ2(QString::fromLatin1(F->Expected)) && !AskAppMismatch(*F, Path, App))
+        return false;
+
+    FFileVersion = Trim(IniReadString(Root, "Version", QString()));
+    if (!VersionSupported(*F, FFileVersion)) {
+        ShowBadVersion(*F, Path, FFileVersion);
+        return false;
+    }
+    if (F->Format == TDFFormat::TOVX) {
+        if (UpperAZ2(FFileVersion) != UpperAZ2(ProgramVersion())
+            && AskYesNo("UDF006",
+                        {::Format(getUIT(2243), {ProductTOVX}), QString(), Path, QString(),
+                         ::Format(getUIT(2244), {FFileVersion}), QString(), getUIT(2245), QString(), getUIT(2246)},
+                        2138, 2139) != mrYes)
+            return false;
+    } else if (!AskOlderEdition(*F, Path, FFileVersion)) {
+        return false;
+    }
+
+    std::function<QString(int)> TDName;
+    std::function<QString(int, int)> RowName;
+    if (F->Format == TDFFormat::TOVX) {
+        TDName = [](int i) { return TDSectionTOVX(i); };
+        RowName = [](int i, int n) { return TDSectionTOVX(i) + "\\DSF\\DSFx_" + QString::number(n); };
+    } else if (F->Format == TDFFormat::TOVK) {
+        TDName = [](int i) { return TDSectionTOVK(i); };
+        RowName = [](int i, int n) { return TDSectionTOVK(i) + "\\DSF\\DSFx_" + QString::number(n); };
+    } else {
+        TDName = [](int i) { return TDSectionTOV(i); };
+        RowName = [](int i, int n) {
+            return QLatin1String(ProductTOV) + "\\SFs\\SF" + QString::number(i) + "\\SFX" + QString::number(n);
+        };
+    }
+
+    int Count = 0;
+    int PB = 0;
+    if (First) {
+        Count = CountSections(TDName, 1);
+    } else {
+        if (IniValueExists(Root, "TD_Count"))
+            Count = std::max(0, IniReadInteger(Root, "TD_Count", 0));
+        if (IniValueExists(Root, "PB_Count"))
+            PB = std::max(0, IniReadInteger(Root, "PB_Count", 0));
+    }
+    FTDsInFile = Count;
+    if (Count > MaxDefinitions) {
+        if (!AskTooMany(*F, Path, Count))
+            return false;
+        Count = MaxDefinitions;
+    } else if (!First) {
+        // Definition sections beyond the count (a count that is missing, not
+        // a number or too small) would be lost by a save in place.
+        const int Beyond = CountSections(TDName, Count + 1);
+        if (Beyond > 0)
+            FTDsInFile = Count + Beyond;
+    }
+    FTD_Count = Count;
+
+    if (PB == 0 || First) {
+        PB = 13 * Count;
+        for (int i = 1; i <= Count; ++i) {
+            int n = 0;
+            while (n < MaxFilterRows && IniSectionExists(RowName(i, n + 1)))
+                ++n;
+            PB += n;
+        }
+    }
+    if (!First)
+        PB = std::min(std::max(PB, 13 * Count), 18 * Count);
+    FPB_Count = PB;
+    UI().ProgressSetMax(PB);
+    FFormat = F->Format;
+    return true;
+}
+
+bool TklDF::LoadTOVX(const QString& Path, bool Rebase) { return LoadDefinitions(Path, Rebase); }
+
+bool TklDF::LoadTOVK(const QString& Path) { return LoadDefinitions(Path, false); }
+
+bool TklDF::LoadTOV(const QString& Path) { return LoadDefinitions(Path, false); }
+
+bool TklDF::LoadDefinitions(const QString& Path, bool Rebase)
+{
+    const TDFFormat Fmt = FFormat;
+    const char* FailID = Fmt == TDFFormat::TOVX ? "UDF017" : Fmt == TDFFormat::TOVK ? "UDF018" : "UDF019";
+    TklTDs Reading;
+    bool Exchanged = false;
+    QString Failure;
+    try {
+        UI().ProgressShow();
+        const TStep Step = [this] { UI().ProgressStep(); };
+        std::vector<std::pair<int, int>> CutRows; // definition, rows the file gives
+        for (int i = 1; i <= FTD_Count; ++i) {
+            Reading.Add();
+            const int Rows = LoadDefinition(Fmt, *Reading.getItems(i), i, Step);
+            if (Rows > MaxFilterRows)
+                CutRows.emplace_back(i, Rows);
+        }
+        IniClose(false);
+        UI().ProgressHide();
+
+        objTDs->Exchange(Reading);
+        Exchanged = true;
+        objTDs->ResetPreviewDate();
+        objTDs->ResetPreviewDSF();
+        UI().RepaintTDList();
+        objTDs->ValidateAll(Rebase);
+
+        // What was not read is listed, and the file may then only be saved
+        // under a new name.
+        FLoadCut = FTDsInFile > FTD_Count || !CutRows.empty();
+        if (FLoadCut) {
+            const QString NoSave = getUIT(2237);
+            if (FTDsInFile > FTD_Count)
+                objDV->AddDFVErr(0, getUIT(73),
+                                 ::Format(getUIT(2252), {FTDsInFile}) + ". " + ::Format(getUIT(2253), {FTD_Count})
+                                     + ". " + getUIT(2254) + " " + NoSave);
+            for (const auto& [TD, Rows] : CutRows)
+                for (int n = MaxFilterRows + 1; n <= std::min(Rows, 2 * MaxFilterRows); ++n)
+                    objDV->AddDFVErr(TD, ::Format(getUIT(1611), {n}), getUIT(1702) + " " + NoSave);
+            setModified(true);
+            if (TklTDs::OnDFVErrListFilled)
+                TklTDs::OnDFVErrListFilled(objDV->DFVErrCount());
+        }
+        return true;
+    } catch (const Exception& E) {
+        Failure = E.Message;
+    } catch (const std::exception& E) {
+        Failure = QString::fromLocal8Bit(E.what());
+    }
+    UI().ProgressHide();
+    IniClose(false);
+    if (Exchanged)
+        objTDs->Exchange(Reading);
+    FLoadCut = false;
+    ShowClose(dkWarning, FailID, FailureLines(2346, Path, Failure), 2134);
+    return false;
+}
+
+void TklDF::SaveTOVX()
+{
+    const int Count = objTDs->Count();
+    int PB = 0;
+    for (int i = 1; i <= Count; ++i)
+        PB += TklDSM::RowCount + objTDs->getItems(i)->DSF()->Count() + 4;
+    FPB_Count = PB;
+    UI().ProgressSetMax(PB);
+
+    const QString H = QString::fromLatin1(ProductTOVX);
+    IniWriteString(H, "Application", ApplicationTOVX);
+    IniWriteString(H, "Version", ProgramVersion());
+    IniWriteString(H, "Author", "Ulvetta");
+    IniWriteString(H, "Legal_1", ::Format(getUIT(1487), {LegalYears}));
+    IniWriteString(H, "Legal_2", getUIT(1488));
+    IniWriteInteger(H, "PB_Count", PB);
+    IniWriteInteger(H, "TD_Count", Count);
+    const TStep Step = [this] { UI().ProgressStep(); };
+    for (int i = 1; i <= Count; ++i)
+        SaveDefinition(*objTDs->getItems(i), i, Step);
+}

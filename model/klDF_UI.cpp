@@ -1,0 +1,60 @@
+#include "model/klDF_UI.h"
+
+#include "app/klModal.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+// The platform's file dialog set up from Dlg and run through the modal service.
+bool ExecFileDlg(TDFFileDlg& Dlg, bool Save)
+{
+    QFileDialog Fd(nullptr, Dlg.Title, Dlg.Folder);
+    Fd.setOption(QFileDialog::DontUseNativeDialog, true);
+    Fd.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Fd.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (Save)
+        Fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList Filters;
+    for (const TDFFileType& T : Dlg.FileTypes) {
+        QString Mask = T.Mask;
+        Mask.replace(QLatin1Char(';'), QLatin1Char(' '));
+        Filters << T.Name + QStringLiteral(" (") + Mask + QLatin1Char(')');
+    }
+    if (!Filters.isEmpty())
+        Fd.setNameFilters(Filters);
+    Fd.setDefaultSuffix(Dlg.DefaultExtn);
+    if (!Dlg.FileName.isEmpty())
+        Fd.selectFile(Dlg.FileName);
+    if (!Dlg.OKCaption.isEmpty())
+        Fd.setLabelText(QFileDialog::Accept, QString(Dlg.OKCaption).remove(QLatin1Char('&')));
+    if (kl::ExecModal(&Fd) != QDialog::Accepted)
+        return false;
+    const QStringList Files = Fd.selectedFiles();
+    if (Files.isEmpty())
+        return false;
+    Dlg.FileName = Files.first();
+    return true;
+}
+} // namespace
+
+bool TklDFUI::ExecOpenDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, false); }
+
+bool TklDFUI::ExecSaveDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, true); }
+
+// The preference defaults: one backup copy, no numbered copies.
+bool TklDFUI::BackupDF() { return true; }
+
+bool TklDFUI::IncBackup() { return false; }
+
+QString TklDFUI::DefaultOFFolder() { return QString(); }
+
+void TklDFUI::MRUMoveToTop(const QString&) {}
+
+TklDFUI& DefaultDFUI()
+{
+    static TklDFUI UI;
+    return UI;
+}

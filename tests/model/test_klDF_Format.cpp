@@ -1,0 +1,736 @@
+// Reading and writing the data file formats: the written ".tovx" text, a round
+// trip of a full file, the detection with its questions, the progress
+// estimate, the readers' defaults and conversions, the encodings, and the two
+// older formats.
+#include "app/F_StdDlg.h"
+#include "app/INI_Utils.h"
+#include "app/OBJ_Utils.h"
+#include "model/klDF.h"
+#include "model/klDF_Format.h"
+#include "model/klDF_UI.h"
+#include "model/klDSF.h"
+#include "model/klDSM.h"
+#include "model/klDV.h"
+#include "model/klPD.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+
+namespace {
+
+const QString Version = QStringLiteral(KL_VERSION);
+
+// A data file object whose open file a test sets directly.
+class FormatDF : public TklDF {
+public:
+    FormatDF() : TklDF(QStringList()) {}
+    void SetOpen(const QString& Path)
+    {
+        FDPFE = Path;
+        FNoDataFile = false;
+        FUntitled = false;
+        FFormat = TDFFormat::TOVX;
+        FFileVersion = QStringLiteral(KL_VERSION);
+    }
+    int TDsInFile() const { return FTDsInFile; }
+};
+
+// Records the progress bar calls.
+class RecordingUI : public TklDFUI {
+public:
+    void ProgressShow() override { Shown = true; Position = 0; }
+    void ProgressSetMax(int M) override { Max = M; }
+    void ProgressStep() override { ++Position; }
+    void ProgressHide() override { Shown = false; Position = 0; ++Hides; }
+    bool Shown = false;
+    int Max = -1;
+    int Position = 0;
+    int Hides = 0;
+};
+
+// Answers the standard dialog by message id (Yes unless told otherwise) and
+// keeps every id and its lines.
+class Prompts {
+public:
+    Prompts()
+    {
+        rec.answer = [this](QDialog* d) {
+            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            ids << dlg->MsgID();
+            lines.push_back(dlg->MsgLines);
+            const auto it = answers.find(dlg->MsgID());
+            return it == answers.end() ? int(mrYes) : it->second;
+        };
+    }
+    kltest::ModalRecorder rec;
+    std::map<QString, int> answers;
+    QStringList ids;
+    std::vector<QStringList> lines;
+};
+
+void WriteBytes(const QString& Path, const QByteArray& Bytes)
+{
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+QByteArray ReadBytes(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Text with CR LF line ends, in Windows-1252.
+QByteArray Ansi(const QString& Text)
+{
+    QByteArray b;
+    QString t = Text;
+    t.replace("\n", "\r\n");
+    EXPECT_TRUE(StringToAnsi(t, b));
+    return b;
+}
+
+QString Header(const QString& Extra, const QString& Version_ = QStringLiteral(KL_VERSION))
+{
+    return "[Kelo TOV Vyn]\nApplication=Kelo TOV Vyn: Tovmaker\nVersion=" + Version_ + "\n" + Extra + "\n";
+}
+
+// Every field of definition i set to a value of its own.
+void Fill(TklTD& TD, int i, bool Wide)
+{
+    const QString N = QString::number(i);
+    const QString Mark = Wide ? QStringLiteral("Ωμέγα €") : QStringLiteral("Überprüfung €");
+    TD.setDescription("Definition " + N + " " + Mark);
+    TD.PD()->setProjectTitle("Title " + N + " " + Mark);
+    TD.PD()->setProjectNumber("No=" + N);
+    TD.PD()->setProjectClient("Client; " + N);
+    TklSCF& F = *TD.SCF();
+    F.setDSF_DrivePathFilenameExtn("/data/src/Tasks " + N + " é.xlsx");
+    F.setDSF_OpenPassword("pw=" + N + "ß");
+    F.setDSF_TaskWS("Tasks " + N);
+    F.setDSF_THR(i % 7 + 1);
+    F.setTF_DrivePathFilenameExtn("/data/tpl/Template " + N + ".xlsx");
+    F.setTF_OpenPassword("tpw" + N);
+    F.setTF_ProjectSummaryWS("PS " + N);
+    F.setTF_TaskSummaryWS("TS " + N);
+    F.setTF_BaselineSummaryWS("BS " + N);
+    F.setTF_TargetSummaryWS("GS " + N);
+    F.setTF_ChartDataWS("CD " + N);
+    F.setOF_DrivePathFilenameExtn("/data/out/Out " + N + ".xlsx");
+    TklSCO& O = *TD.SCO();
+    O.setGenerateBL(true);
+    O.setGenerateEarlyBL(i % 2 == 0);
+    O.setGenerateLateBL(i % 3 == 0);
+    O.setGenerateACT(true);
+    O.setGenerateTGT(i % 2 == 1);
+    O.setGenerateEarlyTGT(i % 5 == 0);
+    O.setGenerateLateTGT(i % 4 == 0);
+    O.setGeneratePSC(i % 3 == 1);
+    O.setGeneratePHG(i % 3 == 2);
+    O.setGenerateTPD(true);
+    O.setCutOffDate(40000 + i);
+    O.setGraphMH(true);
+    O.setMHQty(i % 2);
+    O.setMHPPPD(i % 2 ? 7.5 : 12);
+    O.setGraphCost(i % 2 == 0);
+    O.setCostQty((i + 1) % 2);
+    for (int n = 1; n <= TklDSM::RowCount; ++n) {
+        TklDSMx& X = *TD.DSM()->getItems(n);
+        X.setTaskFld(QString(QChar('A' + (n + i) % 26)) + (n % 2 ? "B" : ""));
+        X.setTaskFldDesc("Column " + QString::number(n) + " ä");
+        X.setTaskFldRequired((n + i) % 3 == 0);
+    }
+    TD.DSF()->setEnabled(i % 2 == 0);
+    for (int n = 1; n <= i % 6; ++n) {
+        TklDSFx& X = *TD.DSF()->getItems(TD.DSF()->Add());
+        X.setAndFlag(n % 2 == 1);
+        X.setTaskFld("C" + QString(QChar('A' + n)));
+        X.setTaskFldDesc("Filter " + QString::number(n));
+        X.setFilterOperator((i + n) % 14);
+        X.setTaskFldValue("v=" + QString::number(n) + " " + Mark);
+    }
+}
+
+// Compares every stored field of two definitions.
+void ExpectSame(const TklTD& A, const TklTD& B, int i)
+{
+    SCOPED_TRACE(i);
+    EXPECT_EQ(A.getDescription(), B.getDescription());
+    EXPECT_EQ(A.PD()->getProjectTitle(), B.PD()->getProjectTitle());
+    EXPECT_EQ(A.PD()->getProjectNumber(), B.PD()->getProjectNumber());
+    EXPECT_EQ(A.PD()->getProjectClient(), B.PD()->getProjectClient());
+    const TklSCF &F = *A.SCF(), &G = *B.SCF();
+    EXPECT_EQ(F.getDSF_DrivePathFilenameExtn(), G.getDSF_DrivePathFilenameExtn());
+    EXPECT_EQ(F.getDSF_OpenPassword(), G.getDSF_OpenPassword());
+    EXPECT_EQ(F.DSF_TaskWS(), G.DSF_TaskWS());
+    EXPECT_EQ(F.DSF_THR(), G.DSF_THR());
+    EXPECT_EQ(F.getTF_DrivePathFilenameExtn(), G.getTF_DrivePathFilenameExtn());
+    EXPECT_EQ(F.getTF_OpenPassword(), G.getTF_OpenPassword());
+    EXPECT_EQ(F.TF_ProjectSummaryWS(), G.TF_ProjectSummaryWS());
+    EXPECT_EQ(F.TF_TaskSummaryWS(), G.TF_TaskSummaryWS());
+    EXPECT_EQ(F.TF_BaselineSummaryWS(), G.TF_BaselineSummaryWS());
+    EXPECT_EQ(F.TF_TargetSummaryWS(), G.TF_TargetSummaryWS());
+    EXPECT_EQ(F.TF_ChartDataWS(), G.TF_ChartDataWS());
+    EXPECT_EQ(F.getOF_DrivePathFilenameExtn(), G.getOF_DrivePathFilenameExtn());
+    const TklSCO &O = *A.SCO(), &P = *B.SCO();
+    EXPECT_EQ(O.GenerateBL(), P.GenerateBL());
+    EXPECT_EQ(O.GenerateEarlyBL(), P.GenerateEarlyBL());
+    EXPECT_EQ(O.GenerateLateBL(), P.GenerateLateBL());
+    EXPECT_EQ(O.GenerateACT(), P.GenerateACT());
+    EXPECT_EQ(O.GenerateTGT(), P.GenerateTGT());
+    EXPECT_EQ(O.GenerateEarlyTGT(), P.GenerateEarlyTGT());
+    EXPECT_EQ(O.GenerateLateTGT(), P.GenerateLateTGT());
+    EXPECT_EQ(O.GeneratePSC(), P.GeneratePSC());
+    EXPECT_EQ(O.GeneratePHG(), P.GeneratePHG());
+    EXPECT_EQ(O.GenerateTPD(), P.GenerateTPD());
+    EXPECT_EQ(O.CutOffDate(), P.CutOffDate());
+    EXPECT_EQ(O.GraphMH(), P.GraphMH());
+    EXPECT_EQ(O.MHQty(), P.MHQty());
+    EXPECT_EQ(O.MHPPPD(), P.MHPPPD());
+    EXPECT_EQ(O.GraphCost(), P.GraphCost());
+    EXPECT_EQ(O.CostQty(), P.CostQty());
+    for (int n = 1; n <= TklDSM::RowCount; ++n) {
+        const TklDSMx &X = *A.DSM()->getItems(n), &Y = *B.DSM()->getItems(n);
+        EXPECT_EQ(X.getTaskFld(), Y.getTaskFld()) << "map row " << n;
+        EXPECT_EQ(X.getTaskFldDesc(), Y.getTaskFldDesc()) << "map row " << n;
+        EXPECT_EQ(X.TaskFldRequired(), Y.TaskFldRequired()) << "map row " << n;
+    }
+    EXPECT_EQ(A.DSF()->Enabled(), B.DSF()->Enabled());
+    ASSERT_EQ(A.DSF()->Count(), B.DSF()->Count());
+    for (int n = 1; n <= A.DSF()->Count(); ++n) {
+        const TklDSFx &X = *A.DSF()->getItems(n), &Y = *B.DSF()->getItems(n);
+        EXPECT_EQ(X.AndFlag(), Y.AndFlag()) << "filter row " << n;
+        EXPECT_EQ(X.getTaskFld(), Y.getTaskFld()) << "filter row " << n;
+        EXPECT_EQ(X.getTaskFldDesc(), Y.getTaskFldDesc()) << "filter row " << n;
+        EXPECT_EQ(X.FilterOperator(), Y.FilterOperator()) << "filter row " << n;
+        EXPECT_EQ(X.TaskFldValue(), Y.TaskFldValue()) << "filter row " << n;
+    }
+}
+
+class DFFormatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        objTDs = &tds;
+        objDV = &dv;
+        objDF = &df;
+        df.setUI(&ui);
+    }
+    void TearDown() override
+    {
+        IniClose(false);
+        objTDs = nullptr;
+        objDV = nullptr;
+        objDF = nullptr;
+    }
+    // Opens Path through the whole open step (questions answered by prompts).
+    bool Open(const QString& Path) { return df.Open(Path, false); }
+    // Runs the detection alone on a file of Text.
+    bool Detect(const QString& Text)
+    {
+        const QString Path = dir.file("detect.tovx");
+        WriteBytes(Path, Ansi(Text));
+        IniOpenForLoad(Path);
+        const bool R = df.DetectFormat(Path);
+        IniClose(false);
+        return R;
+    }
+
+    kltest::TempDir dir;
+    TklTDs tds;
+    TklDV dv;
+    FormatDF df;
+    RecordingUI ui;
+};
+
+} // namespace
+
+TEST_F(DFFormatTest, DefaultDefinitionIsWrittenByteForByte)
+{
+    ASSERT_TRUE(df.New());
+    const QString Path = dir.file("Default.tovx");
+    df.SetOpen(Path);
+    ASSERT_TRUE(df.SaveFile(false));
+
+    const TklSCF& F = *tds.getItems(1)->SCF();
+    QString T = "[Kelo TOV Vyn]\nApplication=Kelo TOV Vyn: Tovmaker\nVersion=" + Version
+                + "\nAuthor=Ulvetta\nLegal_1=Kelo TOV Vyn Data File. Copyright 2024-2026 Ulvetta.\n"
+                  "Legal_2=All rights reserved.\nPB_Count=23\nTD_Count=1\n\n"
+                  "[Kelo TOV Vyn\\TD_1]\nDescription=Enter Description Here...\n\n"
+                  "[Kelo TOV Vyn\\TD_1\\PD]\nProjectTitle=\nProjectNumber=\nProjectClient=\n\n"
+                  "[Kelo TOV Vyn\\TD_1\\SCF]\nDSF_DrivePathFilenameExtnXL=\nDSF_OpenPasswordXL=\n"
+                  "DSF_TaskWS=Task_Table1\nDSF_THR=1\nTF_DrivePathFilenameExtnXL="
+                + F.DefaultTF()
+                + "\nTF_OpenPasswordXL=\nTF_ProjectSummaryWS=Project Summary\nTF_TaskSummaryWS=Task Summary\n"
+                  "TF_BaselineSummaryWS=Baseline Summary\nTF_TargetSummaryWS=Target Summary\n"
+                  "TF_ChartDataWS=Chart Data\nOF_DrivePathFilenameExtnXL="
+                + F.DefaultOF()
+                + "\n\n[Kelo TOV Vyn\\TD_1\\SCO]\nGenerateBL=0\nGenerateEarlyBL=0\nGenerateLateBL=0\n"
+                  "GenerateACT=0\nGenerateTGT=0\nGenerateEarlyTGT=0\nGenerateLateTGT=0\nGeneratePSC=0\n"
+                  "GeneratePHG=0\nGenerateTPD=0\nCutOffDate="
+                + QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate()))
+                + "\nGraphMH=0\nMHQty=TaskTotal\nMHPPPD=8\nGraphCost=0\nCostQty=TaskTotal\n\n"
+                  "[Kelo TOV Vyn\\TD_1\\DSM]\nDSMxCount=19\n\n";
+    for (int n = 1; n <= 19; ++n)
+        T += "[Kelo TOV Vyn\\TD_1\\DSM\\DSMx_" + QString::number(n)
+             + "]\nTaskFldXL=\nTaskFldDescXL=\nTaskFldRequired=0\n\n";
+    T += "[Kelo TOV Vyn\\TD_1\\DSF]\nDSFxCount=0\nEnabled=0\n\n";
+    EXPECT_EQ(QString::fromLatin1(ReadBytes(Path)), QString::fromLatin1(Ansi(T)));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(Path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ui.Max, 23);
+    EXPECT_EQ(ui.Position, 0);
+    EXPECT_FALSE(ui.Shown);
+}
+
+TEST_F(DFFormatTest, FullFileOf255DefinitionsRoundTrips)
+{
+    // Windows-1252 texts stay in that code page; a text it cannot hold makes
+    // the file UTF-8 with a byte-order mark.
+    for (const bool Wide : {false, true}) {
+        SCOPED_TRACE(Wide ? "UTF-8" : "Windows-1252");
+        tds.Clear();
+        for (int i = 1; i <= 255; ++i)
+            Fill(*tds.getItems(tds.Add()), i, Wide);
+        const QString Path = dir.file(Wide ? "Wide.tovx" : "Ansi.tovx");
+        df.SetOpen(Path);
+        ASSERT_TRUE(df.SaveFile(false));
+        const QByteArray Bytes = ReadBytes(Path);
+        EXPECT_EQ(Bytes.startsWith("\xEF\xBB\xBF"), Wide);
+        if (!Wide) {
+            EXPECT_TRUE(Bytes.contains("\xDC" "berpr\xFC" "fung \x80"));
+        }
+
+        tds.Clear();
+        Prompts p;
+        ASSERT_TRUE(Open(Path));
+        EXPECT_TRUE(p.ids.isEmpty());
+        ASSERT_EQ(tds.Count(), 255);
+        EXPECT_EQ(dv.DFVErrCount(), 0);
+        EXPECT_FALSE(df.Modified());
+        EXPECT_FALSE(df.LoadCut());
+        TklTDs Expected;
+        for (int i = 1; i <= 255; ++i) {
+            Fill(*Expected.getItems(Expected.Add()), i, Wide);
+            ExpectSame(*Expected.getItems(i), *tds.getItems(i), i);
+        }
+    }
+}
+
+TEST_F(DFFormatTest, ProgressEstimateIsKeptWithinItsRange)
+{
+    // Two definitions with 0 and 3 filter rows: 13 x 2 + 3 = 29, within 26..36.
+    const QString Defs = "[Kelo TOV Vyn\\TD_1]\nDescription=A\n[Kelo TOV Vyn\\TD_2]\nDescription=B\n"
+                         "[Kelo TOV Vyn\\TD_2\\DSF]\nDSFxCount=3\n"
+                         "[Kelo TOV Vyn\\TD_2\\DSF\\DSFx_1]\nTaskFldXL=A\n"
+                         "[Kelo TOV Vyn\\TD_2\\DSF\\DSFx_2]\nTaskFldXL=B\n"
+                         "[Kelo TOV Vyn\\TD_2\\DSF\\DSFx_3]\nTaskFldXL=C\n";
+    const struct {
+        const char* line;
+        int expected;
+    } cases[] = {{"", 29}, {"PB_Count=0", 29}, {"PB_Count=-5", 29}, {"PB_Count=x", 29},
+                 {"PB_Count=49", 36}, {"PB_Count=10", 26}, {"PB_Count=31", 31}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(Detect(Header(QString("TD_Count=2\n") + c.line) + Defs));
+        EXPECT_EQ(df.PB_Count(), c.expected);
+        EXPECT_EQ(ui.Max, c.expected);
+        EXPECT_EQ(df.TD_Count(), 2);
+    }
+}
+
+TEST_F(DFFormatTest, TooManyDefinitionsAreCutAt255AndListed)
+{
+    QString T = Header("TD_Count=300");
+    for (int i = 1; i <= 300; ++i)
+        T += "[Kelo TOV Vyn\\TD_" + QString::number(i) + "]\nDescription=D" + QString::number(i) + "\n";
+    const QString Path = dir.file("Many.tovx");
+    WriteBytes(Path, Ansi(T));
+
+    {
+        Prompts p;
+        p.answers["UDF007"] = mrNo;
+        EXPECT_FALSE(Open(Path));
+        EXPECT_EQ(tds.Count(), 0);
+    }
+    Prompts p;
+    ASSERT_TRUE(Open(Path));
+    ASSERT_EQ(p.ids, QStringList{"UDF007"});
+    EXPECT_EQ(p.lines[0], (QStringList{"The following Data File contains too many TOV Definitions.", "", Path, "",
+                                       "TOV Definitions found: 300", "", "Maximum TOV Definitions: 255", "",
+                                       "The extra TOV Definitions will not be loaded.", "",
+                                       "Do you wish to open the Data File?"}));
+    ASSERT_EQ(tds.Count(), 255);
+    EXPECT_EQ(tds.getItems(255)->getDescription(), "D255");
+    // What was not read is listed, and a save must go to a new name.
+    EXPECT_TRUE(df.LoadCut());
+    EXPECT_TRUE(df.Modified());
+    ASSERT_EQ(dv.DFVErrCount(), 1);
+    EXPECT_EQ(dv.getDFVErrFld(1), "TOV Definitions");
+    EXPECT_TRUE(dv.getDFVErrDetails(1).startsWith("TOV Definitions found: 300. Maximum TOV Definitions: 255."));
+}
+
+TEST_F(DFFormatTest, DefinitionsOutsideTheCountAreNeverLostSilently)
+{
+    const QString Defs = "[Kelo TOV Vyn\\TD_1]\nDescription=A\n[Kelo TOV Vyn\\TD_2]\nDescription=B\n";
+    const struct {
+        const char* count;
+        int read;
+        bool cut;
+    } cases[] = {{"", 0, true}, {"TD_Count=-1", 0, true}, {"TD_Count=two", 0, true},
+                 {"TD_Count=1", 1, true}, {"TD_Count=2", 2, false}, {"TD_Count=3", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        const QString Path = dir.file("Count.tovx");
+        WriteBytes(Path, Ansi(Header(c.count) + Defs));
+        Prompts p;
+        ASSERT_TRUE(Open(Path));
+        EXPECT_EQ(tds.Count(), c.read);
+        EXPECT_EQ(df.LoadCut(), c.cut);
+        if (c.cut) {
+            EXPECT_EQ(df.TDsInFile(), 2);
+            EXPECT_EQ(dv.getDFVErrFld(dv.DFVErrCount()), "TOV Definitions");
+        }
+    }
+    // The third definition of "TD_Count=3" is read with every default and
+    // listed by the load validation.
+    EXPECT_EQ(tds.getItems(3)->getDescription(), "Undefined TOV Definition [3]");
+}
+
+TEST_F(DFFormatTest, DetectionQuestionsAndRefusals)
+{
+    const QString Def = "TD_Count=0\n";
+    const struct {
+        const char* name;
+        QString text;
+        const char* id; // question or message shown, "" for none
+        int answer;
+        bool readable;
+        TDFFormat format;
+    } cases[] = {
+        {"this edition", Header(Def), "", mrYes, true, TDFFormat::TOVX},
+        {"header in other case, application with blanks",
+         "[kelo tov vyn]\nApplication=  kelo TOV vyn: TOVMAKER \nVersion=" + Version + "\n", "", mrYes, true,
+         TDFFormat::TOVX},
+        {"other application, Yes", "[Kelo TOV Vyn]\nApplication=Kelo TOV Vyn\nVersion=" + Version + "\n",
+         "UDF004", mrYes, true, TDFFormat::TOVX},
+        {"other application, No", "[Kelo TOV Vyn]\nApplication=Other\nVersion=" + Version + "\n", "UDF004",
+         mrNo, false, TDFFormat::None},
+        {"version 8", Header(Def, "8.0.0.0"), "UDF005", mrClose, false, TDFFormat::None},
+        {"version missing", "[Kelo TOV Vyn]\nApplication=Kelo TOV Vyn: Tovmaker\n", "UDF005", mrClose, false,
+         TDFFormat::None},
+        {"other 7 version, Yes", Header(Def, "7.1.0.0"), "UDF006", mrYes, true, TDFFormat::TOVX},
+        {"other 7 version, No", Header(Def, "7.1.0.0"), "UDF006", mrNo, false, TDFFormat::None},
+        {"older edition", "[Kelo TOV Osterly]\nApplication=Kelo TOV Osterly: Tovmaker\nVersion=5.0\n", "UDF010",
+         mrYes, true, TDFFormat::TOVK},
+        {"older edition, No", "[Kelo TOV Osterly]\nApplication=Kelo TOV Osterly: Tovmaker\nVersion=5.0\n",
+         "UDF010", mrNo, false, TDFFormat::None},
+        {"older edition, version 7", "[Kelo TOV Osterly]\nApplication=Kelo TOV Osterly: Tovmaker\nVersion=7\n",
+         "UDF009", mrClose, false, TDFFormat::None},
+        {"first edition", "[Kelo TOV\\DAT]\nProduct=Kelo TOV\nVersion=2.1\n", "UDF014", mrYes, true,
+         TDFFormat::TOV},
+        {"first edition, other product", "[Kelo TOV\\DAT]\nProduct=Other\nVersion=2.1\n", "UDF012", mrNo, false,
+         TDFFormat::None},
+        {"both headers", Header(Def) + "[Kelo TOV Osterly]\nApplication=x\n", "", mrYes, true, TDFFormat::TOVX},
+        {"empty header section is not present",
+         "[Kelo TOV Vyn]\n[Kelo TOV Osterly]\nApplication=Kelo TOV Osterly: Tovmaker\nVersion=5.0\n", "UDF010",
+         mrYes, true, TDFFormat::TOVK},
+        {"nothing recognised", "[Other]\nA=1\n", "UDF016", mrClose, false, TDFFormat::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompts p;
+        p.answers[c.id] = c.answer;
+        EXPECT_EQ(Detect(c.text), c.readable);
+        EXPECT_EQ(p.ids, c.id[0] ? QStringList{c.id} : QStringList());
+        EXPECT_EQ(df.getFormat(), c.format);
+    }
+
+    // The lines of the application and version messages.
+    Prompts p;
+    p.answers["UDF004"] = mrNo;
+    Detect("[Kelo TOV Vyn]\nApplication= Kelo TOV Vyn \nVersion=7\n");
+    const QString Path = dir.file("detect.tovx");
+    ASSERT_EQ(p.lines.size(), 1u);
+    EXPECT_EQ(p.lines[0], (QStringList{"The following Data File may not have been created by Kelo TOV Vyn.", "",
+                                       Path, "", "Expected: Kelo TOV Vyn: Tovmaker", "", "Found: Kelo TOV Vyn",
+                                       "", "Do you wish to open the Data File?"}));
+    Detect(Header(Def, "8.1"));
+    EXPECT_EQ(p.lines[1], (QStringList{"The following Kelo TOV Vyn Data File Version is invalid.", "", Path, "",
+                                       "Supported Kelo TOV Vyn Data File Versions: 7.x.x.x", "",
+                                       "Data File Version: 8.1", "", "Unable to open the Data File."}));
+}
+
+TEST_F(DFFormatTest, ReadersFallBackToDefaultsAndConvertNames)
+{
+    const QString S = "[Kelo TOV Vyn\\TD_1";
+    const QString T = "garbage before any section\n" + Header("TD_Count=1") + "; a comment\n\n" + S
+                      + "]\nDescription =  Plan = A  \n" + S + "\\SCF]\nDSF_THR=0x10\nDSF_OpenPasswordXL=  pw  \n"
+                      + S + "\\SCO]\nMHQty=expendedtodate\nMHPPPD=7.5\nGenerateACT=2\nGraphMH=yes\n" + S
+                      + "\\DSF]\nDSFxCount=3\nEnabled=1\n" + S
+                      + "\\DSF\\DSFx_1]\nAndFlag=0\nTaskFldXL= ab \nFilterOperator=contains\n" + S
+                      + "\\DSF\\DSFx_3]\nFilterOperator=NoSuchOperator\nTaskFldValueXL=  x  \n";
+    const QString Path = dir.file("Edge.tovx");
+    WriteBytes(Path, Ansi(T));
+    Prompts p;
+    ASSERT_TRUE(Open(Path));
+    ASSERT_EQ(tds.Count(), 1);
+    const TklTD& TD = *tds.getItems(1);
+    EXPECT_EQ(TD.getDescription(), "Plan = A");
+    EXPECT_EQ(TD.SCF()->DSF_THR(), 16);
+    EXPECT_EQ(TD.SCF()->getDSF_OpenPassword(), "pw");
+    EXPECT_EQ(TD.SCF()->DSF_TaskWS(), "Task_Table1");
+    EXPECT_EQ(TD.SCF()->getTF_DrivePathFilenameExtn(), TD.SCF()->DefaultTF());
+    EXPECT_EQ(TD.SCO()->MHQty(), QtyExpendedToDate);
+    EXPECT_EQ(TD.SCO()->MHPPPD(), 7.5);
+    EXPECT_TRUE(TD.SCO()->GenerateACT());
+    EXPECT_FALSE(TD.SCO()->GraphMH());
+    EXPECT_EQ(TD.SCO()->CutOffDate(), TklSCO::Today());
+    ASSERT_EQ(TD.DSF()->Count(), 3);
+    EXPECT_TRUE(TD.DSF()->Enabled());
+    EXPECT_FALSE(TD.DSF()->getItems(1)->AndFlag());
+    EXPECT_EQ(TD.DSF()->getItems(1)->getTaskFld(), "AB");
+    EXPECT_EQ(TD.DSF()->getItems(1)->FilterOperator(), FilterOp::Contains);
+    // Row 2 has no section: every default.
+    EXPECT_TRUE(TD.DSF()->getItems(2)->AndFlag());
+    EXPECT_EQ(TD.DSF()->getItems(2)->getTaskFld(), "");
+    EXPECT_EQ(TD.DSF()->getItems(2)->FilterOperator(), FilterOp::Equals);
+    EXPECT_EQ(TD.DSF()->getItems(3)->FilterOperator(), FilterOp::Equals);
+    EXPECT_EQ(TD.DSF()->getItems(3)->TaskFldValue(), "x");
+    // 13 per definition plus the consecutive row sections from the first.
+    EXPECT_EQ(ui.Max, 14);
+    EXPECT_FALSE(ui.Shown);
+    EXPECT_EQ(ui.Hides, 1);
+}
+
+TEST_F(DFFormatTest, MoreThanFiveFilterRowsAreCutAndListed)
+{
+    const QString S = "[Kelo TOV Vyn\\TD_1";
+    const QString Path = dir.file("Rows.tovx");
+    WriteBytes(Path, Ansi(Header("TD_Count=1") + S + "]\nDescription=Plan\n" + S + "\\DSF]\nDSFxCount=9\n"));
+    Prompts p;
+    ASSERT_TRUE(Open(Path));
+    EXPECT_EQ(tds.getItems(1)->DSF()->Count(), 5);
+    EXPECT_TRUE(df.LoadCut());
+    ASSERT_GE(dv.DFVErrCount(), 1);
+    EXPECT_EQ(dv.getDFVErrTDDesc(1), "Plan");
+    EXPECT_EQ(dv.getDFVErrFld(1), "ID [6] Filter Row");
+}
+
+TEST_F(DFFormatTest, EncodingsAndLineEndsAreRead)
+{
+    const QString Text = Header("TD_Count=1") + "[Kelo TOV Vyn\\TD_1]\nDescription=Café € Ω\n";
+    const auto Encode = [&](QStringConverter::Encoding E, const char* Eol) {
+        QString t = Text;
+        t.replace("\n", Eol);
+        QStringEncoder enc(E, QStringConverter::Flag::WriteBom);
+        return QByteArray(enc.encode(t));
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* expected;
+    } cases[] = {
+        {"UTF-8, CR LF", Encode(QStringConverter::Utf8, "\r\n"), "Café € Ω"},
+        {"UTF-16 LE, LF", Encode(QStringConverter::Utf16LE, "\n"), "Café € Ω"},
+        {"UTF-16 BE, CR", Encode(QStringConverter::Utf16BE, "\r"), "Café € Ω"},
+        {"Windows-1252, LF",
+         QByteArray(Ansi(Header("TD_Count=1")).replace("\r\n", "\n")) + "[Kelo TOV Vyn\\TD_1]\nDescription=Caf\xE9 \x80\n",
+         "Café €"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString Path = dir.file("Enc.tovx");
+        WriteBytes(Path, c.bytes);
+        Prompts p;
+        ASSERT_TRUE(Open(Path));
+        ASSERT_EQ(tds.Count(), 1);
+        EXPECT_EQ(tds.getItems(1)->getDescription(), QString::fromUtf8(c.expected));
+    }
+    // Written back in Windows-1252 when every text fits.
+    tds.getItems(1)->setDescription("Café €");
+    const QString Out = dir.file("Out.tovx");
+    df.SetOpen(Out);
+    ASSERT_TRUE(df.SaveFile(false));
+    const QByteArray B = ReadBytes(Out);
+    EXPECT_FALSE(B.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(B.contains("Description=Caf\xE9 \x80\r\n"));
+}
+
+TEST_F(DFFormatTest, OlderEditionFixtureOpens)
+{
+    const QString Path = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk";
+    Prompts p;
+    ASSERT_TRUE(Open(Path));
+    EXPECT_EQ(p.ids, QStringList{"UDF010"});
+    EXPECT_EQ(p.lines[0][0], "The following Data File was created by Kelo TOV Osterly.");
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOVK);
+    EXPECT_EQ(df.FileVersion(), "5.1.0.0");
+    EXPECT_EQ(df.PB_Count(), 30);
+    ASSERT_EQ(tds.Count(), 2);
+
+    const TklTD& A = *tds.getItems(1);
+    EXPECT_EQ(A.getDescription(), "Weekly progress");
+    EXPECT_EQ(A.PD()->getProjectTitle(), "Harbour Extension");
+    EXPECT_EQ(A.PD()->getProjectNumber(), "HX-204");
+    EXPECT_EQ(A.PD()->getProjectClient(), "Port Authority");
+    const TklSCF& F = *A.SCF();
+    EXPECT_EQ(F.getDSF_DrivePathFilenameExtn(), "/projects/harbour/schedule.xls");
+    EXPECT_EQ(F.getDSF_OpenPassword(), "harbour1");
+    EXPECT_EQ(F.DSF_TaskWS(), "Tasks");
+    EXPECT_EQ(F.DSF_THR(), 2);
+    EXPECT_EQ(F.getTF_DrivePathFilenameExtn(), F.DefaultTF());
+    EXPECT_EQ(F.getTF_OpenPassword(), "");
+    EXPECT_EQ(F.TF_ProjectSummaryWS(), "Project Overview");
+    EXPECT_EQ(F.TF_TaskSummaryWS(), "Task Summary");
+    EXPECT_EQ(F.TF_BaselineSummaryWS(), "Baseline");
+    EXPECT_EQ(F.TF_TargetSummaryWS(), "Target");
+    EXPECT_EQ(F.TF_ChartDataWS(), "Chart");
+    EXPECT_EQ(F.getOF_DrivePathFilenameExtn(), "/projects/harbour/progress.xls");
+    const TklSCO& O = *A.SCO();
+    EXPECT_TRUE(O.GenerateBL());
+    EXPECT_FALSE(O.GenerateEarlyBL());
+    EXPECT_TRUE(O.GenerateACT());
+    EXPECT_FALSE(O.GenerateTGT());
+    EXPECT_FALSE(O.GeneratePSC());
+    EXPECT_EQ(O.CutOffDate(), 45000);
+    EXPECT_TRUE(O.GraphMH());
+    EXPECT_EQ(O.MHQty(), QtyExpendedToDate);
+    EXPECT_EQ(O.MHPPPD(), 8);
+    EXPECT_TRUE(O.GraphCost());
+    EXPECT_EQ(O.CostQty(), QtyTaskTotal);
+    // The nine map sections fill rows 3, 4, 9, 10, 11, 12, 17, 18, 19.
+    const struct {
+        int row;
+        const char* letters;
+        const char* desc;
+        bool required;
+    } map[] = {{1, "", "", false},           {2, "", "", false},
+               {3, "C", "Baseline Start", true}, {4, "D", "Baseline Finish", true},
+               {5, "", "", false},           {9, "E", "Baseline Hours", true},
+               {10, "F", "Baseline Cost", false}, {11, "G", "Start", true},
+               {12, "H", "Finish", true},    {13, "", "", false},
+               {17, "I", "Hours", true},     {18, "J", "Cost", false},
+               {19, "K", "Complete", true}};
+    for (const auto& m : map) {
+        SCOPED_TRACE(m.row);
+        EXPECT_EQ(A.DSM()->getItems(m.row)->getTaskFld(), m.letters);
+        EXPECT_EQ(A.DSM()->getItems(m.row)->getTaskFldDesc(), m.desc);
+        EXPECT_EQ(A.DSM()->getItems(m.row)->TaskFldRequired(), m.required);
+    }
+    ASSERT_EQ(A.DSF()->Count(), 2);
+    EXPECT_TRUE(A.DSF()->Enabled());
+    EXPECT_EQ(A.DSF()->getItems(1)->getTaskFld(), "B");
+    EXPECT_EQ(A.DSF()->getItems(1)->FilterOperator(), FilterOp::Contains);
+    EXPECT_EQ(A.DSF()->getItems(1)->TaskFldValue(), "Pier");
+    EXPECT_FALSE(A.DSF()->getItems(2)->AndFlag());
+    EXPECT_EQ(A.DSF()->getItems(2)->FilterOperator(), FilterOp::IsGreaterThan);
+
+    const TklTD& B = *tds.getItems(2);
+    EXPECT_EQ(B.getDescription(), "Monthly summary");
+    EXPECT_EQ(B.SCO()->CutOffDate(), 45100);
+    EXPECT_EQ(B.SCF()->DSF_TaskWS(), "Task_Table1");
+    EXPECT_EQ(B.DSF()->Count(), 0);
+    // An older format is saved only under a new name.
+    EXPECT_TRUE(df.SaveAsRequired(false));
+}
+
+TEST_F(DFFormatTest, FirstEditionFixtureOpens)
+{
+    const QString Path = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/first.tov";
+    Prompts p;
+    ASSERT_TRUE(Open(Path));
+    EXPECT_EQ(p.ids, QStringList{"UDF014"});
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOV);
+    EXPECT_EQ(df.FileVersion(), "2.0.3.0");
+    ASSERT_EQ(tds.Count(), 2);
+    // 13 per definition plus the five rows read of six present.
+    EXPECT_EQ(df.PB_Count(), 31);
+
+    const TklTD& A = *tds.getItems(1);
+    EXPECT_EQ(A.getDescription(), "Site works");
+    EXPECT_EQ(A.PD()->getProjectTitle(), "");
+    const TklSCF& F = *A.SCF();
+    EXPECT_EQ(F.getDSF_DrivePathFilenameExtn(), "/old/site.xls");
+    EXPECT_EQ(F.getDSF_OpenPassword(), "site pw");
+    EXPECT_EQ(F.DSF_TaskWS(), "Sheet1");
+    EXPECT_EQ(F.DSF_THR(), 1);
+    EXPECT_EQ(F.getOF_DrivePathFilenameExtn(), "/old/site-out.xls");
+    EXPECT_EQ(F.getTF_DrivePathFilenameExtn(), F.DefaultTF());
+    EXPECT_EQ(F.TF_ChartDataWS(), "Chart Data");
+    const TklSCO& O = *A.SCO();
+    EXPECT_TRUE(O.GenerateBL());
+    EXPECT_TRUE(O.GenerateACT());
+    EXPECT_TRUE(O.GenerateTGT());
+    EXPECT_EQ(O.CutOffDate(), QDate(1899, 12, 30).daysTo(QDate(2009, 3, 15)));
+    EXPECT_TRUE(O.GraphMH());
+    EXPECT_EQ(O.MHQty(), QtyExpendedToDate);
+    EXPECT_FALSE(O.GraphCost()); // "yes" is not the word TRUE
+    EXPECT_EQ(O.CostQty(), QtyTaskTotal);
+    EXPECT_EQ(O.MHPPPD(), 8);
+    EXPECT_EQ(A.DSM()->getItems(3)->getTaskFld(), "E");
+    EXPECT_TRUE(A.DSM()->getItems(3)->TaskFldRequired());
+    EXPECT_EQ(A.DSM()->getItems(4)->getTaskFld(), "");
+    EXPECT_EQ(A.DSM()->getItems(9)->getTaskFldDesc(), "BL Hours");
+    EXPECT_FALSE(A.DSM()->getItems(9)->TaskFldRequired());
+    EXPECT_EQ(A.DSM()->getItems(19)->getTaskFld(), "M");
+    EXPECT_EQ(A.DSM()->getItems(1)->getTaskFld(), "");
+
+    // Six row sections give five rows; the sixth is listed.
+    ASSERT_EQ(A.DSF()->Count(), 5);
+    EXPECT_TRUE(A.DSF()->Enabled());
+    const struct {
+        bool andFlag;
+        const char* letters;
+        std::uint8_t op;
+        const char* value;
+    } rows[] = {{true, "A", FilterOp::Equals, "North"},
+                {false, "B", FilterOp::IsLessThanOrEqualTo, "40"},
+                {true, "C", FilterOp::IsNotBlank, ""},
+                {true, "D", FilterOp::IsGreaterThan, "5"},
+                {true, "E", FilterOp::Equals, "2"}};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const TklDSFx& X = *A.DSF()->getItems(n);
+        EXPECT_EQ(X.AndFlag(), rows[n - 1].andFlag);
+        EXPECT_EQ(X.getTaskFld(), rows[n - 1].letters);
+        EXPECT_EQ(X.FilterOperator(), rows[n - 1].op);
+        EXPECT_EQ(X.TaskFldValue(), rows[n - 1].value);
+    }
+    EXPECT_TRUE(df.LoadCut());
+    EXPECT_EQ(dv.getDFVErrFld(dv.DFVErrCount()), "ID [6] Filter Row");
+
+    const TklTD& B = *tds.getItems(2);
+    EXPECT_EQ(B.getDescription(), "Civil works");
+    EXPECT_TRUE(B.SCO()->GenerateBL());
+    EXPECT_FALSE(B.SCO()->GenerateACT());
+    EXPECT_EQ(B.SCO()->CutOffDate(), TklSCO::Today());
+    EXPECT_EQ(B.SCF()->DSF_TaskWS(), "Task_Table1");
+}
+
+TEST_F(DFFormatTest, FailedReadKeepsTheOpenDefinitions)
+{
+    tds.Add();
+    tds.getItems(1)->setDescription("Kept");
+    const QString Path = dir.file("Folder.tovx");
+    ASSERT_TRUE(QDir().mkpath(Path));
+    Prompts p;
+    EXPECT_FALSE(Open(Path));
+    EXPECT_EQ(p.ids, QStringList{"UDF003"});
+    EXPECT_EQ(p.lines[0][0], "The following Data File could not be opened.");
+    ASSERT_EQ(tds.Count(), 1);
+    EXPECT_EQ(tds.getItems(1)->getDescription(), "Kept");
+}
