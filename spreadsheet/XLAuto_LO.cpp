@@ -116,7 +116,9 @@ const char* const kFilterXlsx = "Calc MS Excel 2007 XML";
 const char* const kFilterCsv = "Text - txt - csv (StarCalc)";
 const char* const kProgramDir = LO_PROGRAM_DIR;
 
-int g_defaultTimeout = 60000;
+// Long enough for the load or save of a large workbook on a slow machine.
+constexpr int kStandardTimeout = 120000;
+int g_defaultTimeout = kStandardTimeout;
 
 // ---------------------------------------------------------------------------
 // Small helpers
@@ -2080,7 +2082,7 @@ XLApplicationPtr CreateXLApplication_LO()
 
 void XLSetDefaultCallTimeout(int milliseconds)
 {
-    g_defaultTimeout = milliseconds > 0 ? milliseconds : 60000;
+    g_defaultTimeout = milliseconds > 0 ? milliseconds : kStandardTimeout;
 }
 
 int XLDefaultCallTimeout()

@@ -16,7 +16,7 @@
 // Starts a new office and answers its application object.
 XLApplicationPtr CreateXLApplication_LO();
 
-// The call timeout of applications created from now on (milliseconds; 60 s
+// The call timeout of applications created from now on (milliseconds; 120 s
 // unless set). A value of 0 or less restores the default.
 void XLSetDefaultCallTimeout(int milliseconds);
 int XLDefaultCallTimeout();

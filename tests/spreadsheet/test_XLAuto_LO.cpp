@@ -155,6 +155,14 @@ TEST_F(XLAutoLO, CopyPutsDisplayedTextsInClipboardForm)
     // Rows past the used area copy as empty lines.
     ws->Range("C3", "C4")->Copy();
     EXPECT_EQ(XLClipboard::Text(), QStringLiteral("\r\n\r\n"));
+    // A sheet whose cells start far from A1 copies from the right place.
+    XLWorksheetPtr far = First(NewBook());
+    far->Range("D7")->setValue(XLVariant("d7"));
+    far->Range("E9")->setValue(XLVariant(9));
+    far->Range("D7", "E9")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("d7\t\r\n\t\r\n\t9\r\n"));
+    EXPECT_EQ(far->Range("E9")->Text(), QStringLiteral("9"));
+    EXPECT_EQ(far->Range("E8", "E9")->Text(), QString()) << "cells showing different texts";
     // Dates copy as shown, on another sheet than the first too.
     XLWorkbookPtr fx = Open(kFeatures);
     fx->Worksheets()->Item(1)->Range("C2", "C4")->Copy();
