@@ -1,0 +1,362 @@
+// Reading worksheets: one column of task values raw or as displayed, the
+// worksheet names of a workbook, the header row with sample values, the
+// displayed values of one column into a value list, and unhiding columns and
+// rows. The façade half checks the arguments; the adapter half makes the calls
+// on the adapter's workbook and worksheet inside the adapter's frame.
+#include "spreadsheet/klXL.h"
+
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL_Adapter.h"
+
+namespace {
+
+// The message of the failure being handled (inside a catch block).
+QString CurrentMessage()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+// Runs an adapter operation whose failure leaves with an empty message (its
+// message has gone into its detail lines).
+template <class F>
+void EmptyingMessage(F&& Run)
+{
+    try {
+        Run();
+    } catch (EAbort&) {
+        throw;
+    } catch (Exception& e) {
+        e.Message.clear();
+        throw;
+    }
+}
+
+// The spreadsheet program's generic failure without a description, as when
+// it refuses the range address of a column beyond its last one.
+bool IsGenericFailure(const QString& Message)
+{
+    return Message.toUpper() == QStringLiteral("OLE ERROR 800A03EC");
+}
+
+// The active definition, whose caches the readers fill.
+TklTD& ActiveTD()
+{
+    if (!objTDs)
+        throw Exception(QStringLiteral("No definitions are loaded."));
+    return *objTDs->getItems(objTDs->ActiveTD());
+}
+
+int SampleValueCount()
+{
+    return objUP ? objUP->ImportTaskFldValueCount() : TklUP().ImportTaskFldValueCount();
+}
+
+// The progress window's step bar and lines (nothing without a window).
+void StartStepBar(int Max)
+{
+    if (UF_Progress)
+        UF_Progress->StartStepBar(Max);
+}
+void AddStep(const QString& Text)
+{
+    if (UF_Progress)
+        UF_Progress->AddStep(Text);
+}
+void ReplaceLastStep(const QString& Text)
+{
+    if (UF_Progress)
+        UF_Progress->ReplaceLastStep(Text);
+}
+void HideStepBar()
+{
+    if (UF_Progress)
+        UF_Progress->ShowStepBar(false);
+}
+
+QString Cell(const QString& Col, int Row) { return Col + QString::number(Row); }
+
+// Adapter halves ------------------------------------------------------------
+
+void ActivateSheet(TklXL_Adapter& A)
+{
+    A.WB().Activate();
+    A.WS().Activate();
+}
+
+// Every column of the current worksheet visible; A1 selected.
+void AdUnhideCols(TklXL& XL, TklXL_Adapter& A)
+{
+    A.Frame(
+        [&] {
+            ActivateSheet(A);
+            const QString last = XL.ColLetters(XL.MaxCols()) + QStringLiteral("1");
+            A.WS().Range(XLVariant(QStringLiteral("A1")), XLVariant(last))->EntireColumn()->Columns()->Select();
+            A.WS().Range(XLVariant(QStringLiteral("A1")), XLVariant(last))->EntireColumn()->setHidden(false);
+            A.SelectCell(QStringLiteral("A1"));
+        },
+        [&] {
+            return QStringList{Format(getUIT(2539), {XL.WSLabel(), XL.FileLabel()}), A.WSLine(), A.FileLine()};
+        });
+}
+
+// Every row of the current worksheet visible; A1 selected.
+void AdUnhideRows(TklXL& XL, TklXL_Adapter& A)
+{
+    A.Frame(
+        [&] {
+            ActivateSheet(A);
+            const QString last = QStringLiteral("A") + QString::number(XL.MaxRows());
+            A.WS().Range(XLVariant(QStringLiteral("A1")), XLVariant(last))->EntireRow()->Rows()->Select();
+            A.WS().Range(XLVariant(QStringLiteral("A1")), XLVariant(last))->EntireRow()->setHidden(false);
+            A.SelectCell(QStringLiteral("A1"));
+        },
+        [&] {
+            return QStringList{Format(getUIT(2540), {XL.WSLabel(), XL.FileLabel()}), A.WSLine(), A.FileLine()};
+        });
+}
+
+// The detail lines of a failed column read: the headline, then the hint for
+// bad column letters or the failure's own message.
+QStringList ColumnReadLines(TklXL& XL, int Headline, int Hint, const QString& Col)
+{
+    QStringList lines{Format(getUIT(Headline), {XL.WSLabel(), XL.FileLabel()})};
+    const QString message = CurrentMessage();
+    if (!message.isEmpty()) {
+        if (IsGenericFailure(message))
+            lines << Format(getUIT(2503), {Col}) << getUIT(Hint);
+        else
+            lines << Format(getUIT(2564), {message});
+    }
+    return lines;
+}
+
+// Text of cell (Row, Col) for the column list: an error value as displayed,
+// anything else in the standard conversion to text; trimmed either way.
+QString FieldCellText(TklXL_Adapter& A, int Row, int Col)
+{
+    XLRangePtr cell = A.WS().Cells()->Item(Row, Col);
+    const XLVariant v = A.GetValue(*cell);
+    if (v.isError())
+        return Trim(cell->Text());
+    return Trim(v.toText());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Façade operations
+// ---------------------------------------------------------------------------
+
+void TklXL::UnhideCols()
+{
+    TklXL_Adapter& a = Adapter();
+    AdUnhideCols(*this, a);
+}
+
+void TklXL::ExtractRawValues(const QString& Col, int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("ExtractRawValues"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    EmptyingMessage([&] {
+        a.Frame(
+            [&] {
+                ActivateSheet(a);
+                const int n = intLastRow - intFirstRow + 1;
+                // The whole column block in one call.
+                XLVariant v = a.WS().Range(XLVariant(Cell(Col, intFirstRow)), XLVariant(Cell(Col, intLastRow)))->Value2();
+                if (v.isEmpty()) {
+                    v = XLVariant(XLVariantArray(n, 1));
+                } else if (!v.isArray()) {
+                    // One cell: its value as text; an error value as the
+                    // cell shows it, as in a read of several rows.
+                    XLVariantArray one(n, 1);
+                    if (v.isError())
+                        one(1, 1) = XLVariant(Trim(a.WS().Range(XLVariant(Cell(Col, intFirstRow)))->Text()));
+                    else
+                        one(1, 1) = XLVariant(v.toText());
+                    v = XLVariant(one);
+                }
+                // Error values read as the very cell displays them.
+                XLVariantArray& values = v.array();
+                const int col = ColNumber(Col, 16384);
+                for (int i = 1; i <= values.RowCount(); ++i)
+                    if (values(i, 1).isError())
+                        values(i, 1) = XLVariant(Trim(a.WS().Cells()->Item(intFirstRow + i - 1, col)->Text()));
+                ExtractedValues = v;
+            },
+            [&] { return ColumnReadLines(*this, 2543, 2544, Col); });
+    });
+}
+
+void TklXL::ExtractFmtValues(const QString& Col, int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("ExtractFmtValues"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    EmptyingMessage([&] {
+        a.Frame(
+            [&] {
+                ActivateSheet(a);
+                // Hidden rows and columns would be left out of the copy.
+                AdUnhideCols(*this, a);
+                AdUnhideRows(*this, a);
+                const int n = intLastRow - intFirstRow + 1;
+                XLRangePtr r = a.WS().Range(XLVariant(Cell(Col, intFirstRow)), XLVariant(Cell(Col, intLastRow)));
+                r->Select();
+                r->Copy();
+                const int lines = ReadClipboardValues(Col, n);
+                // Values are only usable when every row of the range sent
+                // exactly one line: anything else would put texts on the
+                // wrong rows.
+                if (lines != n)
+                    throw Exception(QStringLiteral("The displayed texts of %1 rows were read for the %2 rows of the range %3:%4.")
+                                        .arg(lines)
+                                        .arg(n)
+                                        .arg(Cell(Col, intFirstRow), Cell(Col, intLastRow)));
+            },
+            [&] { return ColumnReadLines(*this, 2545, 2546, Col); });
+    });
+}
+
+int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
+{
+    TklXL_Adapter& a = Adapter();
+    int lines = 0;
+    EmptyingMessage([&] {
+        a.Frame(
+            [&] {
+                const int max = MaxRows();
+                const int n = LineCount < 0 ? 1 : (LineCount > max ? max : LineCount);
+                // The range copy is synchronous here: the text is there at once.
+                QString text;
+                try {
+                    text = XLClipboard::Text();
+                } catch (...) {
+                    XLClipboard::Clear();
+                    throw;
+                }
+                XLClipboard::Clear();
+
+                XLVariantArray values(n, 1, XLVariant(QString()));
+                // Only CR LF ends a line: a line feed alone belongs to its cell.
+                int start = 0;
+                for (;;) {
+                    const int end = text.indexOf(QLatin1String("\r\n"), start);
+                    if (end < 0)
+                        break;
+                    ++lines;
+                    if (lines <= n)
+                        values(lines, 1) = XLVariant(Trim(text.mid(start, end - start)));
+                    start = end + 2;
+                }
+                // A cell whose text holds a line break arrives in double
+                // quotes with a bare line feed at each break.
+                for (int k = 1; k <= n; ++k) {
+                    QString t = values(k, 1).text();
+                    if (t.contains(QLatin1Char('\n'))) {
+                        t = t.mid(1, t.size() - 2);
+                        t.remove(QLatin1Char('\n'));
+                        values(k, 1) = XLVariant(t);
+                    }
+                }
+                ExtractedValues = XLVariant(values);
+            },
+            [&] { return ColumnReadLines(*this, 2545, 2546, Col); });
+    });
+    return lines;
+}
+
+void TklXL::ExtractWSList(int List)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            TklTD& td = ActiveTD();
+            XLSheetsPtr sheets = a.WB().Worksheets();
+            const int m = sheets->Count();
+            td.setWSL_Count(List, m);
+            StartStepBar(m);
+            AddStep(Format(getUIT(2509), {0, m}));
+            for (int i = 1; i <= m; ++i) {
+                TklXL_Adapter::PollCancel();
+                a.XLListWS.reset();
+                a.XLListWS = sheets->Item(XLVariant(i));
+                td.setWSL_WS(List, i, a.XLListWS->Name());
+                ReplaceLastStep(Format(getUIT(2509), {i, m}));
+            }
+            HideStepBar();
+            a.XLListWS.reset();
+        },
+        [&] { return QStringList{Format(getUIT(2547), {FileLabel()}), a.FileLine()}; });
+}
+
+void TklXL::ExtractFldList(int intHeaderRow)
+{
+    RangeCheck(intHeaderRow, 1, MaxRows() - 1, QStringLiteral("TklXL.ExtractFldList: intHeaderRow"));
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            TklTD& td = ActiveTD();
+            const int m = UsedCols();
+            const int samples = SampleValueCount();
+            const int maxRows = MaxRows();
+            td.setFL_Count(m);
+            StartStepBar(m);
+            AddStep(Format(getUIT(2510), {0, m}));
+            for (int f = 1; f <= m; ++f) {
+                TklXL_Adapter::PollCancel();
+                td.setFL_TaskFld(f, ColLetters(f));
+                td.setFL_TaskFldDesc(f, FieldCellText(a, intHeaderRow, f));
+                for (int k = 1; k <= samples; ++k) {
+                    td.setFL_TaskFldValue(f, k, QString());
+                    if (intHeaderRow + k <= maxRows)
+                        td.setFL_TaskFldValue(f, k, FieldCellText(a, intHeaderRow + k, f));
+                }
+                ReplaceLastStep(Format(getUIT(2510), {f, m}));
+            }
+            HideStepBar();
+        },
+        [&] {
+            return QStringList{Format(getUIT(2548), {WSLabel(), FileLabel()}), a.WSLine(), a.FileLine()};
+        });
+}
+
+void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow)
+{
+    TklXL_Adapter::ProcessMessages();
+    TklXL_Adapter::EntryCancelCheck();
+    RowRangeCheck(QStringLiteral("ExtractValList"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Guard(
+        [&] {
+            ExtractFmtValues(Col, intFirstRow, intLastRow);
+            const int n = intLastRow - intFirstRow + 1;
+            StartStepBar(n);
+            AddStep(Format(getUIT(2511), {0, n}));
+            TklTD& td = ActiveTD();
+            td.setVL_TaskFldValCount(List, n);
+            const XLVariantArray& values = ExtractedValues.array();
+            for (int i = 1; i <= n; ++i) {
+                td.setVL_TaskFldValue(List, i, values(i, 1).toText());
+                ReplaceLastStep(Format(getUIT(2511), {i, n}));
+            }
+            HideStepBar();
+        },
+        [&] {
+            return QStringList{Format(getUIT(2549), {WSLabel(), FileLabel()}), Format(getUIT(2503), {Col}),
+                               a.WSLine(), a.FileLine()};
+        });
+}

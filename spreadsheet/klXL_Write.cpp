@@ -1,0 +1,152 @@
+// Writing worksheets: the operations that change the current worksheet of the
+// open workbook (column widths, hidden columns, whole rows, values, texts,
+// numbers and colours). The façade half checks the row and column arguments;
+// the adapter half makes the calls on the adapter's worksheet inside the
+// adapter's frame. Nothing is undone after a failure.
+#include "spreadsheet/klXL.h"
+
+#include "app/Utils.h"
+#include "app/klUIL.h"
+#include "spreadsheet/klXL_Adapter.h"
+
+namespace {
+
+QString Cell(const QString& Col, int Row) { return Col + QString::number(Row); }
+
+void ActivateSheet(TklXL_Adapter& A)
+{
+    A.WB().Activate();
+    A.WS().Activate();
+}
+
+// The block of the current worksheet from First to Last (A1-style corners).
+XLRangePtr Block(TklXL_Adapter& A, const QString& First, const QString& Last)
+{
+    return A.WS().Range(XLVariant(First), XLVariant(Last));
+}
+
+// The detail lines of a failed write: the headline, the lines of the value
+// and cell when there are any, then the worksheet and the workbook.
+QStringList WriteLines(TklXL& XL, TklXL_Adapter& A, int Headline, const QStringList& Extra = {})
+{
+    QStringList lines{Format(getUIT(Headline), {XL.WSLabel(), XL.FileLabel()})};
+    lines << Extra << A.WSLine() << A.FileLine();
+    return lines;
+}
+
+} // namespace
+
+void TklXL::AutoFitCols(const QString& strFirstCol, const QString& strLastCol)
+{
+    ColRangeCheck(strFirstCol, QStringLiteral("TklXL.AutoFitCols: strFirstCol"));
+    ColRangeCheck(strLastCol, QStringLiteral("TklXL.AutoFitCols: strLastCol"));
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            const QString first = Cell(strFirstCol, 1), last = Cell(strLastCol, 1);
+            Block(a, first, last)->EntireColumn()->Columns()->Select();
+            Block(a, first, last)->EntireColumn()->AutoFit();
+        },
+        [&] { return WriteLines(*this, a, 2537); });
+}
+
+void TklXL::HideCol(const QString& Col)
+{
+    ColRangeCheck(Col, QStringLiteral("TklXL.HideCol: intCol"));
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            const QString cell = Cell(Col, 1);
+            Block(a, cell, cell)->EntireColumn()->Columns()->Select();
+            Block(a, cell, cell)->EntireColumn()->setHidden(true);
+        },
+        [&] { return WriteLines(*this, a, 2538); });
+}
+
+void TklXL::DeleteRows(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("DeleteRows"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            Block(a, Cell(QStringLiteral("A"), intFirstRow), Cell(QStringLiteral("A"), intLastRow))
+                ->EntireRow()->Rows()->Delete(XLVariant(xlUp));
+        },
+        [&] { return WriteLines(*this, a, 2541); });
+}
+
+void TklXL::InsertRows(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("InsertRows"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            // New rows take the format of the row above them; formulas and
+            // charts over a block that spans the place of insertion grow.
+            XLRangePtr rows = Block(a, Cell(QStringLiteral("A"), intFirstRow), Cell(QStringLiteral("A"), intLastRow))
+                                  ->EntireRow()->Rows();
+            a.InsertShift(*rows, xlDown);
+            const QString first = Cell(QStringLiteral("A"), intFirstRow);
+            Block(a, first, first)->Select();
+        },
+        [&] { return WriteLines(*this, a, 2542); });
+}
+
+void TklXL::InsertValues(const QString& Col, int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("InsertValues"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            // The whole block in one assignment; texts stay texts.
+            a.SetValue(*Block(a, Cell(Col, intFirstRow), Cell(Col, intLastRow)), ValuesToInsert);
+        },
+        [&] { return WriteLines(*this, a, 2550); });
+}
+
+void TklXL::InsertText(const QString& Address, const QString& Text)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            // Stored as text: a text that looks like a formula or a number
+            // stays what it is.
+            a.SetValue(*Block(a, Address, Address), XLVariant(Text));
+        },
+        [&] {
+            return WriteLines(*this, a, 2552, {Format(getUIT(2508), {Text}), Format(getUIT(2505), {Address})});
+        });
+}
+
+void TklXL::InsertNumber(const QString& Address, double Value)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            a.SetValue(*Block(a, Address, Address), XLVariant(Value));
+        },
+        [&] {
+            return WriteLines(*this, a, 2553, {Format(getUIT(2507), {Value}), Format(getUIT(2505), {Address})});
+        });
+}
+
+void TklXL::ApplyFontColor(const QString& Address, int Color)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame([&] { Block(a, Address, Address)->Font()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2556, {Format(getUIT(2505), {Address})}); });
+}
+
+void TklXL::ApplyBackColor(const QString& Address, int Color)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame([&] { Block(a, Address, Address)->Interior()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2555, {Format(getUIT(2505), {Address})}); });
+}

@@ -1,0 +1,511 @@
+// Reading worksheets through the façade: range checks, the calls made (one
+// per column read), the rules of the copied text, failure lines and cancel
+// against the recording fake; values, displayed texts, worksheet names, the
+// column list and value lists against a real LibreOffice, on the fixture
+// readwrite_formats.xlsx (formats the layer cannot set) and on workbooks the
+// tests make through the layer.
+#include "tests/spreadsheet/test_klXL_Fake.h"
+
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
+#include "spreadsheet/klXL_Adapter.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFormats = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/readwrite_formats.xlsx");
+
+// The message of the exception Run raises (fails the test when none).
+template <class F>
+QString MessageOf(F&& Run)
+{
+    try {
+        Run();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    ADD_FAILURE() << "no exception";
+    return QStringLiteral("<none>");
+}
+
+// The texts of ExtractedValues [1..n, 1..1].
+QStringList Texts()
+{
+    QStringList r;
+    const XLVariantArray& a = objXL->ExtractedValues.array();
+    EXPECT_EQ(a.ColCount(), 1);
+    for (int i = 1; i <= a.RowCount(); ++i)
+        r << (a(i, 1).isText() ? a(i, 1).text() : a(i, 1).debugString());
+    return r;
+}
+
+// The active definition of a list that holds one, for the caches.
+class ActiveDefinition {
+public:
+    ActiveDefinition() : m_old(objTDs)
+    {
+        objTDs = new TklTDs;
+        objTDs->Add();
+        objTDs->setActiveTD(1);
+    }
+    ~ActiveDefinition()
+    {
+        delete objTDs;
+        objTDs = m_old;
+    }
+    TklTD& operator*() const { return *objTDs->getItems(1); }
+    TklTD* operator->() const { return objTDs->getItems(1); }
+private:
+    TklTDs* m_old;
+};
+
+// ---------------------------------------------------------------------------
+// Against the recording fake
+// ---------------------------------------------------------------------------
+
+class XLReadFake : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.SetInstalled(QStringLiteral("Excel.Application.14"));
+        objXL = new TklXL;
+        fake->SheetNames = {QStringLiteral("Tasks")};
+        objXL->setFileLabel(QStringLiteral("Data Source File"));
+        objXL->setWSLabel(QStringLiteral("Task Worksheet"));
+        objXL->OpenXL(false);
+        objXL->OpenWorkbook(QStringLiteral("/w/data.xlsx"), QString(), QString(), true);
+        ASSERT_TRUE(objXL->WSExists(QStringLiteral("Tasks")));
+        fake->Log.clear();
+    }
+    void TearDown() override
+    {
+        UF_Progress = nullptr;
+        delete objXL;
+        objXL = nullptr;
+        XLClipboard::Clear();
+    }
+    // The range copy puts Text on the clipboard.
+    void CopyGives(const QString& Text)
+    {
+        fake->OnCall = [Text](const QString& name) {
+            if (name == QLatin1String("Range.Copy"))
+                XLClipboard::SetText(Text);
+        };
+    }
+
+    klfake::Store store;
+    klfake::Install fake;
+};
+
+TEST_F(XLReadFake, RangeChecksComeFirstAndTouchNothing)
+{
+    objXL->ErrorLines = QStringList{"earlier", ""};
+    ActiveDefinition td;
+    struct Case { std::function<void()> run; const char* message; };
+    const Case cases[] = {
+        {[] { objXL->ExtractRawValues("C", 0, 5); },
+         "TklXL.ExtractRawValues: intFirstRow Index is invalid.\r\nValid Range: 1 to 1048576.\r\nIndex Value: 0."},
+        {[] { objXL->ExtractRawValues("C", 5, 4); },
+         "TklXL.ExtractRawValues: intLastRow Index is invalid.\r\nValid Range: 5 to 1048576.\r\nIndex Value: 4."},
+        {[] { objXL->ExtractFmtValues("C", 2, 1048577); },
+         "TklXL.ExtractFmtValues: intLastRow Index is invalid.\r\nValid Range: 2 to 1048576.\r\nIndex Value: 1048577."},
+        {[] { objXL->ExtractFldList(1048576); },
+         "TklXL.ExtractFldList: intHeaderRow Index is invalid.\r\nValid Range: 1 to 1048575.\r\nIndex Value: 1048576."},
+        {[] { objXL->ExtractFldList(0); },
+         "TklXL.ExtractFldList: intHeaderRow Index is invalid.\r\nValid Range: 1 to 1048575.\r\nIndex Value: 0."},
+        {[] { objXL->ExtractValList("C", 1, 3, 2); },
+         "TklXL.ExtractValList: intLastRow Index is invalid.\r\nValid Range: 3 to 1048576.\r\nIndex Value: 2."},
+        // The limits of an ".xls" workbook.
+        {[] { objXL->setFilePath("/w/data.xls"); objXL->ExtractRawValues("C", 1, 65537); },
+         "TklXL.ExtractRawValues: intLastRow Index is invalid.\r\nValid Range: 1 to 65536.\r\nIndex Value: 65537."},
+    };
+    for (const Case& c : cases) {
+        objXL->setFilePath("/w/data.xlsx");
+        EXPECT_EQ(MessageOf(c.run), QString::fromLatin1(c.message));
+    }
+    EXPECT_TRUE(fake->Log.isEmpty()) << fake->Log.join("\n").toStdString();
+    EXPECT_EQ(objXL->ErrorLines, (QStringList{"earlier", ""}));
+}
+
+TEST_F(XLReadFake, AColumnIsReadWithOneCallWhateverItsLength)
+{
+    objXL->ExtractRawValues("C", 2, 10001);
+    EXPECT_EQ(fake->Calls("WS[Tasks].Range"),
+              (QStringList{"WS[Tasks].Range(Text(\"C2\"), Text(\"C10001\"))",
+                           "WS[Tasks].Range(Text(\"C2\"), Text(\"C10001\")).Value2"}));
+    EXPECT_TRUE(fake->Calls("WS[Tasks].Cells").isEmpty());
+    EXPECT_EQ(objXL->ExtractedValues.array().RowCount(), 10000);
+
+    QString text;
+    for (int i = 1; i <= 10000; ++i)
+        text += QString::number(i) + QStringLiteral("\r\n");
+    CopyGives(text);
+    fake->Log.clear();
+    objXL->ExtractFmtValues("C", 2, 10001);
+    EXPECT_EQ(fake->Calls("WS[Tasks].Range(Text(\"C2\")"),
+              (QStringList{"WS[Tasks].Range(Text(\"C2\"), Text(\"C10001\"))",
+                           "WS[Tasks].Range(Text(\"C2\"), Text(\"C10001\")).Select",
+                           "WS[Tasks].Range(Text(\"C2\"), Text(\"C10001\")).Copy(" + XLVariant::Missing().debugString() + ")"}));
+    EXPECT_TRUE(fake->Calls("WS[Tasks].Cells").isEmpty());
+    const QStringList values = Texts();
+    ASSERT_EQ(values.size(), 10000);
+    EXPECT_EQ(values.first(), "1");
+    EXPECT_EQ(values.last(), "10000");
+    EXPECT_FALSE(XLClipboard::HasText());
+}
+
+TEST_F(XLReadFake, DisplayedReadUnhidesColumnsAndRowsFirst)
+{
+    CopyGives(QStringLiteral("x\r\n"));
+    objXL->ExtractFmtValues("C", 4, 4);
+    const QStringList hidden = fake->Calls("WS[Tasks].Range(Text(\"A1\")");
+    EXPECT_EQ(hidden, (QStringList{
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\"))",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\")).EntireColumn",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\")).EntireColumn.Columns",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\")).EntireColumn.Columns.Select",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\"))",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\")).EntireColumn",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"XFD1\")).EntireColumn.setHidden(Boolean(false))",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\"))",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\")).EntireRow",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\")).EntireRow.Rows",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\")).EntireRow.Rows.Select",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\"))",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\")).EntireRow",
+                          "WS[Tasks].Range(Text(\"A1\"), Text(\"A1048576\")).EntireRow.setHidden(Boolean(false))",
+                      }));
+    EXPECT_EQ(fake->Calls("Application.Range").size(), 4);  // A1 selected after each unhide
+    EXPECT_EQ(Texts(), QStringList{"x"});
+}
+
+TEST_F(XLReadFake, CopiedTextIsCutIntoOneTrimmedValuePerRow)
+{
+    struct Case { const char* clip; int rows; QStringList values; };
+    const Case cases[] = {
+        {"  ab  \r\nplain\r\n", 2, {"ab", "plain"}},
+        // A cell with a line break arrives quoted with bare line feeds.
+        {"\"a\nb\"\r\n\"\nx\n\"\r\n", 2, {"ab", "x"}},
+        // Doubled quotes inside a quoted cell stay as copied.
+        {"\"say \"\"hi\"\"\nthere\"\r\n", 1, {"say \"\"hi\"\"there"}},
+        // A lone carriage return belongs to the line.
+        {"a\rb\r\n\r\n", 2, {"a\rb", ""}},
+        {"\t x \t\r\n", 1, {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        CopyGives(QString::fromLatin1(c.clip));
+        objXL->ExtractFmtValues("C", 5, 5 + c.rows - 1);
+        EXPECT_EQ(Texts(), c.values);
+        EXPECT_FALSE(XLClipboard::HasText());
+    }
+}
+
+TEST_F(XLReadFake, ACopyWithAnotherNumberOfLinesFailsRatherThanShiftValues)
+{
+    struct Case { const char* clip; int rows; const char* details; };
+    const Case cases[] = {
+        // A cell whose text holds CR LF would push every value below it down a row.
+        {"a\r\nb\r\nc\r\n", 2, "Details: The displayed texts of 3 rows were read for the 2 rows of the range C5:C6."},
+        {"a\r\nb", 2, "Details: The displayed texts of 1 rows were read for the 2 rows of the range C5:C6."},
+        {"", 3, "Details: The displayed texts of 0 rows were read for the 3 rows of the range C5:C7."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        CopyGives(QString::fromLatin1(c.clip));
+        objXL->ErrorLines.clear();
+        EXPECT_EQ(MessageOf([&] { objXL->ExtractFmtValues("C", 5, 5 + c.rows - 1); }), QString());
+        EXPECT_EQ(objXL->ErrorLines,
+                  (QStringList{"Unable to extract formatted Task Field Values from the Task Worksheet in the Data Source File.",
+                               "", QString::fromLatin1(c.details), ""}));
+        EXPECT_FALSE(XLClipboard::HasText());
+    }
+}
+
+TEST_F(XLReadFake, FailedReadsLeaveTheirLinesAndAnEmptyMessage)
+{
+    struct Case {
+        const char* call;
+        const char* description;
+        std::function<void()> run;
+        bool messageKept;
+        QStringList lines;
+    };
+    const QString raw = "Unable to extract Task Field Values from the Task Worksheet in the Data Source File.";
+    const QString fmt = "Unable to extract formatted Task Field Values from the Task Worksheet in the Data Source File.";
+    const QString ws = "Task Worksheet: Tasks", wb = "Data Source File: /w/data.xlsx";
+    const Case cases[] = {
+        // The generic failure without a description: bad column letters.
+        {"Range.Value2", "", [] { objXL->ExtractRawValues("XFE", 2, 4); }, false,
+         {raw, "", "Task Field: XFE", "", "Please ensure the Data Source Map Task Fields are valid.", ""}},
+        {"Range.Copy", "", [] { objXL->ExtractFmtValues("XFE", 2, 4); }, false,
+         {fmt, "", "Task Field: XFE", "", "Please ensure the Data Source Filter Task Fields are valid.", ""}},
+        {"Range.Value2", "The sheet is gone.", [] { objXL->ExtractRawValues("C", 2, 4); }, false,
+         {raw, "", "Details: The sheet is gone.", ""}},
+        // A failure of the unhiding inside the displayed read ends with the read's lines.
+        {"Range.setHidden", "Protected.", [] { objXL->ExtractFmtValues("C", 2, 4); }, false,
+         {fmt, "", "Details: Protected.", ""}},
+        {"Range.setHidden", "Protected.", [] { objXL->UnhideCols(); }, true,
+         {"Unable to unhide hidden columns in the Task Worksheet in the Data Source File.", "", ws, "", wb, ""}},
+        {"Worksheets.Count", "", [] { objXL->ExtractWSList(1); }, true,
+         {"Unable to extract Worksheet Names from the Data Source File.", "", wb, ""}},
+        {"Range.Value", "", [] { objXL->ExtractFldList(1); }, true,
+         {"Unable to extract Task Fields from the Task Worksheet in the Data Source File.", "", ws, "", wb, ""}},
+        // The value list keeps the message the displayed read left: empty.
+        {"Range.Copy", "", [] { objXL->ExtractValList("C", 1, 2, 4); }, false,
+         {raw, "", "Task Field: C", "", ws, "", wb, ""}},
+    };
+    ActiveDefinition td;
+    td->setVL_Count(2);
+    objXL->setUsedCols(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.first().toStdString());
+        fake->Failures.clear();
+        fake->Fail(c.call, XL_E_FAILED, QString::fromLatin1(c.description));
+        const QString message = MessageOf(c.run);
+        EXPECT_EQ(objXL->ErrorLines, c.lines);
+        EXPECT_EQ(message.isEmpty(), !c.messageKept) << message.toStdString();
+    }
+}
+
+TEST_F(XLReadFake, ACancelBetweenColumnsKeepsWhatWasRead)
+{
+    ActiveDefinition td;
+    TUF_Progress progress;
+    UF_Progress = &progress;
+    objXL->setUsedCols(3);
+    objXL->ErrorLines = QStringList{"earlier", ""};
+    int cells = 0;
+    // Cancel while the first column (heading and three samples) is read.
+    fake->OnCall = [&](const QString& name) {
+        if (name == QLatin1String("Range.Value") && ++cells == 4)
+            progress.CancelRequested = true;
+    };
+    try {
+        objXL->ExtractFldList(1);
+        ADD_FAILURE() << "no abort";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.Message, QString());
+    }
+    EXPECT_TRUE(objXL->ErrorLines.isEmpty());
+    EXPECT_FALSE(progress.CancelRequested);
+    EXPECT_EQ(td->FL_Count(), 3);
+    EXPECT_EQ(td->getFL_TaskFld(1), "A");
+    EXPECT_EQ(td->getFL_TaskFld(2), "");
+    EXPECT_EQ(cells, 4);
+}
+
+TEST_F(XLReadFake, FieldListRespectsTheLastRowAndTheSampleCount)
+{
+    ActiveDefinition td;
+    objXL->setUsedCols(2);
+    // The header row just above the last row: one sample row exists.
+    objXL->ExtractFldList(1048575);
+    // Headings and samples of row 1048576 only, each cell read once.
+    const QStringList reads = fake->Log.filter(".Value(");
+    EXPECT_EQ(reads.size(), 4) << reads.join("\n").toStdString();
+    EXPECT_EQ(reads.filter("Number(1048576)").size(), 2);
+    EXPECT_EQ(reads.filter("Number(1048577)").size(), 0);
+    EXPECT_EQ(td->FL_Count(), 2);
+    EXPECT_EQ(td->getFL_TaskFld(2), "B");
+    // No used columns: an empty list.
+    objXL->setUsedCols(0);
+    objXL->ExtractFldList(1);
+    EXPECT_EQ(td->FL_Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Against LibreOffice
+// ---------------------------------------------------------------------------
+
+// One office for the suite; each test opens its workbook and closes it.
+class XLReadLO : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new klfake::Store;
+        s_store->SetInstalled(QStringLiteral("Excel.Application.15"));
+        objXL = new TklXL;
+        objXL->OpenXL(false);
+    }
+    static void TearDownTestSuite()
+    {
+        objXL->CloseXL();
+        delete objXL;
+        objXL = nullptr;
+        delete s_store;
+        s_store = nullptr;
+    }
+    void TearDown() override
+    {
+        if (objXL->CurrentAdapter()->XLWB)
+            objXL->CloseWorkbook(false);
+    }
+    // Opens Path as the data source and makes Sheet the task worksheet.
+    void Open(const QString& Path, const QString& Sheet)
+    {
+        objXL->setFileLabel(QStringLiteral("Data Source File"));
+        objXL->setWSLabel(QStringLiteral("Task Worksheet"));
+        objXL->OpenWorkbook(Path, QString(), QString(), true);
+        ASSERT_TRUE(objXL->WSExists(Sheet));
+        objXL->InitWS();
+    }
+    // A workbook made through the layer, saved as Name in the test's folder.
+    QString MakeBook(const QString& Name, const std::function<void(XLWorksheet&)>& Fill)
+    {
+        XLWorkbookPtr wb = objXL->CurrentAdapter()->XLApp->Workbooks()->Add();
+        Fill(*wb->Worksheets()->Item(XLVariant(1)));
+        const QString path = dir.file(Name);
+        wb->SaveAs(XLVariant(path));
+        wb->Close(XLVariant(false));
+        return path;
+    }
+    XLWorksheet& WS() { return *objXL->CurrentAdapter()->XLWS; }
+
+    kltest::TempDir dir;
+    static klfake::Store* s_store;
+};
+klfake::Store* XLReadLO::s_store = nullptr;
+
+TEST_F(XLReadLO, WorksheetsAreFoundIgnoringCaseAndListedInOrder)
+{
+    ActiveDefinition td;
+    Open(kFormats, QStringLiteral("task list"));
+    EXPECT_EQ(WS().Name(), "TASK LIST");
+    EXPECT_FALSE(objXL->WSExists(QStringLiteral("task list ")));
+    objXL->ExtractWSList(2);
+    ASSERT_EQ(td->getWSL_Count(2), 3);
+    EXPECT_EQ(td->getWSL_WS(2, 1), "TASK LIST");
+    EXPECT_EQ(td->getWSL_WS(2, 2), "Chart Data");
+    EXPECT_EQ(td->getWSL_WS(2, 3), "Notes");
+    EXPECT_EQ(td->getWSL_Count(1), 0);
+}
+
+TEST_F(XLReadLO, RawReadsGiveValuesAndErrorCellsAsTheirText)
+{
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    objXL->ExtractRawValues("D", 2, 4);
+    EXPECT_EQ(Texts(), (QStringList{"Open", "#N/A", "Open"}));
+    objXL->ExtractRawValues("b", 2, 4);
+    const XLVariantArray& dates = objXL->ExtractedValues.array();
+    EXPECT_EQ(dates(1, 1), XLVariant(46027.0));  // dates as day numbers
+    EXPECT_EQ(dates(3, 1), XLVariant(46029.0));
+    // One row: an empty cell stays Empty, a value becomes its text, an error its shown text.
+    objXL->ExtractRawValues("A", 50, 50);
+    EXPECT_TRUE(objXL->ExtractedValues.array()(1, 1).isEmpty());
+    objXL->ExtractRawValues("C", 2, 2);
+    EXPECT_EQ(objXL->ExtractedValues.array()(1, 1), XLVariant("0.125"));
+    objXL->ExtractRawValues("D", 3, 3);
+    EXPECT_EQ(objXL->ExtractedValues.array()(1, 1), XLVariant("#N/A"));
+}
+
+TEST_F(XLReadLO, DisplayedReadsGiveTheTextsAsShown)
+{
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    struct Case { const char* col; QStringList texts; };
+    const Case cases[] = {
+        {"B", {"05-Jan-2026", "06-Jan-2026", "07-Jan-2026"}},
+        {"C", {"12.50%", "50.00%", "100.00%"}},
+        {"D", {"Open", "#N/A", "Open"}},
+        // Trimmed, and a cell with a line break comes back whole.
+        {"E", {"ab", "ab", "plain"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.col);
+        objXL->ExtractFmtValues(c.col, 2, 4);
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_FALSE(XLClipboard::HasText());
+    }
+}
+
+TEST_F(XLReadLO, DisplayedReadLeavesEveryColumnAndRowVisible)
+{
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    objXL->HideCol("B");
+    WS().Range(XLVariant("A3"))->EntireRow()->setHidden(true);
+    objXL->ExtractFmtValues("B", 2, 4);
+    EXPECT_EQ(Texts(), (QStringList{"05-Jan-2026", "06-Jan-2026", "07-Jan-2026"}));
+    EXPECT_FALSE(WS().Range(XLVariant("B1"))->EntireColumn()->Hidden());
+    EXPECT_FALSE(WS().Range(XLVariant("A3"))->EntireRow()->Hidden());
+}
+
+TEST_F(XLReadLO, AUsedRangeFromRow5To20IsReadWhole)
+{
+    const QString path = MakeBook("used.xlsx", [](XLWorksheet& ws) {
+        XLVariantArray values(16, 1);
+        for (int i = 1; i <= 16; ++i)
+            values(i, 1) = XLVariant(QStringLiteral("Task %1").arg(i + 4));
+        ws.Range(XLVariant("C5"), XLVariant("C20"))->setValue(XLVariant(values));
+    });
+    Open(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(objXL->UsedRows(), 20);  // the last used row, not the 16 used rows
+    objXL->ExtractRawValues("C", 5, objXL->UsedRows());
+    QStringList raw = Texts();
+    ASSERT_EQ(raw.size(), 16);
+    EXPECT_EQ(raw.first(), "Task 5");
+    EXPECT_EQ(raw.last(), "Task 20");
+    objXL->ExtractFmtValues("C", 5, objXL->UsedRows());
+    EXPECT_EQ(Texts(), raw);
+}
+
+TEST_F(XLReadLO, ACellTextHoldingALineBreakStaysOnItsRow)
+{
+    const QString path = MakeBook("breaks.xlsx", [](XLWorksheet& ws) {
+        ws.Range(XLVariant("A1"))->setValue(XLVariant("one"));
+        ws.Range(XLVariant("A2"))->setValue(XLVariant("two\r\nlines"));
+        ws.Range(XLVariant("A3"))->setValue(XLVariant("three\nlines"));
+        ws.Range(XLVariant("A4"))->setValue(XLVariant("four"));
+    });
+    Open(path, QStringLiteral("Sheet1"));
+    objXL->ExtractFmtValues("A", 1, 4);
+    EXPECT_EQ(Texts(), (QStringList{"one", "twolines", "threelines", "four"}));
+}
+
+TEST_F(XLReadLO, ColumnLettersBeyondTheLastColumnEndInTheHint)
+{
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    EXPECT_EQ(MessageOf([] { objXL->ExtractRawValues("XFE", 2, 4); }), QString());
+    EXPECT_EQ(objXL->ErrorLines,
+              (QStringList{"Unable to extract Task Field Values from the Task Worksheet in the Data Source File.", "",
+                           "Task Field: XFE", "", "Please ensure the Data Source Map Task Fields are valid.", ""}));
+}
+
+TEST_F(XLReadLO, FieldListHoldsHeadingsAndSampleValues)
+{
+    ActiveDefinition td;
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    ASSERT_EQ(objXL->UsedCols(), 5);
+    objXL->ExtractFldList(1);
+    ASSERT_EQ(td->FL_Count(), 5);
+    const QStringList letters{"A", "B", "C", "D", "E"};
+    const QStringList headings{"Task", "Start", "Done", "Status", "Note"};
+    for (int f = 1; f <= 5; ++f) {
+        EXPECT_EQ(td->getFL_TaskFld(f), letters[f - 1]);
+        EXPECT_EQ(td->getFL_TaskFldDesc(f), headings[f - 1]);
+    }
+    EXPECT_EQ(td->getFL_TaskFldValue(1, 3), "T3");
+    // Values in the standard conversion to text, not in the cell's format.
+    EXPECT_EQ(td->getFL_TaskFldValue(2, 1), XLVariant::Date(46027).toText());
+    EXPECT_EQ(td->getFL_TaskFldValue(3, 1), "0.125");
+    EXPECT_EQ(td->getFL_TaskFldValue(4, 2), "#N/A");
+    EXPECT_EQ(td->getFL_TaskFldValue(5, 1), "ab");
+}
+
+TEST_F(XLReadLO, ValueListHoldsEveryRowInOrder)
+{
+    ActiveDefinition td;
+    td->setVL_Count(4);
+    Open(kFormats, QStringLiteral("TASK LIST"));
+    objXL->ExtractValList("D", 4, 2, 5);
+    ASSERT_EQ(td->getVL_TaskFldValCount(4), 4);
+    EXPECT_EQ(td->getVL_TaskFldValue(4, 1), "Open");
+    EXPECT_EQ(td->getVL_TaskFldValue(4, 2), "#N/A");
+    EXPECT_EQ(td->getVL_TaskFldValue(4, 3), "Open");
+    EXPECT_EQ(td->getVL_TaskFldValue(4, 4), "");
+}
+
+} // namespace
