@@ -1,6 +1,9 @@
 #include "model/klDF_UI.h"
 
+#include "app/OBJ_Utils.h"
+#include "app/klMRU.h"
 #include "app/klModal.h"
+#include "app/klUP.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -44,14 +47,21 @@ bool TklDFUI::ExecOpenDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, false); }
 
 bool TklDFUI::ExecSaveDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, true); }
 
-// The preference defaults: one backup copy, no numbered copies.
-bool TklDFUI::BackupDF() { return true; }
+// The user preferences; their defaults while they do not exist.
+bool TklDFUI::BackupDF() { return objUP ? objUP->BackupDF() : true; }
 
-bool TklDFUI::IncBackup() { return false; }
+bool TklDFUI::IncBackup() { return objUP ? objUP->IncBackup() : false; }
 
-QString TklDFUI::DefaultOFFolder() { return QString(); }
+QString TklDFUI::DefaultOFFolder() { return objUP ? objUP->getDefaultOFFolder() : QString(); }
 
-void TklDFUI::MRUMoveToTop(const QString&) {}
+void TklDFUI::MRUMoveToTop(const QString& Path)
+{
+    if (!objMRUs)
+        return;
+    objMRUs->MoveToTop(Path);
+    objMRUs->Save();
+    objMRUs->UpdateMenus();
+}
 
 TklDFUI& DefaultDFUI()
 {

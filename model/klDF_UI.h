@@ -3,8 +3,8 @@
 // around it: the status-bar progress bar, the repaint of the definition list,
 // the open and save dialogs, the two backup preferences with the default
 // output folder, and the recently used list. The main window installs its
-// own implementation (TklDF::setUI); until then the defaults below work
-// without a main window.
+// own implementation (TklDF::setUI) of the window parts; the preferences and
+// the recently used list default to objUP and objMRUs (when they exist).
 #include <QString>
 #include <vector>
 
@@ -46,13 +46,14 @@ public:
 
     // The preferences a save reads: keep a backup copy, keep numbered copies,
     // and the default output folder (Save As starts there when the data
-    // file's folder does not exist).
+    // file's folder does not exist). Default: objUP's, or the preference
+    // defaults (a backup, no numbered copies, no folder) without it.
     virtual bool BackupDF();
     virtual bool IncBackup();
     virtual QString DefaultOFFolder();
 
     // Moves Path to the top of the recently used list, saves the list and
-    // rebuilds its menu entries.
+    // rebuilds its menu entries (objMRUs; nothing without it).
     virtual void MRUMoveToTop(const QString& Path);
 };
 

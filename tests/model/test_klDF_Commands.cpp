@@ -1,0 +1,552 @@
+// The file commands: New, the Open commands, Save, Save As and Close with
+// their questions, the backup copies, and what a refused or failed command
+// leaves behind.
+#include "app/F_StdDlg.h"
+#include "app/INI_Utils.h"
+#include "app/OBJ_Utils.h"
+#include "app/klAD.h"
+#include "model/klDF.h"
+#include "model/klDF_UI.h"
+#include "model/klDSF.h"
+#include "model/klDV.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <csignal>
+#include <deque>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The main window's side: dialogs answered from queues ("" cancels),
+// preferences set by the test, the recently used list recorded.
+class CmdUI : public TklDFUI {
+public:
+    bool ExecOpenDlg(TDFFileDlg& D) override { return Answer(D, OpenShown, OpenAnswers); }
+    bool ExecSaveDlg(TDFFileDlg& D) override { return Answer(D, SaveShown, SaveAnswers); }
+    bool BackupDF() override { return Backup; }
+    bool IncBackup() override { return Inc; }
+    QString DefaultOFFolder() override { return OFFolder; }
+    void MRUMoveToTop(const QString& Path) override { MRU.prepend(Path); }
+    void RepaintTDList() override { ++Repaints; }
+
+    std::deque<QString> OpenAnswers, SaveAnswers;
+    std::vector<TDFFileDlg> OpenShown, SaveShown;
+    bool Backup = true;
+    bool Inc = false;
+    QString OFFolder;
+    QStringList MRU;
+    int Repaints = 0;
+
+private:
+    static bool Answer(TDFFileDlg& D, std::vector<TDFFileDlg>& Shown, std::deque<QString>& Answers)
+    {
+        Shown.push_back(D);
+        if (Answers.empty())
+            return false;
+        const QString A = Answers.front();
+        Answers.pop_front();
+        if (A.isEmpty())
+            return false;
+        D.FileName = A;
+        return true;
+    }
+};
+
+// Answers the standard dialog by message id (Yes unless told otherwise).
+class Prompts {
+public:
+    Prompts()
+    {
+        rec.answer = [this](QDialog* d) {
+            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            ids << dlg->MsgID();
+            lines.push_back(dlg->MsgLines);
+            buttons.push_back(int(dlg->BBtn_L->isVisibleTo(dlg)) + int(dlg->BBtn_M->isVisibleTo(dlg))
+                              + int(dlg->BBtn_R->isVisibleTo(dlg)));
+            const auto it = answers.find(dlg->MsgID());
+            return it == answers.end() ? int(mrYes) : it->second;
+        };
+    }
+    kltest::ModalRecorder rec;
+    std::map<QString, int> answers;
+    QStringList ids;
+    std::vector<QStringList> lines;
+    std::vector<int> buttons;
+};
+
+QByteArray ReadBytes(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+unsigned Mode(const QString& Path)
+{
+    struct stat st {};
+    return stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+class DFCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        objTDs = &tds;
+        objDV = &dv;
+        objDF = &df;
+        df.setUI(&ui);
+    }
+    void TearDown() override
+    {
+        IniClose(false);
+        objTDs = nullptr;
+        objDV = nullptr;
+        objDF = nullptr;
+    }
+    // A new file saved as Name with definitions described Descs.
+    QString Saved(const QString& Name, const QStringList& Descs)
+    {
+        Prompts p;
+        EXPECT_TRUE(df.New());
+        tds.getItems(1)->setDescription(Descs.value(0));
+        for (int i = 1; i < Descs.size(); ++i)
+            tds.getItems(tds.Add())->setDescription(Descs[i]);
+        // With a series chosen the load validation has nothing to repair.
+        for (int i = 1; i <= tds.Count(); ++i)
+            tds.getItems(i)->SCO()->setGenerateACT(true);
+        const QString Path = dir.file(Name);
+        ui.SaveAnswers.push_back(Path);
+        EXPECT_TRUE(df.SaveAs());
+        return Path;
+    }
+
+    kltest::TempDir dir;
+    TklTDs tds;
+    TklDV dv;
+    TklDF df{QStringList()};
+    CmdUI ui;
+};
+
+} // namespace
+
+TEST_F(DFCommandTest, NewAsksNothingAndItsFirstSaveIsSaveAs)
+{
+    Prompts p;
+    ASSERT_TRUE(df.New());
+    EXPECT_TRUE(p.ids.isEmpty());
+    EXPECT_EQ(df.getDPFE(), "Untitled.tovx");
+    EXPECT_TRUE(df.Untitled());
+    EXPECT_FALSE(df.NoDataFile());
+    ASSERT_EQ(tds.Count(), 1);
+    EXPECT_EQ(tds.ActiveTD(), 1);
+    EXPECT_EQ(tds.getItems(1)->getDescription(), "Enter Description Here...");
+
+    const QString Path = dir.file("Plan.tovx");
+    ui.SaveAnswers = {dir.file("Plan")};
+    ASSERT_TRUE(df.Save());
+    ASSERT_EQ(ui.SaveShown.size(), 1u);
+    const TDFFileDlg& D = ui.SaveShown[0];
+    EXPECT_EQ(D.Title, " Save Data File As... ");
+    EXPECT_EQ(D.FileName, "Untitled.tovx");
+    EXPECT_EQ(D.DefaultExtn, "tovx");
+    ASSERT_EQ(D.FileTypes.size(), 1u);
+    EXPECT_EQ(D.FileTypes[0].Name, "Data Files (*.tovx)");
+    EXPECT_EQ(D.FileTypes[0].Mask, "*.tovx");
+    EXPECT_EQ(df.getDPFE(), Path);
+    EXPECT_FALSE(df.Untitled());
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOVX);
+    EXPECT_EQ(ui.MRU, QStringList{Path});
+    EXPECT_TRUE(QFile::exists(Path));
+    EXPECT_EQ(Mode(Path), 0600u);
+
+    // The next Save writes in place, after the backup copy.
+    ASSERT_TRUE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_EQ(ReadBytes(dir.file("Plan.~tovx")), ReadBytes(Path));
+    EXPECT_EQ(Mode(dir.file("Plan.~tovx")), 0600u);
+}
+
+TEST_F(DFCommandTest, SaveAsGivesTheExtensionAndAsksBeforeOverwriting)
+{
+    const struct {
+        const char* chosen;
+        const char* saved;
+    } cases[] = {{"report", "report.tovx"}, {"report.txt", "report.tovx"}, {"other.TOVX ", "other.TOVX"},
+                 {"copy.~tovx", "copy.tovx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Prompts p;
+        p.answers["UDF026"] = mrYes;
+        ASSERT_TRUE(df.New());
+        ui.SaveAnswers = {dir.file(c.chosen)};
+        ASSERT_TRUE(df.SaveAs());
+        EXPECT_EQ(df.getDPFE(), dir.file(c.saved));
+        EXPECT_TRUE(QFile::exists(dir.file(c.saved)));
+    }
+
+    // An existing name: No shows the dialog again with the corrected name,
+    // Cancel ends Save As without writing.
+    const QByteArray Before = ReadBytes(dir.file("report.tovx"));
+    Prompts p;
+    p.answers["UDF026"] = mrNo;
+    ui.SaveShown.clear();
+    ui.SaveAnswers = {dir.file("report.txt"), ""};
+    EXPECT_FALSE(df.SaveAs());
+    ASSERT_EQ(p.ids, QStringList{"UDF026"});
+    EXPECT_EQ(p.lines[0], (QStringList{"The selected file already exists.", "", dir.file("report.tovx"), "",
+                                       "Do you wish to overwrite this file?"}));
+    ASSERT_EQ(ui.SaveShown.size(), 2u);
+    EXPECT_EQ(ui.SaveShown[1].FileName, dir.file("report.tovx"));
+    p.answers["UDF026"] = mrCancel;
+    ui.SaveAnswers = {dir.file("report")};
+    EXPECT_FALSE(df.SaveAs());
+    EXPECT_EQ(ReadBytes(dir.file("report.tovx")), Before);
+    EXPECT_EQ(df.getDPFE(), dir.file("copy.tovx"));
+}
+
+TEST_F(DFCommandTest, ElevenSavesKeepNineNumberedBackups)
+{
+    ui.Inc = true;
+    const QString Path = Saved("Plan.tovx", {"Save 1"});
+    for (int k = 2; k <= 11; ++k) {
+        tds.getItems(1)->setDescription("Save " + QString::number(k));
+        ASSERT_TRUE(df.Save()) << k;
+    }
+    const auto Holds = [](const QString& File, int k) {
+        return ReadBytes(File).contains("Description=Save " + QByteArray::number(k) + "\r\n");
+    };
+    EXPECT_TRUE(Holds(Path, 11));
+    EXPECT_TRUE(Holds(dir.file("Plan.~tovx"), 10));
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(Holds(dir.file("Plan.~tovx" + QString::number(n)), 10 - n));
+        EXPECT_EQ(Mode(dir.file("Plan.~tovx" + QString::number(n))), 0600u);
+    }
+    EXPECT_FALSE(QFile::exists(dir.file("Plan.~tovx10")));
+    // No stray temporary files are left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 11);
+}
+
+TEST_F(DFCommandTest, BackupPreferencesChooseTheCopies)
+{
+    const struct {
+        bool backup;
+        bool inc;
+        bool plain;
+        bool numbered;
+    } cases[] = {{true, false, true, false}, {false, true, false, false}, {false, false, false, false}};
+    for (const auto& c : cases) {
+        kltest::TempDir d;
+        ui.Backup = c.backup;
+        ui.Inc = c.inc;
+        Prompts p;
+        ASSERT_TRUE(df.New());
+        ui.SaveAnswers = {d.file("Plan.tovx")};
+        ASSERT_TRUE(df.SaveAs());
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(df.Save());
+        EXPECT_EQ(QFile::exists(d.file("Plan.~tovx")), c.plain);
+        EXPECT_EQ(QFile::exists(d.file("Plan.~tovx1")), c.numbered);
+    }
+}
+
+TEST_F(DFCommandTest, FailedWriteLeavesTheFileAndItsBackupsAsTheyWere)
+{
+    ui.Inc = true;
+    const QString Path = Saved("Plan.tovx", {"First"});
+    tds.getItems(1)->setDescription("Second");
+    ASSERT_TRUE(df.Save());
+    const QByteArray File = ReadBytes(Path), Backup = ReadBytes(dir.file("Plan.~tovx"));
+
+    // A full disk: the file size limit stops the writing of a larger file.
+    for (int i = 0; i < 60; ++i)
+        tds.getItems(tds.Add())->setDescription("Definition " + QString::number(i));
+    df.setModified(true);
+    {
+        Prompts p;
+        const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit Old{};
+        getrlimit(RLIMIT_FSIZE, &Old);
+        rlimit Small = Old;
+        Small.rlim_cur = static_cast<rlim_t>(File.size() + 1000);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+        const bool R = df.Save();
+        setrlimit(RLIMIT_FSIZE, &Old);
+        std::signal(SIGXFSZ, OldHandler);
+        EXPECT_FALSE(R);
+        ASSERT_EQ(p.ids, QStringList{"UDF020"});
+        EXPECT_EQ(p.lines[0].mid(0, 4), (QStringList{"The Data File could not be saved.", "", Path, ""}));
+        EXPECT_TRUE(p.lines[0].value(4).startsWith("Details: "));
+    }
+    EXPECT_EQ(ReadBytes(Path), File);
+    EXPECT_EQ(ReadBytes(dir.file("Plan.~tovx")), Backup);
+    EXPECT_FALSE(QFile::exists(dir.file("Plan.~tovx2")));
+    EXPECT_TRUE(df.Modified());
+    EXPECT_EQ(tds.Count(), 61);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // A backup copy that cannot be made stops the save before the file.
+    {
+        Prompts p;
+        ui.Inc = false;
+        ASSERT_TRUE(QFile::remove(dir.file("Plan.~tovx")));
+        ASSERT_TRUE(QDir().mkpath(dir.file("Plan.~tovx")));
+        EXPECT_FALSE(df.Save());
+        ASSERT_EQ(p.ids, QStringList{"UDF020"});
+        EXPECT_EQ(p.lines[0].mid(0, 3), (QStringList{"Unable to create the Backup Data File.", "",
+                                                     "The Data File could not be saved."}));
+        EXPECT_EQ(ReadBytes(Path), File);
+    }
+
+    // Save As onto a folder fails and keeps the previous path.
+    {
+        Prompts p;
+        p.answers["UDF026"] = mrYes;
+        ASSERT_TRUE(QDir().mkpath(dir.file("Taken.tovx")));
+        ui.SaveAnswers = {dir.file("Taken.tovx")};
+        EXPECT_FALSE(df.SaveAs());
+        EXPECT_TRUE(p.ids.contains("UDF020"));
+        EXPECT_EQ(df.getDPFE(), Path);
+        EXPECT_TRUE(df.Modified());
+    }
+}
+
+TEST_F(DFCommandTest, BackupCopiesOpenReadOnly)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(df.Save());
+    ASSERT_TRUE(QFile::copy(dir.file("Plan.~tovx"), dir.file("Plan.~tovx3")));
+    {
+        Prompts p;
+        p.answers["UDF001"] = mrNo;
+        EXPECT_FALSE(df.OpenMRU(dir.file("Plan.~tovx3")));
+        EXPECT_EQ(df.getDPFE(), Path);
+        EXPECT_FALSE(df.IsBackup());
+    }
+    Prompts p;
+    ASSERT_TRUE(df.OpenMRU(dir.file("Plan.~tovx3")));
+    ASSERT_EQ(p.ids, QStringList{"UDF001"});
+    EXPECT_EQ(p.lines[0], (QStringList{"The following Data File is a Backup Data File.", "", dir.file("Plan.~tovx3"),
+                                       "", "Changes cannot be saved to the Data File.", "",
+                                       "Do you wish to open the Data File (Read-Only)?"}));
+    EXPECT_TRUE(df.IsBackup());
+    EXPECT_EQ(ui.MRU.first(), dir.file("Plan.~tovx3"));
+    // Save turns into Save As.
+    ui.SaveShown.clear();
+    EXPECT_FALSE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+}
+
+TEST_F(DFCommandTest, ReopeningTheOpenFileAsks)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    {
+        Prompts p;
+        p.answers["UDF024"] = mrNo;
+        EXPECT_FALSE(df.OpenDropFiles(Path));
+        ASSERT_EQ(p.ids, QStringList{"UDF024"});
+        EXPECT_EQ(p.lines[0], (QStringList{"The selected Data File is already open.", "", Path, "",
+                                           "Do you wish to reopen the Data File?"}));
+    }
+    tds.getItems(1)->setDescription("Changed");
+    df.setModified(true);
+    Prompts p;
+    p.answers["UDF022"] = mrNo;
+    ASSERT_TRUE(df.OpenDropFiles(Path));
+    EXPECT_EQ(p.ids, (QStringList{"UDF022", "UDF024"}));
+    EXPECT_EQ(p.buttons[0], 3);
+    EXPECT_EQ(p.lines[1][4], "Any unsaved changes made to the Data File will be lost if it is reopened.");
+    EXPECT_EQ(tds.getItems(1)->getDescription(), "Plan");
+    EXPECT_FALSE(df.Modified());
+}
+
+TEST_F(DFCommandTest, RefusedOpenLeavesTheOpenFileExactlyAsItWas)
+{
+    const QString Path = Saved("Plan.tovx", {"One", "Two"});
+    tds.getItems(2)->setDescription("Two changed");
+    df.setModified(true);
+    const QString Other = dir.file("Other.tovx");
+    {
+        QFile f(Other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Kelo TOV Vyn]\r\nApplication=Kelo TOV Vyn: Tovmaker\r\nVersion=7.1.0.0\r\nTD_Count=1\r\n"
+                "[Kelo TOV Vyn\\TD_1]\r\nDescription=Other\r\n");
+    }
+    Prompts p;
+    p.answers["UDF022"] = mrNo;
+    p.answers["UDF006"] = mrNo;
+    EXPECT_FALSE(df.OpenMRU(Other));
+    EXPECT_EQ(p.ids, (QStringList{"UDF022", "UDF006"}));
+    EXPECT_EQ(df.getDPFE(), Path);
+    EXPECT_TRUE(df.Modified());
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOVX);
+    EXPECT_EQ(df.FileVersion(), QStringLiteral(KL_VERSION));
+    ASSERT_EQ(tds.Count(), 2);
+    EXPECT_EQ(tds.getItems(2)->getDescription(), "Two changed");
+    // A following Save writes the open file in place.
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(ReadBytes(Path).contains("Description=Two changed"));
+
+    // Another version, opened on Yes, needs Save As.
+    p.answers["UDF006"] = mrYes;
+    ASSERT_TRUE(df.OpenMRU(Other));
+    EXPECT_EQ(df.FileVersion(), "7.1.0.0");
+    EXPECT_TRUE(df.SaveAsRequired(true));
+}
+
+TEST_F(DFCommandTest, OlderFormatIsSavedUnderANewNameThenInPlace)
+{
+    const QString Path = dir.file("old.tovk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk", Path));
+    Prompts p;
+    ASSERT_TRUE(df.OpenDropFiles(Path));
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOVK);
+    ui.SaveAnswers = {dir.file("new")};
+    ASSERT_TRUE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_EQ(ui.SaveShown[0].FileName, "old.tovk");
+    EXPECT_EQ(df.getDPFE(), dir.file("new.tovx"));
+    EXPECT_EQ(df.getFormat(), TDFFormat::TOVX);
+    ASSERT_TRUE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    // The older file itself is never written.
+    EXPECT_EQ(ReadBytes(Path), ReadBytes(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk"));
+}
+
+TEST_F(DFCommandTest, ACutFileIsSavedOnlyUnderANewName)
+{
+    const QString Path = dir.file("Cut.tovx");
+    {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Kelo TOV Vyn]\r\nApplication=Kelo TOV Vyn: Tovmaker\r\nVersion=") + KL_VERSION
+                + "\r\n[Kelo TOV Vyn\\TD_1]\r\nDescription=Unread\r\n");
+    }
+    const QByteArray Before = ReadBytes(Path);
+    Prompts p;
+    ASSERT_TRUE(df.OpenDropFiles(Path));
+    EXPECT_EQ(tds.Count(), 0);
+    EXPECT_TRUE(df.LoadCut());
+    EXPECT_FALSE(df.Save()); // the dialog is cancelled
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_EQ(ReadBytes(Path), Before);
+}
+
+TEST_F(DFCommandTest, VanishedFileIsOfferedForSavingFirst)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(QFile::remove(Path));
+    Prompts p;
+    ASSERT_TRUE(df.Close(true));
+    ASSERT_EQ(p.ids, QStringList{"UDF021"});
+    EXPECT_EQ(p.lines[0], (QStringList{"The Data File cannot be found.", "", Path, "",
+                                       "It may have been deleted, moved, renamed, or is no longer accessible.", "",
+                                       "Do you wish to save the Data File now?"}));
+    EXPECT_TRUE(ReadBytes(Path).contains("Description=Plan"));
+    EXPECT_TRUE(df.NoDataFile());
+    EXPECT_EQ(df.getDPFE(), "");
+    EXPECT_EQ(tds.Count(), 0);
+}
+
+TEST_F(DFCommandTest, SaveChangesQuestions)
+{
+    Saved("Plan.tovx", {"Plan"});
+    df.setModified(true);
+    {
+        // Closing the window offers Yes and No only.
+        Prompts p;
+        p.answers["UDF023"] = mrNo;
+        ASSERT_TRUE(df.Close(false));
+        ASSERT_EQ(p.ids, QStringList{"UDF023"});
+        EXPECT_EQ(p.buttons[0], 2);
+        EXPECT_EQ(p.lines[0], (QStringList{"Do you wish to save changes to the Data File?", "", dir.file("Plan.tovx")}));
+    }
+    {
+        // Yes for an untitled file opens Save As; cancelling it cancels New.
+        Prompts p;
+        ASSERT_TRUE(df.New());
+        df.setModified(true);
+        ui.SaveShown.clear();
+        EXPECT_FALSE(df.New());
+        EXPECT_EQ(p.ids, QStringList{"UDF022"});
+        EXPECT_EQ(ui.SaveShown.size(), 1u);
+        EXPECT_TRUE(df.Modified());
+        EXPECT_TRUE(df.Untitled());
+        // Cancel in the question cancels the command.
+        p.answers["UDF022"] = mrCancel;
+        EXPECT_FALSE(df.Close(true));
+        EXPECT_FALSE(df.NoDataFile());
+    }
+}
+
+TEST_F(DFCommandTest, OpenDialogSetUpAndExtensionCheck)
+{
+    Prompts p;
+    ui.OpenAnswers = {dir.file("notes.txt")};
+    {
+        QFile f(dir.file("notes.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(df.OpenDlg());
+    ASSERT_EQ(ui.OpenShown.size(), 1u);
+    const TDFFileDlg& D = ui.OpenShown[0];
+    EXPECT_EQ(D.Title, "Open Data File...");
+    EXPECT_EQ(D.Folder, QDir::currentPath());
+    EXPECT_EQ(D.OKCaption, "&Open");
+    EXPECT_EQ(D.DefaultExtn, "tovx");
+    ASSERT_EQ(D.FileTypes.size(), 4u);
+    EXPECT_EQ(D.FileTypes[0].Name, "Data Files (*.tovx; *.~tovx*)");
+    EXPECT_EQ(D.FileTypes[0].Mask, "*.tovx;*.~tovx*");
+    EXPECT_EQ(D.FileTypes[1].Name, "Kelo TOV Osterly Data Files (*.tovk;*.~tovk*)");
+    EXPECT_EQ(D.FileTypes[2].Mask, "*.tov;*.~tov");
+    EXPECT_EQ(D.FileTypes[3].Mask, "*.*");
+    ASSERT_EQ(p.ids.size(), 1);
+    EXPECT_TRUE(p.ids[0].startsWith("UDV"));
+
+    // A data file chosen in the dialog opens and goes to the recently used list.
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(df.Close(true));
+    ui.OpenAnswers = {Path};
+    ASSERT_TRUE(df.OpenDlg());
+    EXPECT_EQ(df.getDPFE(), Path);
+    EXPECT_EQ(ui.MRU.first(), Path);
+    EXPECT_EQ(tds.getItems(1)->getDescription(), "Plan");
+}
+
+TEST_F(DFCommandTest, CommandLineFileOpensOnceAndSampleMustExist)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(df.Close(true));
+    TklDF cmd(QStringList{Path});
+    cmd.setUI(&ui);
+    objDF = &cmd;
+    Prompts p;
+    EXPECT_TRUE(cmd.OpenCmdLine(Path));
+    EXPECT_FALSE(cmd.OpenCmdLine(Path));
+    EXPECT_FALSE(cmd.OpenSecondInstance(Path));
+    cmd.setSecondInstancePending(true);
+    EXPECT_TRUE(cmd.OpenSecondInstance(Path));
+    EXPECT_EQ(p.ids, QStringList{"UDF024"});
+
+    TklAD ad;
+    objAD = &ad;
+    ad.SampleDF_DPFE = dir.file("Samples/Sample.tovx");
+    EXPECT_FALSE(cmd.OpenSample());
+    objAD = nullptr;
+    ASSERT_EQ(p.ids.size(), 2);
+    EXPECT_EQ(p.ids[1], "UDF025");
+    EXPECT_EQ(p.lines[1], (QStringList{"Unable to find the following Sample Data File.", "",
+                                       dir.file("Samples/Sample.tovx"), "",
+                                       "It may have been deleted, moved, renamed, or is no longer accessible.", "",
+                                       "Please re-install Kelo TOV Vyn to resolve this issue.", ""}));
+    EXPECT_EQ(cmd.getDPFE(), Path);
+}
