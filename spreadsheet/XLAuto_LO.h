@@ -3,9 +3,15 @@
 // private headless office process of its own (throw-away profile, unique
 // pipe), driven through UNO. See XLAuto.h for the object model.
 //
-// Process hygiene: the office runs in its own process group and dies with the
-// thread that started it; Quit (and the destruction of the last reference to
-// the application) ends the group. A watchdog turns a call that does not
+// Process hygiene: the office runs in its own process group and is killed
+// when the thread that started it ends (so start it from the thread that
+// lives as long as the work, the user-interface thread); Quit (and the
+// destruction of the last reference to the application) ends the group.
+// Work folders (profile, private copies of the workbooks) live under the
+// temporary folder as kl-office-<pid>-XXXXXX and are removed by Quit; those
+// of runs that ended without quitting are removed by the next start. The
+// first start ignores SIGPIPE in this program (when it was not handled), so
+// that writing to an office that has just died fails instead of ending it. A watchdog turns a call that does not
 // return within the call timeout into a failure: it kills the office, the
 // call fails with RPC_S_CALL_FAILED and every later call with
 // RPC_S_SERVER_UNAVAILABLE.

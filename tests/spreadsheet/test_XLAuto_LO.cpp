@@ -184,6 +184,8 @@ TEST_F(XLAutoLO, PasswordsOfXlsAndXlsx)
 
         XLWorkbookPtr ok = Open(path, QStringLiteral("Pa55 word"));
         EXPECT_EQ(First(ok)->Range("A1")->Value2(), XLVariant("hidden value"));
+        First(ok)->Range("A1")->Copy();
+        EXPECT_EQ(XLClipboard::Text(), QStringLiteral("hidden value\r\n"));
         ok->Close(false);
 
         const EOleException wrong = FailureOf([&] { Open(path, QStringLiteral("pa55 word")); });
