@@ -62,30 +62,11 @@ int main(int argc, char** argv)
     InitUIL_EN(intUILIndex);
     objDV = new TklDV;
     objTDs = new TklTDs;
-    objDF = new TklDF(QStringList());
-
-    for (int i = 1; i <= 255; ++i) {
-        objTDs->Add();
-        Fill(*objTDs->getItems(i), i);
-    }
-    QTemporaryDir Dir;
-    const QString Path = Dir.filePath("Bench.tovx");
-
-    // Untitled-free path: Save As without a dialog is the same writing.
-    QElapsedTimer T;
-    T.start();
-    objDF->New(); // resets the list; fill it again below
-    objTDs->Clear();
-    for (int i = 1; i <= 255; ++i) {
-        objTDs->Add();
-        Fill(*objTDs->getItems(i), i);
-    }
-    const qint64 FillMs = T.restart();
-    (void)FillMs;
 
     class BenchDF : public TklDF {
     public:
         BenchDF() : TklDF(QStringList()) {}
+        // A titled file of this edition, so that Save writes in place.
         void SetPath(const QString& P)
         {
             FDPFE = P;
@@ -93,8 +74,14 @@ int main(int argc, char** argv)
             FUntitled = false;
         }
     } DF;
+    objDF = &DF;
+    for (int i = 1; i <= 255; ++i)
+        Fill(*objTDs->getItems(objTDs->Add()), i);
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("Bench.tovx");
+    QElapsedTimer T;
     DF.SetPath(Path);
-    T.restart();
+    T.start();
     const bool Saved = DF.SaveFile(false);
     const qint64 WriteMs = T.restart();
     const bool Opened = DF.Open(Path, false);
@@ -104,5 +91,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(WriteMs), static_cast<long long>(QFileInfo(Path).size()));
     std::printf("read 255 definitions:  %s, %lld ms, %d definitions\n", Opened ? "ok" : "FAILED",
                 static_cast<long long>(ReadMs), objTDs->Count());
-    return Saved && Opened && objTDs->Count() == 255 ? 0 : 1;
+    const bool Ok = Saved && Opened && objTDs->Count() == 255;
+    objDF = nullptr;
+    return Ok ? 0 : 1;
 }

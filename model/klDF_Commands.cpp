@@ -62,7 +62,7 @@ QString FolderOf(const QString& Path)
 QString NewSiblingFile(const QString& Target)
 {
     const QFileInfo Info(Target);
-    QTemporaryFile T(Info.absolutePath() + QStringLiteral("/.") + Info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile T(Info.absolutePath() + QStringLiteral("/.kl-save-XXXXXX"));
     T.setAutoRemove(false);
     if (!T.open())
         throw Exception(QStringLiteral("Cannot create a file in \"%1\". %2").arg(Info.absolutePath(), T.errorString()));
@@ -338,9 +338,13 @@ bool TklDF::SaveFile(bool BackupAllowed)
     const QString Path = getDPFE();
     QString Tmp;
     try {
+        // A data file reached through a symbolic link is replaced where the
+        // link points, so the link stays.
+        const QFileInfo Info(Path);
+        const QString Target = Info.isSymLink() ? Info.symLinkTarget() : Path;
         // The new content goes into a file beside the data file first, so a
         // failed write leaves the data file and its backups as they were.
-        Tmp = NewSiblingFile(Path);
+        Tmp = NewSiblingFile(Target);
         IniOpenForSave(Tmp);
         SaveTOVX();
         IniClose(true);
@@ -353,7 +357,7 @@ bool TklDF::SaveFile(bool BackupAllowed)
                 throw EBackupFailed(E.Message);
             }
         }
-        RenameOver(Tmp, Path);
+        RenameOver(Tmp, Target);
     } catch (const std::exception& E) {
         const auto* Own = dynamic_cast<const Exception*>(&E);
         const QString Msg = Own ? Own->Message : QString::fromLocal8Bit(E.what());

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <csignal>
 #include <deque>
@@ -549,4 +550,17 @@ TEST_F(DFCommandTest, CommandLineFileOpensOnceAndSampleMustExist)
                                        "It may have been deleted, moved, renamed, or is no longer accessible.", "",
                                        "Please re-install Kelo TOV Vyn to resolve this issue.", ""}));
     EXPECT_EQ(cmd.getDPFE(), Path);
+}
+
+TEST_F(DFCommandTest, SavingThroughALinkKeepsTheLink)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    const QString Link = dir.file("Link.tovx");
+    ASSERT_TRUE(QFile::link(Path, Link));
+    Prompts p;
+    ASSERT_TRUE(df.OpenMRU(Link));
+    tds.getItems(1)->setDescription("Through the link");
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_TRUE(ReadBytes(Path).contains("Description=Through the link"));
 }
