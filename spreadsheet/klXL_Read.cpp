@@ -262,13 +262,17 @@ int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
                     start = end + 2;
                 }
                 // A cell whose text holds a line break arrives in double
-                // quotes with a bare line feed at each break.
+                // quotes with a bare line feed at each break; one whose text
+                // holds a tab arrives in double quotes too.
+                const QChar quote = QLatin1Char('"');
                 for (int k = 1; k <= n; ++k) {
                     QString t = values(k, 1).text();
                     if (t.contains(QLatin1Char('\n'))) {
                         t = t.mid(1, t.size() - 2);
                         t.remove(QLatin1Char('\n'));
                         values(k, 1) = XLVariant(t);
+                    } else if (t.contains(QLatin1Char('\t')) && t.size() >= 2 && t.startsWith(quote) && t.endsWith(quote)) {
+                        values(k, 1) = XLVariant(Trim(t.mid(1, t.size() - 2)));
                     }
                 }
                 ExtractedValues = XLVariant(values);

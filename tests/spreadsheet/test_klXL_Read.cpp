@@ -195,6 +195,8 @@ TEST_F(XLReadFake, CopiedTextIsCutIntoOneTrimmedValuePerRow)
         // A lone carriage return belongs to the line.
         {"a\rb\r\n\r\n", 2, {"a\rb", ""}},
         {"\t x \t\r\n", 1, {"x"}},
+        // So does a cell whose text holds a tab.
+        {"\"t\tu\"\r\n\"\tv\t\"\r\n", 2, {"t\tu", "v"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -452,17 +454,37 @@ TEST_F(XLReadLO, AUsedRangeFromRow5To20IsReadWhole)
     EXPECT_EQ(Texts(), raw);
 }
 
-TEST_F(XLReadLO, ACellTextHoldingALineBreakStaysOnItsRow)
+TEST_F(XLReadLO, ACellTextHoldingALineBreakOrATabStaysOnItsRow)
 {
     const QString path = MakeBook("breaks.xlsx", [](XLWorksheet& ws) {
         ws.Range(XLVariant("A1"))->setValue(XLVariant("one"));
         ws.Range(XLVariant("A2"))->setValue(XLVariant("two\r\nlines"));
         ws.Range(XLVariant("A3"))->setValue(XLVariant("three\nlines"));
-        ws.Range(XLVariant("A4"))->setValue(XLVariant("four"));
+        ws.Range(XLVariant("A4"))->setValue(XLVariant("four\tcolumns"));
+        ws.Range(XLVariant("A5"))->setValue(XLVariant("five"));
     });
     Open(path, QStringLiteral("Sheet1"));
-    objXL->ExtractFmtValues("A", 1, 4);
-    EXPECT_EQ(Texts(), (QStringList{"one", "twolines", "threelines", "four"}));
+    objXL->ExtractFmtValues("A", 1, 5);
+    EXPECT_EQ(Texts(), (QStringList{"one", "twolines", "threelines", "four\tcolumns", "five"}));
+}
+
+TEST_F(XLReadLO, AnXlsWorkbookIsReadWithinItsOwnLimits)
+{
+    const QString path = MakeBook("old.xls", [](XLWorksheet& ws) {
+        ws.Range(XLVariant("A1"), XLVariant("A2"))->setValue(XLVariant(XLVariantArray(2, 1, XLVariant(1.5))));
+    });
+    Open(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(objXL->MaxCols(), 256);
+    // The last column of the workbook can be hidden and is shown again by
+    // the displayed read, which unhides up to column IV and row 65536.
+    objXL->HideCol("IV");
+    EXPECT_TRUE(WS().Range(XLVariant("IV1"))->EntireColumn()->Hidden());
+    objXL->ExtractFmtValues("A", 1, 2);
+    EXPECT_EQ(Texts(), (QStringList{"1.5", "1.5"}));
+    EXPECT_FALSE(WS().Range(XLVariant("IV1"))->EntireColumn()->Hidden());
+    // Column IW does not exist there.
+    EXPECT_EQ(MessageOf([] { objXL->ExtractRawValues("IW", 1, 2); }), QString());
+    EXPECT_EQ(objXL->ErrorLines.value(2), "Task Field: IW");
 }
 
 TEST_F(XLReadLO, ColumnLettersBeyondTheLastColumnEndInTheHint)
