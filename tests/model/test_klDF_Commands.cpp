@@ -564,3 +564,29 @@ TEST_F(DFCommandTest, SavingThroughALinkKeepsTheLink)
     EXPECT_TRUE(QFileInfo(Link).isSymLink());
     EXPECT_TRUE(ReadBytes(Path).contains("Description=Through the link"));
 }
+
+TEST_F(DFCommandTest, ReadOnlyFileOpensReadOnlyUntilTheAttributeGoes)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(df.Close(true));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner));
+    {
+        Prompts p;
+        p.answers["UDF002"] = mrNo;
+        EXPECT_FALSE(df.OpenMRU(Path));
+        EXPECT_TRUE(df.NoDataFile());
+    }
+    Prompts p;
+    ASSERT_TRUE(df.OpenMRU(Path));
+    ASSERT_EQ(p.ids, QStringList{"UDF002"});
+    EXPECT_EQ(p.lines[0][0], "The following Data File is read-only.");
+    EXPECT_TRUE(df.ReadOnly());
+    ui.SaveShown.clear();
+    EXPECT_FALSE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    // The attribute removed outside the program: Save writes in place.
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_TRUE(df.Save());
+    EXPECT_EQ(ui.SaveShown.size(), 1u);
+    EXPECT_FALSE(df.ReadOnly());
+}
