@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
+  unzip
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
