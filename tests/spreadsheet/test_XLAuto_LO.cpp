@@ -493,6 +493,21 @@ TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
     EXPECT_FALSE(GroupAlive(pid));
 }
 
+TEST(XLAutoLOProcess, QuitOfAHungOfficeLeavesNoProcess)
+{
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    app->Workbooks()->Add();
+    XLSetCallTimeout(app.get(), 1000);
+    ::kill(pid, SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_NO_THROW(app->Quit());
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_FALSE(GroupAlive(pid));
+}
+
 TEST(XLAutoLOProcess, CrashedOfficeFailsEveryCall)
 {
     XLApplicationPtr app = CreateXLApplication_LO();
