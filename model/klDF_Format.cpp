@@ -532,15 +532,6 @@ QStringList FailureLines(int Headline, const QString& Path, const QString& Detai
 using namespace DFFormat;
 
 namespace {
-QString UpperAZ2(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
 QString ProgramVersion() { return objAD ? objAD->getVersion() : QStringLiteral(KL_VERSION); }
 
 // The three format-specific parts of the detection messages.
@@ -597,10 +588,11 @@ bool AskTooMany(const TFormatTexts& F, const QString& Path, int Found)
                     2142, 2143) == mrYes;
 }
 
-// The product line and the checks of the version's first character.
+// Whether the first character of Version, upper-cased, is that of the
+// format's supported versions.
 bool VersionSupported(const TFormatTexts& F, const QString& Version)
 {
-    return UpperAZ2(Version.left(1)) == QLatin1String(F.VersionChar);
+    return UpperAZ(Version.left(1)) == QLatin1String(F.VersionChar);
 }
 
 int CountSections(const std::function<QString(int)>& Name, int From)
@@ -637,7 +629,7 @@ bool TklDF::DetectFormat(const QString& Path)
     const QString Root = First ? QLatin1String(ProductTOV) + "\\DAT" : QString::fromLatin1(F->Product);
 
     const QString App = Trim(IniReadString(Root, First ? "Product" : "Application", QString()));
-    if (UpperAZ2(App) != UpperAZ2(QString::fromLatin1(F->Expected)) && !AskAppMismatch(*F, Path, App))
+    if (UpperAZ(App) != UpperAZ(QString::fromLatin1(F->Expected)) && !AskAppMismatch(*F, Path, App))
         return false;
 
     FFileVersion = Trim(IniReadString(Root, "Version", QString()));
@@ -646,7 +638,7 @@ bool TklDF::DetectFormat(const QString& Path)
         return false;
     }
     if (F->Format == TDFFormat::TOVX) {
-        if (UpperAZ2(FFileVersion) != UpperAZ2(ProgramVersion())
+        if (UpperAZ(FFileVersion) != UpperAZ(ProgramVersion())
             && AskYesNo("UDF006",
                         {::Format(getUIT(2243), {ProductTOVX}), QString(), Path, QString(),
                          ::Format(getUIT(2244), {FFileVersion}), QString(), getUIT(2245), QString(), getUIT(2246)},

@@ -32,7 +32,7 @@ bool ExecFileDlg(TDFFileDlg& Dlg, bool Save)
     if (!Dlg.FileName.isEmpty())
         Fd.selectFile(Dlg.FileName);
     if (!Dlg.OKCaption.isEmpty())
-        Fd.setLabelText(QFileDialog::Accept, QString(Dlg.OKCaption).remove(QLatin1Char('&')));
+        Fd.setLabelText(QFileDialog::Accept, Dlg.OKCaption);
     if (kl::ExecModal(&Fd) != QDialog::Accepted)
         return false;
     const QStringList Files = Fd.selectedFiles();

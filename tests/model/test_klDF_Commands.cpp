@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <csignal>
@@ -589,4 +590,42 @@ TEST_F(DFCommandTest, ReadOnlyFileOpensReadOnlyUntilTheAttributeGoes)
     EXPECT_TRUE(df.Save());
     EXPECT_EQ(ui.SaveShown.size(), 1u);
     EXPECT_FALSE(df.ReadOnly());
+}
+
+TEST(DFDefaultUITest, FileDialogsRunThroughTheModalService)
+{
+    kltest::TempDir dir;
+    const QString Path = dir.file("Plan.tovx");
+    {
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    kltest::ModalRecorder rec;
+    QString Title;
+    QStringList Filters;
+    rec.answer = [&](QDialog* d) {
+        auto* fd = qobject_cast<QFileDialog*>(d);
+        if (!fd)
+            return int(QDialog::Rejected);
+        Title = fd->windowTitle();
+        Filters = fd->nameFilters();
+        fd->selectFile(Path);
+        return int(QDialog::Accepted);
+    };
+    TDFFileDlg D;
+    D.Title = "Open Data File...";
+    D.Folder = dir.path();
+    D.FileTypes = {{"Data Files (*.tovx; *.~tovx*)", "*.tovx;*.~tovx*"}, {"All Files (*.*)", "*.*"}};
+    D.DefaultExtn = "tovx";
+    ASSERT_TRUE(DefaultDFUI().ExecOpenDlg(D));
+    EXPECT_EQ(D.FileName, Path);
+    EXPECT_EQ(Title, "Open Data File...");
+    ASSERT_EQ(Filters.size(), 2);
+    EXPECT_TRUE(Filters[0].endsWith("(*.tovx *.~tovx*)"));
+
+    rec.answer = [](QDialog*) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(DefaultDFUI().ExecSaveDlg(D));
+    // Without the preferences object the preference defaults apply.
+    EXPECT_TRUE(DefaultDFUI().BackupDF());
+    EXPECT_FALSE(DefaultDFUI().IncBackup());
 }
