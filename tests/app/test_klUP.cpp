@@ -22,26 +22,7 @@ namespace {
 const QString Key = QStringLiteral("Software\\Ulvetta\\Kelo TOV Vyn\\UP");
 
 // Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* Name, const QString& Value) : m_name(Name), m_had(qEnvironmentVariableIsSet(Name))
-    {
-        if (m_had)
-            m_old = qgetenv(Name);
-        qputenv(Name, QFile::encodeName(Value));
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using kltest::ScopedEnv;
 
 QString ReadText(const QString& Path)
 {

@@ -20,26 +20,7 @@ QString SlotKey(int n)
     return Key + "\\WM_" + QString::number(n);
 }
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* Name, const QString& Value) : m_name(Name), m_had(qEnvironmentVariableIsSet(Name))
-    {
-        if (m_had)
-            m_old = qgetenv(Name);
-        qputenv(Name, QFile::encodeName(Value));
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using kltest::ScopedEnv;
 
 class WMTest : public ::testing::Test {
 protected:

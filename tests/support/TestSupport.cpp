@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -55,6 +56,22 @@ ModalRecorder::ModalRecorder()
 ModalRecorder::~ModalRecorder()
 {
     InstallFailingModalHandler();
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+{
+    if (m_had)
+        m_old = qgetenv(name);
+    qputenv(name, QFile::encodeName(value));
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
 }
 
 TempDir::TempDir()

@@ -33,6 +33,20 @@ public:
     int dialogCount = 0;
 };
 
+// Sets an environment variable for its lifetime and restores the old value
+// (or its absence) afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 // A fresh empty folder under the system temporary folder, removed with the object.
 class TempDir {
 public:
