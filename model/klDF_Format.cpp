@@ -81,6 +81,22 @@ void LoadSCFCommon(TklSCF& F, const QString& P)
     F.setDSF_THR(IniReadInteger(P, "DSF_THR", 1));
 }
 
+// Writes a text as one line of the file: every line break (CR LF, CR or LF)
+// becomes a blank. A text may hold line breaks (a worksheet cell chosen as a
+// filter value, for one); written as they stand they would start lines of
+// their own, cut the value short on reading and could even plant sections
+// that are read into another definition.
+void WriteText(const QString& Section, const QString& Key, const QString& Value)
+{
+    QString V = Value;
+    if (V.contains(QLatin1Char('\r')) || V.contains(QLatin1Char('\n'))) {
+        V.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        V.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        V.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    IniWriteString(Section, Key, V);
+}
+
 int LoadDSF(TklTD& TD, const QString& S, const TStep& Step)
 {
     TklDSF& F = *TD.DSF();
@@ -172,33 +188,33 @@ int LoadDSF_TOVX(TklTD& TD, int Index, const TStep& Step) { return LoadDSF(TD, T
 
 void SaveTD_TOVX(const TklTD& TD, int Index)
 {
-    IniWriteString(TDSectionTOVX(Index), "Description", TD.getDescription());
+    WriteText(TDSectionTOVX(Index), "Description", TD.getDescription());
 }
 
 void SavePD_TOVX(const TklTD& TD, int Index)
 {
     const QString P = TDSectionTOVX(Index) + BS + "PD";
-    IniWriteString(P, "ProjectTitle", TD.PD()->getProjectTitle());
-    IniWriteString(P, "ProjectNumber", TD.PD()->getProjectNumber());
-    IniWriteString(P, "ProjectClient", TD.PD()->getProjectClient());
+    WriteText(P, "ProjectTitle", TD.PD()->getProjectTitle());
+    WriteText(P, "ProjectNumber", TD.PD()->getProjectNumber());
+    WriteText(P, "ProjectClient", TD.PD()->getProjectClient());
 }
 
 void SaveSCF_TOVX(const TklTD& TD, int Index)
 {
     const QString P = TDSectionTOVX(Index) + BS + "SCF";
     const TklSCF& F = *TD.SCF();
-    IniWriteString(P, "DSF_DrivePathFilenameExtnXL", F.getDSF_DrivePathFilenameExtn());
-    IniWriteString(P, "DSF_OpenPasswordXL", F.getDSF_OpenPassword());
-    IniWriteString(P, "DSF_TaskWS", F.DSF_TaskWS());
+    WriteText(P, "DSF_DrivePathFilenameExtnXL", F.getDSF_DrivePathFilenameExtn());
+    WriteText(P, "DSF_OpenPasswordXL", F.getDSF_OpenPassword());
+    WriteText(P, "DSF_TaskWS", F.DSF_TaskWS());
     IniWriteInteger(P, "DSF_THR", F.DSF_THR());
-    IniWriteString(P, "TF_DrivePathFilenameExtnXL", F.getTF_DrivePathFilenameExtn());
-    IniWriteString(P, "TF_OpenPasswordXL", F.getTF_OpenPassword());
-    IniWriteString(P, "TF_ProjectSummaryWS", F.TF_ProjectSummaryWS());
-    IniWriteString(P, "TF_TaskSummaryWS", F.TF_TaskSummaryWS());
-    IniWriteString(P, "TF_BaselineSummaryWS", F.TF_BaselineSummaryWS());
-    IniWriteString(P, "TF_TargetSummaryWS", F.TF_TargetSummaryWS());
-    IniWriteString(P, "TF_ChartDataWS", F.TF_ChartDataWS());
-    IniWriteString(P, "OF_DrivePathFilenameExtnXL", F.getOF_DrivePathFilenameExtn());
+    WriteText(P, "TF_DrivePathFilenameExtnXL", F.getTF_DrivePathFilenameExtn());
+    WriteText(P, "TF_OpenPasswordXL", F.getTF_OpenPassword());
+    WriteText(P, "TF_ProjectSummaryWS", F.TF_ProjectSummaryWS());
+    WriteText(P, "TF_TaskSummaryWS", F.TF_TaskSummaryWS());
+    WriteText(P, "TF_BaselineSummaryWS", F.TF_BaselineSummaryWS());
+    WriteText(P, "TF_TargetSummaryWS", F.TF_TargetSummaryWS());
+    WriteText(P, "TF_ChartDataWS", F.TF_ChartDataWS());
+    WriteText(P, "OF_DrivePathFilenameExtnXL", F.getOF_DrivePathFilenameExtn());
 }
 
 void SaveSCO_TOVX(const TklTD& TD, int Index)
@@ -231,8 +247,8 @@ void SaveDSM_TOVX(const TklTD& TD, int Index, const TStep& Step)
     for (int n = 1; n <= TklDSM::RowCount; ++n) {
         const QString R = P + BS + "DSMx_" + Num(n);
         const TklDSMx& X = *M.getItems(n);
-        IniWriteString(R, "TaskFldXL", X.getTaskFld());
-        IniWriteString(R, "TaskFldDescXL", X.getTaskFldDesc());
+        WriteText(R, "TaskFldXL", X.getTaskFld());
+        WriteText(R, "TaskFldDescXL", X.getTaskFldDesc());
         IniWriteBool(R, "TaskFldRequired", X.TaskFldRequired());
         Step();
     }
@@ -248,10 +264,10 @@ void SaveDSF_TOVX(const TklTD& TD, int Index, const TStep& Step)
         const QString R = P + BS + "DSFx_" + Num(n);
         const TklDSFx& X = *F.getItems(n);
         IniWriteBool(R, "AndFlag", X.AndFlag());
-        IniWriteString(R, "TaskFldXL", X.getTaskFld());
-        IniWriteString(R, "TaskFldDescXL", X.getTaskFldDesc());
+        WriteText(R, "TaskFldXL", X.getTaskFld());
+        WriteText(R, "TaskFldDescXL", X.getTaskFldDesc());
         IniWriteString(R, "FilterOperator", TklDSFx::FilterOperatorToText(X.FilterOperator()));
-        IniWriteString(R, "TaskFldValueXL", X.TaskFldValue());
+        WriteText(R, "TaskFldValueXL", X.TaskFldValue());
         Step();
     }
 }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -733,4 +734,49 @@ TEST_F(DFFormatTest, FailedReadKeepsTheOpenDefinitions)
     EXPECT_EQ(p.lines[0][0], "The following Data File could not be opened.");
     ASSERT_EQ(tds.Count(), 1);
     EXPECT_EQ(tds.getItems(1)->getDescription(), "Kept");
+}
+
+TEST_F(DFFormatTest, LineBreaksInTextsNeverChangeTheFileStructure)
+{
+    // A text may hold line breaks (a worksheet cell chosen as a filter value,
+    // a pasted description); written as they stand they would start lines of
+    // their own, and a planted section would be read into another definition.
+    const QString Plant = "\n[Kelo TOV Vyn\\TD_2\\SCF]\nOF_DrivePathFilenameExtnXL=/elsewhere/out.xlsx\nX=";
+    const struct {
+        const char* name;
+        std::function<void(TklTD&, const QString&)> set;
+        std::function<QString(const TklTD&)> get;
+    } fields[] = {
+        {"description", [](TklTD& T, const QString& V) { T.setDescription(V); },
+         [](const TklTD& T) { return T.getDescription(); }},
+        {"project title", [](TklTD& T, const QString& V) { T.PD()->setProjectTitle(V); },
+         [](const TklTD& T) { return T.PD()->getProjectTitle(); }},
+        {"source password", [](TklTD& T, const QString& V) { T.SCF()->setDSF_OpenPassword(V); },
+         [](const TklTD& T) { return T.SCF()->getDSF_OpenPassword(); }},
+        {"map description", [](TklTD& T, const QString& V) { T.DSM()->getItems(1)->setTaskFldDesc(V); },
+         [](const TklTD& T) { return T.DSM()->getItems(1)->getTaskFldDesc(); }},
+        {"filter value", [](TklTD& T, const QString& V) { T.DSF()->getItems(1)->setTaskFldValue(V); },
+         [](const TklTD& T) { return T.DSF()->getItems(1)->TaskFldValue(); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        tds.Clear();
+        for (int i = 1; i <= 2; ++i) {
+            TklTD& TD = *tds.getItems(tds.Add());
+            TD.setDescription("Plan " + QString::number(i));
+            TD.SCO()->setGenerateACT(true);
+            TD.DSF()->Add();
+        }
+        f.set(*tds.getItems(1), "North\r\nSouth" + Plant + "end");
+        const QString Path = dir.file("Breaks.tovx");
+        df.SetOpen(Path);
+        ASSERT_TRUE(df.SaveFile(false));
+
+        Prompts p;
+        ASSERT_TRUE(Open(Path));
+        ASSERT_EQ(tds.Count(), 2);
+        EXPECT_EQ(f.get(*tds.getItems(1)), QStringLiteral("North South [Kelo TOV Vyn\\TD_2\\SCF] "
+                                                          "OF_DrivePathFilenameExtnXL=/elsewhere/out.xlsx X=end"));
+        EXPECT_EQ(tds.getItems(2)->SCF()->getOF_DrivePathFilenameExtn(), tds.getItems(2)->SCF()->DefaultOF());
+    }
 }
