@@ -46,6 +46,8 @@ public:
     int PB_Count() const { return FPB_Count; }
     int TD_Count() const { return FTD_Count; }
     bool CmdLinePending() const { return FCmdLinePending; }
+    // The same flag under the name the main window uses.
+    bool CmdLineOpenPending() const { return FCmdLinePending; }
     bool SecondInstancePending() const { return FSecondInstancePending; }
     bool Modified() const { return FModified; }
     bool NoDataFile() const { return FNoDataFile; }

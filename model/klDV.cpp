@@ -333,10 +333,10 @@ void TklDV::ShowLongMsg()
 // Coded field checks
 // ===========================================================================
 
-bool TklDV::CheckDataFileExists(const QString& Label, const QString& Path)
+bool TklDV::CheckDataFileExists(const QString& Label, const QString& Path, bool DriveCheck)
 {
     ClearMsgs();
-    if (FileExistsChecked(Label, Path))
+    if (FileExistsChecked(Label, Path, DriveCheck))
         return false;
     LongMsg = getUIT(2348) + Gap + Path + Gap + getUIT(2349);
     MsgCode = Code(1);
@@ -631,9 +631,9 @@ bool TklDV::CheckSameAs(const QString& Label, const QString& Value, const QStrin
 
 // --- Dialog companions -------------------------------------------------------
 
-bool TklDV::CheckDataFileExistsDlg(const QString& Label, const QString& Path)
+bool TklDV::CheckDataFileExistsDlg(const QString& Label, const QString& Path, bool DriveCheck)
 {
-    if (!CheckDataFileExists(Label, Path))
+    if (!CheckDataFileExists(Label, Path, DriveCheck))
         return false;
     ShowLongMsg();
     return true;

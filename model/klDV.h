@@ -83,7 +83,9 @@ public:
     void ValidateCfgDSFPreview();
 
     // --- Coded field checks: true when the value fails ----------------------
-    bool CheckDataFileExists(const QString& Label, const QString& Path);    // UDV001
+    // DriveCheck is accepted from the callers that ask for the drive to be
+    // checked too; a POSIX path has no drive, so it changes nothing.
+    bool CheckDataFileExists(const QString& Label, const QString& Path, bool DriveCheck = true); // UDV001
     bool CheckDataFileExtn(const QString& Label, const QString& Path);      // UDV002, UDV003
     bool CheckFileExists(const QString& Label, const QString& Path);        // UDV004
     bool CheckDPFE(const QString& Label, const QString& Path);              // UDV005, UDV006, drive, name
@@ -108,7 +110,7 @@ public:
 
     // Companions that also show a failure in the standard dialog (Warning,
     // the message id, one Close button) and answer true once it is closed.
-    bool CheckDataFileExistsDlg(const QString& Label, const QString& Path);
+    bool CheckDataFileExistsDlg(const QString& Label, const QString& Path, bool DriveCheck = true);
     bool CheckDataFileExtnDlg(const QString& Label, const QString& Path);
     bool CheckFileExistsDlg(const QString& Label, const QString& Path);
     bool CheckDPFEDlg(const QString& Label, const QString& Path);

@@ -30,6 +30,8 @@ TEST(DFTest, CommandLinePendingFollowsTheFirstArgument)
     EXPECT_FALSE(TklDF(QStringList{""}).CmdLinePending());
     EXPECT_TRUE(TklDF(QStringList{"/x/Plan.tovx"}).CmdLinePending());
     EXPECT_TRUE(TklDF(QStringList{"a", ""}).CmdLinePending());
+    EXPECT_TRUE(TklDF(QStringList{"a"}).CmdLineOpenPending());
+    EXPECT_FALSE(TklDF(QStringList{""}).CmdLineOpenPending());
     TklDF df(QStringList{"/x/Plan.tovx"});
     EXPECT_TRUE(df.NoDataFile());
     EXPECT_FALSE(df.Modified());

@@ -10,6 +10,7 @@
 #include "tests/model/test_klDV_Support.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -425,6 +426,13 @@ TEST_F(DVTest, CompanionsShowTheLongMessageOnlyOnFailure)
     EXPECT_TRUE(dv.CheckDataFileExistsDlg("Data File", "/nonexistent/b.tovx"));
     EXPECT_EQ(rec.dialogCount, 10);
     EXPECT_EQ(StdDlg()->MsgID(), "UDV001");
+    // The main window asks for the drive check as well; a POSIX path has none.
+    EXPECT_TRUE(dv.CheckDataFileExistsDlg("Data File", "/nonexistent/b.tovx", true));
+    EXPECT_EQ(rec.dialogCount, 11);
+    const QString existing = QCoreApplication::applicationFilePath();
+    EXPECT_FALSE(dv.CheckDataFileExistsDlg("Data File", existing, true));
+    EXPECT_FALSE(dv.CheckDataFileExistsDlg("Data File", existing, false));
+    EXPECT_EQ(rec.dialogCount, 11);
 }
 
 // ---------------------------------------------------------------------------
