@@ -355,8 +355,10 @@ public:
     // xlExcel8, ".xlsx" xlOpenXMLWorkbook, any other extension the current
     // format). Password: an open password for the saved file (omitted: a
     // password the workbook was opened with is kept). An existing file is
-    // replaced; a missing folder fails. The other arguments are accepted and
-    // have no effect.
+    // replaced, except the file of another open workbook and, for a workbook
+    // opened read-only, its own file (however the path is spelled: XL_E_FAILED);
+    // a missing folder fails. The other arguments are accepted and have no
+    // effect.
     virtual void SaveAs(const XLVariant& Filename,
                         const XLVariant& FileFormat = XLVariant::Missing(),
                         const XLVariant& Password = XLVariant::Missing(),

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -897,6 +898,21 @@ int SheetIndexOf(const std::shared_ptr<Book>&, const Reference<css::sheet::XSpre
 {
     Reference<css::sheet::XCellRangeAddressable> a(sheet, UNO_QUERY_THROW);
     return a->getRangeAddress().Sheet;
+}
+
+// Whether two paths name the same file: the same file system object when
+// both exist (symbolic links, ".." and hard links resolved), else the same
+// cleaned absolute path.
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    const bool ea = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool eb = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // Stores the document with a filter to a temporary file beside `path` and
@@ -1781,6 +1797,20 @@ public:
             format = xlExcel8;
         } else if (ext == QLatin1String("xlsx")) {
             format = xlOpenXMLWorkbook;
+        }
+        // As the spreadsheet program does, a workbook is never saved over the
+        // file of another open workbook, nor over its own file when it was
+        // opened read-only: the workbooks work on private copies, so nothing
+        // else would keep such a file (a template, a data source) from being
+        // replaced.
+        for (const auto& other : m_book->office->books) {
+            if (other->closed || other->neverSaved || !SameFile(other->fullName, path))
+                continue;
+            const QString name = QFileInfo(other->fullName).fileName();
+            if (other != m_book)
+                Fail(QStringLiteral("The workbook '%1' is open and cannot be replaced.").arg(name));
+            if (other->readOnly)
+                Fail(QStringLiteral("The workbook '%1' is read-only; save it under a new name.").arg(name));
         }
         const QString password = Password.isMissing() ? m_book->password : Password.toText();
         m_book->Call([&] { StoreReplacing(m_book, path, format, password); });

@@ -287,6 +287,52 @@ TEST_F(XLAutoLO, ReadOnlyWorkbookKeepsTheOriginal)
     EXPECT_EQ(First(Open(out))->Range("A3")->Value2(), XLVariant("saved"));
 }
 
+TEST_F(XLAutoLO, SaveAsNeverReplacesTheFileOfAnOpenWorkbook)
+{
+    // The template is opened read-only and a second workbook is open beside
+    // it; a save under either file's name (however the path is spelled) is
+    // refused, as the spreadsheet program refuses it, and both files stay.
+    const QString tmpl = m_dir.file(QStringLiteral("template.xlsx"));
+    const QString other = m_dir.file(QStringLiteral("other.xlsx"));
+    ASSERT_TRUE(QFile::copy(kFeatures, tmpl));
+    ASSERT_TRUE(QFile::copy(kFeatures, other));
+    ASSERT_TRUE(QFile::link(tmpl, m_dir.file(QStringLiteral("link.xlsx"))));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray tmplBefore = bytes(tmpl), otherBefore = bytes(other);
+    XLWorkbookPtr wb = Open(tmpl);
+    XLWorkbookPtr second = Open(other);
+    First(wb)->Range("A2")->setValue(XLVariant("output"));
+    const QString refused[] = {
+        tmpl,
+        m_dir.file(QStringLiteral("sub/../template.xlsx")),
+        m_dir.file(QStringLiteral("link.xlsx")),
+        other,
+    };
+    for (const QString& path : refused) {
+        SCOPED_TRACE(path.toStdString());
+        const EOleException e = FailureOf([&] { wb->SaveAs(XLVariant(path), XLVariant(xlOpenXMLWorkbook)); });
+        EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+        EXPECT_FALSE(e.Message.isEmpty());
+    }
+    EXPECT_EQ(bytes(tmpl), tmplBefore);
+    EXPECT_EQ(bytes(other), otherBefore);
+    EXPECT_EQ(wb->FullName(), tmpl);
+    EXPECT_TRUE(wb->ReadOnly());
+
+    // Under a new name it is saved; the workbook then owns that file and may
+    // save over it again.
+    const QString out = m_dir.file(QStringLiteral("out.xlsx"));
+    wb->SaveAs(XLVariant(out));
+    wb->SaveAs(XLVariant(out));
+    EXPECT_EQ(bytes(tmpl), tmplBefore);
+    EXPECT_EQ(First(Open(out))->Range("A2")->Value2(), XLVariant("output"));
+}
+
 TEST_F(XLAutoLO, OpenFailuresAreClear)
 {
     const QString missing = m_dir.file(QStringLiteral("missing.xlsx"));
