@@ -20,6 +20,9 @@ bool ExecFileDlg(TDFFileDlg& Dlg, bool Save)
     Fd.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (Save)
         Fd.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The list of file types shows each display name as it stands; the masks
+    // are added below only for the dialog to filter with.
+    Fd.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList Filters;
     for (const TDFFileType& T : Dlg.FileTypes) {
         QString Mask = T.Mask;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -602,13 +603,16 @@ TEST(DFDefaultUITest, FileDialogsRunThroughTheModalService)
     }
     kltest::ModalRecorder rec;
     QString Title;
-    QStringList Filters;
+    QStringList Filters, Shown;
     rec.answer = [&](QDialog* d) {
         auto* fd = qobject_cast<QFileDialog*>(d);
         if (!fd)
             return int(QDialog::Rejected);
         Title = fd->windowTitle();
         Filters = fd->nameFilters();
+        if (auto* types = fd->findChild<QComboBox*>("fileTypeCombo"))
+            for (int i = 0; i < types->count(); ++i)
+                Shown << types->itemText(i);
         fd->selectFile(Path);
         return int(QDialog::Accepted);
     };
@@ -622,6 +626,8 @@ TEST(DFDefaultUITest, FileDialogsRunThroughTheModalService)
     EXPECT_EQ(Title, "Open Data File...");
     ASSERT_EQ(Filters.size(), 2);
     EXPECT_TRUE(Filters[0].endsWith("(*.tovx *.~tovx*)"));
+    // The user sees the display names as they stand.
+    EXPECT_EQ(Shown, (QStringList{"Data Files (*.tovx; *.~tovx*)", "All Files (*.*)"}));
 
     rec.answer = [](QDialog*) { return int(QDialog::Rejected); };
     EXPECT_FALSE(DefaultDFUI().ExecSaveDlg(D));
