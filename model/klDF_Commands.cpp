@@ -338,10 +338,15 @@ bool TklDF::SaveFile(bool BackupAllowed)
     const QString Path = getDPFE();
     QString Tmp;
     try {
-        // A data file reached through a symbolic link is replaced where the
-        // link points, so the link stays.
+        // A data file reached through a symbolic link (or a chain of them) is
+        // replaced where the last link points, so every link stays.
         const QFileInfo Info(Path);
-        const QString Target = Info.isSymLink() ? Info.symLinkTarget() : Path;
+        QString Target = Path;
+        if (Info.isSymLink()) {
+            Target = Info.canonicalFilePath();
+            if (Target.isEmpty()) // the link points nowhere yet
+                Target = Info.symLinkTarget();
+        }
         // The new content goes into a file beside the data file first, so a
         // failed write leaves the data file and its backups as they were.
         Tmp = NewSiblingFile(Target);

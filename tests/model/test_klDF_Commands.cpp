@@ -565,6 +565,16 @@ TEST_F(DFCommandTest, SavingThroughALinkKeepsTheLink)
     ASSERT_TRUE(df.Save());
     EXPECT_TRUE(QFileInfo(Link).isSymLink());
     EXPECT_TRUE(ReadBytes(Path).contains("Description=Through the link"));
+
+    // A link to a link: the file at the end of the chain is written.
+    const QString Outer = dir.file("Outer.tovx");
+    ASSERT_TRUE(QFile::link(Link, Outer));
+    ASSERT_TRUE(df.OpenMRU(Outer));
+    tds.getItems(1)->setDescription("Through two links");
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(QFileInfo(Outer).isSymLink());
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_TRUE(ReadBytes(Path).contains("Description=Through two links"));
 }
 
 TEST_F(DFCommandTest, ReadOnlyFileOpensReadOnlyUntilTheAttributeGoes)
