@@ -68,6 +68,10 @@ QString OneLine(const QString& S)
     return R;
 }
 
+// A password as its edit box shows it: one mask character per character, so
+// that an error about it never shows the password itself.
+QString MaskedPassword(const QString& Pwd) { return QString(Pwd.length(), QLatin1Char('*')); }
+
 QString TodayText()
 {
     return QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
@@ -1170,7 +1174,7 @@ void TklDV::ValidateDSFGroup()
         SCF->setDSF_OpenPassword(LeftText(Pwd, 255));
         MarkDFModified();
     } else if (CheckLineBreaks(PwdLabel, Pwd)) {
-        AddCfgErr(Tab, PwdLabel, Details, FieldValue, 99, 1506, 0);
+        AddCfgErr(Tab, PwdLabel, Details, MaskedPassword(Pwd), 99, 1506, 0);
     }
 
     const QString WSLabel = getUIT(1507);
@@ -1209,7 +1213,7 @@ void TklDV::ValidateTFGroup()
         SCF->setTF_OpenPassword(LeftText(Pwd, 255));
         MarkDFModified();
     } else if (CheckLineBreaks(PwdLabel, Pwd)) {
-        AddCfgErr(Tab, PwdLabel, Details, FieldValue, 99, 1511, 0);
+        AddCfgErr(Tab, PwdLabel, Details, MaskedPassword(Pwd), 99, 1511, 0);
     }
 
     struct WSField {

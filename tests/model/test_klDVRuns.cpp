@@ -326,13 +326,20 @@ TEST_F(DVRunTest, FilterRowChecksAndDisabledFilter)
 
 TEST_F(DVRunTest, TextsWithLineBreaksAreRefused)
 {
-    td().SCF()->setDSF_OpenPassword("pass\nword");
+    td().SCF()->setDSF_OpenPassword("Qz7\nXk9");
+    td().SCF()->setTF_OpenPassword("Vw3\rJp");
     td().DSM()->getItems(DSMRow::TaskID)->setTaskFldDesc("Task\r\nID");
     dv.ValidateCfg(true, true, true);
-    EXPECT_EQ(Errors(), Expected({{1506, 99, 0}, {1544, 179, DSMRow::TaskID}}));
+    EXPECT_EQ(Errors(), Expected({{1506, 99, 0}, {1511, 99, 0}, {1544, 179, DSMRow::TaskID}}));
     EXPECT_EQ(dv.getCfgErrDetails(1), "The Data Source File Open Password contains the following illegal characters: "
                                           + QString(QChar(0x21B5)));
-    EXPECT_EQ(dv.getCfgErrFld(2), "Task ID Task Field Description");
+    EXPECT_EQ(dv.getCfgErrFld(3), "Task ID Task Field Description");
+    // A password is never shown: the error lists it masked, as its edit box does.
+    EXPECT_EQ(dv.getCfgErrFldVal(1), "*******");
+    EXPECT_EQ(dv.getCfgErrFldVal(2), "******");
+    for (int i = 1; i <= dv.CfgErrCount(); ++i)
+        for (const QString& text : {dv.getCfgErrDetails(i), dv.getCfgErrFldVal(i)})
+            EXPECT_FALSE(text.contains("Qz7") || text.contains("Jp")) << text.toStdString();
 }
 
 TEST_F(DVRunTest, DatePreviewRequiresOnlyTheDateRowsItNeeds)
