@@ -137,7 +137,8 @@ QString TMemIniFile::FloatToStr(double Value)
         return QStringLiteral("NAN");
     if (std::isinf(Value))
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    // Up to 15 significant digits; the exponent form below 1E-5 and from 1E15.
+    // Up to 15 significant digits; the exponent form below 1E-4 (0.0001 stays fixed,
+    // 0.00001 is "1E-5") and from 1E15.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15G", Value);
     QString s = QString::fromLatin1(buf);
