@@ -61,8 +61,12 @@ bool TklOCP::OCPNeeded(const QString& Path)
     ReadOCPName();
     if (!objXL || !objXL->IsOldXL() || m_installed)
         return false;
-    const QString ext = ExtractExtension(Path, false);
-    return !ext.isEmpty() && ext.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0;
+    // Only the letters a..z are folded.
+    QString ext = ExtractExtension(Path, false);
+    for (QChar& c : ext)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return !ext.isEmpty() && ext == QLatin1String("XLSX");
 }
 
 bool TklOCP::OCPMissing(const QString& FileLabel, const QString& Path)

@@ -51,7 +51,7 @@ QString AsciiUpper(const QString& S)
 // The workbook in use is a 97-2003 workbook.
 bool IsXlsPath(const QString& Path)
 {
-    return ExtractExtension(Path, false).compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0;
+    return AsciiUpper(ExtractExtension(Path, false)) == QLatin1String("XLS");
 }
 
 void ShowXL001()

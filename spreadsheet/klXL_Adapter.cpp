@@ -13,16 +13,6 @@ namespace {
 
 const QString kProductName = QStringLiteral("Kelo TOV Vyn");
 
-// Upper-cases the letters a..z only (other characters stay as they are).
-QString AsciiUpper(const QString& S)
-{
-    QString r = S;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return r;
-}
-
 // The spreadsheet program refused the call because it is busy.
 bool IsBusyFailure(std::exception_ptr failure)
 {
@@ -30,9 +20,9 @@ bool IsBusyFailure(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const EOleException& e) {
         return e.ErrorCode == XL_E_BUSY
-            || AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
+            || TklXL_Adapter::AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
     } catch (const Exception& e) {
-        return AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
+        return TklXL_Adapter::AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
     } catch (...) {
         return false;
     }
@@ -49,6 +39,15 @@ void AddLines(QStringList& Target, const QStringList& Lines)
 } // namespace
 
 TklXL_Adapter::TklXL_Adapter(TklXL& Owner) : XL(Owner) {}
+
+QString TklXL_Adapter::AsciiUpper(const QString& S)
+{
+    QString r = S;
+    for (QChar& c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return r;
+}
 
 TklXL_Adapter::~TklXL_Adapter()
 {

@@ -48,6 +48,7 @@ TEST_F(OCPCheck, OnlyAnOldGenerationWithoutThePackAndAnXlsxPathAsks)
         {"Excel.Application.11", nullptr, "/w/x.xls", false},
         {"Excel.Application.11", nullptr, "/w/x", false},
         {"Excel.Application.11", nullptr, "/w/x.xlsx.bak", false},
+        {"Excel.Application.11", nullptr, "/w/x.xl\u017Fx", false},  // only a..z are folded
         {"Excel.Application.11", "Compatibility Pack for the 2007 Office system", "/w/x.xlsx", false},
         {"Excel.Application.11", "", "/w/x.xlsx", true},
         {"Excel.Application.12", nullptr, "/w/x.xlsx", false},
@@ -58,10 +59,10 @@ TEST_F(OCPCheck, OnlyAnOldGenerationWithoutThePackAndAnXlsxPathAsks)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2 %3").arg(c.curVer, c.pack ? c.pack : "-", c.path).toStdString());
         Install(QString::fromLatin1(c.curVer), c.pack ? QString::fromLatin1(c.pack) : QString());
-        EXPECT_EQ(objOCP->OCPNeeded(QString::fromLatin1(c.path)), c.asks);
+        EXPECT_EQ(objOCP->OCPNeeded(QString::fromUtf8(c.path)), c.asks);
         kltest::ModalRecorder rec;
         rec.answer = [](QDialog*) { return int(mrCancel); };
-        EXPECT_EQ(objOCP->OCPMissing("Data Source File", QString::fromLatin1(c.path)), c.asks);
+        EXPECT_EQ(objOCP->OCPMissing("Data Source File", QString::fromUtf8(c.path)), c.asks);
         EXPECT_EQ(rec.dialogCount, c.asks ? 1 : 0);
     }
 }

@@ -153,11 +153,13 @@ TEST_F(XLFacade, LimitsFollowTheExtensionOfFilePathFrom2007On)
         {6, "a.xlsm", 16384, 1048576}, {6, "a", 16384, 1048576},    {6, "", 16384, 1048576},
         {5, "a.xls", 256, 65536},     {7, "a.Xls", 256, 65536},    {4, "a.xlsx", 256, 65536},
         {1, "", 256, 65536},          {0, "a.xls", 16384, 1048576},
+        // Only the letters a..z are folded: a long s is not an s.
+        {6, "a.xl\u017F", 16384, 1048576},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.path).toStdString());
         Create(c.code);
-        objXL->setFilePath(QString::fromLatin1(c.path));
+        objXL->setFilePath(QString::fromUtf8(c.path));
         EXPECT_EQ(objXL->MaxCols(), c.cols);
         EXPECT_EQ(objXL->MaxRows(), c.rows);
     }
