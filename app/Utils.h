@@ -16,11 +16,16 @@
 // The program's own exception kind: a failure with a message for the user.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message = QString()) : Message(std::move(message)), m_utf8(Message.toUtf8()) {}
-    const char* what() const noexcept override { return m_utf8.constData(); }
+    explicit Exception(QString message = QString()) : Message(std::move(message)) {}
+    // The current Message: handlers may change it while the exception travels.
+    const char* what() const noexcept override
+    {
+        m_utf8 = Message.toUtf8();
+        return m_utf8.constData();
+    }
     QString Message;
 private:
-    QByteArray m_utf8;
+    mutable QByteArray m_utf8;
 };
 
 // The silent abort: a user cancel travelling up to the command that started

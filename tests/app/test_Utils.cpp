@@ -180,3 +180,13 @@ TEST(TextHelpersTest, Table)
 }
 
 } // namespace
+
+TEST(ExceptionTest, WhatFollowsTheCurrentMessage)
+{
+    Exception e("first");
+    EXPECT_STREQ(e.what(), "first");
+    e.Message.clear();
+    EXPECT_STREQ(e.what(), "");
+    e.Message = QString::fromUtf8("Größe");
+    EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("Größe"));
+}
