@@ -720,6 +720,17 @@ QString ExtractExtension(const QString& FileName, bool WithDot)
     return ext.mid(1, 260);
 }
 
+QString UpperAZ(const QString& S)
+{
+    QString R = S;
+    for (QChar& c : R)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return R;
+}
+
+bool SameText(const QString& A, const QString& B) { return UpperAZ(A) == UpperAZ(B); }
+
 // ===========================================================================
 // File, folder and shell helpers; screen metrics of the system font
 // ===========================================================================

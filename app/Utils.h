@@ -136,6 +136,11 @@ QString LineFeedsToSpaces(const QString& S);
 QString ExtractPathNoDrive(const QString& FileName);
 QString ExtractNameNoExt(const QString& FileName);
 QString ExtractExtension(const QString& FileName, bool WithDot);
+// Upper-cases the letters a..z only; every other character stays as it is.
+QString UpperAZ(const QString& S);
+// Equal after folding the letters a..z to upper case: the comparison of
+// paths, extensions, names and messages throughout the program.
+bool SameText(const QString& A, const QString& B);
 
 // ===========================================================================
 // File, folder and shell helpers; screen metrics of the system font

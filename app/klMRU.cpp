@@ -16,21 +16,6 @@ namespace {
 const QString ValueName = QStringLiteral("MRU_DF_DrivePathFilenameExtn");
 constexpr int MaxPathLength = 260;
 
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
-bool SameText(const QString& A, const QString& B)
-{
-    return UpperAZ(A) == UpperAZ(B);
-}
-
 QString EntryKey(const QString& RegKey, int Index)
 {
     return RegKey + QStringLiteral("\\MRU_") + QString::number(Index);

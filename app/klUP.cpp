@@ -36,21 +36,6 @@ TDefaultXLExtnSource& XLExtnSource()
     return source;
 }
 
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
-bool SameText(const QString& A, const QString& B)
-{
-    return UpperAZ(A) == UpperAZ(B);
-}
-
 void ShowRegError(int FailureId, int RightsId, const QStringList& Messages)
 {
     QStringList lines;

@@ -44,10 +44,7 @@ void TklRItem::setMergeToRow(int Value) { assignIfDiffers(m_mergeToRow, Value); 
 QString TklRItem::CellColLetters() const
 {
     // Only ASCII letters are folded; the address has at most three column letters.
-    QString s = m_cell.left(3);
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+    const QString s = UpperAZ(m_cell.left(3));
     for (qsizetype i = s.size() - 1; i >= 0; --i)
         if (s.at(i) >= QLatin1Char('A') && s.at(i) <= QLatin1Char('Z'))
             return s.left(i + 1);

@@ -8,16 +8,6 @@
 #include <QFileInfo>
 
 namespace {
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
 QStringList ProgramArguments()
 {
     QStringList Args = QCoreApplication::arguments();

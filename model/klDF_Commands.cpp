@@ -24,15 +24,6 @@
 using namespace DFFormat;
 
 namespace {
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
 QString ProgramVersion() { return objAD ? objAD->getVersion() : QStringLiteral(KL_VERSION); }
 
 void ClearMsgLines()

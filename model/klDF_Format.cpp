@@ -33,16 +33,6 @@ namespace {
 
 const QLatin1String BS("\\");
 
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
 QString Num(int N) { return QString::number(N); }
 
 // Map rows filled by the nine map sections of the two older formats.

@@ -7,19 +7,6 @@
 #include "model/klDV.h"
 
 namespace {
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
-// Equal when equal after folding a..z to upper case.
-bool SameTextAZ(const QString& A, const QString& B) { return UpperAZ(A) == UpperAZ(B); }
-
 // Stored names of the operators 0..13, as the data file holds them.
 const char* const OperatorNames[FilterOp::Max + 1] = {
     "Equals",        "DoesNotEqual",     "IsLessThan", "IsLessThanOrEqualTo", "IsGreaterThan",
@@ -102,7 +89,7 @@ std::uint8_t TklDSFx::TextToFilterOperator(const QString& Text)
 {
     const QString T = Trim(Text);
     for (int Op = 0; Op <= FilterOp::Max; ++Op)
-        if (SameTextAZ(T, QString::fromLatin1(OperatorNames[Op])))
+        if (SameText(T, QString::fromLatin1(OperatorNames[Op])))
             return static_cast<std::uint8_t>(Op);
     return FilterOp::Equals;
 }
@@ -227,7 +214,7 @@ std::uint8_t TklDSF::UITToFilterOperator(const QString& Text)
 {
     const QString T = Trim(Text);
     for (int Op = 0; Op <= FilterOp::Max; ++Op)
-        if (SameTextAZ(T, getUIT(FirstOperatorCaption + Op)))
+        if (SameText(T, getUIT(FirstOperatorCaption + Op)))
             return static_cast<std::uint8_t>(Op);
     return FilterOp::Equals;
 }

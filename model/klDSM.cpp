@@ -7,16 +7,6 @@
 #include "model/klDV.h"
 
 namespace {
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
 // Name and caption lines of rows 1..19 (text ids; 0 = no second line).
 struct TRowTexts {
     int Name;

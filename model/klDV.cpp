@@ -35,18 +35,6 @@ const QString PathSet = QStringLiteral("\"*:<>?|\\");
 const QString FilenameSet = QStringLiteral("\"*/:<>?\\|");
 const QString WSSet = QStringLiteral("*/:?[\\]");
 
-// Upper-cases the letters a..z only.
-QString UpperAZ(const QString& S)
-{
-    QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    return R;
-}
-
-bool SameText(const QString& A, const QString& B) { return UpperAZ(A) == UpperAZ(B); }
-
 bool IsLineBreak(QChar C) { return C == QLatin1Char('\r') || C == QLatin1Char('\n'); }
 
 bool HasLineBreak(const QString& S)

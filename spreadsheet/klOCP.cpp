@@ -62,10 +62,7 @@ bool TklOCP::OCPNeeded(const QString& Path)
     if (!objXL || !objXL->IsOldXL() || m_installed)
         return false;
     // Only the letters a..z are folded.
-    QString ext = ExtractExtension(Path, false);
-    for (QChar& c : ext)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
+    const QString ext = UpperAZ(ExtractExtension(Path, false));
     return !ext.isEmpty() && ext == QLatin1String("XLSX");
 }
 

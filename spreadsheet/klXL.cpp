@@ -39,19 +39,10 @@ const TCurVer kCurVers[] = {
     {"EXCEL.APPLICATION.8", 1},
 };
 
-QString AsciiUpper(const QString& S)
-{
-    QString r = S;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return r;
-}
-
 // The workbook in use is a 97-2003 workbook.
 bool IsXlsPath(const QString& Path)
 {
-    return AsciiUpper(ExtractExtension(Path, false)) == QLatin1String("XLS");
+    return UpperAZ(ExtractExtension(Path, false)) == QLatin1String("XLS");
 }
 
 void ShowXL001()
@@ -141,7 +132,7 @@ uint8_t TklXL::DetectXLVersion()
     try {
         if (!RegValueExists(HKEY_CLASSES_ROOT, kCurVerKey, QString()))
             return 0;
-        const QString curVer = AsciiUpper(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, QString(), QString()));
+        const QString curVer = UpperAZ(RegReadString(HKEY_CLASSES_ROOT, kCurVerKey, QString(), QString()));
         for (const TCurVer& v : kCurVers)
             if (curVer == QLatin1String(v.Value))
                 return v.Code;
@@ -248,7 +239,7 @@ int TklXL::ColNumber(const QString& Letters, int Max)
 {
     if (Letters.isEmpty() || Letters.size() > 3)
         return 0;
-    const QString s = AsciiUpper(Letters);
+    const QString s = UpperAZ(Letters);
     for (QChar c : s)
         if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
             return 0;

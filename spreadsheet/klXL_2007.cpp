@@ -4,6 +4,6 @@
 
 void TklXL_2007::WorkbookSaveAs(XLWorkbook& Book, const QString& NewPath)
 {
-    const bool xls = AsciiUpper(ExtractExtension(NewPath, false)) == QLatin1String("XLS");
+    const bool xls = UpperAZ(ExtractExtension(NewPath, false)) == QLatin1String("XLS");
     SaveAsWithFormat(Book, NewPath, XLVariant(xls ? xlExcel8 : xlOpenXMLWorkbook));
 }

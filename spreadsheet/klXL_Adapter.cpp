@@ -20,9 +20,9 @@ bool IsBusyFailure(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const EOleException& e) {
         return e.ErrorCode == XL_E_BUSY
-            || TklXL_Adapter::AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
+            || UpperAZ(e.Message) == QStringLiteral("OLE ERROR 800AC472");
     } catch (const Exception& e) {
-        return TklXL_Adapter::AsciiUpper(e.Message) == QStringLiteral("OLE ERROR 800AC472");
+        return UpperAZ(e.Message) == QStringLiteral("OLE ERROR 800AC472");
     } catch (...) {
         return false;
     }
@@ -39,15 +39,6 @@ void AddLines(QStringList& Target, const QStringList& Lines)
 } // namespace
 
 TklXL_Adapter::TklXL_Adapter(TklXL& Owner) : XL(Owner) {}
-
-QString TklXL_Adapter::AsciiUpper(const QString& S)
-{
-    QString r = S;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return r;
-}
 
 TklXL_Adapter::~TklXL_Adapter()
 {
@@ -198,13 +189,13 @@ bool TklXL_Adapter::WSExists(const QString& Name)
     Guard(
         [&] {
             XLWS.reset();
-            const QString target = AsciiUpper(Name);
+            const QString target = UpperAZ(Name);
             XLSheetsPtr sheets = WB().Worksheets();
             const int n = sheets->Count();
             for (int i = 1; i <= n; ++i) {
                 PollCancel();
                 XLWS = sheets->Item(XLVariant(i));
-                if (AsciiUpper(XLWS->Name()) == target) {
+                if (UpperAZ(XLWS->Name()) == target) {
                     found = true;
                     break;
                 }

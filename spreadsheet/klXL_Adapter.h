@@ -97,10 +97,6 @@ public:
     XLWorkbook& WB() const;
     XLWorksheet& WS() const;
 
-    // Upper-cases the letters a..z only (other characters stay as they are):
-    // the fold of every name, extension and message comparison here.
-    static QString AsciiUpper(const QString& S);
-
     // "<label>: <value>" as the failure lines name the workbook and worksheet.
     static QString LabelLine(const QString& Label, const QString& Value);
     QString FileLine() const;

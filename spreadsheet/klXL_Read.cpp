@@ -48,7 +48,7 @@ void EmptyingMessage(F&& Run)
 // it refuses the range address of a column beyond its last one.
 bool IsGenericFailure(const QString& Message)
 {
-    return TklXL_Adapter::AsciiUpper(Message) == QLatin1String("OLE ERROR 800A03EC");
+    return UpperAZ(Message) == QLatin1String("OLE ERROR 800A03EC");
 }
 
 // The active definition, whose caches the readers fill.
