@@ -321,6 +321,13 @@ void TklDV::ShowLongMsg()
     Dlg->ShowModal();
 }
 
+bool TklDV::ShowIfFailed(bool Failed)
+{
+    if (Failed)
+        ShowLongMsg();
+    return Failed;
+}
+
 // ===========================================================================
 // Coded field checks
 // ===========================================================================
@@ -625,84 +632,54 @@ bool TklDV::CheckSameAs(const QString& Label, const QString& Value, const QStrin
 
 bool TklDV::CheckDataFileExistsDlg(const QString& Label, const QString& Path, bool DriveCheck)
 {
-    if (!CheckDataFileExists(Label, Path, DriveCheck))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckDataFileExists(Label, Path, DriveCheck));
 }
 
 bool TklDV::CheckDataFileExtnDlg(const QString& Label, const QString& Path)
 {
-    if (!CheckDataFileExtn(Label, Path))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckDataFileExtn(Label, Path));
 }
 
 bool TklDV::CheckFileExistsDlg(const QString& Label, const QString& Path)
 {
-    if (!CheckFileExists(Label, Path))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckFileExists(Label, Path));
 }
 
 bool TklDV::CheckDPFEDlg(const QString& Label, const QString& Path)
 {
-    if (!CheckDPFE(Label, Path))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckDPFE(Label, Path));
 }
 
 bool TklDV::CheckExcelExtnDlg(const QString& Label, const QString& Path)
 {
-    if (!CheckExcelExtn(Label, Path))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckExcelExtn(Label, Path));
 }
 
 bool TklDV::CheckExcelFileDlg(const QString& Label, const QString& Path)
 {
-    if (!CheckExcelFile(Label, Path))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckExcelFile(Label, Path));
 }
 
 bool TklDV::CheckWSDlg(const QString& Label, const QString& Name)
 {
-    if (!CheckWS(Label, Name))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckWS(Label, Name));
 }
 
 bool TklDV::CheckTHRDlg(const QString& FileLabel, const QString& FilePath, const QString& RowLabel, int Row)
 {
-    if (!CheckTHR(FileLabel, FilePath, RowLabel, Row))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckTHR(FileLabel, FilePath, RowLabel, Row));
 }
 
 bool TklDV::CheckReqTaskFldDlg(const QString& FileLabel, const QString& FilePath, const QString& FldLabel,
                                const QString& Letters)
 {
-    if (!CheckReqTaskFld(FileLabel, FilePath, FldLabel, Letters))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckReqTaskFld(FileLabel, FilePath, FldLabel, Letters));
 }
 
 bool TklDV::CheckSameAsDlg(const QString& Label, const QString& Value, const QString& OtherLabel,
                            const QString& OtherValue)
 {
-    if (!CheckSameAs(Label, Value, OtherLabel, OtherValue))
-        return false;
-    ShowLongMsg();
-    return true;
+    return ShowIfFailed(CheckSameAs(Label, Value, OtherLabel, OtherValue));
 }
 
 // ===========================================================================

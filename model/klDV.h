@@ -173,6 +173,9 @@ private:
     QString IllegalCharsShort() const;
     // Shows LongMsg in the standard dialog under MsgCode.
     void ShowLongMsg();
+    // The dialog companions' common step: shows LongMsg when the check
+    // failed (Failed true) and answers Failed.
+    bool ShowIfFailed(bool Failed);
     bool CheckTaskFld(const QString& FilePath, const QString& FldLabel, const QString& Letters,
                       int FirstCode);
 
