@@ -65,6 +65,16 @@ QString TodayText()
     return QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
 }
 
+// Item Index (0..Count) of one of the parallel error lists; item 0, after
+// the index error has been shown, when Index is out of range.
+template <typename T>
+T ItemAt(const std::vector<T>& List, int Index, int Count, const QString& Label)
+{
+    if (CheckIndex(Index, 0, Count, Label))
+        return List[0];
+    return List[static_cast<size_t>(Index)];
+}
+
 QString Code(int N) { return QStringLiteral("UDV%1").arg(N, 3, 10, QLatin1Char('0')); }
 
 QString Undefined() { return getUIT(2367); }
@@ -191,51 +201,37 @@ void TklDV::AddCfgErr(const QString& Tab, const QString& Fld, const QString& Det
 
 QString TklDV::getCfgErrTab(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrTab")))
-        return FCfgErrTab[0];
-    return FCfgErrTab[Index];
+    return ItemAt(FCfgErrTab, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTab"));
 }
 
 QString TklDV::getCfgErrFld(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrFld")))
-        return FCfgErrFld[0];
-    return FCfgErrFld[Index];
+    return ItemAt(FCfgErrFld, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFld"));
 }
 
 QString TklDV::getCfgErrDetails(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrDetails")))
-        return FCfgErrDetails[0];
-    return FCfgErrDetails[Index];
+    return ItemAt(FCfgErrDetails, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrDetails"));
 }
 
 QString TklDV::getCfgErrFldVal(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrFldVal")))
-        return FCfgErrFldVal[0];
-    return FCfgErrFldVal[Index];
+    return ItemAt(FCfgErrFldVal, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldVal"));
 }
 
 int TklDV::getCfgErrTabID(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrTabID")))
-        return FCfgErrTabID[0];
-    return FCfgErrTabID[Index];
+    return ItemAt(FCfgErrTabID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTabID"));
 }
 
 int TklDV::getCfgErrFldID(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrFldID")))
-        return FCfgErrFldID[0];
-    return FCfgErrFldID[Index];
+    return ItemAt(FCfgErrFldID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldID"));
 }
 
 int TklDV::getCfgErrRowID(int Index) const
 {
-    if (CheckIndex(Index, 0, FCfgErrCount, QStringLiteral("DV.getCfgErrRowID")))
-        return FCfgErrRowID[0];
-    return FCfgErrRowID[Index];
+    return ItemAt(FCfgErrRowID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrRowID"));
 }
 
 void TklDV::ClearDFVErr()
@@ -260,23 +256,17 @@ void TklDV::AddDFVErr(int TDIndex, const QString& Fld, const QString& Details_)
 
 QString TklDV::getDFVErrTDDesc(int Index) const
 {
-    if (CheckIndex(Index, 0, FDFVErrCount, QStringLiteral("DV.getDFVErrTDDesc")))
-        return FDFVErrTDDesc[0];
-    return FDFVErrTDDesc[Index];
+    return ItemAt(FDFVErrTDDesc, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrTDDesc"));
 }
 
 QString TklDV::getDFVErrFld(int Index) const
 {
-    if (CheckIndex(Index, 0, FDFVErrCount, QStringLiteral("DV.getDFVErrFld")))
-        return FDFVErrFld[0];
-    return FDFVErrFld[Index];
+    return ItemAt(FDFVErrFld, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrFld"));
 }
 
 QString TklDV::getDFVErrDetails(int Index) const
 {
-    if (CheckIndex(Index, 0, FDFVErrCount, QStringLiteral("DV.getDFVErrDetails")))
-        return FDFVErrDetails[0];
-    return FDFVErrDetails[Index];
+    return ItemAt(FDFVErrDetails, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrDetails"));
 }
 
 QString TklDV::getIllegalChars() const { return Trim(FIllegalChars); }
@@ -319,6 +309,26 @@ void TklDV::ShowLongMsg()
     Dlg->MsgLines << LongMsg;
     Dlg->SetupDlg1(dkWarning, MsgCode, getUIT(2186), getUIT(446), mrClose, glClose);
     Dlg->ShowModal();
+}
+
+bool TklDV::FailUndefined(int TextId, const QString& Label, int CodeNo)
+{
+    ShortMsg = Format(getUIT(TextId), {Label});
+    LongMsg = ShortMsg + Gap + Format(getUIT(1705), {Label});
+    Details = ShortMsg;
+    FieldValue = Undefined();
+    MsgCode = Code(CodeNo);
+    return true;
+}
+
+bool TklDV::FailIllegalChars(int TextId, const QString& Label, const QString& Value, int CodeNo)
+{
+    ShortMsg = Format(getUIT(TextId), {Label, IllegalCharsShort()});
+    Details = Format(getUIT(TextId), {Label, getIllegalChars()});
+    LongMsg = Details + Gap + Format(getUIT(1705), {Label});
+    FieldValue = OneLine(Value);
+    MsgCode = Code(CodeNo);
+    return true;
 }
 
 bool TklDV::ShowIfFailed(bool Failed)
@@ -386,20 +396,10 @@ bool TklDV::CheckDPFE(const QString& Label, const QString& Path)
     ClearMsgs();
     FIllegalChars.clear();
     if (Path.isEmpty()) {
-        ShortMsg = Format(getUIT(1688), {Label});
-        LongMsg = ShortMsg + Gap + Format(getUIT(1705), {Label});
-        Details = ShortMsg;
-        FieldValue = Undefined();
-        MsgCode = Code(5);
-        return true;
+        return FailUndefined(1688, Label, 5);
     }
     if (CollectIllegalChars(Path, PathSet)) {
-        ShortMsg = Format(getUIT(1660), {Label, IllegalCharsShort()});
-        Details = Format(getUIT(1660), {Label, getIllegalChars()});
-        LongMsg = Details + Gap + Format(getUIT(1705), {Label});
-        FieldValue = OneLine(Path);
-        MsgCode = Code(6);
-        return true;
+        return FailIllegalChars(1660, Label, Path, 6);
     }
     if (CheckDrive(Label, Path))
         return true;
@@ -414,12 +414,7 @@ bool TklDV::CheckDrive(const QString& Label, const QString& Path)
     FIllegalChars.clear();
     if (Trim(Path).startsWith(QLatin1Char('/')))
         return false;
-    ShortMsg = Format(getUIT(1692), {Label});
-    LongMsg = ShortMsg + Gap + Format(getUIT(1705), {Label});
-    Details = ShortMsg;
-    FieldValue = Undefined();
-    MsgCode = Code(7);
-    return true;
+    return FailUndefined(1692, Label, 7);
 }
 
 bool TklDV::CheckFilename(const QString& Label, const QString& Path)
@@ -428,20 +423,10 @@ bool TklDV::CheckFilename(const QString& Label, const QString& Path)
     FIllegalChars.clear();
     const QString Name = ExtractNameNoExt(Path);
     if (Name.isEmpty()) {
-        ShortMsg = Format(getUIT(1695), {Label});
-        LongMsg = ShortMsg + Gap + Format(getUIT(1705), {Label});
-        Details = ShortMsg;
-        FieldValue = Undefined();
-        MsgCode = Code(11);
-        return true;
+        return FailUndefined(1695, Label, 11);
     }
     if (CollectIllegalChars(Name, FilenameSet)) {
-        ShortMsg = Format(getUIT(1662), {Label, IllegalCharsShort()});
-        Details = Format(getUIT(1662), {Label, getIllegalChars()});
-        LongMsg = Details + Gap + Format(getUIT(1705), {Label});
-        FieldValue = OneLine(Path);
-        MsgCode = Code(12);
-        return true;
+        return FailIllegalChars(1662, Label, Path, 12);
     }
     return false;
 }
@@ -490,20 +475,10 @@ bool TklDV::CheckWS(const QString& Label, const QString& Name)
     ClearMsgs();
     FIllegalChars.clear();
     if (Name.isEmpty()) {
-        ShortMsg = Format(getUIT(1688), {Label});
-        LongMsg = ShortMsg + Gap + Format(getUIT(1705), {Label});
-        Details = ShortMsg;
-        FieldValue = Undefined();
-        MsgCode = Code(17);
-        return true;
+        return FailUndefined(1688, Label, 17);
     }
     if (CollectIllegalChars(Name, WSSet)) {
-        ShortMsg = Format(getUIT(1660), {Label, IllegalCharsShort()});
-        Details = Format(getUIT(1660), {Label, getIllegalChars()});
-        LongMsg = Details + Gap + Format(getUIT(1705), {Label});
-        FieldValue = OneLine(Name);
-        MsgCode = Code(18);
-        return true;
+        return FailIllegalChars(1660, Label, Name, 18);
     }
     return false;
 }
@@ -549,12 +524,7 @@ bool TklDV::CheckReqTaskFld(const QString&, const QString& FilePath, const QStri
 {
     ClearMsgs();
     if (Letters.isEmpty()) {
-        ShortMsg = Format(getUIT(1688), {FldLabel});
-        LongMsg = ShortMsg + Gap + Format(getUIT(1705), {FldLabel});
-        Details = ShortMsg;
-        FieldValue = Undefined();
-        MsgCode = Code(25);
-        return true;
+        return FailUndefined(1688, FldLabel, 25);
     }
     return CheckTaskFld(FilePath, FldLabel, Letters, 26);
 }

@@ -173,6 +173,14 @@ private:
     QString IllegalCharsShort() const;
     // Shows LongMsg in the standard dialog under MsgCode.
     void ShowLongMsg();
+    // The coded failure of a field that is not defined or has no usable
+    // value: ShortMsg and Details are text TextId naming Label, LongMsg adds
+    // the advice to correct Label, FieldValue is "undefined". Answers true.
+    bool FailUndefined(int TextId, const QString& Label, int CodeNo);
+    // The coded failure of a value holding the collected illegal characters:
+    // text TextId naming Label and the characters (short form in ShortMsg),
+    // the advice to correct Label, Value on one line. Answers true.
+    bool FailIllegalChars(int TextId, const QString& Label, const QString& Value, int CodeNo);
     // The dialog companions' common step: shows LongMsg when the check
     // failed (Failed true) and answers Failed.
     bool ShowIfFailed(bool Failed);
