@@ -1,7 +1,6 @@
 #include "engine/klRF.h"
 
 #include "app/OBJ_Utils.h"
-#include "app/Splash.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
 #include "engine/RF_CD_Consts.h"
@@ -9,7 +8,6 @@
 #include "engine/RF_TGTS_Consts.h"
 #include "engine/RF_TS_Consts.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <cmath>
 
@@ -241,20 +239,11 @@ int TklRFs::Add(const QString& Name, TRFValueKind ValueKind, const QString& Form
 void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs)
 {
     for (const TklRFDef& d : Defs) {
-        const QString where = QStringLiteral("report layout field item %1 (%2)").arg(d.Index).arg(QLatin1String(d.Cell));
-        int col = 0, row = 0, mergeToCol = -1, mergeToRow = -1;
-        if (!CellToColRow(QLatin1String(d.Cell), col, row))
-            throw Exception(QStringLiteral("Invalid cell in %1.").arg(where));
-        if (qstrlen(d.Lines) != 4)
-            throw Exception(QStringLiteral("Invalid grid lines in %1.").arg(where));
-        const bool merge = d.MergeTo && *d.MergeTo;
-        if (merge && !CellToColRow(QLatin1String(d.MergeTo), mergeToCol, mergeToRow))
-            throw Exception(QStringLiteral("Invalid merge cell in %1.").arg(where));
-        const int index = List.Add(getUIT(d.NameId), d.Kind, RFKindFormat(d.Kind), QLatin1String(d.Cell), col, row,
-                                   d.HorAlign, d.FontBold, d.FontColor, d.CellColor, LayoutLineColor(d.Lines[0]),
-                                   LayoutLineColor(d.Lines[1]), LayoutLineColor(d.Lines[2]),
-                                   LayoutLineColor(d.Lines[3]), d.Ellipsis == elText, d.Ellipsis == elPath, merge,
-                                   mergeToCol, mergeToRow);
+        const TLayoutCellParts p = LayoutCellParts("field item", d.Index, d.Cell, d.Lines, d.MergeTo);
+        const int index = List.Add(getUIT(d.NameId), d.Kind, RFKindFormat(d.Kind), QLatin1String(d.Cell), p.Col, p.Row,
+                                   d.HorAlign, d.FontBold, d.FontColor, d.CellColor, p.Lines[0], p.Lines[1],
+                                   p.Lines[2], p.Lines[3], d.Ellipsis == elText, d.Ellipsis == elPath, p.Merge,
+                                   p.MergeToCol, p.MergeToRow);
         if (index != d.Index)
             throw Exception(QStringLiteral("Report layout field item %1 was added as item %2.").arg(d.Index).arg(index));
     }
@@ -265,11 +254,7 @@ void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs)
 // ---------------------------------------------------------------------------
 bool InitReportFields(QString& Details)
 {
-    Details.clear();
-    // The splash window names the step; pending messages run once so that it shows.
-    SplashStatus(14);
-    QCoreApplication::processEvents();
-    try {
+    return RunLayoutStep(14, Details, [] {
         TklRFs** lists[] = {&objRFs_PS, &objRFs_TS, &objRFs_BLS, &objRFs_TGTS, &objRFs_CD};
         for (TklRFs** list : lists) {
             delete *list;
@@ -285,15 +270,7 @@ bool InitReportFields(QString& Details)
         InitBLSRFs();
         InitTGTSRFs();
         InitCDRFs();
-        return true;
-    } catch (const Exception& e) {
-        if (!e.Message.isEmpty())
-            Details = Format(getUIT(2366), {e.Message});
-    } catch (const std::exception& e) {
-        if (*e.what())
-            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
-    }
-    return false;
+    });
 }
 
 void FreeReportLists()

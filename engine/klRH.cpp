@@ -184,41 +184,54 @@ QString LayoutCaption(const TklRHDef& Def)
     return caption;
 }
 
-namespace {
-// The parts of a layout row shared by header and field tables, checked.
-struct CellParts {
-    int col = 0, row = 0;
-    TColor lines[4] = {};
-    bool merge = false;
-    int mergeToCol = -1, mergeToRow = -1;
-};
-
-CellParts layoutCellParts(int index, const char* cell, const char* lines, const char* mergeTo)
+TLayoutCellParts LayoutCellParts(const char* ItemKind, int Index, const char* Cell, const char* Lines,
+                                 const char* MergeTo)
 {
-    CellParts p;
-    const QString where = QStringLiteral("report layout item %1 (%2)").arg(index).arg(QLatin1String(cell));
-    if (!CellToColRow(QLatin1String(cell), p.col, p.row))
+    TLayoutCellParts p;
+    const QString where = QStringLiteral("report layout %1 %2 (%3)")
+                              .arg(QLatin1String(ItemKind))
+                              .arg(Index)
+                              .arg(QLatin1String(Cell));
+    if (!CellToColRow(QLatin1String(Cell), p.Col, p.Row))
         throw Exception(QStringLiteral("Invalid cell in %1.").arg(where));
-    if (qstrlen(lines) != 4)
+    if (qstrlen(Lines) != 4)
         throw Exception(QStringLiteral("Invalid grid lines in %1.").arg(where));
     for (int k = 0; k < 4; ++k)
-        p.lines[k] = LayoutLineColor(lines[k]);
-    if (mergeTo && *mergeTo) {
-        p.merge = true;
-        if (!CellToColRow(QLatin1String(mergeTo), p.mergeToCol, p.mergeToRow))
+        p.Lines[k] = LayoutLineColor(Lines[k]);
+    if (MergeTo && *MergeTo) {
+        p.Merge = true;
+        if (!CellToColRow(QLatin1String(MergeTo), p.MergeToCol, p.MergeToRow))
             throw Exception(QStringLiteral("Invalid merge cell in %1.").arg(where));
     }
     return p;
 }
-} // namespace
+
+bool RunLayoutStep(int SplashText, QString& Details, const std::function<void()>& Fill)
+{
+    Details.clear();
+    // The splash window names the step; pending messages run once so that it shows.
+    SplashStatus(SplashText);
+    QCoreApplication::processEvents();
+    try {
+        Fill();
+        return true;
+    } catch (const Exception& e) {
+        if (!e.Message.isEmpty())
+            Details = Format(getUIT(2366), {e.Message});
+    } catch (const std::exception& e) {
+        if (*e.what())
+            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
+    }
+    return false;
+}
 
 void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)
 {
     for (const TklRHDef& d : Defs) {
-        const CellParts p = layoutCellParts(d.Index, d.Cell, d.Lines, d.MergeTo);
-        const int index = List.Add(LayoutCaption(d), QLatin1String(d.Cell), p.col, p.row, d.HorAlign, d.FontBold,
-                                   d.FontColor, d.CellColor, p.lines[0], p.lines[1], p.lines[2], p.lines[3],
-                                   false, false, p.merge, p.mergeToCol, p.mergeToRow);
+        const TLayoutCellParts p = LayoutCellParts("item", d.Index, d.Cell, d.Lines, d.MergeTo);
+        const int index = List.Add(LayoutCaption(d), QLatin1String(d.Cell), p.Col, p.Row, d.HorAlign, d.FontBold,
+                                   d.FontColor, d.CellColor, p.Lines[0], p.Lines[1], p.Lines[2], p.Lines[3],
+                                   false, false, p.Merge, p.MergeToCol, p.MergeToRow);
         if (index != d.Index)
             throw Exception(QStringLiteral("Report layout header item %1 was added as item %2.").arg(d.Index).arg(index));
     }
@@ -229,11 +242,7 @@ void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)
 // ---------------------------------------------------------------------------
 bool InitReportHeaders(QString& Details)
 {
-    Details.clear();
-    // The splash window names the step; pending messages run once so that it shows.
-    SplashStatus(13);
-    QCoreApplication::processEvents();
-    try {
+    return RunLayoutStep(13, Details, [] {
         TklRHs** lists[] = {&objRHs_PS, &objRHs_BLS, &objRHs_TGTS, &objRHs_TS, &objRHs_CD};
         for (TklRHs** list : lists) {
             delete *list;
@@ -249,13 +258,5 @@ bool InitReportHeaders(QString& Details)
         InitTGTSRHs();
         InitTSRHs();
         InitCDRHs();
-        return true;
-    } catch (const Exception& e) {
-        if (!e.Message.isEmpty())
-            Details = Format(getUIT(2366), {e.Message});
-    } catch (const std::exception& e) {
-        if (*e.what())
-            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
-    }
-    return false;
+    });
 }

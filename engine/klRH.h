@@ -5,6 +5,7 @@
 // field items of klRF), filled once at start-up and addressed by fixed index.
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -169,6 +170,23 @@ bool CellToColRow(const QString& Cell, int& Col, int& Row);
 TColor LayoutLineColor(char Letter);
 // The caption of a header table row: the catalogue text, or two texts joined by CR LF.
 QString LayoutCaption(const TklRHDef& Def);
+// The checked parts of one layout table row, shared by header and field
+// tables: grid column and row of the cell, the four grid-line colours and
+// the merge block. Raises Exception naming "report layout <ItemKind>
+// <Index> (<Cell>)" when the cell, the lines or the merge cell is malformed.
+struct TLayoutCellParts {
+    int Col = 0, Row = 0;
+    TColor Lines[4] = {};
+    bool Merge = false;
+    int MergeToCol = -1, MergeToRow = -1;
+};
+TLayoutCellParts LayoutCellParts(const char* ItemKind, int Index, const char* Cell, const char* Lines,
+                                 const char* MergeTo);
+// The frame of a layout start-up step: clears Details, names the step on
+// the splash window's status line (text SplashText), lets pending messages
+// run and runs Fill. True when Fill finished; when it raised, false, with
+// Details set to "Details: %s" (text 2366) when the exception had a message.
+bool RunLayoutStep(int SplashText, QString& Details, const std::function<void()>& Fill);
 // Appends the rows to List in order. Raises Exception when a row's cell,
 // lines or merge cell is malformed or its index is not the one Add returns.
 void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs);
