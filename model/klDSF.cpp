@@ -41,22 +41,6 @@ void TklDSFx::setAndFlag(bool Flag)
         FAndFlag = Flag;
 }
 
-QString TklDSFx::getTaskFld() const { return UpperAZ(Trim(FTaskFld)); }
-
-void TklDSFx::setTaskFld(const QString& Letters)
-{
-    if (Letters != FTaskFld)
-        FTaskFld = UpperAZ(Trim(Letters));
-}
-
-QString TklDSFx::getTaskFldDesc() const { return Trim(FTaskFldDesc); }
-
-void TklDSFx::setTaskFldDesc(const QString& Text)
-{
-    if (Text != FTaskFldDesc)
-        FTaskFldDesc = Trim(Text);
-}
-
 bool TklDSFx::setFilterOperator(int Op)
 {
     if (FilterOperatorInvalid(FFilterOperator))

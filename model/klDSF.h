@@ -1,6 +1,8 @@
 #pragma once
 // Data source filter of one TOV Definition: a switch and up to five criteria
 // on task columns. Operators are addressed by number 0..13.
+#include "model/klTaskFld.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,7 @@ constexpr std::uint8_t Max = 13;
 } // namespace FilterOp
 
 // One criterion of the filter.
-class TklDSFx {
+class TklDSFx : public TklTaskFld {
 public:
     TklDSFx() = default;
     TklDSFx(const TklDSFx&) = delete;
@@ -35,15 +37,6 @@ public:
     // True: the row joins the previous row with And; false: with Or.
     bool AndFlag() const { return FAndFlag; }
     void setAndFlag(bool Flag);
-
-    // Column letters, trimmed and upper-cased (a..z only).
-    QString getTaskFld() const;
-    // When Letters differs from the stored text, stores it trimmed and upper-cased.
-    void setTaskFld(const QString& Letters);
-    // Column description, trimmed.
-    QString getTaskFldDesc() const;
-    // When Text differs from the stored text, stores it trimmed.
-    void setTaskFldDesc(const QString& Text);
 
     std::uint8_t FilterOperator() const { return FFilterOperator; }
     // A stored operator above 13 is first reset to 0; an Op outside 0..13 is
@@ -66,8 +59,6 @@ public:
 
 private:
     bool FAndFlag = true;
-    QString FTaskFld;
-    QString FTaskFldDesc;
     std::uint8_t FFilterOperator = 0;
     QString FTaskFldValue;
 };

@@ -45,8 +45,7 @@ void TklDSMx::Clear()
 {
     FName.clear();
     FCaption.clear();
-    FTaskFld.clear();
-    FTaskFldDesc.clear();
+    ClearTaskFld();
     FTaskFldRequired = false;
 }
 
@@ -60,22 +59,6 @@ void TklDSMx::setCaption(const QString& Text)
 {
     if (Text != FCaption)
         FCaption = Text;
-}
-
-QString TklDSMx::getTaskFld() const { return UpperAZ(Trim(FTaskFld)); }
-
-void TklDSMx::setTaskFld(const QString& Letters)
-{
-    if (Letters != FTaskFld)
-        FTaskFld = UpperAZ(Trim(Letters));
-}
-
-QString TklDSMx::getTaskFldDesc() const { return Trim(FTaskFldDesc); }
-
-void TklDSMx::setTaskFldDesc(const QString& Text)
-{
-    if (Text != FTaskFldDesc)
-        FTaskFldDesc = Trim(Text);
 }
 
 void TklDSMx::setTaskFldRequired(bool Flag)

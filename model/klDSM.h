@@ -2,6 +2,8 @@
 // Data source map of one TOV Definition: binds each of the 19 task fields the
 // engine knows to a column of the task worksheet. Rows are addressed by
 // number (1 Task ID ... 19 % Complete); row 0 is a placeholder.
+#include "model/klTaskFld.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
@@ -30,7 +32,7 @@ constexpr int PctComplete = 19;
 } // namespace DSMRow
 
 // One row of the map.
-class TklDSMx {
+class TklDSMx : public TklTaskFld {
 public:
     TklDSMx() = default;
     TklDSMx(const TklDSMx&) = delete;
@@ -45,15 +47,6 @@ public:
     void setName(const QString& Text);
     void setCaption(const QString& Text);
 
-    // Column letters, trimmed and upper-cased (a..z only).
-    QString getTaskFld() const;
-    // When Letters differs from the stored text, stores it trimmed and upper-cased.
-    void setTaskFld(const QString& Letters);
-    // Column description, trimmed.
-    QString getTaskFldDesc() const;
-    // When Text differs from the stored text, stores it trimmed.
-    void setTaskFldDesc(const QString& Text);
-
     bool TaskFldRequired() const { return FTaskFldRequired; }
     void setTaskFldRequired(bool Flag);
 
@@ -67,8 +60,6 @@ public:
 private:
     QString FName;
     QString FCaption;
-    QString FTaskFld;
-    QString FTaskFldDesc;
     bool FTaskFldRequired = false;
 };
 

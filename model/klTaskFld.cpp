@@ -1,0 +1,25 @@
+#include "model/klTaskFld.h"
+
+#include "app/Utils.h"
+
+QString TklTaskFld::getTaskFld() const { return UpperAZ(Trim(FTaskFld)); }
+
+void TklTaskFld::setTaskFld(const QString& Letters)
+{
+    if (Letters != FTaskFld)
+        FTaskFld = UpperAZ(Trim(Letters));
+}
+
+QString TklTaskFld::getTaskFldDesc() const { return Trim(FTaskFldDesc); }
+
+void TklTaskFld::setTaskFldDesc(const QString& Text)
+{
+    if (Text != FTaskFldDesc)
+        FTaskFldDesc = Trim(Text);
+}
+
+void TklTaskFld::ClearTaskFld()
+{
+    FTaskFld.clear();
+    FTaskFldDesc.clear();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The task column a filter criterion or a map row refers to: its column
+// letters and their description, as both keep and normalise them.
+#include <QString>
+
+class TklTaskFld {
+public:
+    // Column letters, trimmed and upper-cased (a..z only).
+    QString getTaskFld() const;
+    // When Letters differs from the stored text, stores it trimmed and upper-cased.
+    void setTaskFld(const QString& Letters);
+    // Column description, trimmed.
+    QString getTaskFldDesc() const;
+    // When Text differs from the stored text, stores it trimmed.
+    void setTaskFldDesc(const QString& Text);
+
+protected:
+    TklTaskFld() = default;
+    ~TklTaskFld() = default;
+    // Empties the letters and the description.
+    void ClearTaskFld();
+
+private:
+    QString FTaskFld;
+    QString FTaskFldDesc;
+};
