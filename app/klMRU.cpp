@@ -41,6 +41,22 @@ QString MenuText(const QString& Caption)
     return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// Shows entry Index (1..9) of Actions with Caption, or hides it; an index
+// outside 1..9 or a missing entry is passed over.
+void SetItem(const std::array<QAction*, 10>& Actions, int Index, const QString& Caption, bool Visible)
+{
+    if (QAction* a = ActionAt(Actions, Index)) {
+        a->setText(MenuText(Caption));
+        a->setVisible(Visible);
+    }
+}
+
+void SetItemVisible(const std::array<QAction*, 10>& Actions, int Index, bool Visible)
+{
+    if (QAction* a = ActionAt(Actions, Index))
+        a->setVisible(Visible);
+}
+
 // The validation object of the program, or a private one before it exists.
 class TDVAccess {
 public:
@@ -57,16 +73,12 @@ private:
 
 void TklMRUMenuActions::SetFileItem(int Index, const QString& Caption, bool Visible)
 {
-    if (QAction* a = ActionAt(FileItems, Index)) {
-        a->setText(MenuText(Caption));
-        a->setVisible(Visible);
-    }
+    SetItem(FileItems, Index, Caption, Visible);
 }
 
 void TklMRUMenuActions::SetFileItemVisible(int Index, bool Visible)
 {
-    if (QAction* a = ActionAt(FileItems, Index))
-        a->setVisible(Visible);
+    SetItemVisible(FileItems, Index, Visible);
 }
 
 void TklMRUMenuActions::SetFileSeparatorVisible(bool Visible)
@@ -77,16 +89,12 @@ void TklMRUMenuActions::SetFileSeparatorVisible(bool Visible)
 
 void TklMRUMenuActions::SetPopupItem(int Index, const QString& Caption, bool Visible)
 {
-    if (QAction* a = ActionAt(PopupItems, Index)) {
-        a->setText(MenuText(Caption));
-        a->setVisible(Visible);
-    }
+    SetItem(PopupItems, Index, Caption, Visible);
 }
 
 void TklMRUMenuActions::SetPopupItemVisible(int Index, bool Visible)
 {
-    if (QAction* a = ActionAt(PopupItems, Index))
-        a->setVisible(Visible);
+    SetItemVisible(PopupItems, Index, Visible);
 }
 
 void TklMRUMenuActions::SetPurgeResetEnabled(bool Enabled)
