@@ -186,14 +186,16 @@ QString TUF_StdDlg::BBtnHint(int Glyph, const QString& Hint)
     return Hint + QStringLiteral("\n") + getUIT(id);
 }
 
-void TUF_StdDlg::SetupBBtn(QPushButton* Btn, int& Result, const QString& Label,
-                           const QString& Caption, int ModalResult, int Glyph)
+void TUF_StdDlg::SetupBBtn(QPushButton* Btn, int& Result, const QString& Label, const QString& Hint,
+                           bool Visible, const QString& Caption, int ModalResult, int Glyph)
 {
     Btn->setText(Caption);
     Result = ModalResult;
     Btn->setIcon(QIcon());
     if (!CheckIndex(Glyph, 0, klImages::IL_Main_16_Count() - 1, Label))
         Btn->setIcon(QIcon(klImages::IL_Main_16(Glyph)));
+    Btn->setToolTip(BBtnHint(Glyph, Hint));
+    Btn->setVisible(Visible);
 }
 
 void TUF_StdDlg::SetupDlg1(int Kind, const QString& MsgID,
@@ -202,9 +204,7 @@ void TUF_StdDlg::SetupDlg1(int Kind, const QString& MsgID,
     BBtn_L->hide();
     BBtn_M->hide();
     Pnl_StdDlg_CB->hide();
-    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), Caption, ModalResult, Glyph);
-    BBtn_R->setToolTip(BBtnHint(Glyph, Hint));
-    BBtn_R->show();
+    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), Hint, true, Caption, ModalResult, Glyph);
     FinishSetup(Kind, MsgID);
 }
 
@@ -214,12 +214,8 @@ void TUF_StdDlg::SetupDlg2(int Kind, const QString& MsgID,
 {
     BBtn_L->hide();
     Pnl_StdDlg_CB->hide();
-    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), CaptionM, ModalResultM, GlyphM);
-    BBtn_M->setToolTip(BBtnHint(GlyphM, HintM));
-    BBtn_M->show();
-    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), CaptionR, ModalResultR, GlyphR);
-    BBtn_R->setToolTip(BBtnHint(GlyphR, HintR));
-    BBtn_R->show();
+    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), HintM, true, CaptionM, ModalResultM, GlyphM);
+    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), HintR, true, CaptionR, ModalResultR, GlyphR);
     FinishSetup(Kind, MsgID);
 }
 
@@ -229,15 +225,9 @@ void TUF_StdDlg::SetupDlg3(int Kind, const QString& MsgID,
                            const QString& HintR, const QString& CaptionR, int ModalResultR, int GlyphR)
 {
     Pnl_StdDlg_CB->hide();
-    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), CaptionL, ModalResultL, GlyphL);
-    BBtn_L->setToolTip(BBtnHint(GlyphL, HintL));
-    BBtn_L->show();
-    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), CaptionM, ModalResultM, GlyphM);
-    BBtn_M->setToolTip(BBtnHint(GlyphM, HintM));
-    BBtn_M->show();
-    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), CaptionR, ModalResultR, GlyphR);
-    BBtn_R->setToolTip(BBtnHint(GlyphR, HintR));
-    BBtn_R->show();
+    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), HintL, true, CaptionL, ModalResultL, GlyphL);
+    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), HintM, true, CaptionM, ModalResultM, GlyphM);
+    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), HintR, true, CaptionR, ModalResultR, GlyphR);
     FinishSetup(Kind, MsgID);
 }
 
@@ -254,15 +244,9 @@ void TUF_StdDlg::SetupDlgCB(int Kind, const QString& MsgID, const QString& Check
     CB_StdDlg->resize(CB_StdDlg->sizeHint().width(), CB_StdDlg->height());
     Pnl_StdDlg_CB->show();
 
-    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), CaptionL, ModalResultL, GlyphL);
-    BBtn_L->setToolTip(BBtnHint(GlyphL, HintL));
-    BBtn_L->setVisible(VisibleL);
-    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), CaptionM, ModalResultM, GlyphM);
-    BBtn_M->setToolTip(BBtnHint(GlyphM, HintM));
-    BBtn_M->setVisible(VisibleM);
-    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), CaptionR, ModalResultR, GlyphR);
-    BBtn_R->setToolTip(BBtnHint(GlyphR, HintR));
-    BBtn_R->setVisible(VisibleR);
+    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), HintL, VisibleL, CaptionL, ModalResultL, GlyphL);
+    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), HintM, VisibleM, CaptionM, ModalResultM, GlyphM);
+    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), HintR, VisibleR, CaptionR, ModalResultR, GlyphR);
     FinishSetup(Kind, MsgID);
 }
 

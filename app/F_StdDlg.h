@@ -90,7 +90,9 @@ public slots:
     void reject() override;
 
 private:
-    void SetupBBtn(QPushButton* Btn, int& Result, const QString& Label,
+    // Gives a button its caption, result, glyph (Label names it in the index
+    // error) and hint with its shortcut line, and shows or hides it.
+    void SetupBBtn(QPushButton* Btn, int& Result, const QString& Label, const QString& Hint, bool Visible,
                    const QString& Caption, int ModalResult, int Glyph);
     void FinishSetup(int Kind, const QString& MsgID);
     void SetupDlgKind(int Kind);
