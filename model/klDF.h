@@ -180,6 +180,10 @@ private:
     bool MustSaveAs(bool RefreshReadOnly);
     // What a successful open records, for every Open command.
     void OpenSucceeded(const QString& Path, bool AddToMRU);
+    // The end of the open commands on a chosen file: asks about reopening the
+    // open file, reads Path and records it in the recent files. False when
+    // declined or not read.
+    bool OpenChosen(const QString& Path);
     // The preamble of New, Open and Close: false when cancelled.
     bool Preamble(bool AllowCancel);
 };

@@ -262,6 +262,11 @@ bool TklDF::OpenDlg()
         return false;
     if (objDV && objDV->CheckDataFileExtnDlg(getUIT(1479), Path))
         return false;
+    return OpenChosen(Path);
+}
+
+bool TklDF::OpenChosen(const QString& Path)
+{
     if (AskReopen(Path) == mrNo)
         return false;
     if (!Open(Path, false))
@@ -292,12 +297,7 @@ bool TklDF::OpenDropFiles(const QString& Path)
 {
     if (!Preamble(true))
         return false;
-    if (AskReopen(Path) == mrNo)
-        return false;
-    if (!Open(Path, false))
-        return false;
-    OpenSucceeded(Path, true);
-    return true;
+    return OpenChosen(Path);
 }
 
 bool TklDF::OpenSample()
