@@ -2,6 +2,7 @@
 // tests make through the layer (and one fixture with the features the layer
 // cannot make: formulas, an AutoFilter, frozen and split panes, styles).
 #include "spreadsheet/XLAuto_LO.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <csignal>
 
 namespace {
+
+using klxltest::Column;
 
 const QString kFeatures = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_features.xlsx");
 
@@ -35,15 +38,6 @@ EOleException FailureOf(F&& f)
     }
     ADD_FAILURE() << "the call did not fail";
     return EOleException(0);
-}
-
-XLVariantArray Column(std::initializer_list<XLVariant> values)
-{
-    XLVariantArray a(static_cast<int>(values.size()), 1);
-    int i = 1;
-    for (const XLVariant& v : values)
-        a(i++, 1) = v;
-    return a;
 }
 
 // One office for the tests of the suite that can share it.

@@ -4,7 +4,7 @@
 // column list and value lists against a real LibreOffice, on the fixture
 // readwrite_formats.xlsx (formats the layer cannot set) and on workbooks the
 // tests make through the layer.
-#include "tests/spreadsheet/test_klXL_Fake.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
@@ -17,20 +17,7 @@
 
 namespace {
 
-const QString kFormats = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/readwrite_formats.xlsx");
-
-// The message of the exception Run raises (fails the test when none).
-template <class F>
-QString MessageOf(F&& Run)
-{
-    try {
-        Run();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception";
-    return QStringLiteral("<none>");
-}
+using namespace klxltest;
 
 // The texts of ExtractedValues [1..n, 1..1].
 QStringList Texts()
@@ -325,36 +312,12 @@ TEST_F(XLReadFake, FieldListRespectsTheLastRowAndTheSampleCount)
 // ---------------------------------------------------------------------------
 
 // One office for the suite; each test opens its workbook and closes it.
-class XLReadLO : public ::testing::Test {
+class XLReadLO : public XLOfficeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_store = new klfake::Store;
-        s_store->SetInstalled(QStringLiteral("Excel.Application.15"));
-        objXL = new TklXL;
-        objXL->OpenXL(false);
-    }
-    static void TearDownTestSuite()
-    {
-        objXL->CloseXL();
-        delete objXL;
-        objXL = nullptr;
-        delete s_store;
-        s_store = nullptr;
-    }
-    void TearDown() override
-    {
-        if (objXL->CurrentAdapter()->XLWB)
-            objXL->CloseWorkbook(false);
-    }
     // Opens Path as the data source and makes Sheet the task worksheet.
     void Open(const QString& Path, const QString& Sheet)
     {
-        objXL->setFileLabel(QStringLiteral("Data Source File"));
-        objXL->setWSLabel(QStringLiteral("Task Worksheet"));
-        objXL->OpenWorkbook(Path, QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(Sheet));
-        objXL->InitWS();
+        OpenSheet(Path, QStringLiteral("Data Source File"), QStringLiteral("Task Worksheet"), Sheet);
     }
     // A workbook made through the layer, saved as Name in the test's folder.
     QString MakeBook(const QString& Name, const std::function<void(XLWorksheet&)>& Fill)
@@ -366,12 +329,7 @@ protected:
         wb->Close(XLVariant(false));
         return path;
     }
-    XLWorksheet& WS() { return *objXL->CurrentAdapter()->XLWS; }
-
-    kltest::TempDir dir;
-    static klfake::Store* s_store;
 };
-klfake::Store* XLReadLO::s_store = nullptr;
 
 TEST_F(XLReadLO, WorksheetsAreFoundIgnoringCaseAndListedInOrder)
 {

@@ -3,7 +3,7 @@
 // numbers, colours, row insertion and deletion against a real LibreOffice,
 // checked in the saved output file (fixture readwrite_formats.xlsx holds a
 // formatted table with a chart over it).
-#include "tests/spreadsheet/test_klXL_Fake.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
@@ -19,28 +19,7 @@
 
 namespace {
 
-const QString kFormats = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/readwrite_formats.xlsx");
-
-template <class F>
-QString MessageOf(F&& Run)
-{
-    try {
-        Run();
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    ADD_FAILURE() << "no exception";
-    return QStringLiteral("<none>");
-}
-
-XLVariantArray Column(std::initializer_list<XLVariant> values)
-{
-    XLVariantArray a(static_cast<int>(values.size()), 1);
-    int i = 1;
-    for (const XLVariant& v : values)
-        a(i++, 1) = v;
-    return a;
-}
+using namespace klxltest;
 
 // ---------------------------------------------------------------------------
 // Against the recording fake
@@ -254,36 +233,12 @@ bool HaveUnzip()
     return p.waitForFinished(5000) && p.exitCode() == 0;
 }
 
-class XLWriteLO : public ::testing::Test {
+class XLWriteLO : public XLOfficeSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_store = new klfake::Store;
-        s_store->SetInstalled(QStringLiteral("Excel.Application.15"));
-        objXL = new TklXL;
-        objXL->OpenXL(false);
-    }
-    static void TearDownTestSuite()
-    {
-        objXL->CloseXL();
-        delete objXL;
-        objXL = nullptr;
-        delete s_store;
-        s_store = nullptr;
-    }
-    void TearDown() override
-    {
-        if (objXL->CurrentAdapter()->XLWB)
-            objXL->CloseWorkbook(false);
-    }
     // Opens the fixture as the template copy and makes Sheet current.
     void Open(const QString& Sheet)
     {
-        objXL->setFileLabel(QStringLiteral("Template File"));
-        objXL->setWSLabel(QStringLiteral("Chart Data Worksheet"));
-        objXL->OpenWorkbook(kFormats, QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(Sheet));
-        objXL->InitWS();
+        OpenSheet(kFormats, QStringLiteral("Template File"), QStringLiteral("Chart Data Worksheet"), Sheet);
     }
     // Saves the workbook as the output file and opens the saved file again
     // through the layer, to read what was stored.
@@ -296,13 +251,8 @@ protected:
         EXPECT_TRUE(objXL->WSExists(Sheet));
         return objXL->CurrentAdapter()->XLWS;
     }
-    XLWorksheet& WS() { return *objXL->CurrentAdapter()->XLWS; }
     XLVariant Value2(const char* Cell) { return WS().Range(XLVariant(Cell))->Value2(); }
-
-    kltest::TempDir dir;
-    static klfake::Store* s_store;
 };
-klfake::Store* XLWriteLO::s_store = nullptr;
 
 TEST_F(XLWriteLO, TextsStayTextsAndNumbersStayNumbers)
 {

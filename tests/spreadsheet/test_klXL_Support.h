@@ -1,0 +1,84 @@
+#pragma once
+// What the spreadsheet tests share: the read-write fixture workbook, the
+// message of a raised exception, a one-column value array, and the fixture of
+// the façade's suites against a real LibreOffice.
+#include "tests/spreadsheet/test_klXL_Fake.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "spreadsheet/XLAuto.h"
+#include "spreadsheet/klXL.h"
+#include "spreadsheet/klXL_Adapter.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace klxltest {
+
+inline const QString kFormats = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/readwrite_formats.xlsx");
+
+// The message of the exception Run raises (fails the test when none).
+template <class F>
+QString MessageOf(F&& Run)
+{
+    try {
+        Run();
+    } catch (const Exception& e) {
+        return e.Message;
+    }
+    ADD_FAILURE() << "no exception";
+    return QStringLiteral("<none>");
+}
+
+// The values as one column, rows 1..n.
+inline XLVariantArray Column(std::initializer_list<XLVariant> values)
+{
+    XLVariantArray a(static_cast<int>(values.size()), 1);
+    int i = 1;
+    for (const XLVariant& v : values)
+        a(i++, 1) = v;
+    return a;
+}
+
+// One office for a suite of the façade against LibreOffice (the newest
+// generation reported installed); each test's open workbook is closed after it.
+class XLOfficeSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_store = new klfake::Store;
+        s_store->SetInstalled(QStringLiteral("Excel.Application.15"));
+        objXL = new TklXL;
+        objXL->OpenXL(false);
+    }
+    static void TearDownTestSuite()
+    {
+        objXL->CloseXL();
+        delete objXL;
+        objXL = nullptr;
+        delete s_store;
+        s_store = nullptr;
+    }
+    void TearDown() override
+    {
+        if (objXL->CurrentAdapter()->XLWB)
+            objXL->CloseWorkbook(false);
+    }
+    // Opens Path under the two labels and makes Sheet the current worksheet.
+    void OpenSheet(const QString& Path, const QString& FileLabel, const QString& WSLabel, const QString& Sheet)
+    {
+        objXL->setFileLabel(FileLabel);
+        objXL->setWSLabel(WSLabel);
+        objXL->OpenWorkbook(Path, QString(), QString(), true);
+        ASSERT_TRUE(objXL->WSExists(Sheet));
+        objXL->InitWS();
+    }
+    XLWorksheet& WS() { return *objXL->CurrentAdapter()->XLWS; }
+
+    kltest::TempDir dir;
+    static inline klfake::Store* s_store = nullptr;
+};
+
+} // namespace klxltest
