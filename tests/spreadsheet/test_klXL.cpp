@@ -31,6 +31,22 @@ QString CurVerOf(int code)
     return QString::fromLatin1(vals[code]);
 }
 
+// Seven operations of the façade that check on entry (a missing generation,
+// a cancel request) before they call anything; OpenPath is the workbook the
+// second one opens.
+std::vector<std::function<void()>> EntryCheckedOps(const QString& OpenPath)
+{
+    return {
+        [] { objXL->OpenXL(false); },
+        [OpenPath] { objXL->OpenWorkbook(OpenPath, "", "", true); },
+        [] { objXL->WSExists("Tasks"); },
+        [] { objXL->InitWS(); },
+        [] { objXL->SelectCell("A1"); },
+        [] { objXL->SaveWorkbookAs("Output File", "/w/b.xlsx"); },
+        [] { objXL->CloseWorkbook(false); },
+    };
+}
+
 // A façade (objXL) on a store that says which generation is installed, with
 // the recording fake as the spreadsheet program.
 class XLFacade : public ::testing::Test {
@@ -329,15 +345,7 @@ TEST_F(XLFacade, WithoutAGenerationEveryOperationRefusesWithXL001)
     kltest::ModalRecorder rec;
     QStringList ids;
     rec.answer = [&](QDialog*) { ids << StdDlg()->MsgID(); return int(mrClose); };
-    const std::function<void()> ops[] = {
-        [] { objXL->OpenXL(false); },
-        [] { objXL->OpenWorkbook("/w/a.xlsx", "", "", true); },
-        [] { objXL->WSExists("Tasks"); },
-        [] { objXL->InitWS(); },
-        [] { objXL->SelectCell("A1"); },
-        [] { objXL->SaveWorkbookAs("Output File", "/w/b.xlsx"); },
-        [] { objXL->CloseWorkbook(false); },
-    };
+    const std::vector<std::function<void()>> ops = EntryCheckedOps(QStringLiteral("/w/a.xlsx"));
     for (const auto& op : ops) {
         bool aborted = false;
         try {
@@ -588,15 +596,7 @@ TEST_F(XLFacade, ACancelFoundOnEntryCallsNothingAndKeepsErrorLines)
     TUF_Progress progress;
     UF_Progress = &progress;
     objXL->ErrorLines = QStringList{"earlier", ""};
-    const std::function<void()> ops[] = {
-        [] { objXL->OpenXL(false); },
-        [] { objXL->OpenWorkbook("/w/b.xlsx", "", "", true); },
-        [] { objXL->WSExists("Tasks"); },
-        [] { objXL->InitWS(); },
-        [] { objXL->SelectCell("A1"); },
-        [] { objXL->SaveWorkbookAs("Output File", "/w/b.xlsx"); },
-        [] { objXL->CloseWorkbook(false); },
-    };
+    const std::vector<std::function<void()>> ops = EntryCheckedOps(QStringLiteral("/w/b.xlsx"));
     for (const auto& op : ops) {
         progress.SetCancelRequested(true);
         EXPECT_THROW(op(), EAbort);
