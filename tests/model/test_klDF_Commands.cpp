@@ -11,6 +11,7 @@
 #include "model/klDV.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "tests/model/test_klDF_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using namespace kldftest;
 
 // The main window's side: dialogs answered from queues ("" cancels),
 // preferences set by the test, the recently used list recorded.
@@ -63,58 +66,14 @@ private:
     }
 };
 
-// Answers the standard dialog by message id (Yes unless told otherwise).
-class Prompts {
-public:
-    Prompts()
-    {
-        rec.answer = [this](QDialog* d) {
-            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
-            if (!dlg)
-                return int(QDialog::Rejected);
-            ids << dlg->MsgID();
-            lines.push_back(dlg->MsgLines);
-            buttons.push_back(int(dlg->BBtn_L->isVisibleTo(dlg)) + int(dlg->BBtn_M->isVisibleTo(dlg))
-                              + int(dlg->BBtn_R->isVisibleTo(dlg)));
-            const auto it = answers.find(dlg->MsgID());
-            return it == answers.end() ? int(mrYes) : it->second;
-        };
-    }
-    kltest::ModalRecorder rec;
-    std::map<QString, int> answers;
-    QStringList ids;
-    std::vector<QStringList> lines;
-    std::vector<int> buttons;
-};
-
-QByteArray ReadBytes(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 unsigned Mode(const QString& Path)
 {
     struct stat st {};
     return stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
-class DFCommandTest : public ::testing::Test {
+class DFCommandTest : public DFFixture<CmdUI> {
 protected:
-    void SetUp() override
-    {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
-        df.setUI(&ui);
-    }
-    void TearDown() override
-    {
-        IniClose(false);
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
-    }
     // A new file saved as Name with definitions described Descs.
     QString Saved(const QString& Name, const QStringList& Descs)
     {
@@ -131,12 +90,6 @@ protected:
         EXPECT_TRUE(df.SaveAs());
         return Path;
     }
-
-    kltest::TempDir dir;
-    TklTDs tds;
-    TklDV dv;
-    TklDF df{QStringList()};
-    CmdUI ui;
 };
 
 } // namespace

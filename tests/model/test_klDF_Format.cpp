@@ -15,6 +15,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "tests/model/test_klDF_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDate>
@@ -28,22 +29,9 @@
 
 namespace {
 
-const QString Version = QStringLiteral(KL_VERSION);
+using namespace kldftest;
 
-// A data file object whose open file a test sets directly.
-class FormatDF : public TklDF {
-public:
-    FormatDF() : TklDF(QStringList()) {}
-    void SetOpen(const QString& Path)
-    {
-        FDPFE = Path;
-        FNoDataFile = false;
-        FUntitled = false;
-        FFormat = TDFFormat::TOVX;
-        FFileVersion = QStringLiteral(KL_VERSION);
-    }
-    int TDsInFile() const { return FTDsInFile; }
-};
+const QString Version = QStringLiteral(KL_VERSION);
 
 // Records the progress bar calls.
 class RecordingUI : public TklDFUI {
@@ -57,41 +45,6 @@ public:
     int Position = 0;
     int Hides = 0;
 };
-
-// Answers the standard dialog by message id (Yes unless told otherwise) and
-// keeps every id and its lines.
-class Prompts {
-public:
-    Prompts()
-    {
-        rec.answer = [this](QDialog* d) {
-            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
-            if (!dlg)
-                return int(QDialog::Rejected);
-            ids << dlg->MsgID();
-            lines.push_back(dlg->MsgLines);
-            const auto it = answers.find(dlg->MsgID());
-            return it == answers.end() ? int(mrYes) : it->second;
-        };
-    }
-    kltest::ModalRecorder rec;
-    std::map<QString, int> answers;
-    QStringList ids;
-    std::vector<QStringList> lines;
-};
-
-void WriteBytes(const QString& Path, const QByteArray& Bytes)
-{
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
-
-QByteArray ReadBytes(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Text with CR LF line ends, in Windows-1252.
 QByteArray Ansi(const QString& Text)
@@ -220,22 +173,8 @@ void ExpectSame(const TklTD& A, const TklTD& B, int i)
     }
 }
 
-class DFFormatTest : public ::testing::Test {
+class DFFormatTest : public DFFixture<RecordingUI> {
 protected:
-    void SetUp() override
-    {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
-        df.setUI(&ui);
-    }
-    void TearDown() override
-    {
-        IniClose(false);
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
-    }
     // Opens Path through the whole open step (questions answered by prompts).
     bool Open(const QString& Path) { return df.Open(Path, false); }
     // Runs the detection alone on a file of Text.
@@ -248,12 +187,6 @@ protected:
         IniClose(false);
         return R;
     }
-
-    kltest::TempDir dir;
-    TklTDs tds;
-    TklDV dv;
-    FormatDF df;
-    RecordingUI ui;
 };
 
 } // namespace
