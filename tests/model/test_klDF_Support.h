@@ -73,31 +73,46 @@ inline QByteArray ReadBytes(const QString& Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Makes a definition list, the validator and a data file object with the
-// main window's side UI the program's own objects for each test, and closes
-// any data file left open after it.
-template <class UI>
-class DFFixture : public ::testing::Test {
+// A definition list, the validator and a data file object, made the
+// program's own objects for each test, as after start-up.
+class ProgramObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         objTDs = &tds;
         objDV = &dv;
         objDF = &df;
-        df.setUI(&ui);
     }
     void TearDown() override
     {
-        IniClose(false);
         objTDs = nullptr;
         objDV = nullptr;
         objDF = nullptr;
     }
 
-    kltest::TempDir dir;
     TklTDs tds;
     TklDV dv;
     TestDF df;
+};
+
+// The program's objects with UI as the main window's side of the data file
+// commands and a private folder; any data file left open is closed after
+// each test.
+template <class UI>
+class DFFixture : public ProgramObjectsTest {
+protected:
+    void SetUp() override
+    {
+        ProgramObjectsTest::SetUp();
+        df.setUI(&ui);
+    }
+    void TearDown() override
+    {
+        IniClose(false);
+        ProgramObjectsTest::TearDown();
+    }
+
+    kltest::TempDir dir;
     UI ui;
 };
 

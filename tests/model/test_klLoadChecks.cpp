@@ -9,25 +9,18 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "tests/model/test_klDF_Support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class LoadCheckTest : public ::testing::Test {
+class LoadCheckTest : public kldftest::ProgramObjectsTest {
 protected:
     void SetUp() override
     {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
+        ProgramObjectsTest::SetUp();
         tds.Add();
         tds.getItems(1)->setDescription("Plan");
-    }
-    void TearDown() override
-    {
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
     }
     TklTD& td() { return *tds.getItems(1); }
     // Runs the whole load validation and answers the number of entries.
@@ -36,10 +29,6 @@ protected:
         tds.ValidateAll(false);
         return dv.DFVErrCount();
     }
-
-    TklTDs tds;
-    TklDV dv;
-    TklDF df{QStringList()};
 };
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "model/klDF.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
+#include "tests/model/test_klDF_Support.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,13 +44,11 @@ TEST(SCFTest, DefaultsAndPathParts)
 }
 
 namespace {
-class SCFLoadCheckTest : public ::testing::Test {
+class SCFLoadCheckTest : public kldftest::ProgramObjectsTest {
 protected:
     void SetUp() override
     {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
+        ProgramObjectsTest::SetUp();
         tds.Add();
         Prepare();
     }
@@ -61,12 +60,6 @@ protected:
         scf().setTF_DrivePathFilenameExtn("/t/Template.xlsx");
         scf().setOF_DrivePathFilenameExtn("/o/Out.xlsx");
     }
-    void TearDown() override
-    {
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
-    }
     TklSCF& scf() { return *tds.getItems(1)->SCF(); }
     int Validate()
     {
@@ -75,10 +68,6 @@ protected:
         scf().ValidateSCF(1, false);
         return dv.DFVErrCount();
     }
-
-    TklTDs tds;
-    TklDV dv;
-    TklDF df{QStringList()};
 };
 } // namespace
 

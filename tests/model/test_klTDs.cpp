@@ -8,25 +8,18 @@
 #include "model/klPD.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
+#include "tests/model/test_klDF_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 // The global list, validation and data file objects, as after start-up.
-class TDsTest : public ::testing::Test {
+class TDsTest : public kldftest::ProgramObjectsTest {
 protected:
-    void SetUp() override
-    {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
-    }
     void TearDown() override
     {
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
+        ProgramObjectsTest::TearDown();
         TklTDs::OnDFVErrListFilled = nullptr;
     }
     TklTD& td(int i) { return *tds.getItems(i); }
@@ -97,10 +90,6 @@ protected:
                 return true;
         return tds.PreviewDateLoaded() || tds.PreviewDSFLoaded();
     }
-
-    TklTDs tds;
-    TklDV dv;
-    TklDF df{QStringList()};
 };
 } // namespace
 
