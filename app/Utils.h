@@ -138,6 +138,14 @@ QString ExtractNameNoExt(const QString& FileName);
 QString ExtractExtension(const QString& FileName, bool WithDot);
 // Upper-cases the letters a..z only; every other character stays as it is.
 QString UpperAZ(const QString& S);
+// Stores Value in Field only when they differ, so that an unchanged field is
+// never written.
+template <typename T>
+void AssignIfDifferent(T& Field, const T& Value)
+{
+    if (Field != Value)
+        Field = Value;
+}
 // Equal after folding the letters a..z to upper case: the comparison of
 // paths, extensions, names and messages throughout the program.
 bool SameText(const QString& A, const QString& B);

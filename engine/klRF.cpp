@@ -14,13 +14,6 @@
 namespace {
 const QDate kSerialEpoch(1899, 12, 30);
 
-template <typename T>
-void assignIfDiffers(T& field, const T& value)
-{
-    if (field != value)
-        field = value;
-}
-
 TDateTime today() { return DateToSerial(QDate::currentDate()); }
 } // namespace
 
@@ -124,14 +117,14 @@ QString FormatDateTimeText(const QString& Pattern, TDateTime Value, const TForma
 // ---------------------------------------------------------------------------
 TklRF::TklRF() : m_dateValue(today()) {}
 
-void TklRF::setName(const QString& Value) { assignIfDiffers(m_name, Value); }
-void TklRF::setValueKind(TRFValueKind Value) { assignIfDiffers(m_valueKind, Value); }
-void TklRF::setValueState(TRFValueState Value) { assignIfDiffers(m_valueState, Value); }
-void TklRF::setFormat(const QString& Value) { assignIfDiffers(m_format, Value); }
-void TklRF::setDateValue(TDateTime Value) { assignIfDiffers(m_dateValue, Value); }
-void TklRF::setStrValue(const QString& Value) { assignIfDiffers(m_strValue, Value); }
-void TklRF::setIntValue(int Value) { assignIfDiffers(m_intValue, Value); }
-void TklRF::setFloatValue(double Value) { assignIfDiffers(m_floatValue, Value); }
+void TklRF::setName(const QString& Value) { AssignIfDifferent(m_name, Value); }
+void TklRF::setValueKind(TRFValueKind Value) { AssignIfDifferent(m_valueKind, Value); }
+void TklRF::setValueState(TRFValueState Value) { AssignIfDifferent(m_valueState, Value); }
+void TklRF::setFormat(const QString& Value) { AssignIfDifferent(m_format, Value); }
+void TklRF::setDateValue(TDateTime Value) { AssignIfDifferent(m_dateValue, Value); }
+void TklRF::setStrValue(const QString& Value) { AssignIfDifferent(m_strValue, Value); }
+void TklRF::setIntValue(int Value) { AssignIfDifferent(m_intValue, Value); }
+void TklRF::setFloatValue(double Value) { AssignIfDifferent(m_floatValue, Value); }
 
 void TklRF::Reset()
 {

@@ -15,31 +15,23 @@
 // ---------------------------------------------------------------------------
 // TklRItem
 // ---------------------------------------------------------------------------
-namespace {
-template <typename T>
-void assignIfDiffers(T& field, const T& value)
-{
-    if (field != value)
-        field = value;
-}
-} // namespace
 
-void TklRItem::setCell(const QString& Value) { assignIfDiffers(m_cell, Value); }
-void TklRItem::setCol(int Value) { assignIfDiffers(m_col, Value); }
-void TklRItem::setRow(int Value) { assignIfDiffers(m_row, Value); }
-void TklRItem::setHorAlign(THorAlign Value) { assignIfDiffers(m_horAlign, Value); }
-void TklRItem::setFontBold(bool Value) { assignIfDiffers(m_fontBold, Value); }
-void TklRItem::setFontColor(TColor Value) { assignIfDiffers(m_fontColor, Value); }
-void TklRItem::setCellColor(TColor Value) { assignIfDiffers(m_cellColor, Value); }
-void TklRItem::setGridLineTopColor(TColor Value) { assignIfDiffers(m_gridLineTopColor, Value); }
-void TklRItem::setGridLineLeftColor(TColor Value) { assignIfDiffers(m_gridLineLeftColor, Value); }
-void TklRItem::setGridLineBottomColor(TColor Value) { assignIfDiffers(m_gridLineBottomColor, Value); }
-void TklRItem::setGridLineRightColor(TColor Value) { assignIfDiffers(m_gridLineRightColor, Value); }
-void TklRItem::setEllipsifyPath(bool Value) { assignIfDiffers(m_ellipsifyPath, Value); }
-void TklRItem::setEllipsifyText(bool Value) { assignIfDiffers(m_ellipsifyText, Value); }
-void TklRItem::setMerge(bool Value) { assignIfDiffers(m_merge, Value); }
-void TklRItem::setMergeToCol(int Value) { assignIfDiffers(m_mergeToCol, Value); }
-void TklRItem::setMergeToRow(int Value) { assignIfDiffers(m_mergeToRow, Value); }
+void TklRItem::setCell(const QString& Value) { AssignIfDifferent(m_cell, Value); }
+void TklRItem::setCol(int Value) { AssignIfDifferent(m_col, Value); }
+void TklRItem::setRow(int Value) { AssignIfDifferent(m_row, Value); }
+void TklRItem::setHorAlign(THorAlign Value) { AssignIfDifferent(m_horAlign, Value); }
+void TklRItem::setFontBold(bool Value) { AssignIfDifferent(m_fontBold, Value); }
+void TklRItem::setFontColor(TColor Value) { AssignIfDifferent(m_fontColor, Value); }
+void TklRItem::setCellColor(TColor Value) { AssignIfDifferent(m_cellColor, Value); }
+void TklRItem::setGridLineTopColor(TColor Value) { AssignIfDifferent(m_gridLineTopColor, Value); }
+void TklRItem::setGridLineLeftColor(TColor Value) { AssignIfDifferent(m_gridLineLeftColor, Value); }
+void TklRItem::setGridLineBottomColor(TColor Value) { AssignIfDifferent(m_gridLineBottomColor, Value); }
+void TklRItem::setGridLineRightColor(TColor Value) { AssignIfDifferent(m_gridLineRightColor, Value); }
+void TklRItem::setEllipsifyPath(bool Value) { AssignIfDifferent(m_ellipsifyPath, Value); }
+void TklRItem::setEllipsifyText(bool Value) { AssignIfDifferent(m_ellipsifyText, Value); }
+void TklRItem::setMerge(bool Value) { AssignIfDifferent(m_merge, Value); }
+void TklRItem::setMergeToCol(int Value) { AssignIfDifferent(m_mergeToCol, Value); }
+void TklRItem::setMergeToRow(int Value) { AssignIfDifferent(m_mergeToRow, Value); }
 
 QString TklRItem::CellColLetters() const
 {
@@ -74,7 +66,7 @@ void TklRItem::ResetCell()
 // ---------------------------------------------------------------------------
 // TklRH, TklRHs
 // ---------------------------------------------------------------------------
-void TklRH::setCaption(const QString& Value) { assignIfDiffers(m_caption, Value); }
+void TklRH::setCaption(const QString& Value) { AssignIfDifferent(m_caption, Value); }
 
 void TklRH::Reset()
 {

@@ -13,13 +13,6 @@ namespace {
 // Day 0 of the day numbers.
 const QDate DayZero(1899, 12, 30);
 
-template <typename T>
-void AssignIfDifferent(T& Field, const T& Value)
-{
-    if (Field != Value)
-        Field = Value;
-}
-
 // "Early, Late", "Early" or "Late" in parentheses, or nothing.
 QString VariantsDesc(bool Early, int EarlyId, bool Late, int LateId)
 {

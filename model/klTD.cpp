@@ -21,13 +21,6 @@ constexpr int MaxDescLength = 255;
 // values read below the header row for each column; its default (3) before
 // the preferences object exists.
 int ImportTaskFldValueCountPref() { return objUP ? objUP->ImportTaskFldValueCount() : 3; }
-
-template <typename T>
-void AssignIfDifferent(T& Field, const T& Value)
-{
-    if (Field != Value)
-        Field = Value;
-}
 } // namespace
 
 // ===========================================================================
