@@ -248,16 +248,7 @@ void AddRFDefs(TklRFs& List, std::span<const TklRFDef> Defs)
 bool InitReportFields(QString& Details)
 {
     return RunLayoutStep(14, Details, [] {
-        TklRFs** lists[] = {&objRFs_PS, &objRFs_TS, &objRFs_BLS, &objRFs_TGTS, &objRFs_CD};
-        for (TklRFs** list : lists) {
-            delete *list;
-            *list = nullptr;
-        }
-        objRFs_PS = new TklRFs;
-        objRFs_TS = new TklRFs;
-        objRFs_BLS = new TklRFs;
-        objRFs_TGTS = new TklRFs;
-        objRFs_CD = new TklRFs;
+        RenewLayoutLists({&objRFs_PS, &objRFs_TS, &objRFs_BLS, &objRFs_TGTS, &objRFs_CD});
         InitPSRFs();
         InitTSRFs();
         InitBLSRFs();
@@ -268,14 +259,6 @@ bool InitReportFields(QString& Details)
 
 void FreeReportLists()
 {
-    TklRHs** headers[] = {&objRHs_CD, &objRHs_TGTS, &objRHs_BLS, &objRHs_TS, &objRHs_PS};
-    for (TklRHs** list : headers) {
-        delete *list;
-        *list = nullptr;
-    }
-    TklRFs** fields[] = {&objRFs_CD, &objRFs_TGTS, &objRFs_BLS, &objRFs_TS, &objRFs_PS};
-    for (TklRFs** list : fields) {
-        delete *list;
-        *list = nullptr;
-    }
+    FreeLayoutLists({&objRHs_CD, &objRHs_TGTS, &objRHs_BLS, &objRHs_TS, &objRHs_PS});
+    FreeLayoutLists({&objRFs_CD, &objRFs_TGTS, &objRFs_BLS, &objRFs_TS, &objRFs_PS});
 }

@@ -235,16 +235,7 @@ void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)
 bool InitReportHeaders(QString& Details)
 {
     return RunLayoutStep(13, Details, [] {
-        TklRHs** lists[] = {&objRHs_PS, &objRHs_BLS, &objRHs_TGTS, &objRHs_TS, &objRHs_CD};
-        for (TklRHs** list : lists) {
-            delete *list;
-            *list = nullptr;
-        }
-        objRHs_PS = new TklRHs;
-        objRHs_BLS = new TklRHs;
-        objRHs_TGTS = new TklRHs;
-        objRHs_TS = new TklRHs;
-        objRHs_CD = new TklRHs;
+        RenewLayoutLists({&objRHs_PS, &objRHs_BLS, &objRHs_TGTS, &objRHs_TS, &objRHs_CD});
         InitPSRHs();
         InitBLSRHs();
         InitTGTSRHs();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -187,6 +188,23 @@ TLayoutCellParts LayoutCellParts(const char* ItemKind, int Index, const char* Ce
 // run and runs Fill. True when Fill finished; when it raised, false, with
 // Details set to "Details: %s" (text 2366) when the exception had a message.
 bool RunLayoutStep(int SplashText, QString& Details, const std::function<void()>& Fill);
+// Frees the layout lists the pointers hold, in order, and sets each to nothing.
+template <class TList>
+void FreeLayoutLists(std::initializer_list<TList**> Lists)
+{
+    for (TList** List : Lists) {
+        delete *List;
+        *List = nullptr;
+    }
+}
+// Frees the lists, then makes each a new empty list, in the same order.
+template <class TList>
+void RenewLayoutLists(std::initializer_list<TList**> Lists)
+{
+    FreeLayoutLists(Lists);
+    for (TList** List : Lists)
+        *List = new TList;
+}
 // Appends the rows to List in order. Raises Exception when a row's cell,
 // lines or merge cell is malformed or its index is not the one Add returns.
 void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs);
