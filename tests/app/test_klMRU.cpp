@@ -381,10 +381,7 @@ TEST_F(MRUTest, EntryOfWrongTypeStaysEmptyAndTheOthersAreRead)
 
 TEST_F(MRUTest, FailingWriteShowsOneWriteBox)
 {
-    QFile blocker(store.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    ScopedEnv bad("KL_SETTINGS_DIR", store.file("blocker/store"));
+    ScopedEnv bad("KL_SETTINGS_DIR", kltest::UncreatableFolder(store));
     kltest::ModalRecorder rec;
     Fill({"/d/a.tovx"});
     mrus.Save();

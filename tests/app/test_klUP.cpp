@@ -188,11 +188,7 @@ TEST_F(UPTest, ValueOfWrongTypeTakesItsDefaultAndTheOthersAreKept)
 
 TEST_F(UPTest, FailingWriteShowsOneWriteBox)
 {
-    // The store's folder cannot be created below a plain file.
-    QFile blocker(store.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    ScopedEnv bad("KL_SETTINGS_DIR", store.file("blocker/store"));
+    ScopedEnv bad("KL_SETTINGS_DIR", kltest::UncreatableFolder(store));
 
     kltest::ModalRecorder rec;
     TklUP up;
@@ -467,10 +463,7 @@ TEST_F(ReAssocTest, ProgramPathIsQuotedWhateverItHolds)
 
 TEST_F(ReAssocTest, FailingWriteShowsTheWarning)
 {
-    QFile blocker(store.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    ScopedEnv bad("KL_SETTINGS_DIR", store.file("blocker/store"));
+    ScopedEnv bad("KL_SETTINGS_DIR", kltest::UncreatableFolder(store));
 
     kltest::ModalRecorder rec;
     TklUP up;

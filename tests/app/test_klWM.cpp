@@ -119,13 +119,10 @@ TEST_F(WMTest, ValueOfWrongTypeTakesItsDefaultAndTheOthersAreKept)
 
 TEST_F(WMTest, FailingWriteShowsOneWriteBox)
 {
-    QFile blocker(store.file("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     TklWMs wms;
     for (int i = 0; i < 9; ++i)
         wms.Add();
-    ScopedEnv bad("KL_SETTINGS_DIR", store.file("blocker/store"));
+    ScopedEnv bad("KL_SETTINGS_DIR", kltest::UncreatableFolder(store));
     kltest::ModalRecorder rec;
     wms.Save();
     ASSERT_EQ(rec.plainBoxes.size(), 1u);

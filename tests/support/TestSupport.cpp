@@ -85,4 +85,11 @@ TempDir::~TempDir()
     QDir(m_path).removeRecursively();
 }
 
+QString UncreatableFolder(const TempDir& Dir)
+{
+    QFile blocker(Dir.file(QStringLiteral("blocker")));
+    EXPECT_TRUE(blocker.open(QIODevice::WriteOnly)) << "cannot make " << blocker.fileName().toStdString();
+    return Dir.file(QStringLiteral("blocker/store"));
+}
+
 } // namespace kltest

@@ -60,4 +60,9 @@ private:
     QString m_path;
 };
 
+// A folder path below Dir that can never be created, because a plain file
+// made there stands in its way: pointed at by KL_SETTINGS_DIR, every write to
+// the settings store fails. Fails the test when the file cannot be made.
+QString UncreatableFolder(const TempDir& Dir);
+
 } // namespace kltest
