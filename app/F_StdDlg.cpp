@@ -502,3 +502,11 @@ TUF_StdDlg* StdDlg()
         UF_StdDlg = new TUF_StdDlg(nullptr);
     return UF_StdDlg;
 }
+
+void ShowClose(int Kind, const QString& MsgID, const QStringList& Lines, int HintClose)
+{
+    TUF_StdDlg* Dlg = StdDlg();
+    Dlg->MsgLines = Lines;
+    Dlg->SetupDlg1(Kind, MsgID, getUIT(HintClose), getUIT(446), mrClose, glClose);
+    Dlg->ShowModal();
+}

@@ -110,3 +110,6 @@ private:
 // The one standard dialog: UF_StdDlg, created on first use when the start-up
 // has not created it yet (tests, early failures).
 TUF_StdDlg* StdDlg();
+// Shows Lines in the standard dialog as a message of Kind under MsgID, with
+// one Close button (hint text HintClose).
+void ShowClose(int Kind, const QString& MsgID, const QStringList& Lines, int HintClose);

@@ -784,19 +784,6 @@ bool ModeDeniesWrite(const struct stat& st)
     return (st.st_mode & S_IWOTH) == 0;
 }
 
-// Shows a failure of a file system check in the standard dialog.
-void ShowCheckFailure(const QString& MsgID, int FirstLineId, int HintId,
-                      const QString& Label, const QString& Path, const QString& Details)
-{
-    TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines.clear();
-    dlg->MsgLines << Format(getUIT(FirstLineId), {Label}) << QString() << Path << QString();
-    if (!Details.isEmpty())
-        dlg->MsgLines << Format(getUIT(2366), {Details}) << QString();
-    dlg->SetupDlg1(dkWarning, MsgID, getUIT(HintId), getUIT(446), mrClose, glClose);
-    dlg->ShowModal();
-}
-
 // Adds the failure lines of a logging check to the operation's report.
 void LogCheckFailure(int FirstLineId, const QString& Label, const QString& Path)
 {
@@ -806,6 +793,15 @@ void LogCheckFailure(int FirstLineId, const QString& Label, const QString& Path)
 }
 
 } // namespace
+
+void ShowCheckFailure(const QString& MsgID, int FirstLineId, int HintId, const QString& Label, const QString& Path,
+                      const QString& Details)
+{
+    QStringList Lines{Format(getUIT(FirstLineId), {Label}), QString(), Path, QString()};
+    if (!Details.isEmpty())
+        Lines << Format(getUIT(2366), {Details}) << QString();
+    ShowClose(dkWarning, MsgID, Lines, HintId);
+}
 
 bool FolderExists(const QString& Label, const QString& Path)
 {
@@ -935,13 +931,7 @@ bool ShellOpen(const QString& File, const QString& Params, const QString& Folder
         details = QString::fromLocal8Bit(std::strerror(ENOENT));
     else if (QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
         return true;
-    TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines.clear();
-    dlg->MsgLines << Format(getUIT(2532), {fi.fileName()}) << QString() << File << QString();
-    if (!details.isEmpty())
-        dlg->MsgLines << Format(getUIT(2366), {details}) << QString();
-    dlg->SetupDlg1(dkWarning, QStringLiteral("U007"), getUIT(2124), getUIT(446), mrClose, glClose);
-    dlg->ShowModal();
+    ShowCheckFailure(QStringLiteral("U007"), 2532, 2124, fi.fileName(), File, details);
     return false;
 }
 

@@ -170,6 +170,11 @@ extern int intAvgCharWidth;
 // TklAD::MsgLines and raise the exception again. Exceptions other than the
 // program's own kind pass unchanged in both.
 
+// Shows the failure of a file check in the standard dialog (Warning, MsgID,
+// one Close button with hint HintId): text FirstLineId naming Label, Path,
+// and "Details: %s" when Details is not empty, each followed by a blank line.
+void ShowCheckFailure(const QString& MsgID, int FirstLineId, int HintId, const QString& Label, const QString& Path,
+                      const QString& Details);
 // False for a blank path; else whether the folder exists. Dialog variant (U001).
 bool FolderExists(const QString& Label, const QString& Path);
 // Creates Path with every missing parent folder when Path is not blank, has a

@@ -277,13 +277,8 @@ void TklMRUs::ShowHeldReports()
     const std::vector<THeldReport> reports = std::move(FHeldReports);
     FHeldReports.clear();
     for (const THeldReport& r : reports) {
-        TUF_StdDlg* dlg = StdDlg();
-        dlg->MsgLines.clear();
-        dlg->MsgLines << Format(getUIT(2425), {r.Label}) << QString() << r.Path << QString();
-        if (!r.Details.isEmpty())
-            dlg->MsgLines << Format(getUIT(2366), {r.Details}) << QString();
-        dlg->SetupDlg1(dkWarning, QStringLiteral("U004"), getUIT(2126), getUIT(446), mrClose, glClose);
-        dlg->ShowModal();
+        // The report FileExistsChecked would have shown (U004).
+        ShowCheckFailure(QStringLiteral("U004"), 2425, 2126, r.Label, r.Path, r.Details);
     }
 }
 

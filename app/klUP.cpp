@@ -624,13 +624,10 @@ bool TklUP::ReAssoc()
                 return false;
         WriteAssocFiles();
     } catch (const Exception& e) {
-        TUF_StdDlg* dlg = StdDlg();
-        dlg->MsgLines.clear();
-        dlg->MsgLines << getUIT(2462) << QString() << getUIT(2463) << QString();
+        QStringList Lines{getUIT(2462), QString(), getUIT(2463), QString()};
         if (!e.Message.isEmpty())
-            dlg->MsgLines << Format(getUIT(2366), {e.Message});
-        dlg->SetupDlg1(dkWarning, QStringLiteral("UPO001"), getUIT(2185), getUIT(446), mrClose, glClose);
-        dlg->ShowModal();
+            Lines << Format(getUIT(2366), {e.Message});
+        ShowClose(dkWarning, QStringLiteral("UPO001"), Lines, 2185);
         return false;
     }
     // Tell the desktop that the associations changed.

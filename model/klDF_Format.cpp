@@ -514,14 +514,6 @@ int AskYesNoCancel(const QString& MsgID, const QStringList& Lines, int HintYes, 
     return R == mrYes || R == mrNo ? R : int(mrCancel);
 }
 
-void ShowClose(int Kind, const QString& MsgID, const QStringList& Lines, int HintClose)
-{
-    TUF_StdDlg* Dlg = StdDlg();
-    Dlg->MsgLines = Lines;
-    Dlg->SetupDlg1(Kind, MsgID, getUIT(HintClose), getUIT(446), mrClose, glClose);
-    Dlg->ShowModal();
-}
-
 QStringList FailureLines(int Headline, const QString& Path, const QString& Details)
 {
     QStringList L{getUIT(Headline), QString(), Path, QString()};

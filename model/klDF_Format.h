@@ -95,8 +95,6 @@ int AskYesNo(const QString& MsgID, const QStringList& Lines, int HintYes, int Hi
 // A question with Yes, No and Cancel; answers mrYes, mrNo or mrCancel.
 int AskYesNoCancel(const QString& MsgID, const QStringList& Lines, int HintYes, int HintNo,
                    int HintCancel);
-// A message of Kind with one Close button (hint text HintClose).
-void ShowClose(int Kind, const QString& MsgID, const QStringList& Lines, int HintClose);
 // The failure lines of UDF003, UDF017..UDF019 and UDF020: the headline, Path,
 // and "Details: %s" when Details is not empty, each followed by a blank.
 QStringList FailureLines(int Headline, const QString& Path, const QString& Details);

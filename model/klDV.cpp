@@ -304,11 +304,7 @@ QString TklDV::IllegalCharsShort() const
 
 void TklDV::ShowLongMsg()
 {
-    TUF_StdDlg* Dlg = StdDlg();
-    Dlg->MsgLines.clear();
-    Dlg->MsgLines << LongMsg;
-    Dlg->SetupDlg1(dkWarning, MsgCode, getUIT(2186), getUIT(446), mrClose, glClose);
-    Dlg->ShowModal();
+    ShowClose(dkWarning, MsgCode, {LongMsg}, 2186);
 }
 
 bool TklDV::FailUndefined(int TextId, const QString& Label, int CodeNo)

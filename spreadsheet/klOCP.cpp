@@ -14,13 +14,10 @@ const QString kProductName = QStringLiteral("ProductName");
 
 void ShowUOCP001(const QString& Message)
 {
-    TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines.clear();
-    dlg->MsgLines << getUIT(2501) << QString();
+    QStringList Lines{getUIT(2501), QString()};
     if (!Message.isEmpty())
-        dlg->MsgLines << Format(getUIT(2490), {Message});
-    dlg->SetupDlg1(dkWarning, QStringLiteral("UOCP001"), getUIT(2498), getUIT(446), mrClose, glClose);
-    dlg->ShowModal();
+        Lines << Format(getUIT(2490), {Message});
+    ShowClose(dkWarning, QStringLiteral("UOCP001"), Lines, 2498);
 }
 
 } // namespace

@@ -47,22 +47,16 @@ bool IsXlsPath(const QString& Path)
 
 void ShowXL001()
 {
-    TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines.clear();
-    dlg->MsgLines << getUIT(2528) << QString() << getUIT(2529) << QString() << getUIT(2530);
-    dlg->SetupDlg1(dkWarning, QStringLiteral("XL001"), getUIT(2516), getUIT(446), mrClose, glClose);
-    dlg->ShowModal();
+    ShowClose(dkWarning, QStringLiteral("XL001"),
+              {getUIT(2528), QString(), getUIT(2529), QString(), getUIT(2530)}, 2516);
 }
 
 void ShowXL002(const QString& Message)
 {
-    TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines.clear();
-    dlg->MsgLines << getUIT(2527) << QString();
+    QStringList Lines{getUIT(2527), QString()};
     if (!Message.isEmpty())
-        dlg->MsgLines << Format(getUIT(2564), {Message});
-    dlg->SetupDlg1(dkWarning, QStringLiteral("XL002"), getUIT(2517), getUIT(446), mrClose, glClose);
-    dlg->ShowModal();
+        Lines << Format(getUIT(2564), {Message});
+    ShowClose(dkWarning, QStringLiteral("XL002"), Lines, 2517);
 }
 
 } // namespace

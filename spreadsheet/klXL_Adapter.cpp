@@ -311,14 +311,10 @@ void TklXL_Adapter::CloseXL()
             if (dlg->ShowModal() != mrCancel)
                 continue;
             // XL004: the user has to end the program himself.
-            dlg = StdDlg();
-            dlg->MsgLines.clear();
-            dlg->MsgLines << Format(getUIT(2568), {name}) << QString()
-                          << getUIT(2569) << QString()
-                          << getUIT(2570) << QString()
-                          << getUIT(2571);
-            dlg->SetupDlg1(dkWarning, QStringLiteral("XL004"), getUIT(2515), getUIT(446), mrClose, glClose);
-            dlg->ShowModal();
+            ShowClose(dkWarning, QStringLiteral("XL004"),
+                      {Format(getUIT(2568), {name}), QString(), getUIT(2569), QString(), getUIT(2570), QString(),
+                       getUIT(2571)},
+                      2515);
             XL.ErrorLines.clear();
             AddLines(XL.ErrorLines, {Format(getUIT(2565), {name, kProductName}),
                                      Format(getUIT(2566), {name}),
