@@ -186,20 +186,27 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
             Record(Field);
         }
     };
+    // A workbook path without a spreadsheet extension gets the default one; a
+    // path into one program files folder whose file stands in the other one
+    // is moved there.
+    auto CheckWorkbookPath = [&Record](const QString& Field, const std::function<QString()>& Get,
+                                       const std::function<void(const QString&)>& Set) {
+        if (objDV->CheckExcelExtn(Field, Get())) {
+            Set(ChangeExtension(Get(), Prefs::DefaultXLExtnWithDot()));
+            Record(Field);
+        }
+        if (objDV->CheckProgramFilesPath(Field, Get())) {
+            Set(objDV->getRelocatedPath());
+            Record(Field);
+        }
+    };
     auto SetDSF = [this](const QString& v) { setDSF_DrivePathFilenameExtn(v); };
     auto SetTF = [this](const QString& v) { setTF_DrivePathFilenameExtn(v); };
     auto SetOF = [this](const QString& v) { setOF_DrivePathFilenameExtn(v); };
 
     // Data source workbook.
     CheckLength(LabelDSF, getDSF_DrivePathFilenameExtn(), 260, SetDSF);
-    if (objDV->CheckExcelExtn(LabelDSF, getDSF_DrivePathFilenameExtn())) {
-        SetDSF(ChangeExtension(getDSF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
-        Record(LabelDSF);
-    }
-    if (objDV->CheckProgramFilesPath(LabelDSF, getDSF_DrivePathFilenameExtn())) {
-        SetDSF(objDV->getRelocatedPath());
-        Record(LabelDSF);
-    }
+    CheckWorkbookPath(LabelDSF, [this] { return getDSF_DrivePathFilenameExtn(); }, SetDSF);
     CheckLength(getUIT(1506), FDSF_OpenPassword, 255, [this](const QString& v) { setDSF_OpenPassword(v); });
     CheckLength(getUIT(1507), FDSF_TaskWS, 31, [this](const QString& v) { setDSF_TaskWS(v); });
     if (objDV->CheckTHR(LabelDSF, getDSF_DrivePathFilenameExtn(), getUIT(1508), FDSF_THR)) {
@@ -213,14 +220,7 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
         SetTF(Prefs::DefaultTF());
         Record(LabelTF);
     }
-    if (objDV->CheckExcelExtn(LabelTF, getTF_DrivePathFilenameExtn())) {
-        SetTF(ChangeExtension(getTF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
-        Record(LabelTF);
-    }
-    if (objDV->CheckProgramFilesPath(LabelTF, getTF_DrivePathFilenameExtn())) {
-        SetTF(objDV->getRelocatedPath());
-        Record(LabelTF);
-    }
+    CheckWorkbookPath(LabelTF, [this] { return getTF_DrivePathFilenameExtn(); }, SetTF);
     CheckLength(getUIT(1511), FTF_OpenPassword, 255, [this](const QString& v) { setTF_OpenPassword(v); });
     CheckLength(getUIT(1512), FTF_ProjectSummaryWS, 31, [this](const QString& v) { setTF_ProjectSummaryWS(v); });
     CheckLength(getUIT(1513), FTF_TaskSummaryWS, 31, [this](const QString& v) { setTF_TaskSummaryWS(v); });
