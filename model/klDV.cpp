@@ -987,14 +987,22 @@ void TklDV::FillCfgErrList()
     OnCfgErrListFilled(Items, FCfgErrCount > 0 ? 0 : -1);
 }
 
+namespace {
+// Marks the map rows the definition's output options need as required.
+void RequireMapRowsOfOptions(TklTD& TD)
+{
+    const TklSCO* SCO = TD.SCO();
+    TD.DSM()->SetRequired(SCO->GenerateBL(), SCO->GenerateEarlyBL(), SCO->GenerateLateBL(), SCO->GenerateACT(),
+                          SCO->GenerateTGT(), SCO->GenerateEarlyTGT(), SCO->GenerateLateTGT(), SCO->GraphMH(),
+                          SCO->GraphCost());
+}
+} // namespace
+
 void TklDV::ValidateCfg(bool CheckDSF, bool CheckTF, bool CheckOF)
 {
     ClearCfgErr();
     if (TklTD* TD = ActiveTD()) {
-        const TklSCO* SCO = TD->SCO();
-        TD->DSM()->SetRequired(SCO->GenerateBL(), SCO->GenerateEarlyBL(), SCO->GenerateLateBL(),
-                               SCO->GenerateACT(), SCO->GenerateTGT(), SCO->GenerateEarlyTGT(),
-                               SCO->GenerateLateTGT(), SCO->GraphMH(), SCO->GraphCost());
+        RequireMapRowsOfOptions(*TD);
         if (CheckDSF)
             ValidateDSFGroup();
         if (CheckTF)
@@ -1046,10 +1054,7 @@ void TklDV::ValidateCfgDSFPreview()
 {
     ClearCfgErr();
     if (TklTD* TD = ActiveTD()) {
-        const TklSCO* SCO = TD->SCO();
-        TD->DSM()->SetRequired(SCO->GenerateBL(), SCO->GenerateEarlyBL(), SCO->GenerateLateBL(),
-                               SCO->GenerateACT(), SCO->GenerateTGT(), SCO->GenerateEarlyTGT(),
-                               SCO->GenerateLateTGT(), SCO->GraphMH(), SCO->GraphCost());
+        RequireMapRowsOfOptions(*TD);
         ValidateDSMGroup();
         ValidateFilterGroup();
     }
