@@ -773,6 +773,20 @@ bool StatPath(const QString& Path, struct stat& st)
     throw Exception(QString::fromLocal8Bit(std::strerror(err)));
 }
 
+// Whether a folder (FolderAt) or a file that is no folder (FileAt) stands at
+// Path; a failed query raises as in StatPath.
+bool FolderAt(const QString& Path)
+{
+    struct stat st;
+    return StatPath(Path, st) && S_ISDIR(st.st_mode);
+}
+
+bool FileAt(const QString& Path)
+{
+    struct stat st;
+    return StatPath(Path, st) && !S_ISDIR(st.st_mode);
+}
+
 // Whether the permission bits deny this user writing (what the read-only
 // attribute means elsewhere; the bits are looked at even for the superuser).
 bool ModeDeniesWrite(const struct stat& st)
@@ -808,8 +822,7 @@ bool FolderExists(const QString& Label, const QString& Path)
     if (Trim(Path).isEmpty())
         return false;
     try {
-        struct stat st;
-        return StatPath(Path, st) && S_ISDIR(st.st_mode);
+        return FolderAt(Path);
     } catch (const Exception& e) {
         ShowCheckFailure(QStringLiteral("U001"), 2423, 2124, Label, Path, e.Message);
         return false;
@@ -821,8 +834,7 @@ bool ForceFolder(const QString& Label, const QString& Path)
     try {
         if (Trim(Path).isEmpty() || !Path.contains(QLatin1Char('/')) || Path.endsWith(QLatin1Char(':')))
             return false;
-        struct stat st;
-        if (StatPath(Path, st) && S_ISDIR(st.st_mode))
+        if (FolderAt(Path))
             return false;
         // A folder that cannot be created is a failure of the operation, not a quiet false.
         if (!QDir().mkpath(Path))
@@ -838,8 +850,7 @@ bool FileExistsChecked(const QString& Label, const QString& Path, bool CheckDriv
 {
     Q_UNUSED(CheckDrive);
     try {
-        struct stat st;
-        return StatPath(Path, st) && !S_ISDIR(st.st_mode);
+        return FileAt(Path);
     } catch (const Exception& e) {
         ShowCheckFailure(QStringLiteral("U004"), 2425, 2126, Label, Path, e.Message);
         return false;
@@ -849,8 +860,7 @@ bool FileExistsChecked(const QString& Label, const QString& Path, bool CheckDriv
 bool FileExistsLogged(const QString& Label, const QString& Path)
 {
     try {
-        struct stat st;
-        return StatPath(Path, st) && !S_ISDIR(st.st_mode);
+        return FileAt(Path);
     } catch (const Exception&) {
         LogCheckFailure(2425, Label, Path);
         throw;
