@@ -206,22 +206,9 @@ int TklRFs::Add(const QString& Name, TRFValueKind ValueKind, const QString& Form
     item->setName(Name);
     item->setValueKind(ValueKind);
     item->setFormat(Format);
-    item->setCell(Cell);
-    item->setCol(Col);
-    item->setRow(Row);
-    item->setHorAlign(HorAlign);
-    item->setFontBold(FontBold);
-    item->setFontColor(FontColor);
-    item->setCellColor(CellColor);
-    item->setGridLineTopColor(GridLineTopColor);
-    item->setGridLineLeftColor(GridLineLeftColor);
-    item->setGridLineBottomColor(GridLineBottomColor);
-    item->setGridLineRightColor(GridLineRightColor);
-    item->setEllipsifyText(EllipsifyText);
-    item->setEllipsifyPath(EllipsifyPath);
-    item->setMerge(Merge);
-    item->setMergeToCol(MergeToCol);
-    item->setMergeToRow(MergeToRow);
+    item->SetCellFormat(Cell, Col, Row, HorAlign, FontBold, FontColor, CellColor, GridLineTopColor, GridLineLeftColor,
+                        GridLineBottomColor, GridLineRightColor, EllipsifyText, EllipsifyPath, Merge, MergeToCol,
+                        MergeToRow);
     m_items.push_back(std::move(item));
     return ++m_count;
 }

@@ -33,6 +33,29 @@ void TklRItem::setMerge(bool Value) { AssignIfDifferent(m_merge, Value); }
 void TklRItem::setMergeToCol(int Value) { AssignIfDifferent(m_mergeToCol, Value); }
 void TklRItem::setMergeToRow(int Value) { AssignIfDifferent(m_mergeToRow, Value); }
 
+void TklRItem::SetCellFormat(const QString& Cell, int Col, int Row, THorAlign HorAlign, bool FontBold,
+                             TColor FontColor, TColor CellColor, TColor GridLineTopColor, TColor GridLineLeftColor,
+                             TColor GridLineBottomColor, TColor GridLineRightColor, bool EllipsifyText,
+                             bool EllipsifyPath, bool Merge, int MergeToCol, int MergeToRow)
+{
+    setCell(Cell);
+    setCol(Col);
+    setRow(Row);
+    setHorAlign(HorAlign);
+    setFontBold(FontBold);
+    setFontColor(FontColor);
+    setCellColor(CellColor);
+    setGridLineTopColor(GridLineTopColor);
+    setGridLineLeftColor(GridLineLeftColor);
+    setGridLineBottomColor(GridLineBottomColor);
+    setGridLineRightColor(GridLineRightColor);
+    setEllipsifyText(EllipsifyText);
+    setEllipsifyPath(EllipsifyPath);
+    setMerge(Merge);
+    setMergeToCol(MergeToCol);
+    setMergeToRow(MergeToRow);
+}
+
 QString TklRItem::CellColLetters() const
 {
     // Only ASCII letters are folded; the address has at most three column letters.
@@ -107,22 +130,9 @@ int TklRHs::Add(const QString& Caption, const QString& Cell, int Col, int Row, T
 {
     auto item = std::make_unique<TklRH>();
     item->setCaption(Caption);
-    item->setCell(Cell);
-    item->setCol(Col);
-    item->setRow(Row);
-    item->setHorAlign(HorAlign);
-    item->setFontBold(FontBold);
-    item->setFontColor(FontColor);
-    item->setCellColor(CellColor);
-    item->setGridLineTopColor(GridLineTopColor);
-    item->setGridLineLeftColor(GridLineLeftColor);
-    item->setGridLineBottomColor(GridLineBottomColor);
-    item->setGridLineRightColor(GridLineRightColor);
-    item->setEllipsifyText(EllipsifyText);
-    item->setEllipsifyPath(EllipsifyPath);
-    item->setMerge(Merge);
-    item->setMergeToCol(MergeToCol);
-    item->setMergeToRow(MergeToRow);
+    item->SetCellFormat(Cell, Col, Row, HorAlign, FontBold, FontColor, CellColor, GridLineTopColor, GridLineLeftColor,
+                        GridLineBottomColor, GridLineRightColor, EllipsifyText, EllipsifyPath, Merge, MergeToCol,
+                        MergeToRow);
     m_items.push_back(std::move(item));
     return ++m_count;
 }

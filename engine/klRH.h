@@ -72,6 +72,13 @@ public:
     void setMerge(bool Value);
     void setMergeToCol(int Value);
     void setMergeToRow(int Value);
+    // The cell and every cell-format field through the setters above, as a
+    // list's Add gives them. Note the order of the two ellipsis flags: text
+    // before path.
+    void SetCellFormat(const QString& Cell, int Col, int Row, THorAlign HorAlign, bool FontBold, TColor FontColor,
+                       TColor CellColor, TColor GridLineTopColor, TColor GridLineLeftColor,
+                       TColor GridLineBottomColor, TColor GridLineRightColor, bool EllipsifyText,
+                       bool EllipsifyPath, bool Merge, int MergeToCol, int MergeToRow);
 
     // The column letters of Cell: "A1" gives "A", "AB13" gives "AB"; at most
     // three letters; "" when the cell has no letter.
