@@ -164,31 +164,7 @@ QString TklRF::FormattedValue(const TFormatSettings& Settings) const
 // ---------------------------------------------------------------------------
 // TklRFs
 // ---------------------------------------------------------------------------
-TklRFs::TklRFs()
-{
-    m_items.push_back(std::make_unique<TklRF>());
-    ResetItems();
-}
-
-TklRFs::~TklRFs()
-{
-    while (!m_items.empty())
-        m_items.pop_back();
-    m_count = 0;
-}
-
-TklRF* TklRFs::getItems(int Index) const
-{
-    if (CheckIndex(Index, 0, m_count, QStringLiteral("RFs.getItems")))
-        return m_items[0].get();
-    return m_items[size_t(Index)].get();
-}
-
-void TklRFs::ResetItems()
-{
-    for (int i = 1; i <= m_count; ++i)
-        m_items[size_t(i)]->Reset();
-}
+TklRFs::TklRFs() : TklRItems(QStringLiteral("RFs.getItems")) {}
 
 void TklRFs::ClearValues()
 {
@@ -209,8 +185,7 @@ int TklRFs::Add(const QString& Name, TRFValueKind ValueKind, const QString& Form
     item->SetCellFormat(Cell, Col, Row, HorAlign, FontBold, FontColor, CellColor, GridLineTopColor, GridLineLeftColor,
                         GridLineBottomColor, GridLineRightColor, EllipsifyText, EllipsifyPath, Merge, MergeToCol,
                         MergeToRow);
-    m_items.push_back(std::move(item));
-    return ++m_count;
+    return Append(std::move(item));
 }
 
 // ---------------------------------------------------------------------------

@@ -80,21 +80,10 @@ private:
     double m_floatValue = 0.0;
 };
 
-// The field items of one report worksheet, items 1 to Count; item 0 is a
-// default placeholder that belongs to no layout.
-class TklRFs {
+// The field items of one report worksheet (index box label "RFs.getItems").
+class TklRFs : public TklRItems<TklRF> {
 public:
     TklRFs();
-    ~TklRFs();
-    TklRFs(const TklRFs&) = delete;
-    TklRFs& operator=(const TklRFs&) = delete;
-
-    int Count() const { return m_count; }
-    // Item Index for 0 <= Index <= Count; otherwise shows the index box
-    // ("RFs.getItems") and returns the placeholder item 0.
-    TklRF* getItems(int Index) const;
-    // Resets items 1 to Count; the placeholder is left alone.
-    void ResetItems();
     // ClearValue on items 1 to Count.
     void ClearValues();
     // Appends an item with these values and returns its index (the new
@@ -105,10 +94,6 @@ public:
             TColor GridLineTopColor, TColor GridLineLeftColor, TColor GridLineBottomColor,
             TColor GridLineRightColor, bool EllipsifyText, bool EllipsifyPath, bool Merge, int MergeToCol,
             int MergeToRow);
-
-private:
-    int m_count = 0;
-    std::vector<std::unique_ptr<TklRF>> m_items;
 };
 
 // ---------------------------------------------------------------------------

@@ -97,31 +97,7 @@ void TklRH::Reset()
     ResetCell();
 }
 
-TklRHs::TklRHs()
-{
-    m_items.push_back(std::make_unique<TklRH>());
-    ResetItems();
-}
-
-TklRHs::~TklRHs()
-{
-    while (!m_items.empty())
-        m_items.pop_back();
-    m_count = 0;
-}
-
-TklRH* TklRHs::getItems(int Index) const
-{
-    if (CheckIndex(Index, 0, m_count, QStringLiteral("RHs.getItems")))
-        return m_items[0].get();
-    return m_items[size_t(Index)].get();
-}
-
-void TklRHs::ResetItems()
-{
-    for (int i = 1; i <= m_count; ++i)
-        m_items[size_t(i)]->Reset();
-}
+TklRHs::TklRHs() : TklRItems(QStringLiteral("RHs.getItems")) {}
 
 int TklRHs::Add(const QString& Caption, const QString& Cell, int Col, int Row, THorAlign HorAlign,
                 bool FontBold, TColor FontColor, TColor CellColor, TColor GridLineTopColor,
@@ -133,8 +109,7 @@ int TklRHs::Add(const QString& Caption, const QString& Cell, int Col, int Row, T
     item->SetCellFormat(Cell, Col, Row, HorAlign, FontBold, FontColor, CellColor, GridLineTopColor, GridLineLeftColor,
                         GridLineBottomColor, GridLineRightColor, EllipsifyText, EllipsifyPath, Merge, MergeToCol,
                         MergeToRow);
-    m_items.push_back(std::move(item));
-    return ++m_count;
+    return Append(std::move(item));
 }
 
 // ---------------------------------------------------------------------------

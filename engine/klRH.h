@@ -3,6 +3,8 @@
 // cell, with the cell format the run summary grid draws it with. The layouts
 // of the five report worksheets are fixed lists of these items (and of the
 // field items of klRF), filled once at start-up and addressed by fixed index.
+#include "app/Utils.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -108,6 +110,56 @@ private:
     int m_mergeToRow = -1;
 };
 
+// A list of layout items, items 1 to Count; item 0 is a default placeholder
+// that belongs to no layout. Label names the list in the index box.
+template <class TItem>
+class TklRItems {
+public:
+    TklRItems(const TklRItems&) = delete;
+    TklRItems& operator=(const TklRItems&) = delete;
+
+    int Count() const { return m_count; }
+    // Item Index for 0 <= Index <= Count; otherwise shows the index box
+    // (Label) and returns the placeholder item 0.
+    TItem* getItems(int Index) const
+    {
+        if (CheckIndex(Index, 0, m_count, m_label))
+            return m_items[0].get();
+        return m_items[size_t(Index)].get();
+    }
+    // Resets items 1 to Count; the placeholder is left alone.
+    void ResetItems()
+    {
+        for (int i = 1; i <= m_count; ++i)
+            m_items[size_t(i)]->Reset();
+    }
+
+protected:
+    explicit TklRItems(const QString& Label) : m_label(Label)
+    {
+        m_items.push_back(std::make_unique<TItem>());
+        ResetItems();
+    }
+    ~TklRItems()
+    {
+        while (!m_items.empty())
+            m_items.pop_back();
+        m_count = 0;
+    }
+    // Appends Item and returns its index (the new Count).
+    int Append(std::unique_ptr<TItem> Item)
+    {
+        m_items.push_back(std::move(Item));
+        return ++m_count;
+    }
+
+    int m_count = 0;
+    std::vector<std::unique_ptr<TItem>> m_items;
+
+private:
+    QString m_label;
+};
+
 // One header item: a caption in one cell.
 class TklRH : public TklRItem {
 public:
@@ -121,31 +173,16 @@ private:
     QString m_caption;
 };
 
-// The header items of one report worksheet, items 1 to Count; item 0 is a
-// default placeholder that belongs to no layout.
-class TklRHs {
+// The header items of one report worksheet (index box label "RHs.getItems").
+class TklRHs : public TklRItems<TklRH> {
 public:
     TklRHs();
-    ~TklRHs();
-    TklRHs(const TklRHs&) = delete;
-    TklRHs& operator=(const TklRHs&) = delete;
-
-    int Count() const { return m_count; }
-    // Item Index for 0 <= Index <= Count; otherwise shows the index box
-    // ("RHs.getItems") and returns the placeholder item 0.
-    TklRH* getItems(int Index) const;
-    // Resets items 1 to Count; the placeholder is left alone.
-    void ResetItems();
     // Appends an item with these values and returns its index (the new Count).
     // Note the order of the two ellipsis flags: text before path.
     int Add(const QString& Caption, const QString& Cell, int Col, int Row, THorAlign HorAlign,
             bool FontBold, TColor FontColor, TColor CellColor, TColor GridLineTopColor,
             TColor GridLineLeftColor, TColor GridLineBottomColor, TColor GridLineRightColor,
             bool EllipsifyText, bool EllipsifyPath, bool Merge, int MergeToCol, int MergeToRow);
-
-private:
-    int m_count = 0;
-    std::vector<std::unique_ptr<TklRH>> m_items;
 };
 
 // ---------------------------------------------------------------------------
