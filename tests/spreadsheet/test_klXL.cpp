@@ -23,13 +23,7 @@ namespace {
 
 const QString M = XLVariant::Missing().debugString();
 
-QString CurVerOf(int code)
-{
-    static const char* vals[] = {"", "Excel.Application.8", "Excel.Application.9", "Excel.Application.10",
-                                 "Excel.Application.11", "Excel.Application.12", "Excel.Application.14",
-                                 "Excel.Application.15"};
-    return QString::fromLatin1(vals[code]);
-}
+using klfake::CurVerOf;
 
 // Seven operations of the façade that check on entry (a missing generation,
 // a cancel request) before they call anything; OpenPath is the workbook the

@@ -338,6 +338,15 @@ public:
     std::shared_ptr<State> S;
 };
 
+// The CurVer value of generation code 1..7; "" for 0.
+inline QString CurVerOf(int code)
+{
+    static const char* vals[] = {"", "Excel.Application.8", "Excel.Application.9", "Excel.Application.10",
+                                 "Excel.Application.11", "Excel.Application.12", "Excel.Application.14",
+                                 "Excel.Application.15"};
+    return QString::fromLatin1(vals[code]);
+}
+
 // Points the settings store at a private folder while it lives, so that a
 // test can say which generation (and which Compatibility Pack) is installed:
 // an existing HKEY_CLASSES_ROOT file answers alone.

@@ -59,14 +59,8 @@ protected:
     void SetUp() override
     {
         store.SetInstalled(QStringLiteral("Excel.Application.14"));
-        objXL = new TklXL;
-        fake->SheetNames = {QStringLiteral("Tasks")};
-        objXL->setFileLabel(QStringLiteral("Data Source File"));
-        objXL->setWSLabel(QStringLiteral("Task Worksheet"));
-        objXL->OpenXL(false);
-        objXL->OpenWorkbook(QStringLiteral("/w/data.xlsx"), QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(QStringLiteral("Tasks")));
-        fake->Log.clear();
+        OpenOnFake(fake, QStringLiteral("/w/data.xlsx"), QStringLiteral("Data Source File"),
+                   QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"));
     }
     void TearDown() override
     {

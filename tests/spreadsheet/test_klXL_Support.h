@@ -42,6 +42,23 @@ inline XLVariantArray Column(std::initializer_list<XLVariant> values)
     return a;
 }
 
+// Makes objXL (on the generation the store reports) with the recording fake
+// holding the one worksheet Sheet, opens Path under the two labels, checks
+// that Sheet is found and empties the call log.
+inline void OpenOnFake(klfake::Install& Fake, const QString& Path, const QString& FileLabel, const QString& WSLabel,
+                       const QString& Sheet)
+{
+    delete objXL;
+    objXL = new TklXL;
+    Fake->SheetNames = {Sheet};
+    objXL->setFileLabel(FileLabel);
+    objXL->setWSLabel(WSLabel);
+    objXL->OpenXL(false);
+    objXL->OpenWorkbook(Path, QString(), QString(), true);
+    ASSERT_TRUE(objXL->WSExists(Sheet));
+    Fake->Log.clear();
+}
+
 // One office for a suite of the façade against LibreOffice (the newest
 // generation reported installed); each test's open workbook is closed after it.
 class XLOfficeSuite : public ::testing::Test {

@@ -29,19 +29,9 @@ class XLWriteFake : public ::testing::Test {
 protected:
     void Create(int code, const QString& path = QStringLiteral("/w/out.xlsx"))
     {
-        static const char* curVers[] = {"", "Excel.Application.8", "Excel.Application.9", "Excel.Application.10",
-                                        "Excel.Application.11", "Excel.Application.12", "Excel.Application.14",
-                                        "Excel.Application.15"};
-        store.SetInstalled(QString::fromLatin1(curVers[code]));
-        delete objXL;
-        objXL = new TklXL;
-        fake->SheetNames = {QStringLiteral("Task Summary")};
-        objXL->setFileLabel(QStringLiteral("Output File"));
-        objXL->setWSLabel(QStringLiteral("Task Summary Worksheet"));
-        objXL->OpenXL(false);
-        objXL->OpenWorkbook(path, QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(QStringLiteral("Task Summary")));
-        fake->Log.clear();
+        store.SetInstalled(klfake::CurVerOf(code));
+        OpenOnFake(fake, path, QStringLiteral("Output File"), QStringLiteral("Task Summary Worksheet"),
+                   QStringLiteral("Task Summary"));
     }
     void TearDown() override
     {
