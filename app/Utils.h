@@ -111,6 +111,15 @@ QString TrimRight(const QString& s);
 bool CheckIndex(int Value, int Low, int High, const QString& Label);
 // True when Value lies outside Low..High; shows nothing.
 bool OutOfRange(int Value, int Low, int High);
+// Item Index of a list addressed 0..Count whose item 0 is a placeholder; item
+// 0, after the index box naming Label, when Index lies outside 0..Count.
+template <class T>
+const T& CheckedItem(const std::vector<T>& Items, int Index, int Count, const QString& Label)
+{
+    if (CheckIndex(Index, 0, Count, Label))
+        return Items[0];
+    return Items[static_cast<size_t>(Index)];
+}
 
 // ---------------------------------------------------------------------------
 // Numbers and dates in cell texts

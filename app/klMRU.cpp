@@ -147,9 +147,7 @@ bool TklMRUs::Add()
 
 TklMRU* TklMRUs::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, FCount, QStringLiteral("MRUs.getItems")))
-        return FItems[0].get();
-    return FItems[static_cast<size_t>(Index)].get();
+    return CheckedItem(FItems, Index, FCount, QStringLiteral("MRUs.getItems")).get();
 }
 
 bool TklMRUs::MoveToTop(const QString& Path)

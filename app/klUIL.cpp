@@ -38,9 +38,7 @@ TklUILs::~TklUILs()
 
 TklUIL* TklUILs::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, m_count, QStringLiteral("UIL.getItems")))
-        return m_items[0].get();
-    return m_items[size_t(Index)].get();
+    return CheckedItem(m_items, Index, m_count, QStringLiteral("UIL.getItems")).get();
 }
 
 QString getUIT(int Id)

@@ -223,9 +223,7 @@ int TklWMs::Add()
 
 TklWM* TklWMs::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, FCount, QStringLiteral("WM.getItems")))
-        return FItems[0].get();
-    return FItems[static_cast<size_t>(Index)].get();
+    return CheckedItem(FItems, Index, FCount, QStringLiteral("WM.getItems")).get();
 }
 
 namespace {

@@ -123,9 +123,7 @@ public:
     // (Label) and returns the placeholder item 0.
     TItem* getItems(int Index) const
     {
-        if (CheckIndex(Index, 0, m_count, m_label))
-            return m_items[0].get();
-        return m_items[size_t(Index)].get();
+        return CheckedItem(m_items, Index, m_count, m_label).get();
     }
     // Resets items 1 to Count; the placeholder is left alone.
     void ResetItems()

@@ -128,9 +128,7 @@ void TklDSF::setEnabled(bool Flag)
 
 TklDSFx* TklDSF::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, FCount, QStringLiteral("DSF.getItems")))
-        return FItems[0].get();
-    return FItems[Index].get();
+    return CheckedItem(FItems, Index, FCount, QStringLiteral("DSF.getItems")).get();
 }
 
 int TklDSF::Add()

@@ -130,9 +130,7 @@ void TklDSM::Reset()
 
 TklDSMx* TklDSM::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, FCount, QStringLiteral("DSM.getItems")))
-        return FItems[0].get();
-    return FItems[Index].get();
+    return CheckedItem(FItems, Index, FCount, QStringLiteral("DSM.getItems")).get();
 }
 
 void TklDSM::SetRequired(bool GenerateBL, bool GenerateEarlyBL, bool GenerateLateBL, bool GenerateACT,

@@ -65,16 +65,6 @@ QString TodayText()
     return QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
 }
 
-// Item Index (0..Count) of one of the parallel error lists; item 0, after
-// the index error has been shown, when Index is out of range.
-template <typename T>
-T ItemAt(const std::vector<T>& List, int Index, int Count, const QString& Label)
-{
-    if (CheckIndex(Index, 0, Count, Label))
-        return List[0];
-    return List[static_cast<size_t>(Index)];
-}
-
 QString Code(int N) { return QStringLiteral("UDV%1").arg(N, 3, 10, QLatin1Char('0')); }
 
 QString Undefined() { return getUIT(2367); }
@@ -201,37 +191,37 @@ void TklDV::AddCfgErr(const QString& Tab, const QString& Fld, const QString& Det
 
 QString TklDV::getCfgErrTab(int Index) const
 {
-    return ItemAt(FCfgErrTab, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTab"));
+    return CheckedItem(FCfgErrTab, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTab"));
 }
 
 QString TklDV::getCfgErrFld(int Index) const
 {
-    return ItemAt(FCfgErrFld, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFld"));
+    return CheckedItem(FCfgErrFld, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFld"));
 }
 
 QString TklDV::getCfgErrDetails(int Index) const
 {
-    return ItemAt(FCfgErrDetails, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrDetails"));
+    return CheckedItem(FCfgErrDetails, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrDetails"));
 }
 
 QString TklDV::getCfgErrFldVal(int Index) const
 {
-    return ItemAt(FCfgErrFldVal, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldVal"));
+    return CheckedItem(FCfgErrFldVal, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldVal"));
 }
 
 int TklDV::getCfgErrTabID(int Index) const
 {
-    return ItemAt(FCfgErrTabID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTabID"));
+    return CheckedItem(FCfgErrTabID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrTabID"));
 }
 
 int TklDV::getCfgErrFldID(int Index) const
 {
-    return ItemAt(FCfgErrFldID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldID"));
+    return CheckedItem(FCfgErrFldID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrFldID"));
 }
 
 int TklDV::getCfgErrRowID(int Index) const
 {
-    return ItemAt(FCfgErrRowID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrRowID"));
+    return CheckedItem(FCfgErrRowID, Index, FCfgErrCount, QStringLiteral("DV.getCfgErrRowID"));
 }
 
 void TklDV::ClearDFVErr()
@@ -256,17 +246,17 @@ void TklDV::AddDFVErr(int TDIndex, const QString& Fld, const QString& Details_)
 
 QString TklDV::getDFVErrTDDesc(int Index) const
 {
-    return ItemAt(FDFVErrTDDesc, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrTDDesc"));
+    return CheckedItem(FDFVErrTDDesc, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrTDDesc"));
 }
 
 QString TklDV::getDFVErrFld(int Index) const
 {
-    return ItemAt(FDFVErrFld, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrFld"));
+    return CheckedItem(FDFVErrFld, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrFld"));
 }
 
 QString TklDV::getDFVErrDetails(int Index) const
 {
-    return ItemAt(FDFVErrDetails, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrDetails"));
+    return CheckedItem(FDFVErrDetails, Index, FDFVErrCount, QStringLiteral("DV.getDFVErrDetails"));
 }
 
 QString TklDV::getIllegalChars() const { return Trim(FIllegalChars); }

@@ -334,9 +334,7 @@ void TklTDs::Clear()
 
 TklTD* TklTDs::getItems(int Index) const
 {
-    if (CheckIndex(Index, 0, FCount, QStringLiteral("TDs.getItems")))
-        return FItems[0].get();
-    return FItems[Index].get();
+    return CheckedItem(FItems, Index, FCount, QStringLiteral("TDs.getItems")).get();
 }
 
 void TklTDs::setActiveTD(int Index)
