@@ -3,6 +3,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "model/klDV.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,6 +25,16 @@ void MarkDFModified()
 {
     if (objDF)
         objDF->setModified(true);
+}
+
+void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int Max,
+                    const std::function<void(const QString&)>& Set)
+{
+    if (!objDV->CheckMaxLength(Field, Value, Max))
+        return;
+    objDV->AddDFVErr(TDIndex, Field, objDV->ShortFixedMsg);
+    Set(LeftText(Value, Max));
+    MarkDFModified();
 }
 
 TklDF::TklDF() : TklDF(ProgramArguments()) {}

@@ -9,6 +9,7 @@
 // they change the state below directly.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TklDFUI;
@@ -191,3 +192,8 @@ private:
 // Marks the open data file modified (objDF.setModified(true)) when the data
 // file object exists; the repairs of the load checks use it.
 void MarkDFModified();
+// The load check of a text's length: a Value longer than Max characters is
+// listed for definition TDIndex under Field, cut back to Max characters
+// through Set, and the data file is marked modified.
+void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int Max,
+                    const std::function<void(const QString&)>& Set);

@@ -80,32 +80,15 @@ std::uint8_t TklDSFx::TextToFilterOperator(const QString& Text)
 
 void TklDSFx::ValidateDSFx(int TDIndex, int RowIndex)
 {
-    const QString LabelFld = Format(getUIT(1607), {RowIndex});
-    const QString Letters = getTaskFld();
-    if (objDV->CheckMaxLength(LabelFld, Letters, 3)) {
-        objDV->AddDFVErr(TDIndex, LabelFld, objDV->ShortFixedMsg);
-        setTaskFld(LeftText(Letters, 3));
-        MarkDFModified();
-    }
-    const QString LabelDesc = Format(getUIT(1608), {RowIndex});
-    const QString Desc = getTaskFldDesc();
-    if (objDV->CheckMaxLength(LabelDesc, Desc, 255)) {
-        objDV->AddDFVErr(TDIndex, LabelDesc, objDV->ShortFixedMsg);
-        setTaskFldDesc(LeftText(Desc, 255));
-        MarkDFModified();
-    }
+    ValidateTaskFld(TDIndex, Format(getUIT(1607), {RowIndex}), Format(getUIT(1608), {RowIndex}));
     const QString LabelOp = Format(getUIT(1609), {RowIndex});
     if (objDV->CheckDSFOperator(TDIndex, LabelOp, FFilterOperator)) {
         objDV->AddDFVErr(TDIndex, LabelOp, objDV->ShortFixedMsg);
         ResetFilterOperator();
         MarkDFModified();
     }
-    const QString LabelVal = Format(getUIT(1610), {RowIndex});
-    if (objDV->CheckMaxLength(LabelVal, FTaskFldValue, 32767)) {
-        objDV->AddDFVErr(TDIndex, LabelVal, objDV->ShortFixedMsg);
-        setTaskFldValue(LeftText(FTaskFldValue, 32767));
-        MarkDFModified();
-    }
+    CutToMaxLength(TDIndex, Format(getUIT(1610), {RowIndex}), FTaskFldValue, 32767,
+                   [this](const QString& V) { setTaskFldValue(V); });
 }
 
 // ---------------------------------------------------------------------------

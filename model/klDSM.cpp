@@ -74,20 +74,7 @@ bool TklDSMx::IsTaskFldValid(const QString& FileLabel, const QString& FilePath) 
 
 void TklDSMx::ValidateDSMx(int TDIndex)
 {
-    const QString Label1 = Format(getUIT(1545), {FName});
-    const QString Letters = getTaskFld();
-    if (objDV->CheckMaxLength(Label1, Letters, 3)) {
-        objDV->AddDFVErr(TDIndex, Label1, objDV->ShortFixedMsg);
-        setTaskFld(LeftText(Letters, 3));
-        MarkDFModified();
-    }
-    const QString Label2 = Format(getUIT(1546), {FName});
-    const QString Desc = getTaskFldDesc();
-    if (objDV->CheckMaxLength(Label2, Desc, 255)) {
-        objDV->AddDFVErr(TDIndex, Label2, objDV->ShortFixedMsg);
-        setTaskFldDesc(LeftText(Desc, 255));
-        MarkDFModified();
-    }
+    ValidateTaskFld(TDIndex, Format(getUIT(1545), {FName}), Format(getUIT(1546), {FName}));
 }
 
 // ---------------------------------------------------------------------------

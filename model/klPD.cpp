@@ -48,12 +48,7 @@ void TklPD::ValidatePD(int TDIndex)
         {1503, &TklPD::getProjectClient, &TklPD::setProjectClient},
     };
     for (const TField& f : Fields) {
-        const QString Label = getUIT(f.LabelId);
-        const QString Value = (this->*f.Get)();
-        if (objDV->CheckMaxLength(Label, Value, 255)) {
-            objDV->AddDFVErr(TDIndex, Label, objDV->ShortFixedMsg);
-            (this->*f.Set)(LeftText(Value, 255));
-            MarkDFModified();
-        }
+        CutToMaxLength(TDIndex, getUIT(f.LabelId), (this->*f.Get)(), 255,
+                       [this, &f](const QString& V) { (this->*f.Set)(V); });
     }
 }

@@ -178,14 +178,6 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
         objDV->AddDFVErr(TDIndex, Field, objDV->ShortFixedMsg);
         MarkDFModified();
     };
-    // A text longer than Max is cut back to Max characters.
-    auto CheckLength = [&Record](const QString& Field, const QString& Value, int Max,
-                                 const std::function<void(const QString&)>& Set) {
-        if (objDV->CheckMaxLength(Field, Value, Max)) {
-            Set(LeftText(Value, Max));
-            Record(Field);
-        }
-    };
     // A workbook path without a spreadsheet extension gets the default one; a
     // path into one program files folder whose file stands in the other one
     // is moved there.
@@ -205,31 +197,34 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
     auto SetOF = [this](const QString& v) { setOF_DrivePathFilenameExtn(v); };
 
     // Data source workbook.
-    CheckLength(LabelDSF, getDSF_DrivePathFilenameExtn(), 260, SetDSF);
+    CutToMaxLength(TDIndex, LabelDSF, getDSF_DrivePathFilenameExtn(), 260, SetDSF);
     CheckWorkbookPath(LabelDSF, [this] { return getDSF_DrivePathFilenameExtn(); }, SetDSF);
-    CheckLength(getUIT(1506), FDSF_OpenPassword, 255, [this](const QString& v) { setDSF_OpenPassword(v); });
-    CheckLength(getUIT(1507), FDSF_TaskWS, 31, [this](const QString& v) { setDSF_TaskWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1506), FDSF_OpenPassword, 255, [this](const QString& v) { setDSF_OpenPassword(v); });
+    CutToMaxLength(TDIndex, getUIT(1507), FDSF_TaskWS, 31, [this](const QString& v) { setDSF_TaskWS(v); });
     if (objDV->CheckTHR(LabelDSF, getDSF_DrivePathFilenameExtn(), getUIT(1508), FDSF_THR)) {
         ResetDSF_THR();
         Record(LabelDSF);
     }
 
     // Template workbook.
-    CheckLength(LabelTF, getTF_DrivePathFilenameExtn(), 260, SetTF);
+    CutToMaxLength(TDIndex, LabelTF, getTF_DrivePathFilenameExtn(), 260, SetTF);
     if (objDV->CheckValueDefined(LabelTF, getTF_DrivePathFilenameExtn(), Prefs::DefaultTF())) {
         SetTF(Prefs::DefaultTF());
         Record(LabelTF);
     }
     CheckWorkbookPath(LabelTF, [this] { return getTF_DrivePathFilenameExtn(); }, SetTF);
-    CheckLength(getUIT(1511), FTF_OpenPassword, 255, [this](const QString& v) { setTF_OpenPassword(v); });
-    CheckLength(getUIT(1512), FTF_ProjectSummaryWS, 31, [this](const QString& v) { setTF_ProjectSummaryWS(v); });
-    CheckLength(getUIT(1513), FTF_TaskSummaryWS, 31, [this](const QString& v) { setTF_TaskSummaryWS(v); });
-    CheckLength(getUIT(1514), FTF_BaselineSummaryWS, 31, [this](const QString& v) { setTF_BaselineSummaryWS(v); });
-    CheckLength(getUIT(1515), FTF_TargetSummaryWS, 31, [this](const QString& v) { setTF_TargetSummaryWS(v); });
-    CheckLength(getUIT(1516), FTF_ChartDataWS, 31, [this](const QString& v) { setTF_ChartDataWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1511), FTF_OpenPassword, 255, [this](const QString& v) { setTF_OpenPassword(v); });
+    CutToMaxLength(TDIndex, getUIT(1512), FTF_ProjectSummaryWS, 31,
+                   [this](const QString& v) { setTF_ProjectSummaryWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1513), FTF_TaskSummaryWS, 31, [this](const QString& v) { setTF_TaskSummaryWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1514), FTF_BaselineSummaryWS, 31,
+                   [this](const QString& v) { setTF_BaselineSummaryWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1515), FTF_TargetSummaryWS, 31,
+                   [this](const QString& v) { setTF_TargetSummaryWS(v); });
+    CutToMaxLength(TDIndex, getUIT(1516), FTF_ChartDataWS, 31, [this](const QString& v) { setTF_ChartDataWS(v); });
 
     // Output workbook.
-    CheckLength(LabelOF, getOF_DrivePathFilenameExtn(), 260, SetOF);
+    CutToMaxLength(TDIndex, LabelOF, getOF_DrivePathFilenameExtn(), 260, SetOF);
     const QString DefaultFolder = Prefs::DefaultOFFolder();
     if (!DefaultFolder.isEmpty()
         && objDV->CheckFolderDefined(LabelOF, getOF_DrivePathFilenameExtn(), DefaultFolder)) {

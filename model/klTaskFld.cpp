@@ -1,6 +1,7 @@
 #include "model/klTaskFld.h"
 
 #include "app/Utils.h"
+#include "model/klDF.h"
 
 QString TklTaskFld::getTaskFld() const { return UpperAZ(Trim(FTaskFld)); }
 
@@ -22,4 +23,10 @@ void TklTaskFld::ClearTaskFld()
 {
     FTaskFld.clear();
     FTaskFldDesc.clear();
+}
+
+void TklTaskFld::ValidateTaskFld(int TDIndex, const QString& LettersLabel, const QString& DescLabel)
+{
+    CutToMaxLength(TDIndex, LettersLabel, getTaskFld(), 3, [this](const QString& V) { setTaskFld(V); });
+    CutToMaxLength(TDIndex, DescLabel, getTaskFldDesc(), 255, [this](const QString& V) { setTaskFldDesc(V); });
 }

@@ -19,6 +19,10 @@ protected:
     ~TklTaskFld() = default;
     // Empties the letters and the description.
     void ClearTaskFld();
+    // Load check of the letters (at most 3 characters, listed under
+    // LettersLabel) and the description (at most 255, under DescLabel) for
+    // definition TDIndex: a text too long is listed and cut back.
+    void ValidateTaskFld(int TDIndex, const QString& LettersLabel, const QString& DescLabel);
 
 private:
     QString FTaskFld;
