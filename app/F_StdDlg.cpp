@@ -244,9 +244,12 @@ void TUF_StdDlg::SetupDlgCB(int Kind, const QString& MsgID, const QString& Check
     CB_StdDlg->resize(CB_StdDlg->sizeHint().width(), CB_StdDlg->height());
     Pnl_StdDlg_CB->show();
 
-    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), HintL, VisibleL, CaptionL, ModalResultL, GlyphL);
-    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), HintM, VisibleM, CaptionM, ModalResultM, GlyphM);
-    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), HintR, VisibleR, CaptionR, ModalResultR, GlyphR);
+    SetupBBtn(BBtn_L, d->resultL, QStringLiteral("UF_StdDlg.SetupBBtn_L"), HintL, VisibleL,
+              CaptionL, ModalResultL, GlyphL);
+    SetupBBtn(BBtn_M, d->resultM, QStringLiteral("UF_StdDlg.SetupBBtn_M"), HintM, VisibleM,
+              CaptionM, ModalResultM, GlyphM);
+    SetupBBtn(BBtn_R, d->resultR, QStringLiteral("UF_StdDlg.SetupBBtn_R"), HintR, VisibleR,
+              CaptionR, ModalResultR, GlyphR);
     FinishSetup(Kind, MsgID);
 }
 
