@@ -1,0 +1,255 @@
+#include "app/Utils_Files.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/klAD.h"
+#include "app/klModal.h"
+#include "app/klUIL.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The state of a path: false when nothing is there; raises Exception for any
+// other failure of the query (a name too long, a loop of links, no access).
+bool StatPath(const QString& Path, struct stat& st)
+{
+    const QByteArray name = QFile::encodeName(Path);
+    if (::stat(name.constData(), &st) == 0)
+        return true;
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR)
+        return false;
+    throw Exception(QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// Whether a folder (FolderAt) or a file that is no folder (FileAt) stands at
+// Path; a failed query raises as in StatPath.
+bool FolderAt(const QString& Path)
+{
+    struct stat st;
+    return StatPath(Path, st) && S_ISDIR(st.st_mode);
+}
+
+bool FileAt(const QString& Path)
+{
+    struct stat st;
+    return StatPath(Path, st) && !S_ISDIR(st.st_mode);
+}
+
+// Whether the permission bits deny this user writing (what the read-only
+// attribute means elsewhere; the bits are looked at even for the superuser).
+bool ModeDeniesWrite(const struct stat& st)
+{
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == ::getegid())
+        return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
+}
+
+// Adds the failure lines of a logging check to the operation's report.
+void LogCheckFailure(int FirstLineId, const QString& Label, const QString& Path)
+{
+    if (!objAD)
+        return;
+    objAD->MsgLines << Format(getUIT(FirstLineId), {Label}) << QString() << Path << QString();
+}
+
+} // namespace
+
+void ShowCheckFailure(const QString& MsgID, int FirstLineId, int HintId, const QString& Label, const QString& Path,
+                      const QString& Details)
+{
+    QStringList Lines{Format(getUIT(FirstLineId), {Label}), QString(), Path, QString()};
+    if (!Details.isEmpty())
+        Lines << Format(getUIT(2366), {Details}) << QString();
+    ShowClose(dkWarning, MsgID, Lines, HintId);
+}
+
+bool FolderExists(const QString& Label, const QString& Path)
+{
+    if (Trim(Path).isEmpty())
+        return false;
+    try {
+        return FolderAt(Path);
+    } catch (const Exception& e) {
+        ShowCheckFailure(QStringLiteral("U001"), 2423, 2124, Label, Path, e.Message);
+        return false;
+    }
+}
+
+bool ForceFolder(const QString& Label, const QString& Path)
+{
+    try {
+        if (Trim(Path).isEmpty() || !Path.contains(QLatin1Char('/')) || Path.endsWith(QLatin1Char(':')))
+            return false;
+        if (FolderAt(Path))
+            return false;
+        // A folder that cannot be created is a failure of the operation, not a quiet false.
+        if (!QDir().mkpath(Path))
+            throw Exception(QStringLiteral("Cannot create the folder \"%1\".").arg(Path));
+        return true;
+    } catch (const Exception&) {
+        LogCheckFailure(2422, Label, Path);
+        throw;
+    }
+}
+
+bool FileExistsChecked(const QString& Label, const QString& Path, bool CheckDrive)
+{
+    Q_UNUSED(CheckDrive);
+    try {
+        return FileAt(Path);
+    } catch (const Exception& e) {
+        ShowCheckFailure(QStringLiteral("U004"), 2425, 2126, Label, Path, e.Message);
+        return false;
+    }
+}
+
+bool FileExistsLogged(const QString& Label, const QString& Path)
+{
+    try {
+        return FileAt(Path);
+    } catch (const Exception&) {
+        LogCheckFailure(2425, Label, Path);
+        throw;
+    }
+}
+
+bool DeleteFileChecked(const QString& Label, const QString& Path)
+{
+    try {
+        const QByteArray name = QFile::encodeName(Path);
+        struct stat st;
+        if (::lstat(name.constData(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT || err == ENOTDIR)
+                return true;
+            throw Exception(QString::fromLocal8Bit(std::strerror(err)));
+        }
+        // A delete that fails (a folder, no permission) is reported, not taken as done.
+        if (::unlink(name.constData()) != 0)
+            throw Exception(QString::fromLocal8Bit(std::strerror(errno)));
+        return true;
+    } catch (const Exception& e) {
+        ShowCheckFailure(QStringLiteral("U005"), 2428, 2127, Label, Path, e.Message);
+        return false;
+    }
+}
+
+bool IsFileInUse(const QString& Label, const QString& Path)
+{
+    try {
+        struct stat st;
+        if (!StatPath(Path, st) || S_ISDIR(st.st_mode) || ModeDeniesWrite(st))
+            return true;
+        const QByteArray name = QFile::encodeName(Path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        // A lock another process holds on the file.
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const bool locked = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        ::close(fd);
+        if (locked)
+            return true;
+        // The lock file the office suite keeps beside a document it has open.
+        const QFileInfo fi(Path);
+        return QFileInfo::exists(fi.absolutePath() + QStringLiteral("/.~lock.") + fi.fileName()
+                                 + QLatin1Char('#'));
+    } catch (const Exception&) {
+        LogCheckFailure(2426, Label, Path);
+        throw;
+    }
+}
+
+bool IsFileReadOnly(const QString& Label, const QString& Path)
+{
+    try {
+        struct stat st;
+        if (!StatPath(Path, st))
+            return true;
+        return ModeDeniesWrite(st);
+    } catch (const Exception& e) {
+        ShowCheckFailure(QStringLiteral("U006"), 2427, 2128, Label, Path, e.Message);
+        return false;
+    }
+}
+
+bool ShellOpen(const QString& File, const QString& Params, const QString& Folder, int ShowCmd)
+{
+    Q_UNUSED(Params);
+    Q_UNUSED(Folder);
+    Q_UNUSED(ShowCmd);
+    QString details;
+    const QFileInfo fi(File);
+    if (!fi.exists())
+        details = QString::fromLocal8Bit(std::strerror(ENOENT));
+    else if (QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
+        return true;
+    ShowCheckFailure(QStringLiteral("U007"), 2532, 2124, fi.fileName(), File, details);
+    return false;
+}
+
+QString BrowseForFolder(const QString& Title)
+{
+    QFileDialog dlg(QApplication::activeWindow(), Title);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString desktop = DesktopFolder();
+    dlg.setDirectory(desktop.isEmpty() ? QDir::homePath() : desktop);
+    if (kl::ExecModal(&dlg) != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dlg.selectedFiles();
+    return chosen.isEmpty() ? QString() : Trim(chosen.first());
+}
+
+namespace {
+
+QString SpecialFolder(QStandardPaths::StandardLocation Location)
+{
+    QString dir = QStandardPaths::writableLocation(Location);
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
+
+QString DesktopFolder() { return SpecialFolder(QStandardPaths::DesktopLocation); }
+QString MyDocumentsFolder() { return SpecialFolder(QStandardPaths::DocumentsLocation); }
+QString ProgramFilesFolder() { return QString(); }
+
+QString ProgramFiles64Folder()
+{
+    QString pf = ProgramFilesFolder();
+    if (pf.endsWith(QLatin1String(" (x86)/"), Qt::CaseInsensitive))
+        pf = pf.left(pf.size() - 7) + QLatin1Char('/');
+    return pf;
+}
+
+QString ProgramFilesX86Folder()
+{
+    QString pf = ProgramFilesFolder();
+    if (!pf.isEmpty() && !pf.endsWith(QLatin1String(" (x86)/"), Qt::CaseInsensitive))
+        pf.insert(pf.size() - 1, QLatin1String(" (x86)"));
+    return pf;
+}
+
+bool IsWow64() { return false; }

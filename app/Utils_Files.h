@@ -1,0 +1,58 @@
+#pragma once
+// File, folder and shell helpers: checks that report their own failures,
+// the desktop's folders and the hand-over of a document to its application.
+#include "app/Utils_Text.h"
+
+#include <QString>
+
+// Folder and file checks. Label names the thing being checked (a catalogue
+// text such as "Output File Folder") and fills the "%s" of the failure line.
+//
+// Dialog variants show a failure in the standard dialog (U001, U004, U005,
+// U006) and answer false. Logging variants add the failure lines to
+// TklAD::MsgLines and raise the exception again. Exceptions other than the
+// program's own kind pass unchanged in both.
+
+// Shows the failure of a file check in the standard dialog (Warning, MsgID,
+// one Close button with hint HintId): text FirstLineId naming Label, Path,
+// and "Details: %s" when Details is not empty, each followed by a blank line.
+void ShowCheckFailure(const QString& MsgID, int FirstLineId, int HintId, const QString& Label, const QString& Path,
+                      const QString& Details);
+// False for a blank path; else whether the folder exists. Dialog variant (U001).
+bool FolderExists(const QString& Label, const QString& Path);
+// Creates Path with every missing parent folder when Path is not blank, has a
+// folder part, does not end in ":" and does not exist yet; true only when it
+// created the folder. A folder that cannot be created raises (logging variant).
+bool ForceFolder(const QString& Label, const QString& Path);
+// Whether the file exists. Dialog variant (U004). CheckDrive changes nothing.
+bool FileExistsChecked(const QString& Label, const QString& Path, bool CheckDrive = true);
+// Whether the file exists. Logging variant.
+bool FileExistsLogged(const QString& Label, const QString& Path);
+// Deletes the file; true when it is gone afterwards (also when it did not exist).
+// A file that cannot be deleted shows U005 and answers false.
+bool DeleteFileChecked(const QString& Label, const QString& Path);
+// True when the file cannot be opened for reading and writing (a missing or
+// read-only file included). Logging variant.
+bool IsFileInUse(const QString& Label, const QString& Path);
+// Whether the file is read-only for this user; true for a missing file. Dialog variant (U006).
+bool IsFileReadOnly(const QString& Label, const QString& Path);
+
+// Opens File with the application the desktop associates with it; the path is
+// handed over as one argument, never through a shell, whatever its length.
+// Params, Folder and ShowCmd are accepted for the callers' sake and unused.
+// A file that does not exist or that the desktop cannot open is reported in
+// the standard dialog (U007); the result tells whether the open was handed over.
+bool ShellOpen(const QString& File, const QString& Params = QString(),
+               const QString& Folder = QString(), int ShowCmd = 10);
+// The folder picker, starting at the desktop; the chosen folder trimmed, or ""
+// when the user cancels.
+QString BrowseForFolder(const QString& Title);
+// The user's desktop and documents folders with a trailing "/"; "" when unknown.
+QString DesktopFolder();
+QString MyDocumentsFolder();
+// Program files folders do not exist on this platform: these answer "".
+QString ProgramFilesFolder();
+QString ProgramFiles64Folder();
+QString ProgramFilesX86Folder();
+// A 32-bit process on a 64-bit system: never on this platform.
+bool IsWow64();
