@@ -1,6 +1,7 @@
 #include "engine/klRF.h"
 
 #include "app/OBJ_Utils.h"
+#include "app/klClock.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
 #include "engine/RF_CD_Consts.h"
@@ -14,7 +15,7 @@
 namespace {
 const QDate kSerialEpoch(1899, 12, 30);
 
-TDateTime today() { return DateToSerial(QDate::currentDate()); }
+TDateTime today() { return DateToSerial(CurrentDate()); }
 } // namespace
 
 QString RFKindFormat(TRFValueKind Kind)

@@ -3,6 +3,7 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
+#include "app/klClock.h"
 #include "app/klUP.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
@@ -62,7 +63,7 @@ QString MaskedPassword(const QString& Pwd) { return QString(Pwd.length(), QLatin
 
 QString TodayText()
 {
-    return QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy"));
+    return QLocale::c().toString(CurrentDate(), QStringLiteral("dd-MMM-yyyy"));
 }
 
 QString Code(int N) { return QStringLiteral("UDV%1").arg(N, 3, 10, QLatin1Char('0')); }

@@ -2,6 +2,7 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
+#include "app/klClock.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
@@ -33,7 +34,7 @@ QString QtyDesc(std::uint8_t Qty)
 
 TklSCO::TklSCO() { SetDefaults(); }
 
-double TklSCO::Today() { return static_cast<double>(DayZero.daysTo(QDate::currentDate())); }
+double TklSCO::Today() { return static_cast<double>(DayZero.daysTo(CurrentDate())); }
 
 void TklSCO::SetDefaults()
 {

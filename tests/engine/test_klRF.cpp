@@ -1,4 +1,6 @@
 #include "engine/klRF.h"
+
+#include "app/klClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDate>
@@ -123,6 +125,7 @@ TEST(TklRFsTest, GetItemsChecksTheIndex)
 
 TEST(TklRFsTest, AddLeavesValuesAtTheirDefaults)
 {
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
     TklRFs list;
     EXPECT_EQ(list.Add("Data File", rfvkText, "%s", "B6", 2, 6, haLeft, true, clWindowText, 0xFFFFFF, clBlack,
                        clBlack, clBlack, clBlack, false, true, true, 7, 6),
@@ -139,11 +142,12 @@ TEST(TklRFsTest, AddLeavesValuesAtTheirDefaults)
     EXPECT_EQ(item->StrValue(), "");
     EXPECT_EQ(item->IntValue(), 0);
     EXPECT_EQ(item->FloatValue(), 0.0);
-    EXPECT_EQ(item->DateValue(), DateToSerial(QDate::currentDate()));
+    EXPECT_EQ(item->DateValue(), DateToSerial(QDate(2026, 3, 14)));
 }
 
 TEST(TklRFsTest, ClearValuesKeepsTheLayout)
 {
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
     TklRFs list;
     list.Add("Cost", rfvkFloat, "%n", "C40", 3, 40, haRight, true, 0x000000, 0xFFCC99, clBlack, clSilver,
              clSilver, clSilver, true, false, true, 4, 40);
@@ -167,7 +171,7 @@ TEST(TklRFsTest, ClearValuesKeepsTheLayout)
         EXPECT_EQ(item->StrValue(), "");
         EXPECT_EQ(item->IntValue(), 0);
         EXPECT_EQ(item->FloatValue(), 0.0);
-        EXPECT_EQ(item->DateValue(), DateToSerial(QDate::currentDate()));
+        EXPECT_EQ(item->DateValue(), DateToSerial(QDate(2026, 3, 14)));
     }
     const TklRF* cost = list.getItems(1);
     EXPECT_EQ(cost->Name(), "Cost");
@@ -189,6 +193,7 @@ TEST(TklRFsTest, ClearValuesKeepsTheLayout)
 
 TEST(TklRFTest, ResetRestoresEveryDefault)
 {
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
     TklRF item = makeItem(rfvkDate);
     item.setName("n");
     item.setCell("B3");
@@ -203,7 +208,7 @@ TEST(TklRFTest, ResetRestoresEveryDefault)
     EXPECT_EQ(item.MergeToRow(), -1);
     EXPECT_EQ(item.CellColor(), clWindow);
     EXPECT_EQ(item.ValueState(), rfvsValue);
-    EXPECT_EQ(item.DateValue(), DateToSerial(QDate::currentDate()));
+    EXPECT_EQ(item.DateValue(), DateToSerial(QDate(2026, 3, 14)));
 }
 
 } // namespace

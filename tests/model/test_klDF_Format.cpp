@@ -214,7 +214,7 @@ TEST_F(DFFormatTest, DefaultDefinitionIsWrittenByteForByte)
                 + "\n\n[Kelo TOV Vyn\\TD_1\\SCO]\nGenerateBL=0\nGenerateEarlyBL=0\nGenerateLateBL=0\n"
                   "GenerateACT=0\nGenerateTGT=0\nGenerateEarlyTGT=0\nGenerateLateTGT=0\nGeneratePSC=0\n"
                   "GeneratePHG=0\nGenerateTPD=0\nCutOffDate="
-                + QString::number(QDate(1899, 12, 30).daysTo(QDate::currentDate()))
+                + QString::number(FixedTodayDay)
                 + "\nGraphMH=0\nMHQty=TaskTotal\nMHPPPD=8\nGraphCost=0\nCostQty=TaskTotal\n\n"
                   "[Kelo TOV Vyn\\TD_1\\DSM]\nDSMxCount=19\n\n";
     for (int n = 1; n <= 19; ++n)
@@ -432,7 +432,7 @@ TEST_F(DFFormatTest, ReadersFallBackToDefaultsAndConvertNames)
     EXPECT_EQ(TD.SCO()->MHPPPD(), 7.5);
     EXPECT_TRUE(TD.SCO()->GenerateACT());
     EXPECT_FALSE(TD.SCO()->GraphMH());
-    EXPECT_EQ(TD.SCO()->CutOffDate(), TklSCO::Today());
+    EXPECT_EQ(TD.SCO()->CutOffDate(), FixedTodayDay);
     ASSERT_EQ(TD.DSF()->Count(), 3);
     EXPECT_TRUE(TD.DSF()->Enabled());
     EXPECT_FALSE(TD.DSF()->getItems(1)->AndFlag());
@@ -651,7 +651,7 @@ TEST_F(DFFormatTest, FirstEditionFixtureOpens)
     EXPECT_EQ(B.getDescription(), "Civil works");
     EXPECT_TRUE(B.SCO()->GenerateBL());
     EXPECT_FALSE(B.SCO()->GenerateACT());
-    EXPECT_EQ(B.SCO()->CutOffDate(), TklSCO::Today());
+    EXPECT_EQ(B.SCO()->CutOffDate(), FixedTodayDay);
     EXPECT_EQ(B.SCF()->DSF_TaskWS(), "Task_Table1");
 }
 

@@ -5,6 +5,7 @@
 #include "app/F_StdDlg.h"
 #include "app/INI_Utils.h"
 #include "app/OBJ_Utils.h"
+#include "app/klClock.h"
 #include "model/klDF.h"
 #include "model/klDF_UI.h"
 #include "model/klDV.h"
@@ -73,8 +74,12 @@ inline QByteArray ReadBytes(const QString& Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The date every test of the data file takes as today, and its day number.
+inline const QDate FixedToday(2026, 3, 14);
+constexpr double FixedTodayDay = 46095;
+
 // A definition list, the validator and a data file object, made the
-// program's own objects for each test, as after start-up.
+// program's own objects for each test, as after start-up, on a fixed date.
 class ProgramObjectsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,6 +95,7 @@ protected:
         objDF = nullptr;
     }
 
+    TklFixedDate today{FixedToday};
     TklTDs tds;
     TklDV dv;
     TestDF df;

@@ -4,6 +4,7 @@
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
+#include "app/klClock.h"
 #include "model/klDF.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
@@ -85,6 +86,7 @@ protected:
     }
 
     kldvtest::XLGeneration xl;
+    TklFixedDate today{QDate(2026, 3, 14)};
     kltest::TempDir dir;
     TklTDs tds;
     TklDV dv;
@@ -178,7 +180,7 @@ TEST_F(DVRunTest, OptionCorrections)
 
     dv.ValidateCfg(true, true, true);
     EXPECT_EQ(Errors(), Expected({{1532, 130, 0}}));
-    EXPECT_EQ(sco->CutOffDate(), TklSCO::Today());
+    EXPECT_EQ(sco->CutOffDate(), 46095.0);
     // Expended to date needs the actual data.
     EXPECT_EQ(sco->MHQty(), QtyTaskTotal);
     EXPECT_TRUE(df.Modified());

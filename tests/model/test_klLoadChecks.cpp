@@ -90,9 +90,9 @@ TEST_F(LoadCheckTest, CutOffDateOutsideTheRepresentableDatesBecomesToday)
     o.setGenerateACT(true);
     o.setCutOffDate(2958466.0);
     ASSERT_EQ(Validate(), 1);
-    EXPECT_EQ(o.CutOffDate(), TklSCO::Today());
+    EXPECT_EQ(o.CutOffDate(), kldftest::FixedTodayDay);
     EXPECT_EQ(dv.getDFVErrFld(1), "Cut Off Date");
-    EXPECT_TRUE(dv.getDFVErrDetails(1).startsWith("The Cut Off Date is invalid. It has been reset to: "));
+    EXPECT_EQ(dv.getDFVErrDetails(1), "The Cut Off Date is invalid. It has been reset to: 14-Mar-2026");
 
     o.setCutOffDate(-657434.0);
     EXPECT_EQ(Validate(), 0);

@@ -1,5 +1,7 @@
 #include "model/klSCO.h"
 
+#include "app/klClock.h"
+
 #include <QDate>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,9 +13,15 @@ TEST(SCOTest, NewOptions)
     EXPECT_EQ(o.MHQty(), QtyTaskTotal);
     EXPECT_EQ(o.CostQty(), QtyTaskTotal);
     EXPECT_EQ(o.MHPPPD(), 8.0);
-    const double today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
-    EXPECT_EQ(o.CutOffDate(), today);
     EXPECT_EQ(o.CutOffDate(), std::floor(o.CutOffDate()));
+}
+
+TEST(SCOTest, NewOptionsTakeTheCutOffDateFromTheClock)
+{
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
+    TklSCO o;
+    EXPECT_EQ(o.CutOffDate(), 46095.0);
+    EXPECT_EQ(TklSCO::Today(), 46095.0);
 }
 
 TEST(SCOTest, QuantityKindAboveOneIsRefused)
