@@ -1,4 +1,49 @@
+// The engine object, its line formats and step plans, the common frame of
+// the entry points, and the entry points that run the pipeline.
 #include "engine/klProcess.h"
+
+#include "app/F_Progress.h"
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "model/klDSF.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString ProductName = QStringLiteral("Kelo TOV Vyn");
+
+// The failure report lines of the current operation (a private list while
+// the application details do not exist).
+QStringList& ReportLines()
+{
+    static QStringList fallback;
+    return objAD ? objAD->MsgLines : fallback;
+}
+
+TklProcessUI& DefaultUI()
+{
+    static TklProcessUI ui;
+    return ui;
+}
+
+int Flag(bool Value) { return Value ? 1 : 0; }
+
+} // namespace
+
+void TklProcess::setUI(std::unique_ptr<TklProcessUI> UI) { m_ui = std::move(UI); }
+
+TklProcessUI& TklProcess::UI() const { return m_ui ? *m_ui : DefaultUI(); }
+
+TklTD* TklProcess::TD() const { return objTDs->getItems(m_run.TDIndex); }
+
+// ---------------------------------------------------------------------------
+// Line formats and step plans
+// ---------------------------------------------------------------------------
 
 void TklProcess::SetLineFormats(int StepCount)
 {
@@ -16,4 +61,228 @@ void TklProcess::SetLineFormats(int StepCount)
         m_stepLineFormat = QStringLiteral(" [%.2d] %s ");
         m_infoLineFormat = QStringLiteral(" [--] %s ");
     }
+}
+
+// The early and late variants count only with their series.
+int TklProcess::PreviewStepCount()
+{
+    PollCancel();
+    const TklRunSnapshot& r = m_run;
+    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
+              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
+              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT),
+              mh = Flag(r.GraphMH), c = Flag(r.GraphCost);
+    int n = 20 + 2 * Flag(TD()->DSF()->Enabled());
+    if (bl)
+        n += 2 + 2 * Flag(act || tgt) + 2 * ebl + 2 * lbl + mh * 4 * (1 + ebl + lbl) + c * 3 * (1 + ebl + lbl);
+    if (act)
+        n += 3 + 4 * mh + 3 * c;
+    if (tgt)
+        n += 2 + 2 * etgt + 2 * ltgt + mh * 4 * (1 + etgt + ltgt) + c * 3 * (1 + etgt + ltgt);
+    return n;
+}
+
+int TklProcess::ProcessStepCount()
+{
+    PollCancel();
+    const TklRunSnapshot& r = m_run;
+    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
+              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
+              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT),
+              mh = Flag(r.GraphMH), c = Flag(r.GraphCost), d = Flag(r.GenerateTPD),
+              p = Flag(r.GeneratePSC) + Flag(r.GeneratePHG);
+    int n = 51 + 2 * Flag(TD()->DSF()->Enabled());
+    if (bl) {
+        const int s = 1 + ebl + lbl + tgt + etgt + ltgt;
+        n += 2 + 2 * Flag(act || tgt) + d + (2 + d) * ebl + (2 + d) * lbl + mh * (4 * (1 + ebl + lbl) + p * s)
+             + c * (3 * (1 + ebl + lbl) + p * s);
+    }
+    if (act)
+        n += 3 + mh * (4 + p * (bl + tgt)) + c * (3 + p * (bl + tgt));
+    if (tgt) {
+        const int s = bl + ebl + lbl + 1 + etgt + ltgt;
+        n += 2 + d + (2 + d) * etgt + (2 + d) * ltgt + mh * (4 * (1 + etgt + ltgt) + p * s)
+             + c * (3 * (1 + etgt + ltgt) + p * s);
+    }
+    return n;
+}
+
+int TklProcess::DatePreviewStepCount()
+{
+    PollCancel();
+    const TklRunSnapshot& r = m_run;
+    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
+              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
+              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT);
+    return 10 + 2 * Flag(TD()->DSF()->Enabled()) + 2 * (bl * (1 + ebl + lbl) + act + tgt * (1 + etgt + ltgt));
+}
+
+// ---------------------------------------------------------------------------
+// Cancel poll, step frame and the common frame
+// ---------------------------------------------------------------------------
+
+void TklProcess::PollCancel() { Progress()->PollCancel(); }
+
+void TklProcess::Step(const std::function<void()>& Work)
+{
+    try {
+        Work();
+    } catch (EAbort& e) {
+        Progress()->SetCancelRequested(false);
+        e.Message.clear();
+        throw;
+    } catch (Exception&) {
+        Progress()->SetCancelRequested(false);
+        throw;
+    }
+}
+
+void TklProcess::ShowProgress(int Steps, const QString& CaptionText)
+{
+    SetLineFormats(Steps);
+    TUF_Progress* p = Progress();
+    p->ResetProgress();
+    p->setWindowTitle(Format(QStringLiteral(" %s: %s "), {ProductName, CaptionText}));
+    p->SetTotal(Steps);
+    p->SetCancelRequested(false);
+    p->ShowStepBar(false);
+    p->show();
+}
+
+void TklProcess::OpenXLStep()
+{
+    Step([] {
+        PollCancel();
+        Progress()->AddStep(getUIT(627));
+        objXL->OpenXL(false);
+        Progress()->AppendToLast(getUIT(637));
+    });
+}
+
+bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>& Work)
+{
+    QStringList& lines = ReportLines();
+    lines.clear();
+    for (const QString& line : Frame.FirstLines)
+        lines << line << QString();
+    // Lines a failure of an earlier operation left behind belong to no report of this one.
+    objXL->ErrorLines.clear();
+
+    QString msgID;
+    QString details;
+    try {
+        Work();
+        TUF_Progress* p = Progress();
+        p->SetCancelRequested(false);
+        p->ShowStepBar(false);
+        p->close();
+        if (Frame.FreeArrays)
+            FreeRunArrays();
+        return true;
+    } catch (const EAbort&) {
+        msgID = Frame.CancelledID;
+    } catch (const Exception& e) {
+        msgID = Frame.FailedID;
+        details = e.Message;
+    }
+
+    TUF_Progress* p = Progress();
+    p->SetCancelRequested(false);
+    p->ShowStepBar(false);
+    p->close();
+    try {
+        objXL->CloseXL();
+    } catch (const Exception&) {
+        // The façade has listed why the program could not be quit.
+    }
+    if (Frame.ExtraCleanUp)
+        Frame.ExtraCleanUp();
+    if (Frame.FreeArrays)
+        FreeRunArrays();
+
+    TUF_StdDlg* dlg = StdDlg();
+    dlg->MsgLines = ReportLines();
+    dlg->MsgLines << objXL->ErrorLines;
+    if (!details.isEmpty()) {
+        dlg->MsgLines << Format(getUIT(2366), {details});
+        if (Frame.BlankAfterDetails)
+            dlg->MsgLines << QString();
+    }
+    dlg->SetupDlg1(dkWarning, msgID, getUIT(Frame.HintID), getUIT(446), mrClose, glClose);
+    dlg->ShowModal();
+    return false;
+}
+
+[[noreturn]] void TklProcess::NotAvailable(const QString& Stage)
+{
+    throw Exception(Format(QStringLiteral("%s is not available in this version."), {Stage}));
+}
+
+void TklProcess::FreeRunArrays() { m_tasks.Free(); }
+
+// ---------------------------------------------------------------------------
+// Entry points that run the pipeline
+// ---------------------------------------------------------------------------
+
+bool TklProcess::PreviewTD(int TDIndex)
+{
+    TklRunFrame frame{{getUIT(2390), objTDs->getItems(TDIndex)->getDescription()}, QStringLiteral("UP001"),
+                      QStringLiteral("UP002"), 2167};
+    return RunFrame(frame, [&] {
+        InitRun(TDIndex);
+        ShowProgress(PreviewStepCount(), getUIT(405));
+        OpenXLStep();
+        CheckDSF();
+        Compute(true);
+    });
+}
+
+bool TklProcess::ProcessTD(int TDIndex)
+{
+    TklRunFrame frame{{getUIT(2391), objTDs->getItems(TDIndex)->getDescription()}, QStringLiteral("UP003"),
+                      QStringLiteral("UP004"), 2167};
+    return RunFrame(frame, [&] {
+        InitRun(TDIndex);
+        CheckOF(true);
+        ShowProgress(ProcessStepCount(), getUIT(406));
+        CheckFiles();
+        Compute(false);
+        ClearChartCellsOutsideSpans();
+        WriteReports();
+        SaveOF();
+    });
+}
+
+bool TklProcess::DatePreview(int TDIndex)
+{
+    TklRunFrame frame{{getUIT(2392)}, QStringLiteral("UP043"), QStringLiteral("UP044"), 2090};
+    frame.ExtraCleanUp = [] { objTDs->ResetPreviewDate(); };
+    return RunFrame(frame, [&] {
+        PollCancel();
+        InitRun(TDIndex);
+        ShowProgress(DatePreviewStepCount(), getUIT(407));
+        OpenXLStep();
+        CheckDSF();
+        ComputeDatePreview();
+    });
+}
+
+bool TklProcess::CreateTF(int TDIndex, const QString& TFPath, const QString& OFPath,
+                          const QString& ProjectSummaryWS, const QString& TaskSummaryWS,
+                          const QString& BaselineSummaryWS, const QString& TargetSummaryWS,
+                          const QString& ChartDataWS)
+{
+    (void)TFPath;
+    (void)OFPath;
+    (void)ProjectSummaryWS;
+    (void)TaskSummaryWS;
+    (void)BaselineSummaryWS;
+    (void)TargetSummaryWS;
+    (void)ChartDataWS;
+    TklRunFrame frame{{getUIT(2394)}, QStringLiteral("UP048"), QStringLiteral("UP049"), 2089};
+    return RunFrame(frame, [&] {
+        InitRun(TDIndex);
+        ShowProgress(20, getUIT(409));
+        CreateTFFromOF();
+    });
 }

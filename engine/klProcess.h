@@ -1,14 +1,102 @@
 #pragma once
-// The processing engine. For now it holds the progress line formats that the
-// progress window numbers its lines with; the engine's entry points join it.
+// The processing engine (objProcess): the entry points the main window and
+// the dialogs call (preview and process of a TOV Definition, the date and
+// filter previews, the three imports, the template file made from an output
+// file), the progress line formats, the run snapshot, the workbook and output
+// checks, the compute pipeline and the task table it fills.
+//
+// Every entry point runs in one frame (RunFrame): it plans its progress
+// steps, shows the progress window, drives its own invisible spreadsheet
+// program through the façade, and on success, cancel or failure closes the
+// progress window, quits the spreadsheet program and frees the run's arrays;
+// a cancel or a failure ends in the standard dialog with the entry point's
+// message id, and the entry point answers false.
+//
+// Units: klProcess.cpp (frame, line formats, step plans, Preview, Process),
+// klProcess_Checks.cpp (snapshot, workbook and output checks),
+// klProcess_Compute.cpp (the pipeline), klProcess_Read.cpp (task table),
+// klProcess_Filter.cpp (data source filter), klProcess_Import.cpp (imports),
+// klProcess_Preview.cpp (filter preview).
+#include "engine/klProcess_UI.h"
+#include "engine/klTasks.h"
+
 #include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TklTD;
+
+// What a run copies from its TOV Definition when it starts, with the labels
+// that name its files and worksheets in progress lines and messages.
+struct TklRunSnapshot {
+    int TDIndex = 0;
+    double Today = 0;      // whole day number
+    double CutOffDate = 0; // whole day number
+    bool GenerateBL = false, GenerateEarlyBL = false, GenerateLateBL = false;
+    bool GenerateACT = false;
+    bool GenerateTGT = false, GenerateEarlyTGT = false, GenerateLateTGT = false;
+    bool GeneratePSC = false, GeneratePHG = false, GenerateTPD = false;
+    bool GraphMH = false, GraphCost = false;
+    std::uint8_t MHQty = 0, CostQty = 0;
+    double MHPPPD = 0;
+
+    QString DSF_Label, DSF_DrivePathFilenameExtn, DSF_OpenPassword;
+    QString DSF_TaskWSLabel, DSF_TaskWS;
+    QString TF_Label, TF_DrivePathFilenameExtn, TF_OpenPassword, TF_DrivePathLabel;
+    QString TF_ProjectSummaryWSLabel, TF_ProjectSummaryWS;
+    QString TF_TaskSummaryWSLabel, TF_TaskSummaryWS;
+    QString TF_BaselineSummaryWSLabel, TF_BaselineSummaryWS;
+    QString TF_TargetSummaryWSLabel, TF_TargetSummaryWS;
+    QString TF_ChartDataWSLabel, TF_ChartDataWS;
+    QString OF_Label, OF_DrivePathFilenameExtn, OF_DrivePathLabel, OF_DrivePath;
+    QString OF_ProjectSummaryWSLabel, OF_ProjectSummaryWS;
+    QString OF_TaskSummaryWSLabel, OF_TaskSummaryWS;
+    QString OF_BaselineSummaryWSLabel, OF_BaselineSummaryWS;
+    QString OF_TargetSummaryWSLabel, OF_TargetSummaryWS;
+    QString OF_ChartDataWSLabel, OF_ChartDataWS;
+};
+
+// What differs between the entry points in the common frame.
+struct TklRunFrame {
+    QStringList FirstLines;    // the report's opening lines (each followed by an empty line)
+    QString CancelledID;       // message id of a cancel
+    QString FailedID;          // message id of a failure
+    int HintID = 0;            // hint of the Close button
+    bool FreeArrays = true;    // entry points that take a definition index
+    bool BlankAfterDetails = false;
+    std::function<void()> ExtraCleanUp = {};
+};
 
 class TklProcess {
 public:
+    // Nothing beyond zeroed fields; the run arrays go with the object.
     TklProcess() = default;
+    ~TklProcess() = default;
     TklProcess(const TklProcess&) = delete;
     TklProcess& operator=(const TklProcess&) = delete;
 
+    // --- Entry points (each answers success) --------------------------------
+    bool PreviewTD(int TDIndex);
+    bool ProcessTD(int TDIndex);
+    bool DatePreview(int TDIndex);
+    bool DSFPreview(int TDIndex);
+    // True when worksheet list List of the active definition holds a name.
+    bool ExtractWSNames(const QString& FileLabel, const QString& Path, const QString& OpenPassword, int List);
+    // True when the field list of the active definition holds a field.
+    bool ExtractTaskFlds(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+                         const QString& WSLabel, const QString& WSName, const QString& HeaderRowLabel,
+                         int HeaderRow);
+    // True when value list List of the active definition holds a value.
+    bool ExtractTaskFldValues(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+                              const QString& WSLabel, const QString& WSName, const QString& Col, int List,
+                              const QString& HeaderRowLabel, int HeaderRow);
+    bool CreateTF(int TDIndex, const QString& TFPath, const QString& OFPath, const QString& ProjectSummaryWS,
+                  const QString& TaskSummaryWS, const QString& BaselineSummaryWS, const QString& TargetSummaryWS,
+                  const QString& ChartDataWS);
+
+    // --- Progress line formats ----------------------------------------------
     // Chooses the two line formats for an operation of StepCount steps, so
     // that numbered and unnumbered lines line up.
     void SetLineFormats(int StepCount);
@@ -17,7 +105,128 @@ public:
     // Format of an unnumbered line; its one argument is the text.
     QString InfoLineFormat() const { return m_infoLineFormat; }
 
+    // --- Step plans (from the run snapshot and the definition's filter) ------
+    int PreviewStepCount();
+    int ProcessStepCount();
+    int DatePreviewStepCount();
+
+    // --- Run snapshot and workbook checks (klProcess_Checks.cpp) -------------
+    void InitRun(int TDIndex);
+    bool CheckFiles();
+    bool CheckDSF();
+    bool CheckTF();
+
+    // --- Output folder and file checks (klProcess_Checks.cpp) ---------------
+    bool CheckOFFolder();
+    bool IsOFReadOnly();
+    bool IsOFInUse();
+    bool CheckOFOverwrite();
+    bool CheckTFFolder(const QString& Path);
+    bool IsTFReadOnly(const QString& Path);
+    bool IsTFInUse(const QString& Path);
+    bool CheckTFOverwrite(const QString& Path);
+    // The check sequence on the output file: folder, read-only and in use;
+    // then, at the start of a Process run (Initial), OFOverwriteConfirmed set
+    // and the overwrite check, and before the save the overwrite check only
+    // while OFOverwriteConfirmed is false. A refusal raises its message.
+    void CheckOF(bool Initial);
+    // The same four checks on a template file about to be written.
+    void CheckTFFile(const QString& Path);
+
+    // --- The compute pipeline (klProcess_Compute.cpp) -------------------------
+    void Compute(bool Preview);
+    // Task table (klProcess_Read.cpp).
+    void ReadTasks();
+    void ExtractDSMValues();
+    void ExtractDSFValues();
+    // Data source filter (klProcess_Filter.cpp).
+    void ApplyDSF(bool RaiseNoMatch);
+    // Filter preview data (klProcess_Preview.cpp).
+    void FillDSFPreview();
+    // Releases every per-run array.
+    void FreeRunArrays();
+
+    // --- State ------------------------------------------------------------------
+    const TklRunSnapshot& Run() const { return m_run; }
+    const TklTaskTable& Tasks() const { return m_tasks; }
+    bool OFOverwriteConfirmed = false;
+
+    // The engine's seam into the windows; null restores the default.
+    void setUI(std::unique_ptr<TklProcessUI> UI);
+    TklProcessUI& UI() const;
+
+    // The cancel poll: lets pending events run; a requested cancel is cleared
+    // and raised as the silent abort.
+    static void PollCancel();
+    // Runs Work in the exception frame of a step: the cancel flag is cleared
+    // on the way out with an exception, and the silent abort loses its message.
+    static void Step(const std::function<void()>& Work);
+
 private:
+    // The common frame of the entry points; Work does frame steps 2 to 5.
+    bool RunFrame(const TklRunFrame& Frame, const std::function<void()>& Work);
+    // Frame step 3: plans Steps (line formats) and shows the progress window.
+    void ShowProgress(int Steps, const QString& CaptionText);
+    // Frame step 4: a new invisible spreadsheet program.
+    void OpenXLStep();
+    // Opens workbook Path read-only as the current one, under FileLabel.
+    void OpenWorkbookStep(const QString& FileLabel, const QString& Path, const QString& OpenPassword);
+    // The worksheet check of the workbook checks: sets the façade's worksheet,
+    // and, when it is missing, closes the workbook, quits the spreadsheet
+    // program and raises text TextID's three lines.
+    void VerifyWS(int TextID, const QString& WSLabel, const QString& WSName, const QString& FileLabel,
+                  const QString& FilePath, bool WithStep);
+    void CloseWorkbookStep(const QString& FileLabel);
+    // The read-only check of both file kinds.
+    bool FileReadOnly(const QString& Label, const QString& Path);
+    void CloseXLStep();
+    // A stage of the pipeline that this version does not have yet.
+    [[noreturn]] void NotAvailable(const QString& Stage);
+    // The definition of the run.
+    TklTD* TD() const;
+
+    // Compute stages (klProcess_Compute.cpp).
+    void ValidateSeriesTasks();
+    void SeriesAvailability();
+    void CheckCutOffDate();
+    void BuildDayAxis();
+    void ComputeDailySeries();
+    void ComputePercentCurves();
+    void ComputeTaskProgressData();
+    void ComputeSeriesStats();
+    void ComputeGrowth();
+    void PopulateProjectSummary();
+    void PopulateTaskSummary();
+    void PopulateBLTGTSummaries();
+    void PopulateChartDataHeader();
+    void FillSummaryGrids(bool Preview);
+    void ClearChartCellsOutsideSpans();
+    void WriteReports();
+    void SaveOF();
+    void CreateTFFromOF();
+    void ComputeDatePreview();
+
+    // Imports (klProcess_Import.cpp): the common start of the three.
+    void ImportStart(const QString& FileLabel, const QString& Path, const QString& OpenPassword, int Steps,
+                     int CaptionID);
+    void ImportWSCheck(const QString& FileLabel, const QString& Path, const QString& WSLabel,
+                       const QString& WSName);
+    void ImportClose(const QString& FileLabel);
+
     QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
+    TklRunSnapshot m_run;
+    TklTaskTable m_tasks;
+    std::unique_ptr<TklProcessUI> m_ui;
 };
+
+// The distinct values of Values (1..n; element 0 unused) compared with the
+// letters a..z folded to upper case and nothing trimmed: each with the
+// spelling of its first occurrence and the number of values that match it,
+// in order of first occurrence. Progress(i) runs after value i.
+struct TklDistinctValues {
+    std::vector<QString> Values; // 1..count; element 0 unused
+    std::vector<int> Counts;     // 1..count; element 0 unused
+};
+TklDistinctValues DistinctValues(const std::vector<QString>& Values,
+                                 const std::function<void(int)>& Progress = {});

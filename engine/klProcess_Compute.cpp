@@ -1,0 +1,76 @@
+// The compute pipeline of Preview and Process, one function per stage, and
+// the stages of Process after it. A stage this version does not have yet
+// stops the run with a failure that names it; it never makes up a result.
+#include "engine/klProcess.h"
+
+void TklProcess::Compute(bool Preview)
+{
+    const TklRunSnapshot& r = m_run;
+    Step([&] {
+        PollCancel();
+        ReadTasks();
+        ApplyDSF(true);
+        ValidateSeriesTasks();
+        SeriesAvailability();
+        CheckCutOffDate();
+        BuildDayAxis();
+        ComputeDailySeries();
+        if (!Preview && (r.GeneratePSC || r.GeneratePHG))
+            ComputePercentCurves();
+        if (!Preview && r.GenerateTPD)
+            ComputeTaskProgressData();
+        ComputeSeriesStats();
+        ComputeGrowth();
+        PopulateProjectSummary();
+        PopulateTaskSummary();
+        PopulateBLTGTSummaries();
+        if (!Preview)
+            PopulateChartDataHeader();
+        FillSummaryGrids(Preview);
+    });
+}
+
+void TklProcess::ValidateSeriesTasks() { NotAvailable(QStringLiteral("The task validation of each series")); }
+
+void TklProcess::SeriesAvailability() { NotAvailable(QStringLiteral("The series availability check")); }
+
+void TklProcess::CheckCutOffDate() { NotAvailable(QStringLiteral("The cut-off date check")); }
+
+void TklProcess::BuildDayAxis() { NotAvailable(QStringLiteral("The day axis")); }
+
+void TklProcess::ComputeDailySeries() { NotAvailable(QStringLiteral("The daily series")); }
+
+void TklProcess::ComputePercentCurves() { NotAvailable(QStringLiteral("The percent curves")); }
+
+void TklProcess::ComputeTaskProgressData() { NotAvailable(QStringLiteral("The task progress data")); }
+
+void TklProcess::ComputeSeriesStats() { NotAvailable(QStringLiteral("The series statistics")); }
+
+void TklProcess::ComputeGrowth() { NotAvailable(QStringLiteral("The growth and slippage")); }
+
+void TklProcess::PopulateProjectSummary() { NotAvailable(QStringLiteral("The Project Summary values")); }
+
+void TklProcess::PopulateTaskSummary() { NotAvailable(QStringLiteral("The Task Summary values")); }
+
+void TklProcess::PopulateBLTGTSummaries()
+{
+    NotAvailable(QStringLiteral("The Baseline and Target Summary values"));
+}
+
+void TklProcess::PopulateChartDataHeader() { NotAvailable(QStringLiteral("The Chart Data header values")); }
+
+void TklProcess::FillSummaryGrids(bool Preview)
+{
+    (void)Preview;
+    NotAvailable(QStringLiteral("The run summary"));
+}
+
+void TklProcess::ClearChartCellsOutsideSpans() { NotAvailable(QStringLiteral("The chart data clean-up")); }
+
+void TklProcess::WriteReports() { NotAvailable(QStringLiteral("The writing of the report worksheets")); }
+
+void TklProcess::SaveOF() { NotAvailable(QStringLiteral("The saving of the output workbook")); }
+
+void TklProcess::CreateTFFromOF() { NotAvailable(QStringLiteral("The template file creation")); }
+
+void TklProcess::ComputeDatePreview() { NotAvailable(QStringLiteral("The date preview")); }

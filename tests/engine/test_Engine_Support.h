@@ -1,0 +1,394 @@
+#pragma once
+// What the engine tests share: the global objects a run needs (the installed
+// office answering as the newest generation through a private settings
+// store), one definition to run, workbooks written as flat XML and saved as
+// ".xlsx" by a real LibreOffice, the standard dialogs a run shows (recorded
+// and answered), and the office processes this program has left running.
+#include "app/F_Progress.h"
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/REG_Utils.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "engine/klProcess.h"
+#include "model/klDSF.h"
+#include "model/klDSM.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+#include "spreadsheet/XLAuto.h"
+#include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/klXL.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace klengtest {
+
+// ---------------------------------------------------------------------------
+// Workbooks
+// ---------------------------------------------------------------------------
+
+// One cell of a fixture worksheet: a text, or a typed value with a style.
+struct Cell {
+    QString Type;  // "", "string", "float", "date", "percentage", "currency"
+    QString Value; // the text, or the value attribute (ISO date for dates)
+    QString Style; // "" or one of the styles of FodsStyles()
+    static Cell Text(const QString& t) { return {t.isEmpty() ? QString() : QStringLiteral("string"), t, {}}; }
+    static Cell Num(double v) { return {QStringLiteral("float"), QString::number(v, 'g', 17), {}}; }
+    static Cell Date(const QString& iso) { return {QStringLiteral("date"), iso, QStringLiteral("ceDate")}; }
+    static Cell Pct(double v) { return {QStringLiteral("percentage"), QString::number(v), QStringLiteral("cePct")}; }
+    static Cell Money(double v) { return {QStringLiteral("currency"), QString::number(v), QStringLiteral("ceMoney")}; }
+};
+Cell inline T(const QString& t) { return Cell::Text(t); }
+
+struct Sheet {
+    QString Name;
+    std::vector<std::vector<Cell>> Rows;
+    std::vector<int> HiddenRows; // 1-based
+    std::vector<int> HiddenCols; // 1-based
+};
+
+inline QString Esc(const QString& s) { return s.toHtmlEscaped(); }
+
+// The flat XML text of a workbook of Sheets.
+inline QString FodsText(const std::vector<Sheet>& Sheets)
+{
+    QString x = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+        "<office:automatic-styles>\n"
+        "<number:date-style style:name=\"NDate\"><number:day number:style=\"long\"/><number:text>-</number:text>"
+        "<number:month number:textual=\"true\"/><number:text>-</number:text>"
+        "<number:year number:style=\"long\"/></number:date-style>\n"
+        "<number:percentage-style style:name=\"NPct\"><number:number number:decimal-places=\"0\" "
+        "number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>\n"
+        "<number:currency-style style:name=\"NMoney\"><number:currency-symbol>$</number:currency-symbol>"
+        "<number:number number:decimal-places=\"2\" number:min-integer-digits=\"1\" number:grouping=\"true\"/>"
+        "</number:currency-style>\n"
+        "<style:style style:name=\"ceDate\" style:family=\"table-cell\" style:data-style-name=\"NDate\"/>\n"
+        "<style:style style:name=\"cePct\" style:family=\"table-cell\" style:data-style-name=\"NPct\"/>\n"
+        "<style:style style:name=\"ceMoney\" style:family=\"table-cell\" style:data-style-name=\"NMoney\"/>\n"
+        "</office:automatic-styles>\n<office:body><office:spreadsheet>\n");
+    for (const Sheet& s : Sheets) {
+        x += QStringLiteral("<table:table table:name=\"%1\">\n").arg(Esc(s.Name));
+        int cols = 1;
+        for (const auto& row : s.Rows)
+            cols = std::max(cols, static_cast<int>(row.size()));
+        for (int c = 1; c <= cols; ++c) {
+            const bool hidden = std::find(s.HiddenCols.begin(), s.HiddenCols.end(), c) != s.HiddenCols.end();
+            x += hidden ? QStringLiteral("<table:table-column table:visibility=\"collapse\"/>")
+                        : QStringLiteral("<table:table-column/>");
+        }
+        for (size_t r = 0; r < s.Rows.size(); ++r) {
+            const bool hidden =
+                std::find(s.HiddenRows.begin(), s.HiddenRows.end(), int(r) + 1) != s.HiddenRows.end();
+            x += hidden ? QStringLiteral("<table:table-row table:visibility=\"collapse\">")
+                        : QStringLiteral("<table:table-row>");
+            for (const Cell& c : s.Rows[r]) {
+                if (c.Type.isEmpty()) {
+                    x += QStringLiteral("<table:table-cell/>");
+                    continue;
+                }
+                QString attrs = QStringLiteral(" office:value-type=\"%1\"").arg(c.Type);
+                if (!c.Style.isEmpty())
+                    attrs += QStringLiteral(" table:style-name=\"%1\"").arg(c.Style);
+                if (c.Type == QLatin1String("date"))
+                    attrs += QStringLiteral(" office:date-value=\"%1\"").arg(c.Value);
+                else if (c.Type == QLatin1String("currency"))
+                    attrs += QStringLiteral(" office:currency=\"USD\" office:value=\"%1\"").arg(c.Value);
+                else if (c.Type != QLatin1String("string"))
+                    attrs += QStringLiteral(" office:value=\"%1\"").arg(c.Value);
+                const QString p = c.Type == QLatin1String("string")
+                                      ? QStringLiteral("<text:p>%1</text:p>").arg(Esc(c.Value))
+                                      : QString();
+                x += QStringLiteral("<table:table-cell%1>%2</table:table-cell>").arg(attrs, p);
+            }
+            x += QStringLiteral("</table:table-row>\n");
+        }
+        x += QStringLiteral("</table:table>\n");
+    }
+    x += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");
+    return x;
+}
+
+// An office of the tests' own (not the façade's) that turns flat XML into
+// ".xlsx" workbooks; started on first use, quit at the end of the program.
+class WorkbookMaker {
+public:
+    static WorkbookMaker& Get()
+    {
+        static WorkbookMaker maker;
+        return maker;
+    }
+    ~WorkbookMaker()
+    {
+        if (m_app)
+            m_app->Quit();
+    }
+    // Writes Sheets as the workbook Path (".xlsx" or ".xls").
+    void Make(const QString& Path, const std::vector<Sheet>& Sheets)
+    {
+        const QString fods = Path + QStringLiteral(".fods");
+        {
+            QFile f(fods);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(FodsText(Sheets).toUtf8());
+        }
+        if (!m_app) {
+            m_app = CreateXLApplication();
+            m_pid = XLOfficeProcessId(m_app.get());
+        }
+        XLWorkbookPtr wb = m_app->Workbooks()->Open(XLVariant(fods));
+        wb->SaveAs(XLVariant(Path));
+        wb->Close(XLVariant(false));
+        QFile::remove(fods);
+    }
+
+    // The process of this office (0 before the first workbook).
+    pid_t Pid() const { return m_pid; }
+
+private:
+    WorkbookMaker() = default;
+    XLApplicationPtr m_app;
+    pid_t m_pid = 0;
+};
+
+// The five report worksheets of the template, each holding one caption.
+inline std::vector<Sheet> TemplateSheets(bool WithChartData = true)
+{
+    std::vector<Sheet> s;
+    for (const char* name : {"Project Summary", "Task Summary", "Baseline Summary", "Target Summary", "Chart Data"})
+        if (WithChartData || QString::fromLatin1(name) != QLatin1String("Chart Data"))
+            s.push_back({QString::fromLatin1(name), {{T(QString::fromLatin1(name))}}, {}, {}});
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs and processes
+// ---------------------------------------------------------------------------
+
+// One standard dialog a run showed.
+struct ShownDlg {
+    QString MsgID;
+    QStringList Lines;
+};
+
+// Records every standard dialog and answers it: with the next answer queued
+// (and ticks the check box when the answer is queued with Tick), else Close.
+class DialogLog {
+public:
+    DialogLog()
+    {
+        m_rec.answer = [this](QDialog* d) {
+            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            Shown.push_back({dlg->MsgID(), dlg->MsgLines});
+            if (Answers.empty())
+                return int(mrClose);
+            const auto [answer, tick] = Answers.front();
+            Answers.pop_front();
+            if (tick)
+                dlg->CB_StdDlg->setChecked(true);
+            if (OnAnswer)
+                OnAnswer();
+            return answer;
+        };
+    }
+    std::vector<ShownDlg> Shown;
+    std::deque<std::pair<int, bool>> Answers;
+    std::function<void()> OnAnswer;
+    QStringList IDs() const
+    {
+        QStringList ids;
+        for (const ShownDlg& d : Shown)
+            ids << d.MsgID;
+        return ids;
+    }
+
+private:
+    kltest::ModalRecorder m_rec;
+};
+
+// The progress lines of a run as they last stood before the window closed
+// (closing empties the list), the planned total and the steps listed.
+class ProgressLog {
+public:
+    ProgressLog()
+    {
+        auto* model = Progress()->LB_Progress->model();
+        auto keep = [this] {
+            if (Progress()->LB_Progress->count() > 0) {
+                Lines = Progress()->Lines();
+                Total = Progress()->TotalSteps;
+                Steps = Progress()->StepCount;
+            }
+        };
+        m_c1 = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), keep);
+        m_c2 = QObject::connect(model, &QAbstractItemModel::dataChanged, Progress(), keep);
+    }
+    ~ProgressLog()
+    {
+        QObject::disconnect(m_c1);
+        QObject::disconnect(m_c2);
+    }
+    ProgressLog(const ProgressLog&) = delete;
+    ProgressLog& operator=(const ProgressLog&) = delete;
+    QStringList Lines;
+    int Total = 0;
+    int Steps = 0;
+
+private:
+    QMetaObject::Connection m_c1, m_c2;
+};
+
+// Office processes this program started for its runs that are still
+// running (its direct children but the workbook maker's, zombies not counted).
+inline int LiveChildren()
+{
+    int n = 0;
+    const QString me = QString::number(::getpid());
+    const QString maker = QString::number(WorkbookMaker::Get().Pid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid == maker)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString stat = QString::fromLatin1(f.readAll());
+        const int close = stat.lastIndexOf(QLatin1Char(')'));
+        const QStringList rest = stat.mid(close + 2).split(QLatin1Char(' '));
+        if (rest.size() > 1 && rest[1] == me && rest[0] != QLatin1String("Z"))
+            ++n;
+    }
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// The fixture
+// ---------------------------------------------------------------------------
+
+// The global objects of a run and one definition (index 1) whose data
+// source, template and output live in a private folder.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_settings = std::make_unique<kltest::ScopedEnv>("KL_SETTINGS_DIR", m_store.path());
+        QFile f(RegStoreFile(HKEY_CLASSES_ROOT));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Excel.Application\\CurVer]\n@=\"Excel.Application.15\"\n");
+        f.close();
+        objAD = new TklAD;
+        objXL = new TklXL;
+        objTDs = new TklTDs;
+        objProcess = new TklProcess;
+        objTDs->setActiveTD(objTDs->Add());
+        td = objTDs->getItems(1);
+        td->setDescription(QStringLiteral("Engine test"));
+        TklSCF& scf = *td->SCF();
+        scf.setDSF_DrivePathFilenameExtn(dir.file(QStringLiteral("tasks.xlsx")));
+        scf.setDSF_TaskWS(QStringLiteral("Tasks"));
+        scf.setDSF_THR(1);
+        scf.setTF_DrivePathFilenameExtn(dir.file(QStringLiteral("template.xlsx")));
+        scf.setTF_ProjectSummaryWS(QStringLiteral("Project Summary"));
+        scf.setTF_TaskSummaryWS(QStringLiteral("Task Summary"));
+        scf.setTF_BaselineSummaryWS(QStringLiteral("Baseline Summary"));
+        scf.setTF_TargetSummaryWS(QStringLiteral("Target Summary"));
+        scf.setTF_ChartDataWS(QStringLiteral("Chart Data"));
+        scf.setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.xlsx")));
+        QDir().mkpath(dir.file(QStringLiteral("out")));
+        Progress()->ResetProgress();
+        Progress()->SetTotal(0);
+    }
+    void TearDown() override
+    {
+        Progress()->hide();
+        Progress()->SetCancelRequested(false);
+        delete objProcess;
+        objProcess = nullptr;
+        delete objTDs;
+        objTDs = nullptr;
+        if (objXL)
+            objXL->CloseXL();
+        delete objXL;
+        objXL = nullptr;
+        delete objUP;
+        objUP = nullptr;
+        delete objAD;
+        objAD = nullptr;
+        m_settings.reset();
+    }
+
+    // The options of the definition: every series with its variants, both
+    // quantities, every report option; the filter enabled with one row.
+    void EveryOption()
+    {
+        TklSCO& o = *td->SCO();
+        for (auto set : {&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL,
+                         &TklSCO::setGenerateACT, &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT,
+                         &TklSCO::setGenerateLateTGT, &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG,
+                         &TklSCO::setGenerateTPD, &TklSCO::setGraphMH, &TklSCO::setGraphCost})
+            (o.*set)(true);
+        EnableFilter();
+    }
+    void EnableFilter()
+    {
+        TklDSF& dsf = *td->DSF();
+        dsf.setEnabled(true);
+        if (dsf.Count() == 0) {
+            const int row = dsf.Add();
+            dsf.getItems(row)->setTaskFld(QStringLiteral("A"));
+            dsf.getItems(row)->setFilterOperator(FilterOp::IsNotBlank);
+        }
+    }
+    // A data source of a header row and two tasks, and the template.
+    void MakeWorkbooks(bool WithChartData = true)
+    {
+        WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")),
+                                  {{QStringLiteral("Tasks"),
+                                    {{T("ID"), T("Name"), T("Start"), T("Finish")},
+                                     {T("A1"), T("Dig"), Cell::Date("2014-01-06"), Cell::Date("2014-01-10")},
+                                     {T("A2"), T("Pour"), Cell::Date("2014-01-13"), Cell::Date("2014-01-17")}},
+                                    {},
+                                    {}}});
+        WorkbookMaker::Get().Make(dir.file(QStringLiteral("template.xlsx")), TemplateSheets(WithChartData));
+    }
+    // Cancels the run when the progress window lists its Step-th line.
+    void CancelAtStep(int Step)
+    {
+        QObject::disconnect(m_cancelHook);
+        m_cancelHook = QObject::connect(Progress()->LB_Progress->model(), &QAbstractItemModel::rowsInserted,
+                                        Progress(), [Step] {
+                                            if (Progress()->StepCount == Step)
+                                                QTimer::singleShot(0, Progress(), [] { Progress()->CancelClick(); });
+                                        });
+    }
+    void NoCancelHook() { QObject::disconnect(m_cancelHook); }
+
+    kltest::TempDir dir;
+    TklTD* td = nullptr;
+
+private:
+    kltest::TempDir m_store;
+    std::unique_ptr<kltest::ScopedEnv> m_settings;
+    QMetaObject::Connection m_cancelHook;
+};
+
+} // namespace klengtest

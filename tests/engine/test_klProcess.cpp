@@ -1,0 +1,311 @@
+// The run frame of the engine: step plans and line formats, the workbook
+// checks against a real LibreOffice, cancelling at every step, and the
+// output file checks with their questions.
+#include "tests/engine/test_Engine_Support.h"
+
+#include <QFileInfo>
+
+using namespace klengtest;
+
+namespace {
+
+struct PlanCase {
+    const char* name;
+    bool bl, ebl, lbl, act, tgt, etgt, ltgt, psc, phg, tpd, mh, cost, filter;
+    int preview, process, datePreview;
+};
+
+} // namespace
+
+// The plans of the three computed entry points follow the options.
+TEST_F(EngineTest, StepPlansFollowTheOptions)
+{
+    const PlanCase cases[] = {
+        {"baseline only", true, false, false, false, false, false, false, false, false, false, false, false, false,
+         22, 53, 12},
+        {"baseline with man hours", true, false, false, false, false, false, false, false, false, false, true, false,
+         false, 26, 57, 12},
+        {"everything", true, true, true, true, true, true, true, true, true, true, true, true, true, 88, 181, 26},
+        // Variants without their series count nothing.
+        {"variants alone", false, true, true, true, false, true, true, false, false, false, false, false, false,
+         23, 54, 12},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TklSCO& o = *td->SCO();
+        o.setGenerateBL(c.bl);
+        o.setGenerateEarlyBL(c.ebl);
+        o.setGenerateLateBL(c.lbl);
+        o.setGenerateACT(c.act);
+        o.setGenerateTGT(c.tgt);
+        o.setGenerateEarlyTGT(c.etgt);
+        o.setGenerateLateTGT(c.ltgt);
+        o.setGeneratePSC(c.psc);
+        o.setGeneratePHG(c.phg);
+        o.setGenerateTPD(c.tpd);
+        o.setGraphMH(c.mh);
+        o.setGraphCost(c.cost);
+        if (c.filter)
+            EnableFilter();
+        else
+            td->DSF()->setEnabled(false);
+        objProcess->InitRun(1);
+        EXPECT_EQ(objProcess->PreviewStepCount(), c.preview);
+        EXPECT_EQ(objProcess->ProcessStepCount(), c.process);
+        EXPECT_EQ(objProcess->DatePreviewStepCount(), c.datePreview);
+    }
+}
+
+TEST_F(EngineTest, LineFormatsGiveOneWidthPerPlan)
+{
+    const struct {
+        int steps;
+        const char* step;
+        const char* info;
+    } cases[] = {{9, " [7] Go ", " [-] Go "},       {10, " [07] Go ", " [--] Go "},
+                 {181, " [007] Go ", " [---] Go "}, {999, " [007] Go ", " [---] Go "},
+                 {1000, " [07] Go ", " [--] Go "}};
+    for (const auto& c : cases) {
+        objProcess->SetLineFormats(c.steps);
+        EXPECT_EQ(Format(objProcess->StepLineFormat(), {7, "Go"}), QString::fromLatin1(c.step)) << c.steps;
+        EXPECT_EQ(Format(objProcess->InfoLineFormat(), {"Go"}), QString::fromLatin1(c.info)) << c.steps;
+    }
+}
+
+TEST_F(EngineTest, SnapshotCopiesTheDefinitionAndItsLabels)
+{
+    td->SCO()->setCutOffDate(41650.75);
+    td->SCO()->setMHPPPD(7.5);
+    td->SCF()->setDSF_OpenPassword(QStringLiteral(" secret "));
+    objProcess->InitRun(1);
+    const TklRunSnapshot& r = objProcess->Run();
+    EXPECT_EQ(r.TDIndex, 1);
+    EXPECT_EQ(r.CutOffDate, 41650);
+    EXPECT_EQ(r.Today, TklSCO::Today());
+    EXPECT_EQ(r.MHPPPD, 7.5);
+    EXPECT_EQ(r.DSF_OpenPassword, QStringLiteral(" secret "));
+    EXPECT_EQ(r.DSF_Label, QStringLiteral("Data Source File"));
+    EXPECT_EQ(r.TF_ChartDataWSLabel, QStringLiteral("Chart Data Worksheet"));
+    EXPECT_EQ(r.OF_ChartDataWS, QStringLiteral("Chart Data"));
+    EXPECT_EQ(r.OF_DrivePath, dir.file(QStringLiteral("out/")));
+    // A second snapshot after a change works from the new value.
+    td->SCO()->setCutOffDate(41700);
+    objProcess->InitRun(1);
+    EXPECT_EQ(objProcess->Run().CutOffDate, 41700);
+}
+
+// ---------------------------------------------------------------------------
+// Runs against LibreOffice
+// ---------------------------------------------------------------------------
+
+TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
+{
+    MakeWorkbooks();
+    EveryOption();
+    DialogLog log;
+    ProgressLog progress;
+    EXPECT_FALSE(objProcess->ProcessTD(1)); // stops at a stage this version lacks
+    ASSERT_GE(progress.Lines.size(), 11);
+    EXPECT_EQ(progress.Total, 181);
+    EXPECT_EQ(progress.Lines.first(), QStringLiteral(" [001] Opening MS Excel... Complete. "));
+    EXPECT_EQ(progress.Lines[10], QStringLiteral(" [011] Closing the Template File... Complete. "));
+    ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+    const QStringList& lines = log.Shown[0].Lines;
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{getUIT(2391), "", "Engine test", ""}));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Details: "))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("not available")));
+    EXPECT_EQ(LiveChildren(), 0);
+    EXPECT_FALSE(Progress()->isVisible());
+}
+
+TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)
+{
+    MakeWorkbooks(/*WithChartData=*/false);
+    td->SCO()->setGenerateBL(true);
+    {
+        DialogLog log;
+        ProgressLog progress;
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+        const QString tf = dir.file(QStringLiteral("template.xlsx"));
+        EXPECT_EQ(log.Shown[0].Lines.last(),
+                  "Details: The Chart Data Worksheet was not found in the Template File.\r\n\r\n"
+                  "Chart Data Worksheet: Chart Data\r\n\r\nTemplate File: "
+                      + tf);
+        // The first four report worksheets were verified.
+        EXPECT_EQ(progress.Lines.filter(QStringLiteral("Verifying")).size(), 6);
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+    {
+        DialogLog log;
+        EXPECT_FALSE(objProcess->PreviewTD(1));
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP002")});
+        // Preview checks no template: it goes on into the pipeline.
+        EXPECT_FALSE(log.Shown[0].Lines.join("\n").contains(QStringLiteral("Template File")));
+        EXPECT_TRUE(log.Shown[0].Lines.last().contains(QStringLiteral("not available")));
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}
+
+TEST_F(EngineTest, MissingTaskWorksheetNamesItAndTheFile)
+{
+    MakeWorkbooks();
+    td->SCF()->setDSF_TaskWS(QStringLiteral("Nowhere"));
+    td->SCO()->setGenerateBL(true);
+    DialogLog log;
+    EXPECT_FALSE(objProcess->PreviewTD(1));
+    ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP002")});
+    EXPECT_EQ(log.Shown[0].Lines.last(),
+              "Details: The Task Worksheet was not found in the Data Source File.\r\n\r\n"
+              "Task Worksheet: Nowhere\r\n\r\nData Source File: "
+                  + dir.file(QStringLiteral("tasks.xlsx")));
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
+{
+    MakeWorkbooks();
+    td->SCO()->setGenerateBL(true);
+    // How many steps the run lists before it stops.
+    int steps = 0;
+    {
+        DialogLog log;
+        ProgressLog progress;
+        objProcess->ProcessTD(1);
+        steps = progress.Steps;
+    }
+    ASSERT_GE(steps, 11);
+    const QStringList expected{getUIT(2391), "", "Engine test", "", getUIT(2313), ""};
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        CancelAtStep(step);
+        DialogLog log;
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP003")});
+        EXPECT_EQ(log.Shown[0].Lines, expected);
+        EXPECT_EQ(LiveChildren(), 0);
+        EXPECT_FALSE(Progress()->CancelRequested);
+    }
+    NoCancelHook();
+}
+
+// ---------------------------------------------------------------------------
+// Output checks (a run that passes them stops at the missing data source)
+// ---------------------------------------------------------------------------
+
+class OutputChecks : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        objUP = new TklUP;
+        QDir().mkpath(dir.file(QStringLiteral("out")));
+        of = dir.file(QStringLiteral("out/output.xlsx"));
+    }
+    void WriteOF()
+    {
+        QFile f(of);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QString Details(const DialogLog& log) const { return log.Shown.back().Lines.last(); }
+    QString of;
+};
+
+TEST_F(OutputChecks, ExistingFileIsAskedOnceAndNoEndsTheRun)
+{
+    WriteOF();
+    DialogLog log;
+    log.Answers = {{mrNo, false}};
+    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_EQ(log.IDs(), (QStringList{"UP028", "UP004"}));
+    EXPECT_EQ(log.Shown[0].Lines,
+              (QStringList{"The following Output File already exists.", "", of, "",
+                           "Do you wish to overwrite the existing Output File?"}));
+    EXPECT_EQ(Details(log), "Details: The following Output File already exists.\r\n\r\n" + of);
+    EXPECT_FALSE(objProcess->OFOverwriteConfirmed);
+    // The run ended before the progress window was planned.
+    EXPECT_EQ(Progress()->TotalSteps, 0);
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(OutputChecks, YesIsNotAskedAgainBeforeTheSave)
+{
+    WriteOF();
+    DialogLog log;
+    log.Answers = {{mrYes, false}};
+    objProcess->ProcessTD(1); // goes on and fails at the missing data source
+    EXPECT_EQ(log.IDs(), (QStringList{"UP028", "UP004"}));
+    EXPECT_TRUE(objProcess->OFOverwriteConfirmed);
+    // The checks before the save: folder, read-only, in use; no question.
+    DialogLog again;
+    objProcess->CheckOF(false);
+    EXPECT_TRUE(again.Shown.empty());
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(OutputChecks, TheCheckBoxSwitchesTheQuestionOffForLaterRuns)
+{
+    WriteOF();
+    {
+        DialogLog log;
+        log.Answers = {{mrNo, true}};
+        objProcess->ProcessTD(1);
+        EXPECT_EQ(log.IDs().first(), "UP028");
+        EXPECT_FALSE(objUP->PromptOnOverwriteOF());
+    }
+    DialogLog log;
+    objProcess->ProcessTD(1);
+    EXPECT_EQ(log.IDs(), QStringList{"UP004"}); // no question; the data source is missing
+}
+
+TEST_F(OutputChecks, ReadOnlyFileFailsWithoutAQuestion)
+{
+    WriteOF();
+    QFile::setPermissions(of, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    DialogLog log;
+    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_EQ(log.IDs(), QStringList{"UP004"});
+    EXPECT_EQ(Details(log), "Details: The following Output File exists, and is read-only.\r\n\r\n" + of
+                                + "\r\n\r\nUnable to overwrite the existing Output File.");
+}
+
+TEST_F(OutputChecks, FileInUseAsksUntilClosedOrRefused)
+{
+    WriteOF();
+    const QString lock = dir.file(QStringLiteral("out/.~lock.output.xlsx#"));
+    QFile(lock).open(QIODevice::WriteOnly);
+    {
+        DialogLog log;
+        log.Answers = {{mrYes, false}, {mrNo, false}};
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_EQ(log.IDs(), (QStringList{"UP027", "UP027", "UP004"}));
+        EXPECT_EQ(log.Shown[0].Lines.last(), "Do you wish to continue?");
+        EXPECT_EQ(Details(log), "Details: The following Output File already exists, and is open.\r\n\r\n" + of
+                                    + "\r\n\r\nPlease close the Output File and try again.");
+    }
+    // Closed while the question is shown: Yes goes on to the overwrite question.
+    DialogLog log;
+    log.Answers = {{mrYes, false}, {mrNo, false}};
+    log.OnAnswer = [lock] { QFile::remove(lock); };
+    objProcess->ProcessTD(1);
+    EXPECT_EQ(log.IDs(), (QStringList{"UP027", "UP028", "UP004"}));
+}
+
+TEST_F(OutputChecks, MissingFolderIsCreatedOnYesOrWithoutPrompt)
+{
+    td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("new/sub/output.xlsx")));
+    {
+        DialogLog log;
+        log.Answers = {{mrNo, false}};
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_EQ(log.IDs(), (QStringList{"UP026", "UP004"}));
+        EXPECT_TRUE(Details(log).startsWith("Details: The following Output File Folder does not exist."));
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("new"))));
+    }
+    objUP->setPromptOnCreateOFFolder(false);
+    DialogLog log;
+    objProcess->ProcessTD(1);
+    EXPECT_EQ(log.IDs(), QStringList{"UP004"});
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("new/sub"))).isDir());
+}
