@@ -136,10 +136,14 @@ public:
         static WorkbookMaker maker;
         return maker;
     }
-    ~WorkbookMaker()
+    // Quits the office (at the end of the test program, while the office
+    // connection still exists).
+    void Quit()
     {
         if (m_app)
             m_app->Quit();
+        m_app.reset();
+        m_pid = 0;
     }
     // Writes Sheets as the workbook Path (".xlsx" or ".xls").
     void Make(const QString& Path, const std::vector<Sheet>& Sheets)
@@ -168,6 +172,12 @@ private:
     XLApplicationPtr m_app;
     pid_t m_pid = 0;
 };
+
+class WorkbookMakerEnv : public ::testing::Environment {
+public:
+    void TearDown() override { WorkbookMaker::Get().Quit(); }
+};
+inline ::testing::Environment* const kWorkbookMakerEnv = ::testing::AddGlobalTestEnvironment(new WorkbookMakerEnv);
 
 // The five report worksheets of the template, each holding one caption.
 inline std::vector<Sheet> TemplateSheets(bool WithChartData = true)
