@@ -9,6 +9,7 @@
 #include "engine/RF_PS_Consts.h"
 #include "engine/RF_TGTS_Consts.h"
 #include "engine/RF_TS_Consts.h"
+#include "spreadsheet/XLRef.h"
 
 #include <QCoreApplication>
 
@@ -117,26 +118,8 @@ int TklRHs::Add(const QString& Caption, const QString& Cell, int Col, int Row, T
 // ---------------------------------------------------------------------------
 bool CellToColRow(const QString& Cell, int& Col, int& Row)
 {
-    qsizetype i = 0;
-    long long col = 0;
-    while (i < Cell.size() && Cell.at(i).isLetter() && Cell.at(i).unicode() < 128) {
-        col = col * 26 + (Cell.at(i).toUpper().unicode() - 'A' + 1);
-        if (col > 1000000)
-            return false;
-        ++i;
-    }
-    if (i == 0 || i == Cell.size())
-        return false;
-    bool ok = false;
-    const int row = Cell.mid(i).toInt(&ok);
-    for (qsizetype k = i; k < Cell.size(); ++k)
-        if (!Cell.at(k).isDigit())
-            return false;
-    if (!ok || row < 1)
-        return false;
-    Col = int(col);
-    Row = row;
-    return true;
+    // No "$" signs in a layout table's cells.
+    return !Cell.contains(QLatin1Char('$')) && XLRef::ParseCell(Cell, Col, Row);
 }
 
 TColor LayoutLineColor(char Letter)

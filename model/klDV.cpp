@@ -12,6 +12,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL.h"
 
 #include <QDate>
@@ -105,7 +106,7 @@ void setFilePath(const QString& Path)
 int MaxRows() { return objXL ? objXL->MaxRows() : 1048576; }
 int MaxCols() { return objXL ? objXL->MaxCols() : 16384; }
 int XLVersion() { return objXL ? objXL->XLVersion() : 0; }
-int ColNumber(const QString& Letters, int Max) { return TklXL::ColNumber(Letters, Max); }
+int ColNumber(const QString& Letters, int Max) { return XLRef::ColNumber(Letters, Max); }
 } // namespace XL
 
 // The workbook kind of a path for the choice of message ids: 0 ".xlsx",

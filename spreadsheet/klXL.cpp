@@ -12,6 +12,7 @@
 #include "spreadsheet/klXL_2010.h"
 #include "spreadsheet/klXL_2013.h"
 #include "spreadsheet/klXL_97.h"
+#include "spreadsheet/XLRef.h"
 
 #include <QFileInfo>
 
@@ -220,30 +221,12 @@ QString TklXL::ColLetters(int Col)
 {
     if (Col < 1 || Col > MaxCols())
         return QString();
-    auto letter = [](int place) { return QChar(QLatin1Char('A').unicode() + place - 1); };
-    if (Col <= 26)
-        return QString(letter(Col));
-    if (Col <= 702)
-        return QString(letter((Col - 1) / 26)) + letter((Col - 1) % 26 + 1);
-    return QString(letter((Col - 703) / 676 + 1)) + letter(((Col - 27) / 26) % 26 + 1)
-         + letter((Col - 1) % 26 + 1);
+    return XLRef::ColLetters(Col);
 }
 
 int TklXL::ColNumber(const QString& Letters, int Max)
 {
-    if (Letters.isEmpty() || Letters.size() > 3)
-        return 0;
-    const QString s = UpperAZ(Letters);
-    for (QChar c : s)
-        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
-            return 0;
-    int n = 0;
-    switch (s.size()) {
-    case 1: n = s[0].unicode() - 64; break;
-    case 2: n = s[0].unicode() * 26 + s[1].unicode() - 1728; break;
-    default: n = s[0].unicode() * 676 + s[1].unicode() * 26 + s[2].unicode() - 44992; break;
-    }
-    return n <= Max ? n : 0;
+    return XLRef::ColNumber(Letters, Max);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,643 @@
+// The LibreOffice automation layer's workbooks: opening a private copy,
+// saving through a temporary file, the bulk reads and writes of cell values
+// and the displayed texts of a sheet from one text export.
+#include "spreadsheet/XLAuto_LO_Impl.h"
+
+namespace xllo {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Interaction handler: records what the office asked and always aborts, so a
+// load never waits for an answer.
+// ---------------------------------------------------------------------------
+class AbortingHandler : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
+    {
+        const OUString type = request->getRequest().getValueTypeName();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests << toQ(type);
+        }
+        const Sequence<Reference<css::task::XInteractionContinuation>> conts = request->getContinuations();
+        for (sal_Int32 i = 0; i < conts.getLength(); ++i) {
+            Reference<css::task::XInteractionAbort> abort(conts[i], UNO_QUERY);
+            if (abort.is()) {
+                abort->select();
+                return;
+            }
+        }
+    }
+    bool asked(const char* part) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const QString& r : m_requests)
+            if (r.contains(QLatin1String(part)))
+                return true;
+        return false;
+    }
+    QString requests() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests.join(QStringLiteral(", "));
+    }
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_requests;
+};
+
+} // namespace
+
+int SheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet)
+{
+    Reference<css::sheet::XCellRangeAddressable> a(sheet, UNO_QUERY_THROW);
+    return a->getRangeAddress().Sheet;
+}
+
+// Whether two paths name the same file: the same file system object when
+// both exist (symbolic links, ".." and hard links resolved), else the same
+// cleaned absolute path.
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    const bool ea = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool eb = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// Stores the document with a filter to a temporary file beside `path` and
+// renames it over `path`.
+void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password)
+{
+    const QFileInfo fi(path);
+    const QString dir = fi.absolutePath();
+    if (!QFileInfo(dir).isDir())
+        Fail(QStringLiteral("The folder '%1' does not exist.").arg(QDir::toNativeSeparators(dir)));
+    QString ext = fi.suffix();
+    const QString tmp = dir + QStringLiteral("/.~kl%1.%2")
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                  .arg(ext.isEmpty() ? QStringLiteral("tmp") : ext);
+    std::vector<css::beans::PropertyValue> args;
+    QString filter;
+    if (format == xlExcel8)
+        filter = QString::fromLatin1(kFilterXls);
+    else if (format == xlOpenXMLWorkbook || book->otherFilter.isEmpty())
+        filter = QString::fromLatin1(kFilterXlsx);
+    else
+        filter = book->otherFilter;
+    args.push_back(Prop("FilterName", Any(toO(filter))));
+    args.push_back(Prop("Overwrite", Any(true)));
+    if (!password.isEmpty()) {
+        if (format == xlExcel8) {
+            args.push_back(Prop("Password", Any(toO(password))));
+        } else {
+            std::vector<css::beans::NamedValue> enc(2);
+            enc[0].Name = A("OOXPassword");
+            enc[0].Value <<= toO(password);
+            enc[1].Name = A("CryptoType");
+            enc[1].Value <<= A("Standard");
+            args.push_back(Prop("EncryptionData", Any(SeqOf(enc))));
+        }
+    }
+    try {
+        Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
+        st->storeToURL(FileUrl(tmp), SeqOf(args));
+    } catch (const css::uno::Exception&) {
+        QFile::remove(tmp);
+        if (book->office->ProcessGone() || (book->office->watchdog && book->office->watchdog->fired()))
+            throw;
+        Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(QDir::toNativeSeparators(path)));
+    }
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void CheckBulkSize(const Area& a)
+{
+    if (static_cast<long long>(a.rows()) * a.cols() > kMaxBulkCells)
+        Fail(QStringLiteral("The range is too large to be read at once."));
+}
+
+// The displayed texts come from the office's text export with "as shown"
+// (one export of the sheet, not a call per cell).
+std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
+                                              const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
+{
+    CheckBulkSize(a);
+    const int sheetNo = SheetIndexOf(sheet) + 1;
+    // The office names the file of one sheet after the sheet, so each export
+    // goes to a folder of its own and the one file found there is read.
+    const QString dir = book->docDir + QStringLiteral("/shown%1").arg(++book->csvCounter);
+    QDir().mkpath(dir);
+    struct Cleanup {
+        QString d;
+        ~Cleanup() { QDir(d).removeRecursively(); }
+    } cleanup{dir};
+    // Separator ",", quote '"', UTF-8, from line 1, standard cell format,
+    // quote only where needed, texts as shown, this sheet only.
+    const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(sheetNo);
+    std::vector<css::beans::PropertyValue> args = {
+        Prop("FilterName", Any(A(kFilterCsv))),
+        Prop("FilterOptions", Any(toO(options))),
+        Prop("Overwrite", Any(true)),
+    };
+    Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
+    st->storeToURL(FileUrl(dir + QStringLiteral("/shown.csv")), SeqOf(args));
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    if (files.size() != 1)
+        Fail(QStringLiteral("The displayed cell texts could not be read."));
+    QString text;
+    {
+        QFile f(dir + QLatin1Char('/') + files.first());
+        if (!f.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("The displayed cell texts could not be read."));
+        text = QString::fromUtf8(f.readAll());
+    }
+    const auto all = XLRef::ParseCsv(text);
+    std::vector<std::vector<QString>> out(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
+    for (int r = a.r1; r <= a.r2 && r < static_cast<int>(all.size()); ++r) {
+        const auto& row = all[static_cast<size_t>(r)];
+        for (int c = a.c1; c <= a.c2 && c < static_cast<int>(row.size()); ++c)
+            out[static_cast<size_t>(r - a.r1)][static_cast<size_t>(c - a.c1)] = row[static_cast<size_t>(c)];
+    }
+    return out;
+}
+
+namespace {
+// Calls f(row, column) for the cells of `ranges` that lie in area a.
+template <class F>
+void ForCellsIn(const Area& a, const Sequence<css::table::CellRangeAddress>& ranges, F&& f)
+{
+    for (sal_Int32 k = 0; k < ranges.getLength(); ++k) {
+        const auto& ra = ranges[k];
+        const int r1 = std::max<int>(ra.StartRow, a.r1), r2 = std::min<int>(ra.EndRow, a.r2);
+        const int c1 = std::max<int>(ra.StartColumn, a.c1), c2 = std::min<int>(ra.EndColumn, a.c2);
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                f(r, c);
+    }
+}
+
+} // namespace
+
+XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                     bool value2)
+{
+    return book->Call([&]() -> XLVariant {
+        CheckBulkSize(a);
+        Reference<css::table::XCellRange> cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
+        Reference<css::sheet::XCellRangeData> data(cr, UNO_QUERY_THROW);
+        const Sequence<Sequence<Any>> rows = data->getDataArray();
+        const int nr = a.rows(), nc = a.cols();
+        XLVariantArray arr(nr, nc);
+        bool anyEmptyText = false, anyVoid = false, anyNumber = false;
+        for (int i = 0; i < nr && i < rows.getLength(); ++i) {
+            const Sequence<Any>& row = rows[i];
+            for (int j = 0; j < nc && j < row.getLength(); ++j) {
+                const Any& v = row[j];
+                if (v.getValueTypeClass() == css::uno::TypeClass_DOUBLE) {
+                    double d = 0;
+                    v >>= d;
+                    arr(i + 1, j + 1) = XLVariant(d);
+                    anyNumber = true;
+                } else if (v.getValueTypeClass() == css::uno::TypeClass_STRING) {
+                    OUString s;
+                    v >>= s;
+                    arr(i + 1, j + 1) = XLVariant(toQ(s));
+                    if (s.isEmpty())
+                        anyEmptyText = true;
+                } else {
+                    anyVoid = true;
+                }
+            }
+        }
+        Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
+        if (anyEmptyText) {
+            ForCellsIn(a, q->queryEmptyCells()->getRangeAddresses(),
+                       [&](int r, int c) { arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant(); });
+        }
+        if (anyVoid) {
+            ForCellsIn(a, q->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses(), [&](int r, int c) {
+                Reference<css::table::XCell> cell = sheet->getCellByPosition(c, r);
+                arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOf(cell->getError()));
+            });
+        }
+        if (anyNumber) {
+            Reference<css::sheet::XCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
+            Reference<css::container::XIndexAccess> parts = fs->getCellFormatRanges();
+            const sal_Int32 n = parts->getCount();
+            for (sal_Int32 k = 0; k < n; ++k) {
+                Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY);
+                Reference<css::sheet::XCellRangeAddressable> ad(ps, UNO_QUERY);
+                if (!ps.is() || !ad.is())
+                    continue;
+                sal_Int32 key = 0;
+                ps->getPropertyValue(A("NumberFormat")) >>= key;
+                const sal_Int16 type = book->FormatType(key);
+                const bool logical = (type & css::util::NumberFormat::LOGICAL) != 0;
+                const bool date = (type & (css::util::NumberFormat::DATE | css::util::NumberFormat::TIME)) != 0;
+                if (!logical && (value2 || !date))
+                    continue;
+                Sequence<css::table::CellRangeAddress> one(1);
+                one.getArray()[0] = ad->getRangeAddress();
+                ForCellsIn(a, one, [&](int r, int c) {
+                    XLVariant& e = arr(r - a.r1 + 1, c - a.c1 + 1);
+                    if (!e.isNumber())
+                        return;
+                    if (logical)
+                        e = XLVariant(e.toNumber() != 0);
+                    else
+                        e = XLVariant::Date(e.toNumber());
+                });
+            }
+        }
+        if (nr == 1 && nc == 1)
+            return arr(1, 1);
+        return XLVariant(arr);
+    });
+}
+
+void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                 const XLVariant& value)
+{
+    CheckBulkSize(a);
+    const int nr = a.rows(), nc = a.cols();
+    const bool isArray = value.isArray();
+    auto elem = [&](int i, int j) -> const XLVariant* {
+        if (!isArray)
+            return &value;
+        const XLVariantArray& a = value.array();
+        if (i <= a.RowCount() && j <= a.ColCount())
+            return &a.at(i, j);
+        return nullptr;
+    };
+    struct Post {
+        int r, c;
+        XLVarType type;
+        int code;
+    };
+    std::vector<Post> post;
+    Sequence<Sequence<Any>> rows(nr);
+    Sequence<Any>* rowsArr = rows.getArray();
+    for (int i = 1; i <= nr; ++i) {
+        Sequence<Any> row(nc);
+        Any* rowArr = row.getArray();
+        for (int j = 1; j <= nc; ++j) {
+            const XLVariant* e = elem(i, j);
+            Any v(OUString{});
+            if (e) {
+                switch (e->type()) {
+                case XLVarType::Empty: break;
+                case XLVarType::Number: v <<= e->toNumber(); break;
+                case XLVarType::Text: v <<= toO(e->text()); break;
+                case XLVarType::Boolean:
+                case XLVarType::Date:
+                    v <<= e->toNumber();
+                    post.push_back({a.r1 + i - 1, a.c1 + j - 1, e->type(), 0});
+                    break;
+                case XLVarType::Error:
+                    if (e->isMissing())
+                        break;
+                    if (e->errorCode() != xlErrNA && e->errorCode() != xlErrDiv0)
+                        Fail();
+                    post.push_back({a.r1 + i - 1, a.c1 + j - 1, XLVarType::Error, e->errorCode()});
+                    break;
+                case XLVarType::Array: throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
+                }
+            }
+            rowArr[j - 1] = v;
+        }
+        rowsArr[i - 1] = row;
+    }
+    book->Call([&] {
+        Reference<css::sheet::XCellRangeData> data(sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2), UNO_QUERY_THROW);
+        data->setDataArray(rows);
+        // Error values one by one (they are rare); dates and booleans get
+        // their format per run of cells down a column, in a few calls.
+        std::vector<Post> formatted;
+        for (const Post& p : post) {
+            if (p.type == XLVarType::Error)
+                sheet->getCellByPosition(p.c, p.r)->setFormula(p.code == xlErrNA ? A("=NA()") : A("=1/0"));
+            else
+                formatted.push_back(p);
+        }
+        std::sort(formatted.begin(), formatted.end(), [](const Post& x, const Post& y) {
+            return x.c != y.c ? x.c < y.c : x.r < y.r;
+        });
+        for (size_t k = 0; k < formatted.size();) {
+            size_t e = k + 1;
+            while (e < formatted.size() && formatted[e].c == formatted[k].c &&
+                   formatted[e].r == formatted[e - 1].r + 1 && formatted[e].type == formatted[k].type)
+                ++e;
+            const bool logical = formatted[k].type == XLVarType::Boolean;
+            Reference<css::sheet::XCellFormatRangesSupplier> fs(
+                sheet->getCellRangeByPosition(formatted[k].c, formatted[k].r, formatted[k].c, formatted[e - 1].r),
+                UNO_QUERY_THROW);
+            Reference<css::container::XIndexAccess> parts = fs->getCellFormatRanges();
+            for (sal_Int32 i = 0; i < parts->getCount(); ++i) {
+                Reference<css::beans::XPropertySet> ps(parts->getByIndex(i), UNO_QUERY_THROW);
+                sal_Int32 key = 0;
+                ps->getPropertyValue(A("NumberFormat")) >>= key;
+                const sal_Int16 type = book->FormatType(key);
+                if (logical && !(type & css::util::NumberFormat::LOGICAL))
+                    ps->setPropertyValue(A("NumberFormat"),
+                                         Any(book->StandardFormat(css::util::NumberFormat::LOGICAL)));
+                else if (!logical && !(type & (css::util::NumberFormat::DATE | css::util::NumberFormat::TIME)))
+                    ps->setPropertyValue(A("NumberFormat"),
+                                         Any(book->StandardFormat(css::util::NumberFormat::DATE)));
+            }
+            k = e;
+        }
+    });
+}
+
+
+
+#pragma GCC diagnostic pop
+
+namespace {
+
+class WorkbookLO : public XLWorkbook {
+public:
+    explicit WorkbookLO(std::shared_ptr<Book> b) : m_book(std::move(b)) {}
+    QString Name() override
+    {
+        Check();
+        return QFileInfo(m_book->fullName).fileName();
+    }
+    QString FullName() override
+    {
+        Check();
+        return m_book->fullName;
+    }
+    int FileFormat() override
+    {
+        Check();
+        return m_book->format;
+    }
+    bool ReadOnly() override
+    {
+        Check();
+        return m_book->readOnly;
+    }
+    XLSheetsPtr Worksheets() override
+    {
+        Check();
+        return MakeSheets(m_book);
+    }
+    void Activate() override
+    {
+        Check();
+        m_book->office->EnsureAlive();
+        m_book->office->active = m_book;
+    }
+    void SaveAs(const XLVariant& Filename, const XLVariant& FileFormat, const XLVariant& Password, const XLVariant&,
+                const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&,
+                const XLVariant&, const XLVariant&) override
+    {
+        Check();
+        if (!Filename.isText() || Filename.text().trimmed().isEmpty())
+            Fail();
+        const QString path = QFileInfo(Filename.text()).absoluteFilePath();
+        int format = m_book->format;
+        const QString ext = QFileInfo(path).suffix().toLower();
+        if (!FileFormat.isMissing()) {
+            format = FileFormat.toInt();
+            if (format != xlExcel8 && format != xlOpenXMLWorkbook)
+                Fail(QStringLiteral("This file format is not supported."));
+        } else if (ext == QLatin1String("xls")) {
+            format = xlExcel8;
+        } else if (ext == QLatin1String("xlsx")) {
+            format = xlOpenXMLWorkbook;
+        }
+        // As the spreadsheet program does, a workbook is never saved over the
+        // file of another open workbook, nor over its own file when it was
+        // opened read-only: the workbooks work on private copies, so nothing
+        // else would keep such a file (a template, a data source) from being
+        // replaced.
+        for (const auto& other : m_book->office->books) {
+            if (other->closed || other->neverSaved || !SameFile(other->fullName, path))
+                continue;
+            const QString name = QFileInfo(other->fullName).fileName();
+            if (other != m_book)
+                Fail(QStringLiteral("The workbook '%1' is open and cannot be replaced.").arg(name));
+            if (other->readOnly)
+                Fail(QStringLiteral("The workbook '%1' is read-only; save it under a new name.").arg(name));
+        }
+        const QString password = Password.isMissing() ? m_book->password : Password.toText();
+        m_book->Call([&] { StoreReplacing(m_book, path, format, password); });
+        m_book->fullName = path;
+        if (format != m_book->format || !FileFormat.isMissing() || ext == QLatin1String("xls") ||
+            ext == QLatin1String("xlsx"))
+            m_book->otherFilter.clear();
+        m_book->format = format;
+        m_book->readOnly = false;
+        m_book->neverSaved = false;
+        m_book->password = password;
+    }
+    void Close(const XLVariant& SaveChanges, const XLVariant& Filename, const XLVariant& RouteWorkbook) override
+    {
+        Check();
+        if (!Filename.isMissing() || !RouteWorkbook.isMissing())
+            Fail();
+        const bool save = !SaveChanges.isMissing() && SaveChanges.toBoolean();
+        if (save) {
+            if (m_book->readOnly || m_book->neverSaved)
+                Fail(QStringLiteral("The workbook '%1' is read-only; save it under a new name.")
+                         .arg(QFileInfo(m_book->fullName).fileName()));
+            m_book->Call([&] { StoreReplacing(m_book, m_book->fullName, m_book->format, m_book->password); });
+        }
+        std::shared_ptr<Office> office = m_book->office;
+        if (!office->dead && !office->quit) {
+            try {
+                office->Call([&] { m_book->Close(); });
+            } catch (const EOleException&) {
+                m_book->closed = true;
+            }
+        } else {
+            m_book->closed = true;
+            QDir(m_book->docDir).removeRecursively();
+        }
+        auto& v = office->books;
+        v.erase(std::remove(v.begin(), v.end(), m_book), v.end());
+        if (office->active.lock() == m_book || office->active.expired())
+            office->active = v.empty() ? std::weak_ptr<Book>() : std::weak_ptr<Book>(v.back());
+    }
+private:
+    void Check()
+    {
+        if (m_book->closed)
+            throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+    }
+    std::shared_ptr<Book> m_book;
+};
+
+std::shared_ptr<Book> Register(const std::shared_ptr<Office>& office, std::shared_ptr<Book> book)
+{
+    office->books.push_back(book);
+    office->active = book;
+    return book;
+}
+
+class WorkbooksLO : public XLWorkbooks {
+public:
+    explicit WorkbooksLO(std::shared_ptr<Office> o) : m_office(std::move(o)) {}
+    int Count() override
+    {
+        m_office->EnsureAlive();
+        return static_cast<int>(m_office->books.size());
+    }
+    XLWorkbookPtr Item(const XLVariant& Index) override
+    {
+        m_office->EnsureAlive();
+        if (Index.isText()) {
+            for (const auto& b : m_office->books)
+                if (QFileInfo(b->fullName).fileName().compare(Index.text(), Qt::CaseInsensitive) == 0)
+                    return std::make_shared<WorkbookLO>(b);
+            throw EOleException(DISP_E_BADINDEX, QString(), kSource);
+        }
+        const int i = Index.toInt();
+        if (i < 1 || i > static_cast<int>(m_office->books.size()))
+            throw EOleException(DISP_E_BADINDEX, QString(), kSource);
+        return std::make_shared<WorkbookLO>(m_office->books[static_cast<size_t>(i - 1)]);
+    }
+    XLWorkbookPtr Add() override
+    {
+        auto book = std::make_shared<Book>();
+        book->office = m_office;
+        book->docDir = m_office->NewDocDir();
+        book->neverSaved = true;
+        book->format = xlOpenXMLWorkbook;
+        int n = 1;
+        for (const auto& b : m_office->books)
+            if (b->neverSaved)
+                ++n;
+        book->fullName = QStringLiteral("Book%1").arg(n);
+        m_office->Call([&] {
+            Reference<css::frame::XComponentLoader> loader(m_office->desktop, UNO_QUERY_THROW);
+            std::vector<css::beans::PropertyValue> args = {Prop("Hidden", Any(true))};
+            book->comp = loader->loadComponentFromURL(A("private:factory/scalc"), A("_blank"), 0, SeqOf(args));
+            book->doc.set(book->comp, UNO_QUERY_THROW);
+            book->model.set(book->comp, UNO_QUERY_THROW);
+            // One worksheet named as the spreadsheet program names it.
+            Reference<css::container::XIndexAccess> ia(book->doc->getSheets(), UNO_QUERY_THROW);
+            Reference<css::container::XNamed> first(ia->getByIndex(0), UNO_QUERY_THROW);
+            first->setName(A("Sheet1"));
+        });
+        return std::make_shared<WorkbookLO>(Register(m_office, book));
+    }
+    XLWorkbookPtr Open(const XLVariant& FileName, const XLVariant&, const XLVariant& ReadOnly, const XLVariant&,
+                       const XLVariant& Password, const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&,
+                       const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&, const XLVariant&,
+                       const XLVariant&) override
+    {
+        m_office->EnsureAlive();
+        if (!FileName.isText() || FileName.text().trimmed().isEmpty())
+            Fail(QStringLiteral("No workbook was named."));
+        const QString path = QFileInfo(FileName.text()).absoluteFilePath();
+        const QString shown = QDir::toNativeSeparators(path);
+        const QFileInfo fi(path);
+        if (!fi.exists() || !fi.isFile())
+            Fail(QStringLiteral("The workbook '%1' was not found.").arg(shown));
+        if (fi.size() == 0)
+            Fail(QStringLiteral("The file '%1' is not a workbook.").arg(shown));
+        const bool readOnly = !ReadOnly.isMissing() && ReadOnly.toBoolean();
+        const QString password = Password.isMissing() ? QString() : Password.toText();
+
+        auto book = std::make_shared<Book>();
+        book->office = m_office;
+        book->docDir = m_office->NewDocDir();
+        book->fullName = path;
+        book->readOnly = readOnly;
+        book->password = password;
+        // Work on a private copy: the original is never locked or changed.
+        const QString copy = book->docDir + QStringLiteral("/book.") + (fi.suffix().isEmpty() ? QStringLiteral("bin") : fi.suffix());
+        if (!QFile::copy(path, copy)) {
+            QDir(book->docDir).removeRecursively();
+            Fail(QStringLiteral("The workbook '%1' could not be read.").arg(shown));
+        }
+        rtl::Reference<AbortingHandler> handler(new AbortingHandler);
+        try {
+            m_office->Call([&] {
+                std::vector<css::beans::PropertyValue> args = {
+                    Prop("Hidden", Any(true)),
+                    Prop("ReadOnly", Any(false)),
+                    Prop("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get()))),
+                    Prop("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                    Prop("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                };
+                if (!password.isEmpty())
+                    args.push_back(Prop("Password", Any(toO(password))));
+                Reference<css::frame::XComponentLoader> loader(m_office->desktop, UNO_QUERY_THROW);
+                try {
+                    book->comp = loader->loadComponentFromURL(FileUrl(copy), A("_blank"), 0, SeqOf(args));
+                } catch (const css::lang::IllegalArgumentException&) {
+                    book->comp.clear();
+                } catch (const css::io::IOException&) {
+                    book->comp.clear();
+                }
+                if (!book->comp.is()) {
+                    if (handler->asked("PasswordRequest"))
+                        Fail(password.isEmpty()
+                                 ? QStringLiteral("The workbook '%1' is protected by a password, and no password was given.").arg(shown)
+                                 : QStringLiteral("The password given for the workbook '%1' is not correct.").arg(shown));
+                    Fail(QStringLiteral("The file '%1' is not a workbook that can be opened.").arg(shown));
+                }
+                book->doc.set(book->comp, UNO_QUERY);
+                book->model.set(book->comp, UNO_QUERY);
+                if (!book->doc.is() || !book->model.is()) {
+                    book->Close();
+                    Fail(QStringLiteral("The file '%1' is not a workbook that can be opened.").arg(shown));
+                }
+                OUString filter;
+                const Sequence<css::beans::PropertyValue> loaded = book->model->getArgs();
+                for (sal_Int32 i = 0; i < loaded.getLength(); ++i)
+                    if (loaded[i].Name == "FilterName")
+                        loaded[i].Value >>= filter;
+                const QString f = toQ(filter);
+                if (f.startsWith(QLatin1String("MS Excel 97")) || f.startsWith(QLatin1String("MS Excel 95")) ||
+                    f.startsWith(QLatin1String("MS Excel 5.0")) || f.startsWith(QLatin1String("MS Excel 4.0")))
+                    book->format = xlExcel8;
+                else if (f.startsWith(QLatin1String("Calc MS Excel 2007")) || f.startsWith(QLatin1String("Calc Office Open XML")))
+                    book->format = xlOpenXMLWorkbook;
+                else {
+                    book->format = xlOpenXMLWorkbook;
+                    book->otherFilter = f;
+                }
+            });
+        } catch (...) {
+            if (!book->closed && book->comp.is() && !m_office->dead) {
+                try {
+                    m_office->Call([&] { book->Close(); });
+                } catch (...) {
+                }
+            }
+            QDir(book->docDir).removeRecursively();
+            throw;
+        }
+        return std::make_shared<WorkbookLO>(Register(m_office, book));
+    }
+private:
+    std::shared_ptr<Office> m_office;
+};
+
+} // namespace
+
+XLWorkbookPtr MakeWorkbook(const std::shared_ptr<Book>& book)
+{
+    return std::make_shared<WorkbookLO>(book);
+}
+
+XLWorkbooksPtr MakeWorkbooks(const std::shared_ptr<Office>& office)
+{
+    return std::make_shared<WorkbooksLO>(office);
+}
+
+} // namespace xllo

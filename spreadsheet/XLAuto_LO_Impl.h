@@ -1,0 +1,432 @@
+#pragma once
+// What the parts of the LibreOffice automation layer share: the office
+// process with its connection and watchdog, the loaded workbook, and the
+// factories of the object model's classes. Included only by XLAuto_LO*.cpp.
+#include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLRef.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <osl/file.hxx>
+#include <rtl/ref.hxx>
+#include <rtl/ustring.hxx>
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/CellDeleteMode.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/CellInsertMode.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XDatabaseRange.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
+#include <com/sun/star/sheet/XSheetFilterable.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/sheet/XViewFreezable.hpp>
+#include <com/sun/star/sheet/XViewSplitable.hpp>
+#include <com/sun/star/sheet/TableFilterField.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XNumberFormatTypes.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+namespace css = com::sun::star;
+using rtl::OUString;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace xllo {
+
+using XLRef::Area;
+
+extern const char* const kSource;
+extern const char* const kFilterXls;
+extern const char* const kFilterXlsx;
+extern const char* const kFilterCsv;
+extern const char* const kProgramDir;
+
+// Default call timeout (milliseconds) of offices started from now on.
+extern int g_defaultTimeout;
+
+inline OUString toO(const QString& s)
+{
+    return OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size());
+}
+
+inline QString toQ(const OUString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getStr()), s.getLength());
+}
+
+inline OUString A(const char* s)
+{
+    return OUString::createFromAscii(s);
+}
+
+inline css::beans::PropertyValue Prop(const char* name, const Any& value)
+{
+    css::beans::PropertyValue p;
+    p.Name = A(name);
+    p.Value = value;
+    return p;
+}
+
+template <class T>
+Sequence<T> SeqOf(const std::vector<T>& v)
+{
+    return Sequence<T>(v.data(), static_cast<sal_Int32>(v.size()));
+}
+
+OUString FileUrl(const QString& path);
+[[noreturn]] void Fail(const QString& description = QString());
+// The office's message without the source position it often carries.
+QString CleanOfficeMessage(const OUString& m);
+// Colours: the office keeps red in the high byte, the automation model in the low one.
+int SwapRB(int c);
+// Excel's error value for an office formula error.
+int ExcelErrorOf(sal_Int32 officeError);
+
+// ---------------------------------------------------------------------------
+// Watchdog: a call that does not come back in time kills the office
+// ---------------------------------------------------------------------------
+class Watchdog {
+public:
+    explicit Watchdog(std::function<void()> onTimeout) : m_onTimeout(std::move(onTimeout))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    void arm(int ms)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_depth++ == 0) {
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            m_armed = true;
+            m_cv.notify_all();
+        }
+    }
+    void disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_depth > 0 && --m_depth == 0) {
+            m_armed = false;
+            m_cv.notify_all();
+        }
+    }
+    bool fired() const { return m_fired.load(); }
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (!m_armed) {
+                m_cv.wait(lock);
+                continue;
+            }
+            const auto deadline = m_deadline;
+            m_cv.wait_until(lock, deadline);
+            if (!m_stop && m_armed && m_deadline == deadline && std::chrono::steady_clock::now() >= deadline) {
+                m_armed = false;
+                m_fired = true;
+                lock.unlock();
+                m_onTimeout();
+                lock.lock();
+            }
+        }
+    }
+    std::function<void()> m_onTimeout;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+    bool m_stop = false;
+    bool m_armed = false;
+    int m_depth = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_fired{false};
+};
+
+// ---------------------------------------------------------------------------
+// The office process and its connection
+// ---------------------------------------------------------------------------
+struct Book;
+
+struct Office : std::enable_shared_from_this<Office> {
+    // Read by the watchdog's thread too.
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> reaped{false};
+    bool dead = false;
+    bool quit = false;
+    int timeoutMs = g_defaultTimeout;
+    QString workDir;
+    QString pipeName;
+    int docCounter = 0;
+    Reference<css::frame::XDesktop2> desktop;
+    std::unique_ptr<Watchdog> watchdog;
+    std::vector<std::shared_ptr<Book>> books;
+    std::weak_ptr<Book> active;
+
+    ~Office() { Quit(); }
+
+    void Start();
+    void Quit();
+    bool ProcessGone();
+    void KillGroup(int sig)
+    {
+        if (pid > 0 && !reaped)
+            ::kill(-pid, sig);
+    }
+    void Reap(int timeoutMs);
+    void MarkDead()
+    {
+        dead = true;
+        KillGroup(SIGKILL);
+    }
+
+    void EnsureAlive()
+    {
+        if (watchdog && watchdog->fired())
+            MarkDead();
+        if (quit || dead)
+            throw EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
+    }
+
+    EOleException Translate(const css::uno::Exception& e, bool disposed)
+    {
+        if (watchdog && watchdog->fired()) {
+            MarkDead();
+            return EOleException(RPC_S_CALL_FAILED,
+                                 QStringLiteral("LibreOffice did not answer within %1 seconds and has been stopped.")
+                                     .arg((timeoutMs + 999) / 1000),
+                                 kSource);
+        }
+        if (ProcessGone()) {
+            MarkDead();
+            return EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
+        }
+        if (disposed) {
+            MarkDead();
+            return EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
+        }
+        return EOleException(XL_E_FAILED, CleanOfficeMessage(e.Message), kSource);
+    }
+
+    // Runs f as one watched call into the office.
+    template <class F>
+    auto Call(F&& f) -> decltype(f())
+    {
+        EnsureAlive();
+        struct Scope {
+            Office& o;
+            explicit Scope(Office& of) : o(of) { o.watchdog->arm(o.timeoutMs); }
+            ~Scope() { o.watchdog->disarm(); }
+        } scope(*this);
+        try {
+            return f();
+        } catch (const EOleException&) {
+            throw;
+        } catch (const css::lang::DisposedException& e) {
+            throw Translate(e, true);
+        } catch (const css::uno::Exception& e) {
+            throw Translate(e, false);
+        }
+    }
+
+    QString NewDocDir()
+    {
+        const QString d = workDir + QStringLiteral("/doc%1").arg(++docCounter);
+        QDir().mkpath(d);
+        return d;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Workbooks
+// ---------------------------------------------------------------------------
+struct Book {
+    std::shared_ptr<Office> office;
+    Reference<css::lang::XComponent> comp;
+    Reference<css::sheet::XSpreadsheetDocument> doc;
+    Reference<css::frame::XModel> model;
+    QString fullName;
+    QString docDir;    // private folder of the loaded copy (removed on close)
+    int format = xlOpenXMLWorkbook;
+    QString otherFilter;  // the filter of a workbook that is neither ".xls" nor ".xlsx"
+    bool readOnly = false;
+    bool neverSaved = false;
+    bool closed = false;
+    QString password;  // kept in memory only, to protect saved copies like the original
+    int csvCounter = 0;
+    std::map<sal_Int32, sal_Int16> formatTypes;
+
+    int MaxCols() const { return format == xlExcel8 ? 256 : 16384; }
+    int MaxRows() const { return format == xlExcel8 ? 65536 : 1048576; }
+
+    template <class F>
+    auto Call(F&& f) -> decltype(f())
+    {
+        if (closed)
+            throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+        return office->Call(std::forward<F>(f));
+    }
+
+    Reference<css::sheet::XSpreadsheetView> View()
+    {
+        Reference<css::sheet::XSpreadsheetView> v(model->getCurrentController(), UNO_QUERY);
+        if (!v.is())
+            Fail(QStringLiteral("The workbook has no view."));
+        return v;
+    }
+
+    sal_Int16 FormatType(sal_Int32 key)
+    {
+        auto it = formatTypes.find(key);
+        if (it != formatTypes.end())
+            return it->second;
+        Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
+        sal_Int16 type = 0;
+        Reference<css::beans::XPropertySet> f = sup->getNumberFormats()->getByKey(key);
+        if (f.is())
+            f->getPropertyValue(A("Type")) >>= type;
+        formatTypes[key] = type;
+        return type;
+    }
+
+    sal_Int32 StandardFormat(sal_Int16 type)
+    {
+        Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
+        Reference<css::util::XNumberFormatTypes> types(sup->getNumberFormats(), UNO_QUERY_THROW);
+        css::lang::Locale loc;
+        loc.Language = A("en");
+        loc.Country = A("US");
+        return types->getStandardFormat(type, loc);
+    }
+
+    void Close()
+    {
+        if (closed)
+            return;
+        closed = true;
+        try {
+            Reference<css::util::XCloseable> c(comp, UNO_QUERY);
+            if (c.is())
+                c->close(true);
+            else if (comp.is())
+                comp->dispose();
+        } catch (...) {
+        }
+        comp.clear();
+        doc.clear();
+        model.clear();
+        if (!docDir.isEmpty())
+            QDir(docDir).removeRecursively();
+    }
+};
+
+int SheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet);
+
+// Whether two paths name the same file.
+bool SameFile(const QString& a, const QString& b);
+// Stores the document with a filter to a temporary file beside `path` and
+// renames it over `path`.
+void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password);
+// Reads and copies of more cells than this are refused rather than
+// exhausting the memory of either process.
+constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
+void CheckBulkSize(const Area& a);
+// The displayed texts of an area of a sheet.
+std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
+                                              const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a);
+// The values of an area (Value2 when value2, else Value), and writing them.
+XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                     bool value2);
+void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                 const XLVariant& value);
+
+// The object model's classes.
+XLRangePtr MakeRange(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                     int mode = 0);
+XLWorksheetPtr MakeSheet(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet);
+XLSheetsPtr MakeSheets(const std::shared_ptr<Book>& book);
+XLWindowPtr MakeWindow(const std::shared_ptr<Book>& book);
+XLWorkbookPtr MakeWorkbook(const std::shared_ptr<Book>& book);
+XLWorkbooksPtr MakeWorkbooks(const std::shared_ptr<Office>& office);
+
+} // namespace xllo

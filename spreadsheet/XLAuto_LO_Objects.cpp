@@ -1,0 +1,563 @@
+// The LibreOffice automation layer's object model: ranges with their font
+// and fill, worksheets, the worksheet collection and the window.
+#include "spreadsheet/XLAuto_LO_Impl.h"
+
+namespace xllo {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Object model classes
+// ---------------------------------------------------------------------------
+class RangeLO;
+
+
+class FontLO : public XLFont {
+public:
+    FontLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, Area a)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_area(a) {}
+    int Color() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_area.c1, m_area.r1), UNO_QUERY_THROW);
+            sal_Int32 c = -1;
+            p->getPropertyValue(A("CharColor")) >>= c;
+            return c == -1 ? 0 : SwapRB(c);
+        });
+    }
+    void setColor(int value) override
+    {
+        m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(
+                m_sheet->getCellRangeByPosition(m_area.c1, m_area.r1, m_area.c2, m_area.r2), UNO_QUERY_THROW);
+            p->setPropertyValue(A("CharColor"), Any(static_cast<sal_Int32>(SwapRB(value))));
+        });
+    }
+private:
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    Area m_area;
+};
+
+class InteriorLO : public XLInterior {
+public:
+    InteriorLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, Area a)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_area(a) {}
+    int Color() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_area.c1, m_area.r1), UNO_QUERY_THROW);
+            sal_Int32 c = -1;
+            bool transparent = false;
+            p->getPropertyValue(A("CellBackColor")) >>= c;
+            p->getPropertyValue(A("IsCellBackgroundTransparent")) >>= transparent;
+            return (c == -1 || transparent) ? 0xFFFFFF : SwapRB(c);
+        });
+    }
+    void setColor(int value) override
+    {
+        m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(
+                m_sheet->getCellRangeByPosition(m_area.c1, m_area.r1, m_area.c2, m_area.r2), UNO_QUERY_THROW);
+            p->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(SwapRB(value))));
+            p->setPropertyValue(A("IsCellBackgroundTransparent"), Any(false));
+        });
+    }
+private:
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    Area m_area;
+};
+
+enum RangeMode { ModeCells = 0, ModeRows = 1, ModeColumns = 2, ModeMask = 3 };
+// Made by EntireRow or EntireColumn (a range of every row and column is both by shape).
+enum RangeWhole { WholeRows = 4, WholeColumns = 8 };
+
+class RangeLO : public XLRange {
+public:
+    RangeLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, Area a, int mode)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_a(a), m_mode(mode) {}
+
+    int Row() override { return m_a.r1 + 1; }
+    int Column() override { return m_a.c1 + 1; }
+    int Count() override
+    {
+        if ((m_mode & ModeMask) == ModeRows)
+            return m_a.rows();
+        if ((m_mode & ModeMask) == ModeColumns)
+            return m_a.cols();
+        return m_a.rows() * m_a.cols();
+    }
+    QString Address() override { return XLRef::Address(m_a); }
+
+    XLVariant Value(const XLVariant& RangeValueDataType) override
+    {
+        CheckDataType(RangeValueDataType);
+        return ReadValues(m_book, m_sheet, m_a, false);
+    }
+    void setValue(const XLVariant& value, const XLVariant& RangeValueDataType) override
+    {
+        CheckDataType(RangeValueDataType);
+        WriteValues(m_book, m_sheet, m_a, value);
+    }
+    XLVariant Value2() override { return ReadValues(m_book, m_sheet, m_a, true); }
+    void setValue2(const XLVariant& value) override { WriteValues(m_book, m_sheet, m_a, value); }
+
+    QString Text() override
+    {
+        return m_book->Call([&] {
+            if (m_a.rows() == 1 && m_a.cols() == 1) {
+                Reference<css::text::XText> t(m_sheet->getCellByPosition(m_a.c1, m_a.r1), UNO_QUERY_THROW);
+                return toQ(t->getString());
+            }
+            const auto grid = ShownTexts(m_book, m_sheet, m_a);
+            const QString first = grid[0][0];
+            for (const auto& row : grid)
+                for (const QString& t : row)
+                    if (t != first)
+                        return QString();
+            return first;
+        });
+    }
+
+    void Select() override
+    {
+        m_book->Call([&] {
+            Reference<css::sheet::XSpreadsheetView> view = m_book->View();
+            if (SheetIndexOf(view->getActiveSheet()) != SheetIndexOf(m_sheet))
+                Fail();
+            Reference<css::view::XSelectionSupplier> sel(view, UNO_QUERY_THROW);
+            sel->select(Any(UnoRange()));
+        });
+    }
+
+    void Copy(const XLVariant& Destination) override
+    {
+        if (!Destination.isMissing())
+            Fail();
+        m_book->Call([&] {
+            const auto grid = ShownTexts(m_book, m_sheet, m_a);
+            QString text;
+            for (const auto& row : grid) {
+                for (size_t c = 0; c < row.size(); ++c) {
+                    if (c)
+                        text += QLatin1Char('\t');
+                    text += XLRef::ClipboardCell(row[c]);
+                }
+                text += QLatin1String("\r\n");
+            }
+            XLClipboard::SetText(text);
+        });
+    }
+
+    XLRangePtr EntireRow() override
+    {
+        Area a = m_a;
+        a.c1 = 0;
+        a.c2 = m_book->MaxCols() - 1;
+        return MakeRange(m_book, m_sheet, a, WholeRows);
+    }
+    XLRangePtr EntireColumn() override
+    {
+        Area a = m_a;
+        a.r1 = 0;
+        a.r2 = m_book->MaxRows() - 1;
+        return MakeRange(m_book, m_sheet, a, WholeColumns);
+    }
+    XLRangePtr Rows() override { return MakeRange(m_book, m_sheet, m_a, (m_mode & ~ModeMask) | ModeRows); }
+    XLRangePtr Columns() override { return MakeRange(m_book, m_sheet, m_a, (m_mode & ~ModeMask) | ModeColumns); }
+    XLRangePtr Item(int RowIndex, int ColumnIndex) override
+    {
+        const long long r = static_cast<long long>(m_a.r1) + RowIndex - 1;
+        const long long c = static_cast<long long>(m_a.c1) + ColumnIndex - 1;
+        if (r < 0 || c < 0 || r >= m_book->MaxRows() || c >= m_book->MaxCols())
+            Fail();
+        Area a{static_cast<int>(c), static_cast<int>(r), static_cast<int>(c), static_cast<int>(r)};
+        return MakeRange(m_book, m_sheet, a);
+    }
+
+    bool Hidden() override
+    {
+        return m_book->Call([&] {
+            bool visible = true;
+            WholeLines()->getPropertyValue(A("IsVisible")) >>= visible;
+            return !visible;
+        });
+    }
+    void setHidden(bool value) override
+    {
+        m_book->Call([&] { WholeLines()->setPropertyValue(A("IsVisible"), Any(!value)); });
+    }
+    void AutoFit() override
+    {
+        m_book->Call([&] {
+            Reference<css::table::XColumnRowRange> cr(UnoRange(), UNO_QUERY_THROW);
+            if (IsEntireRows() && !IsEntireColumns()) {
+                Reference<css::beans::XPropertySet> p(cr->getRows(), UNO_QUERY_THROW);
+                p->setPropertyValue(A("OptimalHeight"), Any(true));
+            } else if (IsEntireColumns() || (m_mode & ModeMask) == ModeColumns) {
+                Reference<css::beans::XPropertySet> p(cr->getColumns(), UNO_QUERY_THROW);
+                p->setPropertyValue(A("OptimalWidth"), Any(true));
+            } else if ((m_mode & ModeMask) == ModeRows) {
+                Reference<css::beans::XPropertySet> p(cr->getRows(), UNO_QUERY_THROW);
+                p->setPropertyValue(A("OptimalHeight"), Any(true));
+            } else {
+                Fail();
+            }
+        });
+    }
+
+    void Delete(const XLVariant& Shift) override
+    {
+        css::sheet::CellDeleteMode mode = css::sheet::CellDeleteMode_UP;
+        if (IsEntireRows())
+            mode = css::sheet::CellDeleteMode_ROWS;
+        else if (IsEntireColumns())
+            mode = css::sheet::CellDeleteMode_COLUMNS;
+        else if (!Shift.isMissing() && Shift.toInt() == xlToLeft)
+            mode = css::sheet::CellDeleteMode_LEFT;
+        else if (!Shift.isMissing() && Shift.toInt() != xlUp)
+            Fail();
+        m_book->Call([&] {
+            Reference<css::sheet::XCellRangeMovement> mv(m_sheet, UNO_QUERY_THROW);
+            mv->removeRange(UnoAddress(), mode);
+        });
+    }
+
+    void Insert(const XLVariant& Shift, const XLVariant& CopyOrigin) override
+    {
+        if (!CopyOrigin.isMissing() && CopyOrigin.toInt() != xlFormatFromLeftOrAbove)
+            Fail();
+        css::sheet::CellInsertMode mode = css::sheet::CellInsertMode_DOWN;
+        bool down = true;
+        if (IsEntireRows()) {
+            mode = css::sheet::CellInsertMode_ROWS;
+        } else if (IsEntireColumns()) {
+            mode = css::sheet::CellInsertMode_COLUMNS;
+            down = false;
+        } else if (!Shift.isMissing() && Shift.toInt() == xlToRight) {
+            mode = css::sheet::CellInsertMode_RIGHT;
+            down = false;
+        } else if (!Shift.isMissing() && Shift.toInt() != xlDown) {
+            Fail();
+        }
+        m_book->Call([&] {
+            // Cells pushed beyond the workbook's last row or column would be
+            // lost: refuse, as the spreadsheet program does.
+            Area edge = m_a;
+            if (down) {
+                edge.r1 = m_book->MaxRows() - m_a.rows();
+                edge.r2 = m_book->MaxRows() - 1;
+            } else {
+                edge.c1 = m_book->MaxCols() - m_a.cols();
+                edge.c2 = m_book->MaxCols() - 1;
+            }
+            Reference<css::sheet::XCellRangesQuery> q(
+                m_sheet->getCellRangeByPosition(edge.c1, edge.r1, edge.c2, edge.r2), UNO_QUERY_THROW);
+            const sal_Int16 content = css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME |
+                                      css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA;
+            if (q->queryContentCells(content)->getRangeAddresses().getLength() > 0)
+                Fail();
+            Reference<css::sheet::XCellRangeMovement> mv(m_sheet, UNO_QUERY_THROW);
+            mv->insertCells(UnoAddress(), mode);
+        });
+    }
+
+    XLFontPtr Font() override { return std::make_shared<FontLO>(m_book, m_sheet, m_a); }
+    XLInteriorPtr Interior() override { return std::make_shared<InteriorLO>(m_book, m_sheet, m_a); }
+
+private:
+    bool IsEntireRows() const
+    {
+        if (m_mode & (WholeRows | WholeColumns))
+            return (m_mode & WholeRows) != 0;
+        return m_a.c1 == 0 && m_a.c2 == m_book->MaxCols() - 1;
+    }
+    bool IsEntireColumns() const
+    {
+        if (m_mode & (WholeRows | WholeColumns))
+            return (m_mode & WholeColumns) != 0;
+        return m_a.r1 == 0 && m_a.r2 == m_book->MaxRows() - 1;
+    }
+
+    static void CheckDataType(const XLVariant& t)
+    {
+        if (!t.isMissing() && t.toInt() != xlRangeValueDefault)
+            Fail();
+    }
+
+    Reference<css::table::XCellRange> UnoRange()
+    {
+        return m_sheet->getCellRangeByPosition(m_a.c1, m_a.r1, m_a.c2, m_a.r2);
+    }
+    css::table::CellRangeAddress UnoAddress()
+    {
+        css::table::CellRangeAddress r;
+        r.Sheet = static_cast<sal_Int16>(SheetIndexOf(m_sheet));
+        r.StartColumn = m_a.c1;
+        r.StartRow = m_a.r1;
+        r.EndColumn = m_a.c2;
+        r.EndRow = m_a.r2;
+        return r;
+    }
+    // The rows or columns of a whole-row or whole-column range.
+    Reference<css::beans::XPropertySet> WholeLines()
+    {
+        Reference<css::table::XColumnRowRange> cr(UnoRange(), UNO_QUERY_THROW);
+        if (IsEntireRows() && !IsEntireColumns())
+            return Reference<css::beans::XPropertySet>(cr->getRows(), UNO_QUERY_THROW);
+        if (IsEntireColumns())
+            return Reference<css::beans::XPropertySet>(cr->getColumns(), UNO_QUERY_THROW);
+        Fail();
+    }
+
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    Area m_a;
+    int m_mode;
+};
+
+} // namespace
+
+XLRangePtr MakeRange(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                     int mode)
+{
+    return std::make_shared<RangeLO>(book, sheet, a, mode);
+}
+
+namespace {
+
+class SheetLO : public XLWorksheet {
+public:
+    SheetLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s) : m_book(std::move(b)), m_sheet(std::move(s)) {}
+
+    QString Name() override
+    {
+        return m_book->Call([&] {
+            Reference<css::container::XNamed> n(m_sheet, UNO_QUERY_THROW);
+            return toQ(n->getName());
+        });
+    }
+    int Index() override
+    {
+        return m_book->Call([&] { return SheetIndexOf(m_sheet) + 1; });
+    }
+    XLRangePtr Range(const XLVariant& Cell1, const XLVariant& Cell2) override
+    {
+        if (m_book->closed)
+            throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+        Area a;
+        if (!Cell1.isText() || !XLRef::ParseRef(Cell1.text(), m_book->MaxCols(), m_book->MaxRows(), a))
+            Fail();
+        if (!Cell2.isMissing()) {
+            Area b;
+            if (!Cell2.isText() || !XLRef::ParseRef(Cell2.text(), m_book->MaxCols(), m_book->MaxRows(), b))
+                Fail();
+            a = {std::min(a.c1, b.c1), std::min(a.r1, b.r1), std::max(a.c2, b.c2), std::max(a.r2, b.r2)};
+        }
+        return MakeRange(m_book, m_sheet, a);
+    }
+    XLRangePtr Cells() override
+    {
+        return MakeRange(m_book, m_sheet, Area{0, 0, m_book->MaxCols() - 1, m_book->MaxRows() - 1});
+    }
+    XLRangePtr UsedRange() override
+    {
+        return m_book->Call([&] {
+            Reference<css::sheet::XSheetCellCursor> cur = m_sheet->createCursor();
+            Reference<css::sheet::XUsedAreaCursor> used(cur, UNO_QUERY_THROW);
+            used->gotoStartOfUsedArea(false);
+            used->gotoEndOfUsedArea(true);
+            Reference<css::sheet::XCellRangeAddressable> ad(cur, UNO_QUERY_THROW);
+            const css::table::CellRangeAddress r = ad->getRangeAddress();
+            Area a{r.StartColumn, r.StartRow, std::min<int>(r.EndColumn, m_book->MaxCols() - 1),
+                   std::min<int>(r.EndRow, m_book->MaxRows() - 1)};
+            return MakeRange(m_book, m_sheet, a);
+        });
+    }
+    bool AutoFilterMode() override
+    {
+        return m_book->Call([&] {
+            Reference<css::sheet::XDatabaseRange> db = SheetDbRange();
+            bool on = false;
+            if (db.is()) {
+                Reference<css::beans::XPropertySet> p(db, UNO_QUERY_THROW);
+                p->getPropertyValue(A("AutoFilter")) >>= on;
+            }
+            return on;
+        });
+    }
+    void setAutoFilterMode(bool value) override
+    {
+        if (value)
+            Fail();
+        m_book->Call([&] {
+            Reference<css::sheet::XDatabaseRange> db = SheetDbRange();
+            if (!db.is())
+                return;
+            Reference<css::beans::XPropertySet> p(db, UNO_QUERY_THROW);
+            bool on = false;
+            p->getPropertyValue(A("AutoFilter")) >>= on;
+            if (!on)
+                return;
+            // Drop the filter conditions, then show the rows they hid.
+            const css::table::CellRangeAddress area = db->getDataArea();
+            Reference<css::sheet::XSheetFilterable> fl(
+                m_sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+                UNO_QUERY);
+            if (fl.is())
+                fl->filter(fl->createFilterDescriptor(true));
+            if (area.EndRow > area.StartRow) {
+                Reference<css::table::XColumnRowRange> cr(
+                    m_sheet->getCellRangeByPosition(area.StartColumn, area.StartRow + 1, area.EndColumn, area.EndRow),
+                    UNO_QUERY_THROW);
+                Reference<css::beans::XPropertySet> rows(cr->getRows(), UNO_QUERY_THROW);
+                rows->setPropertyValue(A("IsVisible"), Any(true));
+            }
+            p->setPropertyValue(A("AutoFilter"), Any(false));
+        });
+    }
+    void Activate() override
+    {
+        m_book->Call([&] {
+            m_book->View()->setActiveSheet(m_sheet);
+            m_book->office->active = m_book;
+        });
+    }
+
+private:
+    Reference<css::sheet::XDatabaseRange> SheetDbRange()
+    {
+        Reference<css::beans::XPropertySet> dp(m_book->doc, UNO_QUERY_THROW);
+        Reference<css::sheet::XUnnamedDatabaseRanges> un(dp->getPropertyValue(A("UnnamedDatabaseRanges")), UNO_QUERY);
+        const sal_Int16 tab = static_cast<sal_Int16>(SheetIndexOf(m_sheet));
+        if (!un.is() || !un->hasByTable(tab))
+            return {};
+        return Reference<css::sheet::XDatabaseRange>(un->getByTable(tab), UNO_QUERY);
+    }
+
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+};
+
+class SheetsLO : public XLSheets {
+public:
+    explicit SheetsLO(std::shared_ptr<Book> b) : m_book(std::move(b)) {}
+    int Count() override
+    {
+        return m_book->Call([&] {
+            Reference<css::container::XIndexAccess> ia(m_book->doc->getSheets(), UNO_QUERY_THROW);
+            return static_cast<int>(ia->getCount());
+        });
+    }
+    XLWorksheetPtr Item(const XLVariant& Index) override
+    {
+        return m_book->Call([&]() -> XLWorksheetPtr {
+            Reference<css::container::XIndexAccess> ia(m_book->doc->getSheets(), UNO_QUERY_THROW);
+            const sal_Int32 n = ia->getCount();
+            if (Index.isText()) {
+                Reference<css::container::XNameAccess> na(ia, UNO_QUERY_THROW);
+                const Sequence<OUString> names = na->getElementNames();
+                for (sal_Int32 i = 0; i < names.getLength(); ++i)
+                    if (toQ(names[i]).compare(Index.text(), Qt::CaseInsensitive) == 0)
+                        return std::make_shared<SheetLO>(
+                            m_book, Reference<css::sheet::XSpreadsheet>(na->getByName(names[i]), UNO_QUERY_THROW));
+                throw EOleException(DISP_E_BADINDEX, QString(), kSource);
+            }
+            if (!Index.isNumber())
+                throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
+            const int i = Index.toInt();
+            if (i < 1 || i > n)
+                throw EOleException(DISP_E_BADINDEX, QString(), kSource);
+            return std::make_shared<SheetLO>(m_book,
+                                             Reference<css::sheet::XSpreadsheet>(ia->getByIndex(i - 1), UNO_QUERY_THROW));
+        });
+    }
+private:
+    std::shared_ptr<Book> m_book;
+};
+
+// The split of a window is only reachable through an interface the office
+// marks as deprecated; it is the one that works on a loaded view.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+class WindowLO : public XLWindow {
+public:
+    explicit WindowLO(std::shared_ptr<Book> b) : m_book(std::move(b)) {}
+    bool FreezePanes() override
+    {
+        return m_book->Call([&] {
+            Reference<css::sheet::XViewFreezable> f(m_book->View(), UNO_QUERY_THROW);
+            return static_cast<bool>(f->hasFrozenPanes());
+        });
+    }
+    void setFreezePanes(bool value) override
+    {
+        m_book->Call([&] {
+            Reference<css::sheet::XViewFreezable> f(m_book->View(), UNO_QUERY_THROW);
+            if (!value) {
+                f->freezeAtPosition(0, 0);
+                return;
+            }
+            sal_Int32 col = 0, row = 0;
+            ActiveCell(col, row);
+            f->freezeAtPosition(col, row);
+        });
+    }
+    bool Split() override
+    {
+        return m_book->Call([&] {
+            Reference<css::sheet::XViewSplitable> s(m_book->View(), UNO_QUERY_THROW);
+            Reference<css::sheet::XViewFreezable> f(s, UNO_QUERY_THROW);
+            return static_cast<bool>(s->getIsWindowSplit() || f->hasFrozenPanes());
+        });
+    }
+    void setSplit(bool value) override
+    {
+        m_book->Call([&] {
+            Reference<css::sheet::XViewSplitable> s(m_book->View(), UNO_QUERY_THROW);
+            if (!value) {
+                s->splitAtPosition(0, 0);
+                return;
+            }
+            sal_Int32 col = 0, row = 0;
+            ActiveCell(col, row);
+            Reference<css::sheet::XViewFreezable> f(s, UNO_QUERY_THROW);
+            f->freezeAtPosition(0, 0);
+            // splitAtPosition takes pixels; the active cell's position on screen
+            // is not known here, so split at a fixed place below and right of A1.
+            s->splitAtPosition(col > 0 ? 200 : 0, row > 0 ? 100 : 0);
+        });
+    }
+private:
+    void ActiveCell(sal_Int32& col, sal_Int32& row)
+    {
+        Reference<css::view::XSelectionSupplier> sel(m_book->View(), UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> ad(sel->getSelection(), UNO_QUERY);
+        if (ad.is()) {
+            const css::table::CellRangeAddress a = ad->getRangeAddress();
+            col = a.StartColumn;
+            row = a.StartRow;
+        }
+    }
+    std::shared_ptr<Book> m_book;
+};
+
+} // namespace
+
+XLWorksheetPtr MakeSheet(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet)
+{
+    return std::make_shared<SheetLO>(book, sheet);
+}
+
+XLSheetsPtr MakeSheets(const std::shared_ptr<Book>& book)
+{
+    return std::make_shared<SheetsLO>(book);
+}
+
+XLWindowPtr MakeWindow(const std::shared_ptr<Book>& book)
+{
+    return std::make_shared<WindowLO>(book);
+}
+
+} // namespace xllo
