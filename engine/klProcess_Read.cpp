@@ -1,24 +1,195 @@
-// The reading step: the task table from the data source workbook.
+// The reading step of a run: the task table from the columns the data
+// source map names and, with the filter enabled, the filter's columns. Every
+// column is read in one call over the whole task range.
 #include "engine/klProcess.h"
 
-void TklProcess::ReadTasks() { NotAvailable(QStringLiteral("The reading of the task table")); }
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
+#include "app/klUIL.h"
+#include "model/klDSF.h"
+#include "model/klDSM.h"
+#include "model/klSCF.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
 
-void TklProcess::ExtractDSMValues() { NotAvailable(QStringLiteral("The reading of the task table")); }
+namespace {
 
-void TklProcess::ExtractDSFValues() { NotAvailable(QStringLiteral("The reading of the filter columns")); }
-
-void TklProcess::ApplyDSF(bool RaiseNoMatch)
+// The extracted column as texts 1..Count (element 0 empty), by the ordinary
+// conversion of the user's locale.
+std::vector<QString> ExtractedTexts(int Count)
 {
-    (void)RaiseNoMatch;
-    NotAvailable(QStringLiteral("The data source filter"));
+    std::vector<QString> texts(static_cast<size_t>(Count) + 1);
+    const XLVariantArray& values = objXL->ExtractedValues.array();
+    for (int i = 1; i <= Count; ++i) {
+        const XLVariant& v = values(i, 1);
+        texts[static_cast<size_t>(i)] = v.isError() ? QString() : v.toText();
+    }
+    return texts;
 }
 
-void TklProcess::FillDSFPreview() { NotAvailable(QStringLiteral("The filter preview")); }
+// The parsed numbers of the map rows that hold quantities.
+std::vector<double>* NumbersOf(TklTaskTable& T, int Row)
+{
+    switch (Row) {
+    case DSMRow::BLManHours: return &T.BLManHoursValues;
+    case DSMRow::BLCost: return &T.BLCostValues;
+    case DSMRow::ManHours: return &T.ManHoursValues;
+    case DSMRow::Cost: return &T.CostValues;
+    case DSMRow::PctComplete: return &T.PctCompleteValues;
+    default: return nullptr;
+    }
+}
 
-bool TklProcess::DSFPreview(int TDIndex) { (void)TDIndex; return false; }
+// Polls for a cancel after every 150th item of a loop.
+void PollEvery150(int Item)
+{
+    if (Item % 150 == 0)
+        TklProcess::PollCancel();
+}
 
-bool TklProcess::ExtractWSNames(const QString&, const QString&, const QString&, int) { return false; }
-bool TklProcess::ExtractTaskFlds(const QString&, const QString&, const QString&, const QString&, const QString&,
-                                 const QString&, int) { return false; }
-bool TklProcess::ExtractTaskFldValues(const QString&, const QString&, const QString&, const QString&,
-                                      const QString&, const QString&, int, const QString&, int) { return false; }
+} // namespace
+
+void TklProcess::ReadTasks()
+{
+    const TklRunSnapshot& r = m_run;
+    Step([&] {
+        PollCancel();
+        OpenWorkbookStep(r.DSF_Label, r.DSF_DrivePathFilenameExtn, r.DSF_OpenPassword);
+        VerifyWS(2424, r.DSF_TaskWSLabel, r.DSF_TaskWS, r.DSF_Label, r.DSF_DrivePathFilenameExtn, false);
+        Step([&] {
+            PollCancel();
+            Progress()->AddStep(Format(getUIT(630), {r.DSF_TaskWSLabel}));
+            objXL->InitWS();
+            Progress()->AppendToLast(getUIT(637));
+        });
+        ExtractDSMValues();
+        if (TD()->DSF()->Enabled())
+            ExtractDSFValues();
+        CloseWorkbookStep(objXL->FileLabel());
+        CloseXLStep();
+    });
+}
+
+void TklProcess::ExtractDSMValues()
+{
+    const TklRunSnapshot& r = m_run;
+    TklTaskTable& t = m_tasks;
+    Step([&] {
+        PollCancel();
+        const TklTD* td = TD();
+        const TklDSM& dsm = *td->DSM();
+        const int firstRow = td->SCF()->DSF_THR() + 1;
+        const int lastRow = objXL->UsedRows();
+        t.TaskCount = lastRow - firstRow + 1;
+        t.IgnoredTaskCount = 0;
+        if (t.TaskCount < 1) {
+            t.TaskCount = 0;
+            const QString label = objXL->WSLabel();
+            throw Exception(Format(getUIT(2416), {label}) + "\r\n\r\n"
+                            + Format(QStringLiteral("%s: %s"), {label, objXL->WSName()}) + "\r\n\r\n"
+                            + Format(getUIT(2417), {label}));
+        }
+        const int n = t.TaskCount;
+        t.Size(n);
+
+        const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+        const bool nameUsable =
+            dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+        std::vector<int> required;
+        for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row)
+            if (dsm.getItems(row)->TaskFldRequired())
+                required.push_back(row);
+        const int count = static_cast<int>(required.size());
+        Progress()->StartStepBar(count);
+        Progress()->AddStep(Format(getUIT(480), {0, count}));
+
+        const std::pair<bool, int> named[] = {{idUsable, DSMRow::TaskID}, {nameUsable, DSMRow::TaskName}};
+        for (const auto& [usable, row] : named) {
+            if (!usable)
+                continue;
+            const QString col = dsm.getItems(row)->getTaskFld();
+            objXL->ExtractRawValues(col, firstRow, lastRow);
+            (row == DSMRow::TaskID ? t.TaskIDs : t.TaskNames) = ExtractedTexts(n);
+            objXL->ExtractFmtValues(col, firstRow, lastRow);
+            (row == DSMRow::TaskID ? t.TaskIDsFmt : t.TaskNamesFmt) = ExtractedTexts(n);
+        }
+        int done = 0;
+        for (int row : required) {
+            PollCancel();
+            objXL->ExtractRawValues(dsm.getItems(row)->getTaskFld(), firstRow, lastRow);
+            std::vector<QString>& texts = t.TaskFldTexts[static_cast<size_t>(row)];
+            texts = ExtractedTexts(n);
+            if (std::vector<double>* numbers = NumbersOf(t, row))
+                for (int i = 1; i <= n; ++i) {
+                    (*numbers)[static_cast<size_t>(i)] = ParseNumber(texts[static_cast<size_t>(i)]);
+                    PollEvery150(i);
+                }
+            Progress()->ReplaceLastStep(Format(getUIT(480), {++done, count}));
+        }
+        Progress()->AppendToLast(getUIT(637));
+        Progress()->ShowStepBar(false);
+        objXL->ExtractedValues = XLVariant();
+
+        const TklSeries generated[] = {srBL, srEarlyBL, srLateBL, srACT, srTGT, srEarlyTGT, srLateTGT};
+        const bool on[] = {r.GenerateBL,
+                           r.GenerateBL && r.GenerateEarlyBL,
+                           r.GenerateBL && r.GenerateLateBL,
+                           r.GenerateACT,
+                           r.GenerateTGT,
+                           r.GenerateTGT && r.GenerateEarlyTGT,
+                           r.GenerateTGT && r.GenerateLateTGT};
+        const int thr = td->SCF()->DSF_THR();
+        for (int i = 1; i <= n; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            t.TaskRows[k] = thr + i;
+            bool empty = true;
+            for (int row : required)
+                if (!Trim(t.TaskFldTexts[static_cast<size_t>(row)][k]).isEmpty()) {
+                    empty = false;
+                    break;
+                }
+            t.EmptyTask[k] = empty;
+            TklTaskStatusRow& status = t.TaskStatus[k];
+            for (int col : {1, 2, 3, 11, 12})
+                status[static_cast<size_t>(col)] = tsfvtData;
+            if (empty) {
+                for (int col : {1, 2, 3})
+                    status[static_cast<size_t>(col)] = tsfvtUndefined;
+                for (TklSeries s : generated) {
+                    if (!on[s])
+                        continue;
+                    ++t.SeriesInvalidCount[s];
+                    t.SeriesTaskValid[s][k] = 0;
+                    status[static_cast<size_t>(SeriesStatusCol(s))] = tsfvtNoData;
+                }
+                for (int col = 11; col <= TaskSummaryColCount; ++col)
+                    status[static_cast<size_t>(col)] = tsfvtUndefined;
+            }
+            PollEvery150(i);
+        }
+    });
+}
+
+void TklProcess::ExtractDSFValues()
+{
+    TklTaskTable& t = m_tasks;
+    Step([&] {
+        PollCancel();
+        const TklTD* td = TD();
+        const TklDSF& dsf = *td->DSF();
+        const int criteria = dsf.Count();
+        const int firstRow = td->SCF()->DSF_THR() + 1;
+        t.DSFValues.assign(static_cast<size_t>(criteria) + 1, {});
+        Progress()->StartStepBar(criteria);
+        Progress()->AddStep(Format(getUIT(481), {0, criteria}));
+        for (int j = 1; j <= criteria; ++j) {
+            PollCancel();
+            objXL->ExtractFmtValues(dsf.getItems(j)->getTaskFld(), firstRow, firstRow + t.TaskCount - 1);
+            t.DSFValues[static_cast<size_t>(j)] = ExtractedTexts(t.TaskCount);
+            Progress()->ReplaceLastStep(Format(getUIT(481), {j, criteria}));
+        }
+        objXL->ExtractedValues = XLVariant();
+        Progress()->AppendToLast(getUIT(637));
+        Progress()->ShowStepBar(false);
+    });
+}

@@ -13,6 +13,7 @@
 #include "app/klUP.h"
 #include "engine/klProcess.h"
 #include "model/klDSF.h"
+#include "model/klDV.h"
 #include "model/klDSM.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
@@ -268,6 +269,16 @@ private:
     QMetaObject::Connection m_c1, m_c2;
 };
 
+// The filter preview data the engine hands to the windows.
+class PreviewUI : public TklProcessUI {
+public:
+    explicit PreviewUI(std::vector<TklDSFPreviewData>* Out) : m_out(Out) {}
+    void FillDSFPreview(const TklDSFPreviewData& Data) override { m_out->push_back(Data); }
+
+private:
+    std::vector<TklDSFPreviewData>* m_out;
+};
+
 // Office processes this program started for its runs that are still
 // running (its direct children but the workbook maker's, zombies not counted).
 inline int LiveChildren()
@@ -307,6 +318,7 @@ protected:
         f.close();
         objAD = new TklAD;
         objXL = new TklXL;
+        objDV = new TklDV;
         objTDs = new TklTDs;
         objProcess = new TklProcess;
         objTDs->setActiveTD(objTDs->Add());
@@ -335,6 +347,8 @@ protected:
         objProcess = nullptr;
         delete objTDs;
         objTDs = nullptr;
+        delete objDV;
+        objDV = nullptr;
         if (objXL)
             objXL->CloseXL();
         delete objXL;
@@ -367,6 +381,22 @@ protected:
             dsf.getItems(row)->setTaskFld(QStringLiteral("A"));
             dsf.getItems(row)->setFilterOperator(FilterOp::IsNotBlank);
         }
+    }
+    // Map row r to the column of number r (A Task ID ... S % Complete) and
+    // the required flags to the options.
+    void MapEveryRow()
+    {
+        const char* letters = "ABCDEFGHIJKLMNOPQRS";
+        for (int r = 1; r <= TklDSM::RowCount; ++r)
+            td->DSM()->getItems(r)->setTaskFld(QString(QLatin1Char(letters[r - 1])));
+        Require();
+    }
+    void Require()
+    {
+        const TklSCO& o = *td->SCO();
+        td->DSM()->SetRequired(o.GenerateBL(), o.GenerateEarlyBL(), o.GenerateLateBL(), o.GenerateACT(),
+                               o.GenerateTGT(), o.GenerateEarlyTGT(), o.GenerateLateTGT(), o.GraphMH(),
+                               o.GraphCost());
     }
     // A data source of a header row and two tasks, and the template.
     void MakeWorkbooks(bool WithChartData = true)

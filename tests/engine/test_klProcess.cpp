@@ -102,6 +102,7 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
 {
     MakeWorkbooks();
     EveryOption();
+    MapEveryRow();
     DialogLog log;
     ProgressLog progress;
     EXPECT_FALSE(objProcess->ProcessTD(1)); // stops at a stage this version lacks
@@ -122,6 +123,7 @@ TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)
 {
     MakeWorkbooks(/*WithChartData=*/false);
     td->SCO()->setGenerateBL(true);
+    MapEveryRow();
     {
         DialogLog log;
         ProgressLog progress;
@@ -166,6 +168,7 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
 {
     MakeWorkbooks();
     td->SCO()->setGenerateBL(true);
+    MapEveryRow();
     // How many steps the run lists before it stops.
     int steps = 0;
     {
@@ -174,7 +177,7 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
         objProcess->ProcessTD(1);
         steps = progress.Steps;
     }
-    ASSERT_GE(steps, 11);
+    ASSERT_GE(steps, 16); // the workbook checks and the reading step
     const QStringList expected{getUIT(2391), "", "Engine test", "", getUIT(2313), ""};
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);

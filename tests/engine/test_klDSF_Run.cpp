@@ -1,0 +1,269 @@
+// Task extraction, the data source filter, the filter preview and the
+// imports: the operators and their joining on their own, and whole runs
+// against workbooks read through a real LibreOffice.
+#include "engine/klDSFEval.h"
+#include "tests/engine/test_Engine_Support.h"
+
+using namespace klengtest;
+
+TEST(DSFOperators, CompareDisplayedTextsByCharacterCode)
+{
+    using namespace FilterOp;
+    const struct {
+        std::uint8_t op;
+        const char* cell;
+        const char* value;
+        bool passes;
+    } cases[] = {
+        {Equals, "ABC", "abc", true},
+        {Equals, " abc", "abc", false}, // nothing is trimmed
+        {DoesNotEqual, " abc", "abc", true},
+        {IsGreaterThan, "10", "9", false}, // text order: "10" sorts before "9"
+        {IsLessThan, "10", "9", true},
+        {IsLessThanOrEqualTo, "abc", "ABC", true},
+        {IsGreaterThanOrEqualTo, "b", "A", true},
+        {IsLessThan, "01-Feb-2014", "15-Jan-2014", true}, // dates as displayed
+        {IsBlank, "", "x", true},
+        {IsBlank, " ", "", false}, // a blank is not empty
+        {IsNotBlank, " ", "", true},
+        {StartsWith, "Foundation", "FOUND", true},
+        {StartsWith, "Fo", "Found", false},
+        {StartsWith, "anything", "", true},
+        {DoesNotStartWith, "Foundation", "tion", true},
+        {EndsWith, "Foundation", "TION", true},
+        {EndsWith, "x", "", true},
+        {DoesNotEndWith, "Foundation", "tion", false},
+        {Contains, "Foundation", "DAT", true},
+        {Contains, "anything", "", true},
+        {DoesNotContain, "Foundation", "xyz", true},
+        {Equals, "ÄBC", "äbc", false}, // only a..z are folded
+        {Equals, "Straße", "STRASSE", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DSFCriterionPasses(c.op, QString::fromUtf8(c.cell), QString::fromUtf8(c.value)), c.passes)
+            << int(c.op) << " '" << c.cell << "' '" << c.value << "'";
+}
+
+TEST(DSFOperators, AndBindsTighterThanOr)
+{
+    const struct {
+        std::vector<bool> results, andFlags;
+        bool passes;
+    } cases[] = {
+        {{true, false, true, true}, {true, true, false, true}, true},   // (T and F) or (T and T)
+        {{true, false, false, true}, {true, true, false, true}, false}, // (T and F) or (F and T)
+        {{false, true, true, false}, {true, false, true, true}, false}, // F or (T and T and F)
+        {{false, true, true, true}, {true, false, true, true}, true},   // F or (T and T and T)
+        {{true}, {false}, true},                                        // the first join is ignored
+        {{false}, {true}, false},
+        {{}, {}, true}, // no criteria: every task passes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DSFCombine(c.results, c.andFlags), c.passes);
+}
+
+TEST(DistinctValuesTest, KeepFirstSpellingAndSumCounts)
+{
+    const std::vector<QString> values{"", "Alpha", "alpha", "Beta", "ALPHA", "", " ", ""};
+    int progress = 0;
+    const TklDistinctValues d = DistinctValues(values, [&](int i) { progress = i; });
+    EXPECT_EQ(progress, 7);
+    EXPECT_EQ(d.Values, (std::vector<QString>{"", "Alpha", "Beta", "", " "}));
+    EXPECT_EQ(d.Counts, (std::vector<int>{0, 3, 1, 2, 1}));
+}
+
+// ---------------------------------------------------------------------------
+// Runs against LibreOffice
+// ---------------------------------------------------------------------------
+
+class TaskRuns : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        objProcess->setUI(std::make_unique<PreviewUI>(&previews));
+    }
+    // Column letters of map row Row.
+    void Map(int Row, const char* Letters) { td->DSM()->getItems(Row)->setTaskFld(QString::fromLatin1(Letters)); }
+    void AddCriterion(bool And, const char* Letters, std::uint8_t Op, const QString& Value, const char* Desc = "")
+    {
+        TklDSF& dsf = *td->DSF();
+        dsf.setEnabled(true);
+        TklDSFx& x = *dsf.getItems(dsf.Add());
+        x.setAndFlag(And);
+        x.setTaskFld(QString::fromLatin1(Letters));
+        x.setTaskFldDesc(QString::fromLatin1(Desc));
+        x.setFilterOperator(Op);
+        x.setTaskFldValue(Value);
+    }
+    // Baseline dates in C and D, Baseline cost in F; ID A, name B.
+    void BaselineWithCost()
+    {
+        td->SCO()->setGenerateBL(true);
+        td->SCO()->setGraphCost(true);
+        Map(DSMRow::TaskID, "A");
+        Map(DSMRow::TaskName, "B");
+        Map(DSMRow::BLStart, "C");
+        Map(DSMRow::BLFinish, "D");
+        Map(DSMRow::BLCost, "F");
+        Require();
+    }
+    void MakeTasks(const Sheet& Tasks) { WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")), {Tasks}); }
+    // The cells of preview column Col (1-based), rows 1..n.
+    QStringList Column(int Col) const
+    {
+        const TklPreviewCol& c = previews.back().Cols[static_cast<size_t>(Col - 1)];
+        return QStringList(c.Cells.begin() + 1, c.Cells.end());
+    }
+    std::vector<TklDSFPreviewData> previews;
+};
+
+TEST_F(TaskRuns, EveryRowIsReadWithItsDisplayedTexts)
+{
+    Sheet tasks{QStringLiteral("Tasks"),
+                {{T("ID"), T("Name"), T("Start"), T("Finish"), T("Done"), T("Cost"), T("Keep")},
+                 {T("T1"), T(QStringLiteral("Dig 挖")), Cell::Date("2014-01-06"), Cell::Date("2014-01-10"),
+                  Cell::Pct(0.5), Cell::Money(1234.5), T("")},
+                 {},
+                 {T("T3"), T(QStringLiteral("Ünïcødé ☃ Ωμέγα")), Cell::Date("2014-02-01"), Cell::Date("2014-02-05"),
+                  Cell::Pct(1), Cell::Money(10), T("")},
+                 {T("T4"), T("Hidden row"), Cell::Date("2014-03-03"), Cell::Date("2014-03-07"), Cell::Pct(0.25),
+                  Cell::Num(7), T("keep")}},
+                {5},
+                {7}};
+    MakeTasks(tasks);
+    BaselineWithCost();
+    AddCriterion(true, "E", FilterOp::Equals, QStringLiteral("50%"), "Done");
+    AddCriterion(false, "G", FilterOp::Equals, QStringLiteral("KEEP"));
+    DialogLog log;
+    ASSERT_TRUE(objProcess->DSFPreview(1));
+    EXPECT_TRUE(log.Shown.empty());
+    EXPECT_TRUE(objTDs->PreviewDSFLoaded());
+    ASSERT_EQ(previews.size(), 1u);
+    const TklDSFPreviewData& d = previews.back();
+    EXPECT_EQ(d.TotalTasks, " 4 ");
+    EXPECT_EQ(d.IgnoredTasks, " - ");
+    EXPECT_EQ(d.TasksNEFilter, " 1 ");
+    EXPECT_EQ(d.TasksNEFilterFontColor, clRed);
+    EXPECT_EQ(d.TasksEQFilter, " 3 ");
+    ASSERT_EQ(d.Cols.size(), 9u); // row, result, 2 criteria, ID, name, start, finish, cost
+    EXPECT_EQ(Column(1), (QStringList{" 2 ", " 3 ", " 4 ", " 5 "}));
+    EXPECT_EQ(Column(2), (QStringList{"  ", "  ", " <> Filter ", "  "}));
+    EXPECT_EQ(d.Rows[3].ResultBackColor, clRed);
+    EXPECT_EQ(d.Cols[2].Header, " Done ");
+    EXPECT_EQ(d.Cols[3].Header, " [G] ");
+    EXPECT_EQ(d.Cols[2].HeaderFontColor, clBlue);
+    EXPECT_EQ(Column(3), (QStringList{" 50% ", "  ", " 100% ", " 25% "}));
+    EXPECT_EQ(Column(4), (QStringList{"  ", "  ", "  ", " keep "}));
+    EXPECT_EQ(Column(5), (QStringList{" T1 ", "  ", " T3 ", " T4 "}));
+    EXPECT_EQ(Column(6), (QStringList{QStringLiteral(" Dig 挖 "), "  ", QStringLiteral(" Ünïcødé ☃ Ωμέγα "),
+                                      " Hidden row "}));
+    EXPECT_EQ(Column(7), (QStringList{" 06-Jan-2014 ", "  ", " 01-Feb-2014 ", " 03-Mar-2014 "}));
+    EXPECT_EQ(Column(9), (QStringList{" 1,234.50 ", "  ", " 10.00 ", " 7.00 "}));
+    EXPECT_EQ(d.Cols[8].HorAlign, haRight);
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(TaskRuns, TenRowsTwoEmptyEightFailing)
+{
+    Sheet tasks{QStringLiteral("Tasks"), {{T("ID"), T("Name"), T("Start"), T("Finish")}}, {}, {}};
+    for (int i = 1; i <= 10; ++i)
+        tasks.Rows.push_back(i == 4 || i == 7 ? std::vector<Cell>{T(QStringLiteral("E%1").arg(i))}
+                                              : std::vector<Cell>{T(QStringLiteral("T%1").arg(i)), T("x"),
+                                                                  Cell::Date("2014-01-06"), Cell::Date("2014-01-07")});
+    MakeTasks(tasks);
+    td->SCO()->setGenerateBL(true);
+    Map(DSMRow::TaskID, "A");
+    Map(DSMRow::BLStart, "C");
+    Map(DSMRow::BLFinish, "D");
+    Require();
+    AddCriterion(true, "B", FilterOp::Equals, QStringLiteral("nothing"));
+    DialogLog log;
+    ASSERT_TRUE(objProcess->DSFPreview(1));
+    EXPECT_TRUE(log.Shown.empty()); // empty rows pass, so not every task is excluded
+    EXPECT_EQ(objProcess->Tasks().TaskCount, 10);
+    EXPECT_EQ(objProcess->Tasks().EQFilterTaskCount, 2);
+    EXPECT_EQ(objProcess->Tasks().NEFilterTaskCount, 8);
+    EXPECT_EQ(objProcess->Tasks().ProcessedTaskCount, 2);
+    EXPECT_EQ(Column(2)[3], "  "); // row 5, the first empty task (its ID is filled)
+
+    // A Preview goes on past the filter: the empty tasks pass.
+    DialogLog preview;
+    EXPECT_FALSE(objProcess->PreviewTD(1));
+    ASSERT_EQ(preview.IDs(), QStringList{"UP002"});
+    EXPECT_TRUE(preview.Shown[0].Lines.last().contains("not available"));
+}
+
+TEST_F(TaskRuns, FilterExcludingEveryTaskFailsARunButNotThePreview)
+{
+    MakeWorkbooks();
+    BaselineWithCost();
+    AddCriterion(true, "A", FilterOp::StartsWith, QStringLiteral("Z"), "ID");
+    {
+        DialogLog log;
+        EXPECT_FALSE(objProcess->PreviewTD(1));
+        ASSERT_EQ(log.IDs(), QStringList{"UP002"});
+        EXPECT_TRUE(log.Shown[0].Lines.last().startsWith(
+            "Details: Unable to extract any valid Tasks from the Data Source File that match the Filter Criteria."));
+        EXPECT_TRUE(log.Shown[0].Lines.last().contains("Filter Details: Enabled, (ID [A]"));
+    }
+    DialogLog log;
+    EXPECT_TRUE(objProcess->DSFPreview(1));
+    ASSERT_EQ(log.IDs(), QStringList{"UP045"});
+    EXPECT_EQ(log.Shown[0].Lines.first(),
+              "The Data Source File does not contain any Tasks that match the Filter Criteria.");
+    EXPECT_EQ(previews.back().TasksEQFilter, " - ");
+}
+
+TEST_F(TaskRuns, NoTaskRowsFailsWithItsMessage)
+{
+    MakeTasks({QStringLiteral("Tasks"), {{T("ID"), T("Name")}}, {}, {}});
+    BaselineWithCost();
+    DialogLog log;
+    EXPECT_FALSE(objProcess->PreviewTD(1));
+    ASSERT_EQ(log.IDs(), QStringList{"UP002"});
+    EXPECT_EQ(log.Shown[0].Lines.last(), "Details: The Task Worksheet does not contain any Tasks.\r\n\r\n"
+                                         "Task Worksheet: Tasks\r\n\r\nPlease select a valid Task Worksheet.");
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
+{
+    Sheet tasks{QStringLiteral("Tasks"), {{T("ID"), T("Kind")}}, {}, {}};
+    for (const char* v : {"Alpha", "alpha", "", "ALPHA", "Beta"})
+        tasks.Rows.push_back({T("x"), T(QString::fromLatin1(v))});
+    WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")),
+                              {tasks, {QStringLiteral("Other"), {{T("y")}}, {}, {}}});
+    const QString path = dir.file(QStringLiteral("tasks.xlsx"));
+    DialogLog log;
+    ASSERT_TRUE(objProcess->ExtractWSNames("Data Source File", path, QString(), 1));
+    EXPECT_EQ(td->getWSL_Count(1), 2);
+    EXPECT_EQ(td->getWSL_WS(1, 2), "Other");
+    EXPECT_TRUE(td->getWSL_Loaded(1));
+
+    ASSERT_TRUE(objProcess->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+                                            "Header Row", 1));
+    EXPECT_EQ(td->FL_Count(), 2);
+    EXPECT_EQ(td->getFL_TaskFldDesc(2), "Kind");
+
+    td->setVL_Count(1);
+    ASSERT_TRUE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+                                                 "B", 1, "Header Row", 1));
+    ASSERT_EQ(td->getVL_TaskFldValCount(1), 3);
+    EXPECT_EQ(td->getVL_TaskFldValue(1, 1), "Alpha");
+    EXPECT_EQ(td->getVL_TaskFldValTaskCount(1, 1), 3);
+    EXPECT_EQ(td->getVL_TaskFldValue(1, 2), "");
+    EXPECT_EQ(td->getVL_TaskFldValue(1, 3), "Beta");
+    EXPECT_EQ(td->getVL_TaskFldValTaskCount(1, 3), 1);
+    EXPECT_EQ(td->VL_TaskCount(), 5);
+    EXPECT_TRUE(td->getVL_Loaded(1));
+    EXPECT_TRUE(log.Shown.empty());
+
+    // A missing worksheet fails the import and resets the cache.
+    EXPECT_FALSE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Nowhere",
+                                                  "B", 1, "Header Row", 1));
+    ASSERT_EQ(log.IDs(), QStringList{"UP042"});
+    EXPECT_EQ(log.Shown[0].Lines.last(), ""); // the details line is followed by an empty line
+    EXPECT_FALSE(td->getVL_Loaded(1));
+    EXPECT_EQ(LiveChildren(), 0);
+}
