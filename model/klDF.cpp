@@ -33,8 +33,19 @@ void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int
     if (!objDV->CheckMaxLength(Field, Value, Max))
         return;
     objDV->AddDFVErr(TDIndex, Field, objDV->ShortFixedMsg);
-    Set(LeftText(Value, Max));
+    Set(CutText(Value, Max));
     MarkDFModified();
+}
+
+bool DFKeepsEnds(const QString& Text) { return Trim(Text).size() == Text.size(); }
+
+QString CutText(const QString& Value, int Max)
+{
+    QString Cut = LeftText(Value, Max);
+    if (!Cut.isEmpty() && Cut.back().isHighSurrogate() && Value.size() > Cut.size()
+        && Value.at(Cut.size()).isLowSurrogate())
+        Cut.chop(1);
+    return Trim(Cut);
 }
 
 TklDF::TklDF() : TklDF(ProgramArguments()) {}

@@ -192,8 +192,16 @@ private:
 // Marks the open data file modified (objDF.setModified(true)) when the data
 // file object exists; the repairs of the load checks use it.
 void MarkDFModified();
+// Whether the data file can keep Text as it stands: its reader trims every
+// value, so a text that begins or ends with a blank (or another character
+// up to the blank) would come back shorter.
+bool DFKeepsEnds(const QString& Text);
+// The first Max characters of Value as the data file keeps them: no surrogate
+// pair cut in half and no blanks left at the ends, so that a cut value reads
+// back as it was cut.
+QString CutText(const QString& Value, int Max);
 // The load check of a text's length: a Value longer than Max characters is
-// listed for definition TDIndex under Field, cut back to Max characters
-// through Set, and the data file is marked modified.
+// listed for definition TDIndex under Field, cut back with CutText through
+// Set, and the data file is marked modified.
 void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int Max,
                     const std::function<void(const QString&)>& Set);

@@ -56,10 +56,13 @@ void TklDSFx::ResetFilterOperator() { setFilterOperator(FilterOp::Equals); }
 
 bool TklDSFx::FilterOperatorInvalid(int Op) { return Op < 0 || Op > FilterOp::Max; }
 
-void TklDSFx::setTaskFldValue(const QString& Value)
+bool TklDSFx::setTaskFldValue(const QString& Value)
 {
+    if (!DFKeepsEnds(Value))
+        return true;
     if (Value != FTaskFldValue)
         FTaskFldValue = Value;
+    return false;
 }
 
 QString TklDSFx::FilterOperatorToText(int Op)

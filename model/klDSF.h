@@ -45,9 +45,12 @@ public:
     void ResetFilterOperator();
     static bool FilterOperatorInvalid(int Op);
 
-    // The comparison value, exactly as entered.
+    // The comparison value, exactly as entered: never trimmed. A value that
+    // begins or ends with a blank cannot be kept by the data file and is
+    // refused (nothing stored, answer true); otherwise it is stored when it
+    // differs (answer false).
     const QString& TaskFldValue() const { return FTaskFldValue; }
-    void setTaskFldValue(const QString& Value);
+    bool setTaskFldValue(const QString& Value);
 
     // Stored name of Op ("Equals" for every value outside 1..13).
     static QString FilterOperatorToText(int Op);

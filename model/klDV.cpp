@@ -1099,7 +1099,7 @@ void TklDV::ValidateDSFGroup()
     const QString PwdLabel = getUIT(1506);
     const QString Pwd = SCF->getDSF_OpenPassword();
     if (CheckMaxLength(PwdLabel, Pwd, 255)) {
-        SCF->setDSF_OpenPassword(LeftText(Pwd, 255));
+        SCF->setDSF_OpenPassword(CutText(Pwd, 255));
         MarkDFModified();
     } else if (CheckLineBreaks(PwdLabel, Pwd)) {
         AddCfgErr(Tab, PwdLabel, Details, MaskedPassword(Pwd), 99, 1506, 0);
@@ -1108,7 +1108,7 @@ void TklDV::ValidateDSFGroup()
     const QString WSLabel = getUIT(1507);
     const QString WS = SCF->DSF_TaskWS();
     if (CheckMaxLength(WSLabel, WS, 31)) {
-        SCF->setDSF_TaskWS(LeftText(WS, 31));
+        SCF->setDSF_TaskWS(CutText(WS, 31));
         MarkDFModified();
     } else if (CheckWS(WSLabel, WS)) {
         AddCfgErr(Tab, WSLabel, Details, FieldValue, 99, 1507, 0);
@@ -1138,7 +1138,7 @@ void TklDV::ValidateTFGroup()
     const QString PwdLabel = getUIT(1511);
     const QString Pwd = SCF->getTF_OpenPassword();
     if (CheckMaxLength(PwdLabel, Pwd, 255)) {
-        SCF->setTF_OpenPassword(LeftText(Pwd, 255));
+        SCF->setTF_OpenPassword(CutText(Pwd, 255));
         MarkDFModified();
     } else if (CheckLineBreaks(PwdLabel, Pwd)) {
         AddCfgErr(Tab, PwdLabel, Details, MaskedPassword(Pwd), 99, 1511, 0);

@@ -8,6 +8,7 @@
 #include "model/klDF.h"
 #include "model/klDV.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -60,6 +61,29 @@ QString ChangeExtension(const QString& Path, const QString& Ext)
     const int Slash = Path.lastIndexOf(Sep);
     const int Dot = Path.lastIndexOf(QLatin1Char('.'));
     return (Dot > Slash ? Path.left(Dot) : Path) + Ext;
+}
+// Longest path the load check keeps.
+constexpr int MaxPathLength = 260;
+
+// A path that a repair (a new folder, extension or program files folder) made
+// longer than MaxPathLength is brought back within it by shortening the file
+// name before its extension, so that the path keeps the folder and extension
+// the repair gave it and the next open finds nothing to repair again. When
+// even the folder and the extension do not fit, the path is cut like any
+// other text.
+QString FitPath(const QString& Path)
+{
+    if (Path.size() <= MaxPathLength)
+        return Path;
+    const int Slash = static_cast<int>(Path.lastIndexOf(Sep));
+    const int Dot = static_cast<int>(Path.lastIndexOf(QLatin1Char('.')));
+    const int StemEnd = Dot > Slash ? Dot : static_cast<int>(Path.size());
+    const int Excess = static_cast<int>(Path.size()) - MaxPathLength;
+    const QString Stem = TrimRight(Path.mid(Slash + 1, StemEnd - Slash - 1).chopped(
+        std::min<qsizetype>(Excess, StemEnd - Slash - 1)));
+    if (Stem.isEmpty())
+        return CutText(Path, MaxPathLength);
+    return Path.left(Slash + 1) + Stem + Path.mid(StemEnd);
 }
 } // namespace
 
@@ -129,10 +153,15 @@ static void SetTrimmed(QString& Field, const QString& Value)
         Field = Trim(Value);
 }
 
-static void SetUnchanged(QString& Field, const QString& Value)
+// A password is kept exactly as entered, or refused when the data file could
+// not keep it.
+static bool SetPassword(QString& Field, const QString& Value)
 {
+    if (!DFKeepsEnds(Value))
+        return true;
     if (Value != Field)
         Field = Value;
+    return false;
 }
 
 void TklSCF::setDSF_DrivePathFilenameExtn(const QString& Path) { SetTrimmed(FDSF_DrivePathFilenameExtn, Path); }
@@ -144,14 +173,14 @@ QString TklSCF::getTF_FilenameExtn() const { return FileNameOf(FTF_DrivePathFile
 QString TklSCF::getOF_FilenameExtn() const { return FileNameOf(FOF_DrivePathFilenameExtn); }
 QString TklSCF::getOF_DrivePath() const { return FolderOf(FOF_DrivePathFilenameExtn); }
 
-void TklSCF::setDSF_OpenPassword(const QString& Pwd) { SetUnchanged(FDSF_OpenPassword, Pwd); }
-void TklSCF::setTF_OpenPassword(const QString& Pwd) { SetUnchanged(FTF_OpenPassword, Pwd); }
-void TklSCF::setDSF_TaskWS(const QString& Name) { SetUnchanged(FDSF_TaskWS, Name); }
-void TklSCF::setTF_ProjectSummaryWS(const QString& Name) { SetUnchanged(FTF_ProjectSummaryWS, Name); }
-void TklSCF::setTF_TaskSummaryWS(const QString& Name) { SetUnchanged(FTF_TaskSummaryWS, Name); }
-void TklSCF::setTF_BaselineSummaryWS(const QString& Name) { SetUnchanged(FTF_BaselineSummaryWS, Name); }
-void TklSCF::setTF_TargetSummaryWS(const QString& Name) { SetUnchanged(FTF_TargetSummaryWS, Name); }
-void TklSCF::setTF_ChartDataWS(const QString& Name) { SetUnchanged(FTF_ChartDataWS, Name); }
+bool TklSCF::setDSF_OpenPassword(const QString& Pwd) { return SetPassword(FDSF_OpenPassword, Pwd); }
+bool TklSCF::setTF_OpenPassword(const QString& Pwd) { return SetPassword(FTF_OpenPassword, Pwd); }
+void TklSCF::setDSF_TaskWS(const QString& Name) { SetTrimmed(FDSF_TaskWS, Name); }
+void TklSCF::setTF_ProjectSummaryWS(const QString& Name) { SetTrimmed(FTF_ProjectSummaryWS, Name); }
+void TklSCF::setTF_TaskSummaryWS(const QString& Name) { SetTrimmed(FTF_TaskSummaryWS, Name); }
+void TklSCF::setTF_BaselineSummaryWS(const QString& Name) { SetTrimmed(FTF_BaselineSummaryWS, Name); }
+void TklSCF::setTF_TargetSummaryWS(const QString& Name) { SetTrimmed(FTF_TargetSummaryWS, Name); }
+void TklSCF::setTF_ChartDataWS(const QString& Name) { SetTrimmed(FTF_ChartDataWS, Name); }
 
 void TklSCF::setDSF_THR(int Row)
 {
@@ -197,8 +226,9 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
     auto SetOF = [this](const QString& v) { setOF_DrivePathFilenameExtn(v); };
 
     // Data source workbook.
-    CutToMaxLength(TDIndex, LabelDSF, getDSF_DrivePathFilenameExtn(), 260, SetDSF);
+    CutToMaxLength(TDIndex, LabelDSF, getDSF_DrivePathFilenameExtn(), MaxPathLength, SetDSF);
     CheckWorkbookPath(LabelDSF, [this] { return getDSF_DrivePathFilenameExtn(); }, SetDSF);
+    SetDSF(FitPath(getDSF_DrivePathFilenameExtn()));
     CutToMaxLength(TDIndex, getUIT(1506), FDSF_OpenPassword, 255, [this](const QString& v) { setDSF_OpenPassword(v); });
     CutToMaxLength(TDIndex, getUIT(1507), FDSF_TaskWS, 31, [this](const QString& v) { setDSF_TaskWS(v); });
     if (objDV->CheckTHR(LabelDSF, getDSF_DrivePathFilenameExtn(), getUIT(1508), FDSF_THR)) {
@@ -207,12 +237,13 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
     }
 
     // Template workbook.
-    CutToMaxLength(TDIndex, LabelTF, getTF_DrivePathFilenameExtn(), 260, SetTF);
+    CutToMaxLength(TDIndex, LabelTF, getTF_DrivePathFilenameExtn(), MaxPathLength, SetTF);
     if (objDV->CheckValueDefined(LabelTF, getTF_DrivePathFilenameExtn(), Prefs::DefaultTF())) {
         SetTF(Prefs::DefaultTF());
         Record(LabelTF);
     }
     CheckWorkbookPath(LabelTF, [this] { return getTF_DrivePathFilenameExtn(); }, SetTF);
+    SetTF(FitPath(getTF_DrivePathFilenameExtn()));
     CutToMaxLength(TDIndex, getUIT(1511), FTF_OpenPassword, 255, [this](const QString& v) { setTF_OpenPassword(v); });
     CutToMaxLength(TDIndex, getUIT(1512), FTF_ProjectSummaryWS, 31,
                    [this](const QString& v) { setTF_ProjectSummaryWS(v); });
@@ -224,7 +255,7 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
     CutToMaxLength(TDIndex, getUIT(1516), FTF_ChartDataWS, 31, [this](const QString& v) { setTF_ChartDataWS(v); });
 
     // Output workbook.
-    CutToMaxLength(TDIndex, LabelOF, getOF_DrivePathFilenameExtn(), 260, SetOF);
+    CutToMaxLength(TDIndex, LabelOF, getOF_DrivePathFilenameExtn(), MaxPathLength, SetOF);
     const QString DefaultFolder = Prefs::DefaultOFFolder();
     if (!DefaultFolder.isEmpty()
         && objDV->CheckFolderDefined(LabelOF, getOF_DrivePathFilenameExtn(), DefaultFolder)) {
@@ -238,4 +269,5 @@ void TklSCF::ValidateSCF(int TDIndex, bool Rebase)
         SetOF(ChangeExtension(getOF_DrivePathFilenameExtn(), Prefs::DefaultXLExtnWithDot()));
         Record(LabelOF);
     }
+    SetOF(FitPath(getOF_DrivePathFilenameExtn()));
 }

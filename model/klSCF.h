@@ -35,13 +35,17 @@ public:
     // Folder of the output path with its trailing separator, trimmed.
     QString getOF_DrivePath() const;
 
-    // Passwords as stored; setters store the value unchanged when it differs.
+    // Passwords exactly as entered: never trimmed. A password that begins or
+    // ends with a blank cannot be kept by the data file and is refused
+    // (nothing stored, answer true); otherwise it is stored when it differs
+    // (answer false).
     QString getDSF_OpenPassword() const { return FDSF_OpenPassword; }
     QString getTF_OpenPassword() const { return FTF_OpenPassword; }
-    void setDSF_OpenPassword(const QString& Pwd);
-    void setTF_OpenPassword(const QString& Pwd);
+    bool setDSF_OpenPassword(const QString& Pwd);
+    bool setTF_OpenPassword(const QString& Pwd);
 
-    // Worksheet names as stored; setters store the name unchanged when it differs.
+    // Worksheet names; setters store the name trimmed when it differs
+    // (compared untrimmed), as the data file keeps it.
     const QString& DSF_TaskWS() const { return FDSF_TaskWS; }
     const QString& TF_ProjectSummaryWS() const { return FTF_ProjectSummaryWS; }
     const QString& TF_TaskSummaryWS() const { return FTF_TaskSummaryWS; }

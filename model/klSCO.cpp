@@ -168,8 +168,12 @@ QString TklSCO::getQtyOptionsDesc() const
 
 void TklSCO::ValidateSCO(int TDIndex)
 {
-    // Without a series no other option has a meaning.
-    if (objDV->CheckDataOptions(FGenerateBL, FGenerateACT, FGenerateTGT)) {
+    // Without a series no other option has a meaning. Only a flag that was
+    // actually cleared marks the file modified: a definition without any
+    // option set would otherwise open modified every time.
+    if (objDV->CheckDataOptions(FGenerateBL, FGenerateACT, FGenerateTGT)
+        && (FGenerateEarlyBL || FGenerateLateBL || FGenerateEarlyTGT || FGenerateLateTGT || FGeneratePSC
+            || FGeneratePHG || FGenerateTPD || FGraphMH || FGraphCost)) {
         setGenerateEarlyBL(false);
         setGenerateLateBL(false);
         setGenerateEarlyTGT(false);

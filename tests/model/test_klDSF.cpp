@@ -17,9 +17,13 @@ TEST(DSFxTest, NewRowAndSetterRules)
     EXPECT_EQ(row.getTaskFld(), "F");
     row.setTaskFldDesc("  Status ");
     EXPECT_EQ(row.getTaskFldDesc(), "Status");
-    // The comparison value is kept exactly as entered.
-    row.setTaskFldValue("  Active ");
-    EXPECT_EQ(row.TaskFldValue(), "  Active ");
+    // The comparison value is kept exactly as entered, blanks inside it
+    // included; one with blanks at its ends is refused, as the data file
+    // could not keep them.
+    EXPECT_FALSE(row.setTaskFldValue("Active  now"));
+    EXPECT_EQ(row.TaskFldValue(), "Active  now");
+    EXPECT_TRUE(row.setTaskFldValue("  Active "));
+    EXPECT_EQ(row.TaskFldValue(), "Active  now");
 }
 
 TEST(DSFxTest, OperatorAboveThirteenIsRefused)
@@ -102,14 +106,14 @@ TEST(DSFTest, DeleteMovesLaterRowsUp)
     AddRow(f, "A", FilterOp::Equals, "1");
     AddRow(f, "B", FilterOp::Contains, "2", "Bee", false);
     AddRow(f, "C", FilterOp::IsBlank, "", "Sea", false);
-    AddRow(f, "D", FilterOp::EndsWith, " 4 ");
+    AddRow(f, "D", FilterOp::EndsWith, "4  4");
     f.Delete(2);
     EXPECT_EQ(Letters(f), "ACD");
     const TklDSFx* moved = f.getItems(2);
     EXPECT_EQ(moved->FilterOperator(), FilterOp::IsBlank);
     EXPECT_EQ(moved->getTaskFldDesc(), "Sea");
     EXPECT_FALSE(moved->AndFlag());
-    EXPECT_EQ(f.getItems(3)->TaskFldValue(), " 4 ");
+    EXPECT_EQ(f.getItems(3)->TaskFldValue(), "4  4");
     EXPECT_TRUE(f.getItems(3)->AndFlag());
 
     f.Delete(3);
@@ -137,8 +141,8 @@ TEST(DSFTest, FilterSummary)
     AddRow(f, "c", FilterOp::Equals, "Active", "Status");
     AddRow(f, "F", FilterOp::IsBlank, "", "", false);
     EXPECT_EQ(f.getFilterDetails(), "Enabled, (Status [C] = Active) Or ([F] Is Blank )");
-    AddRow(f, "G", FilterOp::IsGreaterThanOrEqualTo, " 5", "Qty");
+    AddRow(f, "G", FilterOp::IsGreaterThanOrEqualTo, "5 ,5", "Qty");
     AddRow(f, "H", FilterOp::DoesNotContain, "x");
-    EXPECT_EQ(f.getFilterDetails(), "Enabled, (Status [C] = Active) Or ([F] Is Blank ) And (Qty [G] >=  5)"
+    EXPECT_EQ(f.getFilterDetails(), "Enabled, (Status [C] = Active) Or ([F] Is Blank ) And (Qty [G] >= 5 ,5)"
                                     " And ([H] Does Not Contain x)");
 }

@@ -33,10 +33,10 @@ TEST(ModelSetterTest, TrimmedUpperCasedOrKept)
         {"data source path", [&](const QString& v) { scf.setDSF_DrivePathFilenameExtn(v); }, [&] { return scf.getDSF_DrivePathFilenameExtn(); }, " /d/x.xlsx ", "/d/x.xlsx"},
         {"template path", [&](const QString& v) { scf.setTF_DrivePathFilenameExtn(v); }, [&] { return scf.getTF_DrivePathFilenameExtn(); }, " /t/y.xls", "/t/y.xls"},
         {"output path", [&](const QString& v) { scf.setOF_DrivePathFilenameExtn(v); }, [&] { return scf.getOF_DrivePathFilenameExtn(); }, "/o/z.xlsx\n", "/o/z.xlsx"},
-        {"password", [&](const QString& v) { scf.setDSF_OpenPassword(v); }, [&] { return scf.getDSF_OpenPassword(); }, " pw ", " pw "},
-        {"template password", [&](const QString& v) { scf.setTF_OpenPassword(v); }, [&] { return scf.getTF_OpenPassword(); }, " q", " q"},
-        {"task worksheet", [&](const QString& v) { scf.setDSF_TaskWS(v); }, [&] { return scf.DSF_TaskWS(); }, " Tasks ", " Tasks "},
-        {"chart worksheet", [&](const QString& v) { scf.setTF_ChartDataWS(v); }, [&] { return scf.TF_ChartDataWS(); }, "C ", "C "},
+        {"password", [&](const QString& v) { scf.setDSF_OpenPassword(v); }, [&] { return scf.getDSF_OpenPassword(); }, "p w", "p w"},
+        {"template password", [&](const QString& v) { scf.setTF_OpenPassword(v); }, [&] { return scf.getTF_OpenPassword(); }, "Q q", "Q q"},
+        {"task worksheet", [&](const QString& v) { scf.setDSF_TaskWS(v); }, [&] { return scf.DSF_TaskWS(); }, " Tasks ", "Tasks"},
+        {"chart worksheet", [&](const QString& v) { scf.setTF_ChartDataWS(v); }, [&] { return scf.TF_ChartDataWS(); }, "C ", "C"},
         {"map letters", [&](const QString& v) { m.setTaskFld(v); }, [&] { return m.getTaskFld(); }, " ab ", "AB"},
         {"map description", [&](const QString& v) { m.setTaskFldDesc(v); }, [&] { return m.getTaskFldDesc(); }, " Start ", "Start"},
     };
@@ -63,9 +63,37 @@ TEST(ModelSetterTest, UnchangedValueIsNotAssigned)
     EXPECT_EQ(scf.getDSF_OpenPassword().constData(), before);
 
     TklDSFx row;
-    const QString v1 = QString::fromLatin1(" v ");
+    const QString v1 = QString::fromLatin1("v w");
     row.setTaskFldValue(v1);
     const QChar* stored = row.TaskFldValue().constData();
-    row.setTaskFldValue(QString::fromLatin1(" v "));
+    row.setTaskFldValue(QString::fromLatin1("v w"));
     EXPECT_EQ(row.TaskFldValue().constData(), stored);
+}
+
+TEST(ModelSetterTest, ValuesKeptAsEnteredRefuseBlanksAtTheirEnds)
+{
+    // The data file trims every value it reads, so a value kept as entered
+    // cannot begin or end with a blank: the setter refuses it and keeps the
+    // value it holds.
+    TklSCF scf;
+    TklDSFx row;
+    struct RefusalCase {
+        const char* name;
+        std::function<bool(const QString&)> set;
+        std::function<QString()> get;
+    };
+    const RefusalCase cases[] = {
+        {"password", [&](const QString& v) { return scf.setDSF_OpenPassword(v); }, [&] { return scf.getDSF_OpenPassword(); }},
+        {"template password", [&](const QString& v) { return scf.setTF_OpenPassword(v); }, [&] { return scf.getTF_OpenPassword(); }},
+        {"filter value", [&](const QString& v) { return row.setTaskFldValue(v); }, [&] { return row.TaskFldValue(); }},
+    };
+    for (const RefusalCase& c : cases) {
+        EXPECT_FALSE(c.set("a b")) << c.name;
+        for (const char* refused : {" ab", "ab ", "\tab", "ab\n", " "}) {
+            EXPECT_TRUE(c.set(QString::fromUtf8(refused))) << c.name << " " << refused;
+            EXPECT_EQ(c.get(), "a b") << c.name << " " << refused;
+        }
+        EXPECT_FALSE(c.set("")) << c.name;
+        EXPECT_EQ(c.get(), "") << c.name;
+    }
 }
