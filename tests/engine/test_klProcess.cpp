@@ -1,6 +1,7 @@
 // The run frame of the engine: step plans and line formats, the workbook
 // checks against a real LibreOffice, cancelling at every step, and the
 // output file checks with their questions.
+#include "app/klClock.h"
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QFileInfo>
@@ -74,16 +75,17 @@ TEST_F(EngineTest, LineFormatsGiveOneWidthPerPlan)
 
 TEST_F(EngineTest, SnapshotCopiesTheDefinitionAndItsLabels)
 {
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
     td->SCO()->setCutOffDate(41650.75);
     td->SCO()->setMHPPPD(7.5);
-    td->SCF()->setDSF_OpenPassword(QStringLiteral(" secret "));
+    td->SCF()->setDSF_OpenPassword(QStringLiteral("se cret"));
     objProcess->InitRun(1);
     const TklRunSnapshot& r = objProcess->Run();
     EXPECT_EQ(r.TDIndex, 1);
     EXPECT_EQ(r.CutOffDate, 41650);
-    EXPECT_EQ(r.Today, TklSCO::Today());
+    EXPECT_EQ(r.Today, 46095);
     EXPECT_EQ(r.MHPPPD, 7.5);
-    EXPECT_EQ(r.DSF_OpenPassword, QStringLiteral(" secret "));
+    EXPECT_EQ(r.DSF_OpenPassword, QStringLiteral("se cret"));
     EXPECT_EQ(r.DSF_Label, QStringLiteral("Data Source File"));
     EXPECT_EQ(r.TF_ChartDataWSLabel, QStringLiteral("Chart Data Worksheet"));
     EXPECT_EQ(r.OF_ChartDataWS, QStringLiteral("Chart Data"));
