@@ -15,6 +15,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "model/klTDField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,26 +52,6 @@ int DayNumber(double Date) { return static_cast<int>(std::trunc(Date)); }
 // Day number of a date: days counted from 30 December 1899.
 double DateToDayNumber(const QDate& D) { return static_cast<double>(QDate(1899, 12, 30).daysTo(D)); }
 
-// --- shared readers of the two formats that differ only in their root ------
-void LoadTD(TklTD& TD, const QString& S) { TD.setDescription(IniReadString(S, "Description", QString())); }
-
-void LoadPD(TklTD& TD, const QString& S)
-{
-    const QString P = S + BS + "PD";
-    TD.PD()->setProjectTitle(IniReadString(P, "ProjectTitle", QString()));
-    TD.PD()->setProjectNumber(IniReadString(P, "ProjectNumber", QString()));
-    TD.PD()->setProjectClient(IniReadString(P, "ProjectClient", QString()));
-}
-
-// The data source part of the S curve files, the same in both formats.
-void LoadSCFCommon(TklSCF& F, const QString& P)
-{
-    F.setDSF_DrivePathFilenameExtn(IniReadString(P, "DSF_DrivePathFilenameExtnXL", QString()));
-    F.setDSF_OpenPassword(IniReadString(P, "DSF_OpenPasswordXL", QString()));
-    F.setDSF_TaskWS(IniReadString(P, "DSF_TaskWS", QStringLiteral("Task_Table1")));
-    F.setDSF_THR(IniReadInteger(P, "DSF_THR", 1));
-}
-
 // Writes a text as one line of the file: every line break (CR LF, CR or LF)
 // becomes a blank. A text may hold line breaks (a worksheet cell chosen as a
 // filter value, for one); written as they stand they would start lines of
@@ -87,23 +68,97 @@ void WriteText(const QString& Section, const QString& Key, const QString& Value)
     IniWriteString(Section, Key, V);
 }
 
-int LoadDSF(TklTD& TD, const QString& S, const TStep& Step)
+// A value of the field's form read from Section; Default when the key is
+// missing or its value does not convert.
+TFieldValue ReadField(const QString& Section, const TTDField& F, const TFieldValue& Default)
 {
+    switch (F.Form) {
+    case TFieldForm::Text: return IniReadString(Section, F.Key, std::get<QString>(Default));
+    case TFieldForm::Integer: return IniReadInteger(Section, F.Key, std::get<int>(Default));
+    case TFieldForm::Bool: return IniReadBool(Section, F.Key, std::get<bool>(Default));
+    case TFieldForm::Day:
+        return static_cast<double>(IniReadInteger(Section, F.Key, DayNumber(std::get<double>(Default))));
+    case TFieldForm::Float: return IniReadFloat(Section, F.Key, std::get<double>(Default));
+    case TFieldForm::Qty:
+        return int(TklSCO::TextToQty(IniReadString(Section, F.Key, TklSCO::QtyToText(std::get<int>(Default)))));
+    case TFieldForm::Operator:
+        return int(TklDSFx::TextToFilterOperator(
+            IniReadString(Section, F.Key, TklDSFx::FilterOperatorToText(std::get<int>(Default)))));
+    }
+    return Default;
+}
+
+// Writes a value in the field's form into Section.
+void WriteField(const QString& Section, const TTDField& F, const TFieldValue& V)
+{
+    switch (F.Form) {
+    case TFieldForm::Text: WriteText(Section, F.Key, std::get<QString>(V)); break;
+    case TFieldForm::Integer: IniWriteInteger(Section, F.Key, std::get<int>(V)); break;
+    case TFieldForm::Bool: IniWriteBool(Section, F.Key, std::get<bool>(V)); break;
+    case TFieldForm::Day: IniWriteInteger(Section, F.Key, DayNumber(std::get<double>(V))); break;
+    case TFieldForm::Float: IniWriteFloat(Section, F.Key, std::get<double>(V)); break;
+    case TFieldForm::Qty: IniWriteString(Section, F.Key, TklSCO::QtyToText(std::get<int>(V))); break;
+    case TFieldForm::Operator:
+        IniWriteString(Section, F.Key, TklDSFx::FilterOperatorToText(std::get<int>(V)));
+        break;
+    }
+}
+
+// Every field of Part to its default (row Row for the row parts).
+void SetPartDefaults(TklTD& TD, TTDPart Part, int Row = 0)
+{
+    for (const TTDField& F : TDFields())
+        if (F.Part == Part)
+            F.Set(TD, Row, F.Default(TD));
+}
+
+// Reads Part of the definition whose section is Root: row FileRow of the
+// file into row Row of the model for the row parts. Older: a file of the
+// older edition, where a field it lacks takes its default.
+void LoadPart(TklTD& TD, const QString& Root, TTDPart Part, int Row, int FileRow, bool Older)
+{
+    const QString S = TDPartSection(Root, Part, FileRow);
+    for (const TTDField& F : TDFields())
+        if (F.Part == Part) {
+            const TFieldValue D = F.Default(TD);
+            F.Set(TD, Row, Older && !F.InOlder ? D : ReadField(S, F, D));
+        }
+}
+
+void SavePart(const TklTD& TD, const QString& Root, TTDPart Part, int Row)
+{
+    const QString S = TDPartSection(Root, Part, Row);
+    for (const TTDField& F : TDFields())
+        if (F.Part == Part)
+            WriteField(S, F, F.Get(TD, Row));
+}
+
+// A definition of this edition's or the older edition's file, which share
+// their keys: the older one fills nine map rows only and lacks some fields.
+// Answers the filter row count the file gives (negative counts as 0), which
+// may exceed the rows read.
+int LoadShared(TklTD& TD, const QString& Root, bool Older, const TStep& Step)
+{
+    for (const TTDPart Part : {TTDPart::TD, TTDPart::PD, TTDPart::SCF, TTDPart::SCO}) {
+        LoadPart(TD, Root, Part, 0, 0, Older);
+        Step();
+    }
+
+    TD.DSM()->Reset();
+    const int MapSections = Older ? 9 : TklDSM::RowCount;
+    for (int k = 1; k <= MapSections; ++k) {
+        LoadPart(TD, Root, TTDPart::MapRow, Older ? OlderMapRows[k - 1] : k, k, Older);
+        Step();
+    }
+
     TklDSF& F = *TD.DSF();
     while (F.Count() > 0)
         F.Delete(F.Count());
-    const QString P = S + BS + "DSF";
-    const int Stated = std::max(0, IniReadInteger(P, "DSFxCount", 0));
-    F.setEnabled(IniReadBool(P, "Enabled", false));
+    const int Stated = std::max(0, IniReadInteger(TDPartSection(Root, TTDPart::DSF, 0), "DSFxCount", 0));
+    LoadPart(TD, Root, TTDPart::DSF, 0, 0, Older);
     const int Rows = std::min(Stated, MaxFilterRows);
     for (int n = 1; n <= Rows; ++n) {
-        const QString R = P + BS + "DSFx_" + Num(n);
-        TklDSFx& X = *F.getItems(F.Add());
-        X.setAndFlag(IniReadBool(R, "AndFlag", true));
-        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
-        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
-        X.setFilterOperator(TklDSFx::TextToFilterOperator(IniReadString(R, "FilterOperator", "Equals")));
-        X.setTaskFldValue(IniReadString(R, "TaskFldValueXL", QString()));
+        LoadPart(TD, Root, TTDPart::FilterRow, F.Add(), n, Older);
         Step();
     }
     return Stated;
@@ -114,214 +169,6 @@ int LoadDSF(TklTD& TD, const QString& S, const TStep& Step)
 QString TDSectionTOVX(int Index) { return QLatin1String(ProductTOVX) + "\\TD_" + Num(Index); }
 QString TDSectionTOVK(int Index) { return QLatin1String(ProductTOVK) + "\\TD_" + Num(Index); }
 QString TDSectionTOV(int Index) { return QLatin1String(ProductTOV) + "\\TDs\\TD" + Num(Index); }
-
-// ===========================================================================
-// ".tovx"
-// ===========================================================================
-void LoadTD_TOVX(TklTD& TD, int Index) { LoadTD(TD, TDSectionTOVX(Index)); }
-
-void LoadPD_TOVX(TklTD& TD, int Index) { LoadPD(TD, TDSectionTOVX(Index)); }
-
-void LoadSCF_TOVX(TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "SCF";
-    TklSCF& F = *TD.SCF();
-    LoadSCFCommon(F, P);
-    F.setTF_DrivePathFilenameExtn(IniReadString(P, "TF_DrivePathFilenameExtnXL", F.DefaultTF()));
-    F.setTF_OpenPassword(IniReadString(P, "TF_OpenPasswordXL", QString()));
-    F.setTF_ProjectSummaryWS(IniReadString(P, "TF_ProjectSummaryWS", QStringLiteral("Project Summary")));
-    F.setTF_TaskSummaryWS(IniReadString(P, "TF_TaskSummaryWS", QStringLiteral("Task Summary")));
-    F.setTF_BaselineSummaryWS(IniReadString(P, "TF_BaselineSummaryWS", QStringLiteral("Baseline Summary")));
-    F.setTF_TargetSummaryWS(IniReadString(P, "TF_TargetSummaryWS", QStringLiteral("Target Summary")));
-    F.setTF_ChartDataWS(IniReadString(P, "TF_ChartDataWS", QStringLiteral("Chart Data")));
-    F.setOF_DrivePathFilenameExtn(IniReadString(P, "OF_DrivePathFilenameExtnXL", F.DefaultOF()));
-}
-
-void LoadSCO_TOVX(TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "SCO";
-    TklSCO& O = *TD.SCO();
-    O.setGenerateBL(IniReadBool(P, "GenerateBL", false));
-    O.setGenerateEarlyBL(IniReadBool(P, "GenerateEarlyBL", false));
-    O.setGenerateLateBL(IniReadBool(P, "GenerateLateBL", false));
-    O.setGenerateACT(IniReadBool(P, "GenerateACT", false));
-    O.setGenerateTGT(IniReadBool(P, "GenerateTGT", false));
-    O.setGenerateEarlyTGT(IniReadBool(P, "GenerateEarlyTGT", false));
-    O.setGenerateLateTGT(IniReadBool(P, "GenerateLateTGT", false));
-    O.setGeneratePSC(IniReadBool(P, "GeneratePSC", false));
-    O.setGeneratePHG(IniReadBool(P, "GeneratePHG", false));
-    O.setGenerateTPD(IniReadBool(P, "GenerateTPD", false));
-    O.setCutOffDate(IniReadInteger(P, "CutOffDate", DayNumber(TklSCO::Today())));
-    O.setGraphMH(IniReadBool(P, "GraphMH", false));
-    O.setMHQty(TklSCO::TextToQty(IniReadString(P, "MHQty", "TaskTotal")));
-    O.setMHPPPD(IniReadFloat(P, "MHPPPD", 8));
-    O.setGraphCost(IniReadBool(P, "GraphCost", false));
-    O.setCostQty(TklSCO::TextToQty(IniReadString(P, "CostQty", "TaskTotal")));
-}
-
-void LoadDSM_TOVX(TklTD& TD, int Index, const TStep& Step)
-{
-    TklDSM& M = *TD.DSM();
-    M.Reset();
-    const QString P = TDSectionTOVX(Index) + BS + "DSM" + BS + "DSMx_";
-    for (int n = 1; n <= TklDSM::RowCount; ++n) {
-        const QString R = P + Num(n);
-        TklDSMx& X = *M.getItems(n);
-        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
-        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
-        X.setTaskFldRequired(IniReadBool(R, "TaskFldRequired", false));
-        Step();
-    }
-}
-
-int LoadDSF_TOVX(TklTD& TD, int Index, const TStep& Step) { return LoadDSF(TD, TDSectionTOVX(Index), Step); }
-
-void SaveTD_TOVX(const TklTD& TD, int Index)
-{
-    WriteText(TDSectionTOVX(Index), "Description", TD.getDescription());
-}
-
-void SavePD_TOVX(const TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "PD";
-    WriteText(P, "ProjectTitle", TD.PD()->getProjectTitle());
-    WriteText(P, "ProjectNumber", TD.PD()->getProjectNumber());
-    WriteText(P, "ProjectClient", TD.PD()->getProjectClient());
-}
-
-void SaveSCF_TOVX(const TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "SCF";
-    const TklSCF& F = *TD.SCF();
-    WriteText(P, "DSF_DrivePathFilenameExtnXL", F.getDSF_DrivePathFilenameExtn());
-    WriteText(P, "DSF_OpenPasswordXL", F.getDSF_OpenPassword());
-    WriteText(P, "DSF_TaskWS", F.DSF_TaskWS());
-    IniWriteInteger(P, "DSF_THR", F.DSF_THR());
-    WriteText(P, "TF_DrivePathFilenameExtnXL", F.getTF_DrivePathFilenameExtn());
-    WriteText(P, "TF_OpenPasswordXL", F.getTF_OpenPassword());
-    WriteText(P, "TF_ProjectSummaryWS", F.TF_ProjectSummaryWS());
-    WriteText(P, "TF_TaskSummaryWS", F.TF_TaskSummaryWS());
-    WriteText(P, "TF_BaselineSummaryWS", F.TF_BaselineSummaryWS());
-    WriteText(P, "TF_TargetSummaryWS", F.TF_TargetSummaryWS());
-    WriteText(P, "TF_ChartDataWS", F.TF_ChartDataWS());
-    WriteText(P, "OF_DrivePathFilenameExtnXL", F.getOF_DrivePathFilenameExtn());
-}
-
-void SaveSCO_TOVX(const TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "SCO";
-    const TklSCO& O = *TD.SCO();
-    IniWriteBool(P, "GenerateBL", O.GenerateBL());
-    IniWriteBool(P, "GenerateEarlyBL", O.GenerateEarlyBL());
-    IniWriteBool(P, "GenerateLateBL", O.GenerateLateBL());
-    IniWriteBool(P, "GenerateACT", O.GenerateACT());
-    IniWriteBool(P, "GenerateTGT", O.GenerateTGT());
-    IniWriteBool(P, "GenerateEarlyTGT", O.GenerateEarlyTGT());
-    IniWriteBool(P, "GenerateLateTGT", O.GenerateLateTGT());
-    IniWriteBool(P, "GeneratePSC", O.GeneratePSC());
-    IniWriteBool(P, "GeneratePHG", O.GeneratePHG());
-    IniWriteBool(P, "GenerateTPD", O.GenerateTPD());
-    IniWriteInteger(P, "CutOffDate", DayNumber(O.CutOffDate()));
-    IniWriteBool(P, "GraphMH", O.GraphMH());
-    IniWriteString(P, "MHQty", TklSCO::QtyToText(O.MHQty()));
-    IniWriteFloat(P, "MHPPPD", O.MHPPPD());
-    IniWriteBool(P, "GraphCost", O.GraphCost());
-    IniWriteString(P, "CostQty", TklSCO::QtyToText(O.CostQty()));
-}
-
-void SaveDSM_TOVX(const TklTD& TD, int Index, const TStep& Step)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "DSM";
-    const TklDSM& M = *TD.DSM();
-    IniWriteInteger(P, "DSMxCount", TklDSM::RowCount);
-    for (int n = 1; n <= TklDSM::RowCount; ++n) {
-        const QString R = P + BS + "DSMx_" + Num(n);
-        const TklDSMx& X = *M.getItems(n);
-        WriteText(R, "TaskFldXL", X.getTaskFld());
-        WriteText(R, "TaskFldDescXL", X.getTaskFldDesc());
-        IniWriteBool(R, "TaskFldRequired", X.TaskFldRequired());
-        Step();
-    }
-}
-
-void SaveDSF_TOVX(const TklTD& TD, int Index, const TStep& Step)
-{
-    const QString P = TDSectionTOVX(Index) + BS + "DSF";
-    const TklDSF& F = *TD.DSF();
-    IniWriteInteger(P, "DSFxCount", F.Count());
-    IniWriteBool(P, "Enabled", F.Enabled());
-    for (int n = 1; n <= F.Count(); ++n) {
-        const QString R = P + BS + "DSFx_" + Num(n);
-        const TklDSFx& X = *F.getItems(n);
-        IniWriteBool(R, "AndFlag", X.AndFlag());
-        WriteText(R, "TaskFldXL", X.getTaskFld());
-        WriteText(R, "TaskFldDescXL", X.getTaskFldDesc());
-        IniWriteString(R, "FilterOperator", TklDSFx::FilterOperatorToText(X.FilterOperator()));
-        WriteText(R, "TaskFldValueXL", X.TaskFldValue());
-        Step();
-    }
-}
-
-// ===========================================================================
-// "tovk"
-// ===========================================================================
-void LoadTD_TOVK(TklTD& TD, int Index) { LoadTD(TD, TDSectionTOVK(Index)); }
-
-void LoadPD_TOVK(TklTD& TD, int Index) { LoadPD(TD, TDSectionTOVK(Index)); }
-
-void LoadSCF_TOVK(TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVK(Index) + BS + "SCF";
-    TklSCF& F = *TD.SCF();
-    LoadSCFCommon(F, P);
-    F.setTF_DrivePathFilenameExtn(F.DefaultTF());
-    F.setTF_OpenPassword(QString());
-    F.setTF_ProjectSummaryWS(IniReadString(P, "TF_ProjectSummaryWS", QStringLiteral("Project Summary")));
-    F.setTF_TaskSummaryWS(QStringLiteral("Task Summary"));
-    F.setTF_BaselineSummaryWS(IniReadString(P, "TF_BaselineSummaryWS", QStringLiteral("Baseline Summary")));
-    F.setTF_TargetSummaryWS(IniReadString(P, "TF_TargetSummaryWS", QStringLiteral("Target Summary")));
-    F.setTF_ChartDataWS(IniReadString(P, "TF_ChartDataWS", QStringLiteral("Chart Data")));
-    F.setOF_DrivePathFilenameExtn(IniReadString(P, "OF_DrivePathFilenameExtnXL", F.DefaultOF()));
-}
-
-void LoadSCO_TOVK(TklTD& TD, int Index)
-{
-    const QString P = TDSectionTOVK(Index) + BS + "SCO";
-    TklSCO& O = *TD.SCO();
-    O.setGenerateBL(IniReadBool(P, "GenerateBL", false));
-    O.setGenerateEarlyBL(false);
-    O.setGenerateLateBL(false);
-    O.setGenerateACT(IniReadBool(P, "GenerateACT", false));
-    O.setGenerateTGT(IniReadBool(P, "GenerateTGT", false));
-    O.setGenerateEarlyTGT(false);
-    O.setGenerateLateTGT(false);
-    O.setGeneratePSC(false);
-    O.setGeneratePHG(false);
-    O.setGenerateTPD(false);
-    O.setCutOffDate(IniReadInteger(P, "CutOffDate", DayNumber(TklSCO::Today())));
-    O.setGraphMH(IniReadBool(P, "GraphMH", false));
-    O.setMHQty(TklSCO::TextToQty(IniReadString(P, "MHQty", "TaskTotal")));
-    O.setMHPPPD(8);
-    O.setGraphCost(IniReadBool(P, "GraphCost", false));
-    O.setCostQty(TklSCO::TextToQty(IniReadString(P, "CostQty", "TaskTotal")));
-}
-
-void LoadDSM_TOVK(TklTD& TD, int Index, const TStep& Step)
-{
-    TklDSM& M = *TD.DSM();
-    M.Reset();
-    const QString P = TDSectionTOVK(Index) + BS + "DSM" + BS + "DSMx_";
-    for (int k = 1; k <= 9; ++k) {
-        const QString R = P + Num(k);
-        TklDSMx& X = *M.getItems(OlderMapRows[k - 1]);
-        X.setTaskFld(IniReadString(R, "TaskFldXL", QString()));
-        X.setTaskFldDesc(IniReadString(R, "TaskFldDescXL", QString()));
-        X.setTaskFldRequired(IniReadBool(R, "TaskFldRequired", false));
-        Step();
-    }
-}
-
-int LoadDSF_TOVK(TklTD& TD, int Index, const TStep& Step) { return LoadDSF(TD, TDSectionTOVK(Index), Step); }
 
 // ===========================================================================
 // "tov"
@@ -345,35 +192,24 @@ void LoadSCF_TOV(TklTD& TD, int Index)
 {
     const QString P = QLatin1String(ProductTOV) + "\\SCFs\\SCF" + Num(Index);
     TklSCF& F = *TD.SCF();
+    // What the first edition does not hold keeps its default.
+    SetPartDefaults(TD, TTDPart::SCF);
     F.setDSF_DrivePathFilenameExtn(IniReadString(P, "XLsFilePath", QString()));
     F.setDSF_OpenPassword(IniReadString(P, "XLsOpenPwd", QString()));
     F.setDSF_TaskWS(IniReadString(P, "XLsWS", QStringLiteral("Task_Table1")));
     F.setOF_DrivePathFilenameExtn(IniReadString(P, "XLdFilePath", F.DefaultOF()));
-    F.setDSF_THR(1);
-    F.setTF_DrivePathFilenameExtn(F.DefaultTF());
-    F.setTF_OpenPassword(QString());
-    F.setTF_ProjectSummaryWS(QStringLiteral("Project Summary"));
-    F.setTF_TaskSummaryWS(QStringLiteral("Task Summary"));
-    F.setTF_BaselineSummaryWS(QStringLiteral("Baseline Summary"));
-    F.setTF_TargetSummaryWS(QStringLiteral("Target Summary"));
-    F.setTF_ChartDataWS(QStringLiteral("Chart Data"));
 }
 
 void LoadSCO_TOV(TklTD& TD, int Index)
 {
     const QString P = QLatin1String(ProductTOV) + "\\SCOs\\SCO" + Num(Index);
     TklSCO& O = *TD.SCO();
+    // What the first edition does not hold keeps its default.
+    SetPartDefaults(TD, TTDPart::SCO);
     O.setGenerateBL(TOVWordToBool(IniReadString(P, "DataBL", "FALSE")));
     const bool Actual = TOVWordToBool(IniReadString(P, "DataACT", "FALSE"));
     O.setGenerateACT(Actual);
     O.setGenerateTGT(Actual);
-    O.setGenerateEarlyBL(false);
-    O.setGenerateLateBL(false);
-    O.setGenerateEarlyTGT(false);
-    O.setGenerateLateTGT(false);
-    O.setGeneratePSC(false);
-    O.setGeneratePHG(false);
-    O.setGenerateTPD(false);
 
     // The date as text in the user's locale; text that is no date gives today.
     double Date = TklSCO::Today();
@@ -390,7 +226,6 @@ void LoadSCO_TOV(TklTD& TD, int Index)
         return UpperAZ(Trim(Text)) == QLatin1String("EXPENDED") ? QtyExpendedToDate : QtyTaskTotal;
     };
     O.setMHQty(Qty(IniReadString(P, "ActMH", "TOTAL")));
-    O.setMHPPPD(8);
     O.setGraphCost(TOVWordToBool(IniReadString(P, "DataCOST", "FALSE")));
     O.setCostQty(Qty(IniReadString(P, "ActCOST", "TOTAL")));
 }
@@ -440,28 +275,8 @@ int LoadDSF_TOV(TklTD& TD, int Index, const TStep& Step)
 int LoadDefinition(TDFFormat Format, TklTD& TD, int Index, const TStep& Step)
 {
     switch (Format) {
-    case TDFFormat::TOVX:
-        LoadTD_TOVX(TD, Index);
-        Step();
-        LoadPD_TOVX(TD, Index);
-        Step();
-        LoadSCF_TOVX(TD, Index);
-        Step();
-        LoadSCO_TOVX(TD, Index);
-        Step();
-        LoadDSM_TOVX(TD, Index, Step);
-        return LoadDSF_TOVX(TD, Index, Step);
-    case TDFFormat::TOVK:
-        LoadTD_TOVK(TD, Index);
-        Step();
-        LoadPD_TOVK(TD, Index);
-        Step();
-        LoadSCF_TOVK(TD, Index);
-        Step();
-        LoadSCO_TOVK(TD, Index);
-        Step();
-        LoadDSM_TOVK(TD, Index, Step);
-        return LoadDSF_TOVK(TD, Index, Step);
+    case TDFFormat::TOVX: return LoadShared(TD, TDSectionTOVX(Index), false, Step);
+    case TDFFormat::TOVK: return LoadShared(TD, TDSectionTOVK(Index), true, Step);
     case TDFFormat::TOV:
         LoadTD_TOV(TD, Index);
         Step();
@@ -480,16 +295,22 @@ int LoadDefinition(TDFFormat Format, TklTD& TD, int Index, const TStep& Step)
 
 void SaveDefinition(const TklTD& TD, int Index, const TStep& Step)
 {
-    SaveTD_TOVX(TD, Index);
-    Step();
-    SavePD_TOVX(TD, Index);
-    Step();
-    SaveSCF_TOVX(TD, Index);
-    Step();
-    SaveSCO_TOVX(TD, Index);
-    Step();
-    SaveDSM_TOVX(TD, Index, Step);
-    SaveDSF_TOVX(TD, Index, Step);
+    const QString Root = TDSectionTOVX(Index);
+    for (const TTDPart Part : {TTDPart::TD, TTDPart::PD, TTDPart::SCF, TTDPart::SCO}) {
+        SavePart(TD, Root, Part, 0);
+        Step();
+    }
+    IniWriteInteger(Root + BS + "DSM", "DSMxCount", TklDSM::RowCount);
+    for (int n = 1; n <= TklDSM::RowCount; ++n) {
+        SavePart(TD, Root, TTDPart::MapRow, n);
+        Step();
+    }
+    IniWriteInteger(TDPartSection(Root, TTDPart::DSF, 0), "DSFxCount", TD.DSF()->Count());
+    SavePart(TD, Root, TTDPart::DSF, 0);
+    for (int n = 1; n <= TD.DSF()->Count(); ++n) {
+        SavePart(TD, Root, TTDPart::FilterRow, n);
+        Step();
+    }
 }
 
 // ===========================================================================

@@ -10,7 +10,7 @@
 //
 // Definitions are numbered from 1 in the section names; Step is called once
 // per progress step (after the description, the project details, the S curve
-// files and the options, and once per map or filter row).
+// files and the options, and once per map or filter row read or written).
 #include "model/klDF.h"
 
 #include <QString>
@@ -44,29 +44,9 @@ QString TDSectionTOVX(int Index);
 QString TDSectionTOVK(int Index);
 QString TDSectionTOV(int Index);
 
-// --- ".tovx" readers and writers of the parts of a definition ------------
-void LoadTD_TOVX(TklTD& TD, int Index);
-void LoadPD_TOVX(TklTD& TD, int Index);
-void LoadSCF_TOVX(TklTD& TD, int Index);
-void LoadSCO_TOVX(TklTD& TD, int Index);
-void LoadDSM_TOVX(TklTD& TD, int Index, const TStep& Step);
-// Answers the row count the file gives (negative counts as 0), which may
-// exceed the rows read.
-int LoadDSF_TOVX(TklTD& TD, int Index, const TStep& Step);
-void SaveTD_TOVX(const TklTD& TD, int Index);
-void SavePD_TOVX(const TklTD& TD, int Index);
-void SaveSCF_TOVX(const TklTD& TD, int Index);
-void SaveSCO_TOVX(const TklTD& TD, int Index);
-void SaveDSM_TOVX(const TklTD& TD, int Index, const TStep& Step);
-void SaveDSF_TOVX(const TklTD& TD, int Index, const TStep& Step);
-
-// --- "tovk" readers ---------------------------------------------------------
-void LoadTD_TOVK(TklTD& TD, int Index);
-void LoadPD_TOVK(TklTD& TD, int Index);
-void LoadSCF_TOVK(TklTD& TD, int Index);
-void LoadSCO_TOVK(TklTD& TD, int Index);
-void LoadDSM_TOVK(TklTD& TD, int Index, const TStep& Step);
-int LoadDSF_TOVK(TklTD& TD, int Index, const TStep& Step);
+// This edition's and the older edition's files share their keys: both are
+// read, and this edition's is written, from the one table of a definition's
+// fields (model/klTDField.h).
 
 // --- "tov" readers ------------------------------------------------------------
 void LoadTD_TOV(TklTD& TD, int Index);

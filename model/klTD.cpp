@@ -11,6 +11,7 @@
 #include "model/klPD.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
+#include "model/klTDField.h"
 
 #include <algorithm>
 
@@ -367,73 +368,13 @@ int TklTDs::Add()
 
 void TklTDs::CopyTD(const TklTD& Src, TklTD& Dst)
 {
-    Dst.setDescription(Src.getDescription());
-
-    const TklPD& sPD = *Src.PD();
-    TklPD& dPD = *Dst.PD();
-    dPD.setProjectTitle(sPD.getProjectTitle());
-    dPD.setProjectNumber(sPD.getProjectNumber());
-    dPD.setProjectClient(sPD.getProjectClient());
-
-    const TklSCF& sSCF = *Src.SCF();
-    TklSCF& dSCF = *Dst.SCF();
-    dSCF.setDSF_DrivePathFilenameExtn(sSCF.getDSF_DrivePathFilenameExtn());
-    dSCF.setDSF_OpenPassword(sSCF.getDSF_OpenPassword());
-    dSCF.setDSF_TaskWS(sSCF.DSF_TaskWS());
-    dSCF.setDSF_THR(sSCF.DSF_THR());
-    dSCF.setTF_DrivePathFilenameExtn(sSCF.getTF_DrivePathFilenameExtn());
-    dSCF.setTF_OpenPassword(sSCF.getTF_OpenPassword());
-    dSCF.setTF_ProjectSummaryWS(sSCF.TF_ProjectSummaryWS());
-    dSCF.setTF_TaskSummaryWS(sSCF.TF_TaskSummaryWS());
-    dSCF.setTF_BaselineSummaryWS(sSCF.TF_BaselineSummaryWS());
-    dSCF.setTF_TargetSummaryWS(sSCF.TF_TargetSummaryWS());
-    dSCF.setTF_ChartDataWS(sSCF.TF_ChartDataWS());
-    dSCF.setOF_DrivePathFilenameExtn(sSCF.getOF_DrivePathFilenameExtn());
-
-    const TklSCO& sSCO = *Src.SCO();
-    TklSCO& dSCO = *Dst.SCO();
-    dSCO.setGenerateBL(sSCO.GenerateBL());
-    dSCO.setGenerateEarlyBL(sSCO.GenerateEarlyBL());
-    dSCO.setGenerateLateBL(sSCO.GenerateLateBL());
-    dSCO.setGenerateACT(sSCO.GenerateACT());
-    dSCO.setGenerateTGT(sSCO.GenerateTGT());
-    dSCO.setGenerateEarlyTGT(sSCO.GenerateEarlyTGT());
-    dSCO.setGenerateLateTGT(sSCO.GenerateLateTGT());
-    dSCO.setGeneratePSC(sSCO.GeneratePSC());
-    dSCO.setGeneratePHG(sSCO.GeneratePHG());
-    dSCO.setGenerateTPD(sSCO.GenerateTPD());
-    dSCO.setCutOffDate(sSCO.CutOffDate());
-    dSCO.setGraphMH(sSCO.GraphMH());
-    dSCO.setMHQty(sSCO.MHQty());
-    dSCO.setMHPPPD(sSCO.MHPPPD());
-    dSCO.setGraphCost(sSCO.GraphCost());
-    dSCO.setCostQty(sSCO.CostQty());
-
-    const TklDSM& sDSM = *Src.DSM();
-    TklDSM& dDSM = *Dst.DSM();
-    for (int r = 1; r <= sDSM.Count() && r <= dDSM.Count(); ++r) {
-        const TklDSMx& s = *sDSM.getItems(r);
-        TklDSMx& d = *dDSM.getItems(r);
-        d.setTaskFld(s.getTaskFld());
-        d.setTaskFldDesc(s.getTaskFldDesc());
-        d.setTaskFldRequired(s.TaskFldRequired());
-    }
-
-    // The target ends with exactly the source's filter rows.
-    const TklDSF& sDSF = *Src.DSF();
-    TklDSF& dDSF = *Dst.DSF();
-    dDSF.setEnabled(sDSF.Enabled());
-    dDSF.Clear();
-    for (int j = 1; j <= sDSF.Count(); ++j) {
-        dDSF.Add();
-        const TklDSFx& s = *sDSF.getItems(j);
-        TklDSFx& d = *dDSF.getItems(j);
-        d.setAndFlag(s.AndFlag());
-        d.setTaskFld(s.getTaskFld());
-        d.setTaskFldDesc(s.getTaskFldDesc());
-        d.setFilterOperator(s.FilterOperator());
-        d.setTaskFldValue(s.TaskFldValue());
-    }
+    // The target ends with exactly the source's filter rows; then every stored
+    // field goes through its setter.
+    TklDSF& DstDSF = *Dst.DSF();
+    DstDSF.Clear();
+    while (DstDSF.Count() < Src.DSF()->Count())
+        DstDSF.Add();
+    ForEachTDField(Src, [&Src, &Dst](const TTDField& F, int Row) { F.Set(Dst, Row, F.Get(Src, Row)); });
 }
 
 void TklTDs::Delete(int Index)
