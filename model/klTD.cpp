@@ -18,6 +18,37 @@
 namespace {
 constexpr int MaxDescLength = 255;
 
+// Half a surrogate pair without its other half (from a damaged file) is no
+// character: it can be neither shown nor written back. Every text field of
+// definition Index that holds one is listed with the code of each such
+// character, which is replaced by "?" as a save would write it.
+void ReplaceUnreadableCharacters(int Index, TklTD& TD)
+{
+    ForEachTDField(TD, [Index, &TD](const TTDField& F, int Row) {
+        if (F.Form != TFieldForm::Text)
+            return;
+        QString V = std::get<QString>(F.Get(TD, Row));
+        QStringList Codes;
+        for (qsizetype c = 0; c < V.size(); ++c) {
+            const QChar Ch = V.at(c);
+            if (Ch.isHighSurrogate() && c + 1 < V.size() && V.at(c + 1).isLowSurrogate()) {
+                ++c;
+                continue;
+            }
+            if (Ch.isSurrogate()) {
+                Codes << QStringLiteral("U+%1").arg(Ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+                V[c] = QLatin1Char('?');
+            }
+        }
+        if (Codes.isEmpty())
+            return;
+        const QString Label = TDFieldLabel(TD, F, Row);
+        objDV->AddDFVErr(Index, Label, Format(getUIT(1660), {Label, Codes.join(QStringLiteral(", "))}));
+        F.Set(TD, Row, V);
+        MarkDFModified();
+    });
+}
+
 // The user preference ImportTaskFldValueCount (0..5): the number of sample
 // values read below the header row for each column; its default (3) before
 // the preferences object exists.
@@ -421,6 +452,7 @@ void TklTDs::ValidateAll(bool Rebase)
 
     for (int i = 1; i <= FCount; ++i) {
         TklTD& TD = *FItems[i];
+        ReplaceUnreadableCharacters(i, TD);
         const QString Label = Format(getUIT(1496), {i});
         const QString Desc = TD.getDescription();
         if (objDV->CheckTDDescDefined(i, Label, Desc)) {

@@ -143,3 +143,52 @@ TEST_F(DFRepairTest, RepairedFileSavedAndReopenedOpensClean)
     EXPECT_FALSE(df.Modified());
     EXPECT_EQ(Texts(*tds.getItems(1)), Repaired);
 }
+
+TEST_F(DFRepairTest, LoneSurrogatesAreListedAsUnreadableAndReplaced)
+{
+    // A UTF-16 file with half a surrogate pair in three fields, and a whole
+    // pair that stays as it is.
+    const QChar High(0xD83D), Low(0xDE00);
+    const QString Pair = QString(High) + Low;
+    QString T = "[Kelo TOV Vyn]\nApplication=Kelo TOV Vyn: Tovmaker\nVersion=" + QStringLiteral(KL_VERSION)
+                + "\nTD_Count=1\n[Kelo TOV Vyn\\TD_1]\nDescription=Plan " + High + " A " + Pair
+                + "\n[Kelo TOV Vyn\\TD_1\\SCF]\nDSF_OpenPasswordXL=pw" + Low
+                + "\n[Kelo TOV Vyn\\TD_1\\DSF]\nDSFxCount=1\n[Kelo TOV Vyn\\TD_1\\DSF\\DSFx_1]\nTaskFldXL=C"
+                + "\nTaskFldValueXL=" + Low + High + "x\n";
+    T.replace("\n", "\r\n");
+    QByteArray Bytes("\xFF\xFE");
+    for (const QChar c : T)
+        Bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const QString Path = dir.file("Surrogates.tovx");
+    WriteBytes(Path, Bytes);
+
+    ASSERT_TRUE(df.Open(Path, false));
+    ASSERT_EQ(tds.Count(), 1);
+    const struct {
+        const char* field;
+        const char* details;
+    } expected[] = {
+        {"TOV Definition Description",
+         "The TOV Definition Description contains the following illegal characters: U+D83D"},
+        {"Data Source File Open Password",
+         "The Data Source File Open Password contains the following illegal characters: U+DE00"},
+        {"ID [1] Task Field Value",
+         "The ID [1] Task Field Value contains the following illegal characters: U+DE00, U+D83D"},
+    };
+    ASSERT_EQ(dv.DFVErrCount(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(dv.getDFVErrFld(i), expected[i - 1].field);
+        EXPECT_EQ(dv.getDFVErrDetails(i), expected[i - 1].details);
+    }
+    EXPECT_TRUE(df.Modified());
+    const TklTD& TD = *tds.getItems(1);
+    EXPECT_EQ(TD.getDescription(), "Plan ? A " + Pair);
+    EXPECT_EQ(TD.SCF()->getDSF_OpenPassword(), "pw?");
+    EXPECT_EQ(TD.DSF()->getItems(1)->TaskFldValue(), "??x");
+    const auto Repaired = Texts(TD);
+
+    ASSERT_TRUE(SaveAndReopen("Surrogates.tovx"));
+    EXPECT_EQ(dv.DFVErrCount(), 0);
+    EXPECT_FALSE(df.Modified());
+    EXPECT_EQ(Texts(*tds.getItems(1)), Repaired);
+}
