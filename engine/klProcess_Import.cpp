@@ -149,6 +149,7 @@ bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& P
             if (!found)
                 return;
             Step([&] {
+                PollCancel();
                 std::vector<QString> values(static_cast<size_t>(n) + 1);
                 for (int i = 1; i <= n; ++i)
                     values[static_cast<size_t>(i)] = td->getVL_TaskFldValue(List, i);

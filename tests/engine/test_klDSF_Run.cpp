@@ -267,3 +267,130 @@ TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
     EXPECT_FALSE(td->getVL_Loaded(1));
     EXPECT_EQ(LiveChildren(), 0);
 }
+
+// The reading step on its own: the task table a run works on.
+TEST_F(TaskRuns, TaskTableHoldsTextsNumbersAndEmptyTasks)
+{
+    MakeTasks({QStringLiteral("Tasks"),
+               {{T("ID"), T("Name"), T("Start"), T("Finish"), T("Done"), T("Cost")},
+                {T("T1"), T("a"), Cell::Date("2014-01-06"), Cell::Date("2014-01-10"), Cell::Pct(0.5), T("1,234.50")},
+                {T("T2"), T("b"), T("  "), T(""), T(""), T("")},
+                {T("T3"), T("c"), T("soon"), Cell::Date("2014-01-10"), Cell::Num(0.25), T("none")}},
+               {},
+               {}});
+    BaselineWithCost();
+    td->SCO()->setGenerateEarlyBL(true); // rows 5 and 6 read an empty column
+    td->SCO()->setGenerateACT(true);
+    Map(DSMRow::Start, "C");
+    Map(DSMRow::Finish, "D");
+    Map(DSMRow::PctComplete, "E");
+    Map(DSMRow::Cost, "F");
+    Map(DSMRow::BLEarlyStart, "H");
+    Map(DSMRow::BLEarlyFinish, "H");
+    Require();
+    objProcess->InitRun(1);
+    Progress()->show();
+    objXL->OpenXL(false);
+    DialogLog log;
+    ProgressLog progress;
+    objProcess->ReadTasks();
+    objProcess->ApplyDSF(true);
+    EXPECT_EQ(LiveChildren(), 0); // the reading step quits the office
+    const TklTaskTable& t = objProcess->Tasks();
+    ASSERT_EQ(t.TaskCount, 3);
+    EXPECT_EQ(t.TaskRows, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(t.EmptyTask, (std::vector<char>{0, 0, 1, 0}));
+    EXPECT_EQ(t.BLCostValues, (std::vector<double>{0, 1234.5, 0, 0}));
+    EXPECT_EQ(t.PctCompleteValues, (std::vector<double>{0, 0.5, 0, 0.25}));
+    EXPECT_EQ(t.TaskFldTexts[DSMRow::BLStart][3], "soon");
+    EXPECT_TRUE(IsDateText(t.TaskFldTexts[DSMRow::BLStart][1]));
+    EXPECT_TRUE(t.DSFValues.empty()); // the filter is disabled
+    EXPECT_EQ(t.NEFilterTaskCount, 0);
+    EXPECT_EQ(t.EQFilterTaskCount, 3);
+    EXPECT_EQ(t.ProcessedTaskCount, 3);
+    // The empty task is invalid in every generated series and shows no data
+    // there, though its ID is filled.
+    EXPECT_EQ(t.TaskIDsFmt[2], "T2");
+    for (TklSeries s : {srBL, srEarlyBL, srACT})
+        EXPECT_EQ(t.SeriesInvalidCount[s], 1) << s;
+    EXPECT_EQ(t.SeriesInvalidCount[srLateBL], 0);
+    const TklTaskStatusRow& empty = t.TaskStatus[2];
+    EXPECT_EQ(empty[1], tsfvtUndefined);
+    EXPECT_EQ(empty[4], tsfvtNoData); // Baseline Early
+    EXPECT_EQ(empty[5], tsfvtNoData); // Baseline
+    EXPECT_EQ(empty[6], tsfvtNA);     // Baseline Late is not generated
+    EXPECT_EQ(empty[7], tsfvtNoData); // Actual
+    EXPECT_EQ(empty[11], tsfvtUndefined);
+    EXPECT_EQ(empty[17], tsfvtUndefined);
+    EXPECT_EQ(t.TaskStatus[1][2], tsfvtData);
+    EXPECT_EQ(t.TaskStatus[1][5], tsfvtNA);
+    // Open, initialise, the map's columns, close, quit.
+    EXPECT_EQ(progress.Steps, 5);
+    EXPECT_TRUE(progress.Lines.filter("Extracting Data Source Map Task Field Values: 9 of 9... Complete.").size() == 1)
+        << progress.Lines.join("\n").toStdString();
+    objProcess->FreeRunArrays();
+    EXPECT_TRUE(objProcess->Tasks().TaskRows.empty());
+}
+
+// The fixed plans equal the steps the entry points list.
+TEST_F(TaskRuns, FixedPlansMatchTheListedSteps)
+{
+    MakeWorkbooks();
+    BaselineWithCost();
+    AddCriterion(true, "A", FilterOp::IsNotBlank, QString());
+    const QString path = dir.file(QStringLiteral("tasks.xlsx"));
+    td->setVL_Count(1);
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+        int steps;
+    } cases[] = {
+        {"filter preview", [] { return objProcess->DSFPreview(1); }, 9},
+        {"worksheet names", [&] { return objProcess->ExtractWSNames("Data Source File", path, QString(), 1); }, 5},
+        {"task fields",
+         [&] {
+             return objProcess->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks", "", 1);
+         },
+         7},
+        {"field values",
+         [&] {
+             return objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+                                                     "A", 1, "", 1);
+         },
+         8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogLog log;
+        ProgressLog progress;
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(progress.Total, c.steps);
+        EXPECT_EQ(progress.Steps, c.steps);
+        EXPECT_TRUE(log.Shown.empty());
+    }
+}
+
+TEST_F(TaskRuns, CancelAtAnyStepOfTheValueImportResetsTheValueLists)
+{
+    Sheet tasks{QStringLiteral("Tasks"), {{T("ID"), T("Kind")}}, {}, {}};
+    for (int i = 0; i < 400; ++i)
+        tasks.Rows.push_back({T("x"), T(QStringLiteral("Kind %1").arg(i % 7))});
+    MakeTasks(tasks);
+    const QString path = dir.file(QStringLiteral("tasks.xlsx"));
+    td->setVL_Count(1);
+    const QStringList expected{"Unable to import Task Field Values from the Data Source File.", "", getUIT(2313), ""};
+    for (int step = 1; step <= 8; ++step) {
+        SCOPED_TRACE(step);
+        td->setVL_Count(1);
+        td->setVL_Loaded(1, true);
+        CancelAtStep(step);
+        DialogLog log;
+        EXPECT_FALSE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+                                                      "B", 1, "", 1));
+        ASSERT_EQ(log.IDs(), QStringList{"UP041"});
+        EXPECT_EQ(log.Shown[0].Lines, expected);
+        EXPECT_FALSE(td->getVL_Loaded(1));
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+    NoCancelHook();
+}
