@@ -63,16 +63,39 @@ void TklProcess::SetLineFormats(int StepCount)
     }
 }
 
-// The early and late variants count only with their series.
+namespace {
+
+// The options of a plan as counts of 0 or 1 (P: 0 to 2); the early and late
+// variants count only with their series; F is the filter's Enabled flag.
+struct TPlanFlags {
+    int bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f;
+};
+
+TPlanFlags PlanFlags(const TklRunSnapshot& r, bool FilterEnabled)
+{
+    return {Flag(r.GenerateBL),
+            Flag(r.GenerateBL && r.GenerateEarlyBL),
+            Flag(r.GenerateBL && r.GenerateLateBL),
+            Flag(r.GenerateACT),
+            Flag(r.GenerateTGT),
+            Flag(r.GenerateTGT && r.GenerateEarlyTGT),
+            Flag(r.GenerateTGT && r.GenerateLateTGT),
+            Flag(r.GraphMH),
+            Flag(r.GraphCost),
+            Flag(r.GenerateTPD),
+            Flag(r.GeneratePSC) + Flag(r.GeneratePHG),
+            Flag(FilterEnabled)};
+}
+
+} // namespace
+
 int TklProcess::PreviewStepCount()
 {
     PollCancel();
-    const TklRunSnapshot& r = m_run;
-    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
-              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
-              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT),
-              mh = Flag(r.GraphMH), c = Flag(r.GraphCost);
-    int n = 20 + 2 * Flag(TD()->DSF()->Enabled());
+    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, TD()->DSF()->Enabled());
+    (void)d;
+    (void)p;
+    int n = 20 + 2 * f;
     if (bl)
         n += 2 + 2 * Flag(act || tgt) + 2 * ebl + 2 * lbl + mh * 4 * (1 + ebl + lbl) + c * 3 * (1 + ebl + lbl);
     if (act)
@@ -85,13 +108,8 @@ int TklProcess::PreviewStepCount()
 int TklProcess::ProcessStepCount()
 {
     PollCancel();
-    const TklRunSnapshot& r = m_run;
-    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
-              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
-              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT),
-              mh = Flag(r.GraphMH), c = Flag(r.GraphCost), d = Flag(r.GenerateTPD),
-              p = Flag(r.GeneratePSC) + Flag(r.GeneratePHG);
-    int n = 51 + 2 * Flag(TD()->DSF()->Enabled());
+    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, TD()->DSF()->Enabled());
+    int n = 51 + 2 * f;
     if (bl) {
         const int s = 1 + ebl + lbl + tgt + etgt + ltgt;
         n += 2 + 2 * Flag(act || tgt) + d + (2 + d) * ebl + (2 + d) * lbl + mh * (4 * (1 + ebl + lbl) + p * s)
@@ -110,11 +128,8 @@ int TklProcess::ProcessStepCount()
 int TklProcess::DatePreviewStepCount()
 {
     PollCancel();
-    const TklRunSnapshot& r = m_run;
-    const int bl = Flag(r.GenerateBL), ebl = Flag(r.GenerateBL && r.GenerateEarlyBL),
-              lbl = Flag(r.GenerateBL && r.GenerateLateBL), act = Flag(r.GenerateACT), tgt = Flag(r.GenerateTGT),
-              etgt = Flag(r.GenerateTGT && r.GenerateEarlyTGT), ltgt = Flag(r.GenerateTGT && r.GenerateLateTGT);
-    return 10 + 2 * Flag(TD()->DSF()->Enabled()) + 2 * (bl * (1 + ebl + lbl) + act + tgt * (1 + etgt + ltgt));
+    const TPlanFlags o = PlanFlags(m_run, TD()->DSF()->Enabled());
+    return 10 + 2 * o.f + 2 * (o.bl * (1 + o.ebl + o.lbl) + o.act + o.tgt * (1 + o.etgt + o.ltgt));
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,28 @@ bool AskOverwrite(const QString& MsgID, const QString& F, const QString& P, cons
 
 // Whether the output checks ask: the preferences, true without them.
 bool PromptOnCreateOFFolder() { return objUP ? objUP->PromptOnCreateOFFolder() : true; }
+
+// The folder check of file F in folder Q (label D): true when the folder
+// exists or has just been created. The output version (Output) asks only
+// while its preference says so, offers the check box that switches the
+// question off and stores the preferences after the question.
+bool CheckFolder(const QString& MsgID, const QString& F, const QString& D, const QString& Q, bool Output)
+{
+    TklProcess::PollCancel();
+    if (FolderExists(D, Q))
+        return true;
+    if (!Output || PromptOnCreateOFFolder()) {
+        bool ticked = false;
+        const bool yes = AskCreateFolder(MsgID, F, D, Q, Output ? getUIT(443) : QString(), &ticked);
+        if (Output && objUP) {
+            objUP->setPromptOnCreateOFFolder(!ticked);
+            objUP->Save();
+        }
+        if (!yes)
+            return false;
+    }
+    return ForceFolder(D, Q);
+}
 bool PromptOnOverwriteOF() { return objUP ? objUP->PromptOnOverwriteOF() : true; }
 
 // The four refusals of the check sequence.
@@ -269,25 +291,7 @@ bool TklProcess::CheckOFFolder()
 {
     const TklRunSnapshot& r = m_run;
     bool result = false;
-    Step([&] {
-        PollCancel();
-        if (FolderExists(r.OF_DrivePathLabel, r.OF_DrivePath)) {
-            result = true;
-            return;
-        }
-        if (PromptOnCreateOFFolder()) {
-            bool ticked = false;
-            const bool yes = AskCreateFolder(QStringLiteral("UP026"), r.OF_Label, r.OF_DrivePathLabel,
-                                             r.OF_DrivePath, getUIT(443), &ticked);
-            if (objUP) {
-                objUP->setPromptOnCreateOFFolder(!ticked);
-                objUP->Save();
-            }
-            if (!yes)
-                return;
-        }
-        result = ForceFolder(r.OF_DrivePathLabel, r.OF_DrivePath);
-    });
+    Step([&] { result = CheckFolder(QStringLiteral("UP026"), r.OF_Label, r.OF_DrivePathLabel, r.OF_DrivePath, true); });
     return result;
 }
 
@@ -295,16 +299,7 @@ bool TklProcess::CheckTFFolder(const QString& Path)
 {
     const TklRunSnapshot& r = m_run;
     bool result = false;
-    Step([&] {
-        PollCancel();
-        if (FolderExists(r.TF_DrivePathLabel, Path)) {
-            result = true;
-            return;
-        }
-        if (!AskCreateFolder(QStringLiteral("UP029"), r.TF_Label, r.TF_DrivePathLabel, Path, QString(), nullptr))
-            return;
-        result = ForceFolder(r.TF_DrivePathLabel, Path);
-    });
+    Step([&] { result = CheckFolder(QStringLiteral("UP029"), r.TF_Label, r.TF_DrivePathLabel, Path, false); });
     return result;
 }
 

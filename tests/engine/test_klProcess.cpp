@@ -314,3 +314,37 @@ TEST_F(OutputChecks, MissingFolderIsCreatedOnYesOrWithoutPrompt)
     EXPECT_EQ(log.IDs(), QStringList{"UP004"});
     EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("new/sub"))).isDir());
 }
+
+TEST_F(OutputChecks, TemplateFileChecksAskWithoutCheckBoxOrPreferences)
+{
+    objUP->setPromptOnOverwriteOF(false);
+    objUP->setPromptOnCreateOFFolder(false);
+    objProcess->InitRun(1);
+    const QString tf = dir.file(QStringLiteral("new/template.xlsx"));
+    {
+        DialogLog log;
+        log.Answers = {{mrNo, false}};
+        const QString message = [&] {
+            try {
+                objProcess->CheckTFFile(tf);
+            } catch (const Exception& e) {
+                return e.Message;
+            }
+            return QString();
+        }();
+        EXPECT_EQ(log.IDs(), QStringList{"UP029"});
+        EXPECT_TRUE(message.startsWith("The following Template File Folder does not exist."));
+    }
+    DialogLog log;
+    log.Answers = {{mrYes, false}};
+    objProcess->CheckTFFile(tf); // the folder is created on Yes
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("new"))).isDir());
+    QFile f(tf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    log.Answers = {{mrNo, false}};
+    EXPECT_THROW(objProcess->CheckTFFile(tf), Exception);
+    EXPECT_EQ(log.IDs(), (QStringList{"UP029", "UP031"}));
+    EXPECT_EQ(log.Shown.back().Lines.first(), "The following Template File already exists.");
+    EXPECT_FALSE(StdDlg()->CB_StdDlg->isVisibleTo(StdDlg()));
+}
