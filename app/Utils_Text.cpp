@@ -1,5 +1,6 @@
 #include "app/Utils_Text.h"
 
+#include "app/klClock.h"
 #include "app/klModal.h"
 #include "app/klUIL.h"
 
@@ -537,7 +538,7 @@ bool parseDatePart(const QString& s, const TFormatSettings& st, QDate& date)
             m = mm;
         }
     }
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = CurrentDate().year();
     if (monthIndex >= 0) {
         // A month name: the other fields are the day and (optionally) the year.
         if (nums.size() == 1) {

@@ -1,4 +1,5 @@
 #include "app/klClock.h"
+#include "app/Utils_Text.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -21,4 +22,12 @@ TEST(ClockTest, FixedDateHoldsUntilItsGuardEnds)
     // The system clock again (a test run across midnight may see the next day).
     EXPECT_LE(Before.daysTo(CurrentDate()), 1);
     EXPECT_GE(Before.daysTo(CurrentDate()), 0);
+}
+
+TEST(ClockTest, DateTextWithoutAYearTakesTheClocksYear)
+{
+    const TklFixedDate Fixed(QDate(2031, 7, 1));
+    QDateTime DT;
+    ASSERT_TRUE(TryTextToDateTime(QStringLiteral("14-Mar"), UserFormatSettings(), DT));
+    EXPECT_EQ(DT.date(), QDate(2031, 3, 14));
 }
