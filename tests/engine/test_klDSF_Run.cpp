@@ -133,6 +133,12 @@ TEST_F(TaskRuns, EveryRowIsReadWithItsDisplayedTexts)
                 {7}};
     MakeTasks(tasks);
     BaselineWithCost();
+    td->SCO()->setGenerateACT(true);
+    Map(DSMRow::Start, "C");
+    Map(DSMRow::Finish, "D");
+    Map(DSMRow::Cost, "F");
+    Map(DSMRow::PctComplete, "E");
+    Require();
     AddCriterion(true, "E", FilterOp::Equals, QStringLiteral("50%"), "Done");
     AddCriterion(false, "G", FilterOp::Equals, QStringLiteral("KEEP"));
     DialogLog log;
@@ -146,7 +152,9 @@ TEST_F(TaskRuns, EveryRowIsReadWithItsDisplayedTexts)
     EXPECT_EQ(d.TasksNEFilter, " 1 ");
     EXPECT_EQ(d.TasksNEFilterFontColor, clRed);
     EXPECT_EQ(d.TasksEQFilter, " 3 ");
-    ASSERT_EQ(d.Cols.size(), 9u); // row, result, 2 criteria, ID, name, start, finish, cost
+    // Row, result, 2 criteria, ID, name, then the required rows in map order:
+    // Baseline start, finish, cost, start, finish, cost, % complete.
+    ASSERT_EQ(d.Cols.size(), 13u);
     EXPECT_EQ(Column(1), (QStringList{" 2 ", " 3 ", " 4 ", " 5 "}));
     EXPECT_EQ(Column(2), (QStringList{"  ", "  ", " <> Filter ", "  "}));
     EXPECT_EQ(d.Rows[3].ResultBackColor, clRed);
@@ -161,6 +169,9 @@ TEST_F(TaskRuns, EveryRowIsReadWithItsDisplayedTexts)
     EXPECT_EQ(Column(7), (QStringList{" 06-Jan-2014 ", "  ", " 01-Feb-2014 ", " 03-Mar-2014 "}));
     EXPECT_EQ(Column(9), (QStringList{" 1,234.50 ", "  ", " 10.00 ", " 7.00 "}));
     EXPECT_EQ(d.Cols[8].HorAlign, haRight);
+    EXPECT_EQ(d.Cols[6].HorAlign, haLeft);
+    EXPECT_EQ(Column(13), (QStringList{" 50.00% ", "  ", " 100.00% ", " 25.00% "}));
+    EXPECT_EQ(d.Cols[12].Header, td->DSM()->getItems(DSMRow::PctComplete)->Caption());
     EXPECT_EQ(LiveChildren(), 0);
 }
 
