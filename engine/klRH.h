@@ -4,6 +4,7 @@
 // of the five report worksheets are fixed lists of these items (and of the
 // field items of klRF), filled once at start-up and addressed by fixed index.
 #include "app/Utils.h"
+#include "app/klCellFormat.h"
 
 #include <QString>
 #include <cstdint>
@@ -17,16 +18,7 @@
 // Colours and alignment shared by the layouts and the grids.
 // ---------------------------------------------------------------------------
 
-// A colour as $BBGGRR (blue, green, red), or a system colour (high byte $FF).
-using TColor = std::int32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clSilver = 0xC0C0C0;
-constexpr TColor clWindow = TColor(0xFF000005u);
-constexpr TColor clWindowText = TColor(0xFF000008u);
-constexpr TColor clBtnFace = TColor(0xFF00000Fu);
-
-// Horizontal alignment of a cell (stored as one byte 0, 1, 2).
-enum THorAlign : std::uint8_t { haLeft, haCenter, haRight };
+// TColor, the colour constants and THorAlign live in app/klCellFormat.h.
 
 // A date and time as a day serial number (day 0 is 30-Dec-1899); the layouts
 // hold whole days.
