@@ -7,7 +7,7 @@
 // the two edge helpers turn them into QRect and back.
 #include "controls/klGrid.h"
 
-#include "app/Utils.h"
+#include "app/Utils_UIMetrics.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
