@@ -10,12 +10,6 @@
 #include <QString>
 #include <vector>
 
-// The button text colour of the system.
-constexpr TColor clBtnText = TColor(0xFF000012u);
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clBlue = 0xFF0000;
-constexpr TColor clWhite = 0xFFFFFF;
-
 // One column of the filter preview grid (after the gutter).
 struct TklPreviewCol {
     QString Header;
