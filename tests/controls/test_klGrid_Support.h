@@ -20,6 +20,7 @@ protected:
         grid = new TklGrid(form.get());
         grid->setGeometry(10, 10, 300, 200);
         form->show();
+        form->activateWindow();
         QApplication::processEvents();
         grid->OnColRowChanged = [this](TklGrid*, int c, int r) { colRowChanged.push_back({c, r}); };
         grid->OnSelectCell = [this](TklGrid*, int c, int r) { selected.push_back({c, r}); };

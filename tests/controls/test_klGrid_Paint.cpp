@@ -1,0 +1,229 @@
+// What the grid paints: grabbed images of the widget, the text routine's
+// caret, and the editor controls it places over the current cell.
+#include "tests/controls/test_klGrid_Support.h"
+#include "tests/support/TestSupport.h"
+
+#include <QComboBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+using kltest::GridFixture;
+
+namespace {
+
+class GridPaint : public GridFixture {
+protected:
+    QColor Pixel(const QImage& Image, int X, int Y) { return Image.pixelColor(X, Y); }
+    // The client point in the middle of a data cell.
+    QPoint Centre(int ACol, int ARow)
+    {
+        return grid->CellRectToClient(grid->CalcCellRect(ACol, ARow)).center();
+    }
+    QColor Qc(TColor C) { return ColorToQColor(C); }
+};
+
+TEST_F(GridPaint, WithoutColumnsEverythingIsTheUnusedColour)
+{
+    grid->setUnUsedColor(clRed);
+    grid->SetColCount(0);
+    const QImage image = Grab();
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            ASSERT_EQ(Pixel(image, x, y), Qc(clRed)) << x << "," << y;
+}
+
+TEST_F(GridPaint, ColumnsAreNeverPaintedInTheUnusedColour)
+{
+    grid->setUnUsedColor(clRed);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    const QImage image = Grab();
+    const int right = grid->DataLeft() + 2 * 64;
+    for (int y = grid->DataTop(); y < grid->DataTop() + 3 * 18 - 1; y += 3)
+        for (int x = grid->DataLeft(); x < right; x += 3)
+            ASSERT_NE(Pixel(image, x, y), Qc(clRed)) << x << "," << y;
+    // Right of the last column and below the last row.
+    EXPECT_EQ(Pixel(image, right + 5, 30), Qc(clRed));
+    EXPECT_EQ(Pixel(image, 40, grid->DataTop() + 3 * 18 + 5), Qc(clRed));
+}
+
+TEST_F(GridPaint, WithBothAlternateColoursTheRowColourWins)
+{
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->setColorAlternateCol(true);
+    grid->setColorAlternateRow(true);
+    grid->setAlternateColColor(clYellow);
+    grid->setAlternateRowColor(clLime);
+    const QImage image = Grab();
+    EXPECT_EQ(Pixel(image, Centre(2, 2).x(), Centre(2, 2).y()), Qc(clLime));
+    EXPECT_EQ(Pixel(image, Centre(2, 3).x(), Centre(2, 3).y()), Qc(clYellow));
+    EXPECT_EQ(Pixel(image, Centre(3, 3).x(), Centre(3, 3).y()), Qc(clWindow));
+}
+
+TEST_F(GridPaint, SelectedCellsButNotTheCurrentOneTakeTheSelectionColour)
+{
+    grid->SetColCount(3);
+    grid->setAllowSelectCells(true);
+    grid->setSelectionColor(clBlue);
+    grid->setFocus();
+    grid->ExtendSelection(true);
+    grid->ExtendSelection(true);
+    const QImage image = Grab();
+    EXPECT_EQ(Pixel(image, Centre(1, 1).x(), Centre(1, 1).y()), Qc(clWindow));
+    EXPECT_EQ(Pixel(image, Centre(3, 1).x(), Centre(3, 1).y()), Qc(clBlue));
+    EXPECT_EQ(Pixel(image, Centre(3, 2).x(), Centre(3, 2).y()), Qc(clWindow));
+}
+
+TEST_F(GridPaint, DisabledGridHasItsOwnLookAndNoFrame)
+{
+    grid->SetColCount(3);
+    grid->setCells(2, 2, "text");
+    grid->setSelectionRectColor(clRed);
+    grid->setDisabledColor(clYellow);
+    grid->setDisabledGridLineColor(clBlue);
+    grid->setShowRowIndicator(true);
+    grid->setRowIndicatorColor(clLime);
+    grid->setFocus();
+    QImage image = Grab();
+    const QRect cell = grid->CellRectToClient(grid->CalcCellRect(1, 1));
+    EXPECT_EQ(Pixel(image, cell.x() + 1, cell.center().y()), Qc(clRed)); // the frame
+    EXPECT_EQ(Pixel(image, 5, cell.center().y()), Qc(clLime));          // the row indicator
+
+    grid->setEnabled(false);
+    image = Grab();
+    EXPECT_EQ(Pixel(image, Centre(1, 1).x(), Centre(1, 1).y()), Qc(clYellow));
+    EXPECT_EQ(Pixel(image, cell.x() + 1, cell.center().y()), Qc(clYellow));
+    const QRect second = grid->CellRectToClient(grid->CalcCellRect(2, 1));
+    EXPECT_EQ(Pixel(image, second.x(), second.center().y()), Qc(clBlue));
+    EXPECT_EQ(Pixel(image, 5, cell.center().y()), Qc(clBtnFace));
+    // The text keeps showing, in the disabled font colour.
+    const QRect textCell = grid->CellRectToClient(grid->CalcCellRect(2, 2));
+    bool grayText = false;
+    for (int x = textCell.x() + 4; x < textCell.right() - 4; ++x)
+        for (int y = textCell.y() + 2; y < textCell.bottom() - 2; ++y)
+            grayText = grayText || Pixel(image, x, y) != Qc(clYellow);
+    EXPECT_TRUE(grayText);
+}
+
+TEST_F(GridPaint, TheLastColumnFillsTheRestOrShrinksToOnePixel)
+{
+    grid->SetColCount(3);
+    grid->setOptions({goAutoSizeLastCol});
+    const int rest = grid->ClientWidth() - grid->DataLeft() - 2 * 64;
+    EXPECT_EQ(grid->getColWidths(3), rest);
+    grid->setColWidths(1, 200);
+    grid->setColWidths(2, 200);
+    EXPECT_EQ(grid->getColWidths(3), 1);
+    EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+    grid->setUnUsedColor(clRed);
+    grid->HorzScroll(7);
+    const QImage image = Grab();
+    const QRect last = grid->CellRectToClient(grid->CalcCellRect(3, 1));
+    EXPECT_EQ(last.width(), 2); // one pixel of its own plus the shared border
+    EXPECT_EQ(Pixel(image, grid->ClientWidth() - 1, Centre(1, 1).y()), Qc(clSilver));
+}
+
+TEST_F(GridPaint, HeaderAndHomeAlwaysShowWithoutRows)
+{
+    grid->setUnUsedColor(clRed);
+    grid->setHeaderColor(clYellow);
+    grid->setHomeColor(clLime);
+    grid->SetRowCount(0);
+    const QImage image = Grab();
+    EXPECT_EQ(Pixel(image, grid->DataLeft() + 30, 9), Qc(clYellow));
+    EXPECT_EQ(Pixel(image, 8, 9), Qc(clLime));
+    EXPECT_EQ(Pixel(image, 60, 100), Qc(clRed));
+    grid->setShowHeader(false);
+    EXPECT_EQ(grid->DataTop(), 0);
+}
+
+TEST_F(GridPaint, ScrolledGridShowsTheRowsItScrolledTo)
+{
+    grid->SetRowCount(200);
+    for (int r = 1; r <= 200; ++r)
+        grid->setRowColor(r, r == 150 ? clRed : clWindow);
+    grid->MoveToCell(1, 150);
+    const QImage image = Grab();
+    const QPoint c = Centre(2, 150);
+    ASSERT_GE(c.y(), grid->DataTop());
+    ASSERT_LT(c.y(), grid->ClientHeight());
+    EXPECT_EQ(Pixel(image, c.x(), c.y()), Qc(clRed));
+}
+
+TEST_F(GridPaint, EditModeKeepsTheEndOfALongTextInView)
+{
+    grid->MoveToCell(1, 1);
+    QImage image(200, 40, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setFont(grid->font());
+    const QRect textRect(4, 2, 56, 14);
+    const QString shortText = "ab";
+    const int shortWidth = grid->CellTextWidth(shortText, 1, 1);
+    QPoint caret = grid->DrawCellText(p, true, 1, 1, 13, shortWidth, shortText, textRect);
+    EXPECT_EQ(caret.x(), textRect.x() + shortWidth + 1);
+    const QString longText = "a typed text far longer than the cell";
+    const int longWidth = grid->CellTextWidth(longText, 1, 1);
+    caret = grid->DrawCellText(p, true, 1, 1, 13, longWidth, longText, textRect);
+    EXPECT_EQ(caret.x(), textRect.x() + textRect.width());
+    // Not the current cell: no edit mode, no caret.
+    caret = grid->DrawCellText(p, true, 2, 1, 13, longWidth, longText, textRect);
+    EXPECT_EQ(caret, QPoint(-1, -1));
+}
+
+TEST_F(GridPaint, ButtonEditorsSitAtTheRightEdgeOfTheCurrentCell)
+{
+    auto* button = new QPushButton(form.get());
+    button->resize(20, 20);
+    grid->setCellEditor(2, 2, ceBtn);
+    grid->setCellEditorControl(2, 2, button);
+    grid->MoveToCell(2, 2);
+    ASSERT_TRUE(button->isVisible());
+    const QRect r = grid->CellRectToClient(grid->CalcCellRect(2, 2));
+    const QPoint origin = grid->viewport()->mapTo(form.get(), QPoint(0, 0));
+    EXPECT_EQ(button->x(), origin.x() + r.x() + r.width() - 20 - 1);
+    EXPECT_EQ(button->y(), origin.y() + r.y() + 4);
+    EXPECT_EQ(button->height(), r.height() - 4);
+    grid->MoveToCell(1, 1);
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(GridPaint, DropDownListsPickTheCellsItemAndGiveItBack)
+{
+    auto* combo = new QComboBox(form.get());
+    combo->addItems({"Alpha", "Beta", "Gamma"});
+    grid->setColEditor(2, ceDDL);
+    grid->setColEditorControl(2, combo);
+    grid->setCells(2, 2, " beta ");
+    grid->MoveToCell(2, 2);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(grid->getCellDDLItemIndex(2, 2), 1);
+    EXPECT_TRUE(grid->getCellEditorVisible(2, 2));
+    combo->setCurrentIndex(2);
+    grid->MoveToCell(1, 1);
+    EXPECT_EQ(grid->getCells(2, 2), "Gamma");
+    EXPECT_EQ(grid->getCellDDLItemIndex(2, 2), 2);
+    EXPECT_FALSE(grid->getCellEditorVisible(2, 2));
+    EXPECT_FALSE(combo->isVisible());
+    // An empty cell takes the first item.
+    grid->MoveToCell(2, 1);
+    EXPECT_EQ(grid->getCells(2, 1), "Alpha");
+    EXPECT_EQ(grid->getCellDDLItemIndex(2, 1), 0);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(GridPaint, TotalSizeCountsVisibleColumnsAndAllRows)
+{
+    grid->SetColCount(3);
+    grid->setColHide(2, true);
+    EXPECT_EQ(grid->TotalWidth(), 20 + 2 * 64 + 4);
+    EXPECT_EQ(grid->TotalHeight(), 18 + 2 * 18 + 4);
+    grid->setGutterKind(gkNone);
+    grid->setShowHeader(false);
+    EXPECT_EQ(grid->TotalWidth(), 2 * 64 + 4);
+    EXPECT_EQ(grid->TotalHeight(), 2 * 18 + 4);
+}
+
+} // namespace
