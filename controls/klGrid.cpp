@@ -592,27 +592,38 @@ void TklGrid::changeEvent(QEvent* Event)
         FontChanged();
 }
 
+template <typename T>
+void TklGrid::SetInAllRows(T TklGridRow::*Field, T Value)
+{
+    for (int r = 1; r <= m_rowCount; ++r)
+        m_rows[size_t(r)].*Field = Value;
+}
+
+template <typename T>
+void TklGrid::SetInAllCols(T TklGridCol::*Field, T Value)
+{
+    for (int c = 1; c <= m_colCount; ++c)
+        m_cols[size_t(c)].*Field = Value;
+}
+
 void TklGrid::setGutterHorAlign(THorAlign Value)
 {
     m_gutterHorAlign = Value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[size_t(r)].GutterHorAlign = Value;
+    SetInAllRows(&TklGridRow::GutterHorAlign, Value);
     InvalidateGutter();
 }
 
 void TklGrid::setGutterVerAlign(TVerAlign Value)
 {
     m_gutterVerAlign = Value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[size_t(r)].GutterVerAlign = Value;
+    SetInAllRows(&TklGridRow::GutterVerAlign, Value);
     InvalidateGutter();
 }
 
 void TklGrid::setGutterWordWrap(bool Value)
 {
     m_gutterWordWrap = Value;
-    for (int r = 1; r <= m_rowCount; ++r)
-        m_rows[size_t(r)].GutterWordWrap = Value;
+    SetInAllRows(&TklGridRow::GutterWordWrap, Value);
     InvalidateGutter();
 }
 
@@ -656,24 +667,21 @@ void TklGrid::setGutterImageVerAlign(TVerAlign Value) { m_gutterImageVerAlign = 
 void TklGrid::setHeaderHorAlign(THorAlign Value)
 {
     m_headerHorAlign = Value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[size_t(c)].HeaderHorAlign = Value;
+    SetInAllCols(&TklGridCol::HeaderHorAlign, Value);
     InvalidateHeader();
 }
 
 void TklGrid::setHeaderVerAlign(TVerAlign Value)
 {
     m_headerVerAlign = Value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[size_t(c)].HeaderVerAlign = Value;
+    SetInAllCols(&TklGridCol::HeaderVerAlign, Value);
     InvalidateHeader();
 }
 
 void TklGrid::setHeaderWordWrap(bool Value)
 {
     m_headerWordWrap = Value;
-    for (int c = 1; c <= m_colCount; ++c)
-        m_cols[size_t(c)].HeaderWordWrap = Value;
+    SetInAllCols(&TklGridCol::HeaderWordWrap, Value);
     InvalidateHeader();
 }
 

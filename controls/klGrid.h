@@ -558,6 +558,10 @@ private:
     TklGridRow NewRow() const;
     void AfterCountChange(int OldCol, int OldRow);
     template <typename F> void PushDefault(F&& Assign);
+    template <typename T> void SetInAllRows(T TklGridRow::*Field, T Value);
+    template <typename T> void SetInAllCols(T TklGridCol::*Field, T Value);
+    bool HeaderFontFlag(int ACol, bool TklFixedFont::*Flag, const char* Op) const;
+    bool GutterFontFlag(int ARow, bool TklFixedFont::*Flag, const char* Op) const;
     void RelayoutSequence();
     void RepaintAll();
     void FontChanged();

@@ -450,6 +450,16 @@ void TklGrid::setRowHeights(int ARow, int Value)
 // ---------------------------------------------------------------------------
 // Header and gutter cells
 // ---------------------------------------------------------------------------
+bool TklGrid::HeaderFontFlag(int ACol, bool TklFixedFont::*Flag, const char* Op) const
+{
+    return !BadCol(ACol, Op) && m_cols[size_t(ACol)].HeaderFont.*Flag;
+}
+
+bool TklGrid::GutterFontFlag(int ARow, bool TklFixedFont::*Flag, const char* Op) const
+{
+    return !BadRow(ARow, Op) && m_rows[size_t(ARow)].GutterFont.*Flag;
+}
+
 QString TklGrid::getHeaderCellText(int ACol) const
 {
     return BadCol(ACol, "getHeaderCellText") ? QString() : m_cols[size_t(ACol)].HeaderText;
@@ -473,22 +483,22 @@ void TklGrid::setHeaderCellFontColor(int ACol, TColor Value)
 
 bool TklGrid::getHeaderCellFontBold(int ACol) const
 {
-    return !BadCol(ACol, "getHeaderCellFontBold") && m_cols[size_t(ACol)].HeaderFont.Bold;
+    return HeaderFontFlag(ACol, &TklFixedFont::Bold, "getHeaderCellFontBold");
 }
 
 bool TklGrid::getHeaderCellFontItalic(int ACol) const
 {
-    return !BadCol(ACol, "getHeaderCellFontItalic") && m_cols[size_t(ACol)].HeaderFont.Italic;
+    return HeaderFontFlag(ACol, &TklFixedFont::Italic, "getHeaderCellFontItalic");
 }
 
 bool TklGrid::getHeaderCellFontStrikeOut(int ACol) const
 {
-    return !BadCol(ACol, "getHeaderCellFontStrikeOut") && m_cols[size_t(ACol)].HeaderFont.StrikeOut;
+    return HeaderFontFlag(ACol, &TklFixedFont::StrikeOut, "getHeaderCellFontStrikeOut");
 }
 
 bool TklGrid::getHeaderCellFontUnderline(int ACol) const
 {
-    return !BadCol(ACol, "getHeaderCellFontUnderline") && m_cols[size_t(ACol)].HeaderFont.Underline;
+    return HeaderFontFlag(ACol, &TklFixedFont::Underline, "getHeaderCellFontUnderline");
 }
 
 QString TklGrid::getGutterCellText(int ARow) const
@@ -514,22 +524,22 @@ void TklGrid::setGutterCellFontColor(int ARow, TColor Value)
 
 bool TklGrid::getGutterCellFontBold(int ARow) const
 {
-    return !BadRow(ARow, "getGutterCellFontBold") && m_rows[size_t(ARow)].GutterFont.Bold;
+    return GutterFontFlag(ARow, &TklFixedFont::Bold, "getGutterCellFontBold");
 }
 
 bool TklGrid::getGutterCellFontItalic(int ARow) const
 {
-    return !BadRow(ARow, "getGutterCellFontItalic") && m_rows[size_t(ARow)].GutterFont.Italic;
+    return GutterFontFlag(ARow, &TklFixedFont::Italic, "getGutterCellFontItalic");
 }
 
 bool TklGrid::getGutterCellFontStrikeOut(int ARow) const
 {
-    return !BadRow(ARow, "getGutterCellFontStrikeOut") && m_rows[size_t(ARow)].GutterFont.StrikeOut;
+    return GutterFontFlag(ARow, &TklFixedFont::StrikeOut, "getGutterCellFontStrikeOut");
 }
 
 bool TklGrid::getGutterCellFontUnderline(int ARow) const
 {
-    return !BadRow(ARow, "getGutterCellFontUnderline") && m_rows[size_t(ARow)].GutterFont.Underline;
+    return GutterFontFlag(ARow, &TklFixedFont::Underline, "getGutterCellFontUnderline");
 }
 
 QString TklGrid::getGutterImageHint(int ARow) const

@@ -41,17 +41,21 @@ void TklVLabel::setTransparent(bool Value)
     update();
 }
 
-// A label measures an empty caption as one blank, so that it keeps a size.
-static QString MeasuredText(const QString& Caption) { return Caption.isEmpty() ? QStringLiteral(" ") : Caption; }
-
-int TklVLabel::TextWidth() const { return QFontMetrics(font()).horizontalAdvance(MeasuredText(m_caption)); }
+int TklVLabel::TextWidth() const { return QFontMetrics(font()).horizontalAdvance(m_caption); }
 int TklVLabel::TextHeight() const { return QFontMetrics(font()).height(); }
+
+// The extent a plain label of the caption takes: it measures an empty
+// caption as one blank, so that it keeps a size.
+int TklVLabel::CaptionExtent() const
+{
+    return QFontMetrics(font()).horizontalAdvance(m_caption.isEmpty() ? QStringLiteral(" ") : m_caption);
+}
 
 void TklVLabel::AdjustToCaption()
 {
     if (!m_autoSize)
         return;
-    const QSize turned(TextHeight(), TextWidth());
+    const QSize turned(TextHeight(), CaptionExtent());
     if (size() != turned)
         resize(turned);
 }
@@ -67,7 +71,7 @@ void TklVLabel::changeEvent(QEvent* Event)
 
 void TklVLabel::DrawTurned(QPainter& P, const QRect& R, const QColor& Color)
 {
-    const int w = TextWidth();
+    const int w = CaptionExtent();
     QPoint start(R.left(), R.top() + w);
     if (!m_autoSize) {
         if (m_alignment == taCenter)

@@ -43,6 +43,7 @@ protected:
 private:
     // With AutoSize on, the label takes the turned size of its caption.
     void AdjustToCaption();
+    int CaptionExtent() const;
     void DrawTurned(class QPainter& P, const QRect& R, const QColor& Color);
 
     QString m_caption;

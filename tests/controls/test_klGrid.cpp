@@ -392,12 +392,7 @@ TEST_F(GridStore, CellRectsShareTheirBorderPixel)
 
 TEST_F(GridStore, CellColourTakesAlternateRowOverColumnAndSparesTheCurrentCell)
 {
-    grid->SetColCount(3);
-    grid->SetRowCount(3);
-    grid->setColorAlternateCol(true);
-    grid->setColorAlternateRow(true);
-    grid->setAlternateColColor(clYellow);
-    grid->setAlternateRowColor(clLime);
+    AlternateColours();
     grid->MoveToCell(3, 3);
     EXPECT_EQ(grid->CalcCellColor(2, 2), clLime);
     EXPECT_EQ(grid->CalcCellColor(2, 1), clYellow);

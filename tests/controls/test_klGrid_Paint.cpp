@@ -50,12 +50,7 @@ TEST_F(GridPaint, ColumnsAreNeverPaintedInTheUnusedColour)
 
 TEST_F(GridPaint, WithBothAlternateColoursTheRowColourWins)
 {
-    grid->SetColCount(3);
-    grid->SetRowCount(3);
-    grid->setColorAlternateCol(true);
-    grid->setColorAlternateRow(true);
-    grid->setAlternateColColor(clYellow);
-    grid->setAlternateRowColor(clLime);
+    AlternateColours();
     const QImage image = Grab();
     EXPECT_EQ(Pixel(image, Centre(2, 2).x(), Centre(2, 2).y()), Qc(clLime));
     EXPECT_EQ(Pixel(image, Centre(2, 3).x(), Centre(2, 3).y()), Qc(clYellow));

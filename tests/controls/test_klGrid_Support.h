@@ -37,6 +37,17 @@ protected:
         return grid->viewport()->grab().toImage();
     }
 
+    // A 3 x 3 grid with both alternate colours on: yellow columns, lime rows.
+    void AlternateColours()
+    {
+        grid->SetColCount(3);
+        grid->SetRowCount(3);
+        grid->setColorAlternateCol(true);
+        grid->setColorAlternateRow(true);
+        grid->setAlternateColColor(clYellow);
+        grid->setAlternateRowColor(clLime);
+    }
+
     void ClearEvents()
     {
         colRowChanged.clear();

@@ -90,6 +90,7 @@ TEST_F(VLabel, AnEmptyCaptionDrawsNothing)
     label->setColor(clWhite);
     label->setCaption("");
     EXPECT_EQ(label->height(), QFontMetrics(label->font()).horizontalAdvance(" "));
+    EXPECT_EQ(label->TextWidth(), 0);
     EXPECT_FALSE(InkBounds(Grab(), Qt::white).isValid());
 }
 
