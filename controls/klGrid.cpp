@@ -334,19 +334,27 @@ void TklGrid::setDefaultRowHeight(int Value)
     RelayoutSequence();
 }
 
+// Raises every width (height) of entries 1..Count to Floor, every minimum to
+// Floor, and every width (height) to its minimum; true when any grew.
+template <typename Entry>
+static bool RaiseToMinimum(std::vector<Entry>& Entries, int Count, int Entry::*Size, int Entry::*Min, int Floor)
+{
+    bool grew = false;
+    for (int k = 1; k <= Count; ++k) {
+        Entry& e = Entries[size_t(k)];
+        const int old = e.*Size;
+        e.*Size = std::max(e.*Size, Floor);
+        e.*Min = std::max(e.*Min, Floor);
+        e.*Size = std::max(e.*Size, e.*Min);
+        grew = grew || e.*Size != old;
+    }
+    return grew;
+}
+
 void TklGrid::setGridColMinWidth(int Value)
 {
     m_gridColMinWidth = std::max(8, Value);
-    bool grew = false;
-    for (int c = 1; c <= m_colCount; ++c) {
-        auto& col = m_cols[size_t(c)];
-        const int old = col.Width;
-        col.Width = std::max(col.Width, m_gridColMinWidth);
-        col.MinWidth = std::max(col.MinWidth, m_gridColMinWidth);
-        col.Width = std::max(col.Width, col.MinWidth);
-        grew = grew || col.Width != old;
-    }
-    if (grew) {
+    if (RaiseToMinimum(m_cols, m_colCount, &TklGridCol::Width, &TklGridCol::MinWidth, m_gridColMinWidth)) {
         GeometryChanged();
         RelayoutSequence();
     } else {
@@ -357,16 +365,7 @@ void TklGrid::setGridColMinWidth(int Value)
 void TklGrid::setGridRowMinHeight(int Value)
 {
     m_gridRowMinHeight = std::max(4, Value);
-    bool grew = false;
-    for (int r = 1; r <= m_rowCount; ++r) {
-        auto& row = m_rows[size_t(r)];
-        const int old = row.Height;
-        row.Height = std::max(row.Height, m_gridRowMinHeight);
-        row.MinHeight = std::max(row.MinHeight, m_gridRowMinHeight);
-        row.Height = std::max(row.Height, row.MinHeight);
-        grew = grew || row.Height != old;
-    }
-    if (grew) {
+    if (RaiseToMinimum(m_rows, m_rowCount, &TklGridRow::Height, &TklGridRow::MinHeight, m_gridRowMinHeight)) {
         GeometryChanged();
         RelayoutSequence();
     } else {

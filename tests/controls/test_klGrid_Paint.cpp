@@ -3,6 +3,8 @@
 #include "tests/controls/test_klGrid_Support.h"
 #include "tests/support/TestSupport.h"
 
+#include "app/Utils_UIMetrics.h"
+
 #include <QComboBox>
 #include <QPainter>
 #include <QPushButton>
@@ -14,13 +16,13 @@ namespace {
 
 class GridPaint : public GridFixture {
 protected:
-    QColor Pixel(const QImage& Image, int X, int Y) { return Image.pixelColor(X, Y); }
+    QColor Pixel(const QImage& Image, int X, int Y) { return QColor::fromRgb(Image.pixel(X, Y)); }
     // The client point in the middle of a data cell.
     QPoint Centre(int ACol, int ARow)
     {
         return grid->CellRectToClient(grid->CalcCellRect(ACol, ARow)).center();
     }
-    QColor Qc(TColor C) { return ColorToQColor(C); }
+    QColor Qc(TColor C) { return QColor::fromRgb(ColorToQColor(C).rgb()); }
 };
 
 TEST_F(GridPaint, WithoutColumnsEverythingIsTheUnusedColour)
@@ -207,6 +209,81 @@ TEST_F(GridPaint, DropDownListsPickTheCellsItemAndGiveItBack)
     EXPECT_EQ(grid->getCells(2, 1), "Alpha");
     EXPECT_EQ(grid->getCellDDLItemIndex(2, 1), 0);
     EXPECT_TRUE(changes.empty());
+}
+
+// Draws a cell's text on its own image through the grid's text routine.
+static QImage CellTextImage(TklGrid& Grid, int ACol, int ARow, const QString& Text)
+{
+    QImage image(120, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(Grid.font());
+    p.setPen(Qt::black);
+    Grid.DrawCellText(p, false, ACol, ARow, 13, Grid.CellTextWidth(Text, ACol, ARow), Text, QRect(4, 2, 56, 14));
+    return image;
+}
+
+static QImage PlainTextImage(const QFont& Font, const QString& Text)
+{
+    QImage image(120, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(Font);
+    p.setPen(Qt::black);
+    p.setClipRect(QRect(4, 2, 56, 14));
+    p.drawText(QRect(4, 2, 56, 14), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text);
+    return image;
+}
+
+TEST_F(GridPaint, EllipsisFlagsShortenLongTextsTheirOwnWay)
+{
+    const QString path = "/home/planner/projects/tasks/Schedule.xlsx";
+    const QString words = "Baseline early start dates of the project";
+    const QFontMetrics m(grid->font());
+    grid->setCellEllipsifyPath(1, 1, true);
+    grid->setCellEllipsifyText(2, 1, true);
+    EXPECT_EQ(CellTextImage(*grid, 1, 1, path), PlainTextImage(grid->font(), EllipsizePath(path, m, 56)));
+    EXPECT_EQ(CellTextImage(*grid, 2, 1, words), PlainTextImage(grid->font(), EllipsizeWords(words, m, 56)));
+    EXPECT_EQ(CellTextImage(*grid, 2, 2, words), PlainTextImage(grid->font(), words));
+    // Word-wrapped cells are never shortened.
+    grid->setGridWordWrap(true);
+    grid->setCellEllipsifyText(2, 1, true);
+    EXPECT_NE(CellTextImage(*grid, 2, 1, words), PlainTextImage(grid->font(), EllipsizeWords(words, m, 56)));
+}
+
+TEST_F(GridPaint, GutterShowsRowNumbersAndTheCurrentRowsPointer)
+{
+    grid->SetRowCount(3);
+    grid->setGutterColor(clWhite);
+    grid->setGutterWidth(30);
+    grid->setGutterKind(gkNumber);
+    QImage image = Grab();
+    const int rowTop = grid->RowTop(2);
+    bool ink = false;
+    for (int x = 4; x < 26; ++x)
+        for (int y = rowTop + 2; y < rowTop + 16; ++y)
+            ink = ink || Pixel(image, x, y) != Qc(clWhite);
+    EXPECT_TRUE(ink);
+    grid->setGutterKind(gkPointer);
+    grid->MoveToCell(1, 2);
+    image = Grab();
+    // The pointer's upright edge in the button shadow colour.
+    EXPECT_EQ(Pixel(image, (30 - 8) / 2, rowTop + 9), Qc(clBtnShadow));
+    EXPECT_EQ(Pixel(image, (30 - 8) / 2, grid->RowTop(3) + 9), Qc(clWhite));
+}
+
+TEST_F(GridPaint, ThumbIsProportionalOnlyWhenAsked)
+{
+    grid->SetRowCount(60);
+    QScrollBar* bar = grid->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), grid->VertScrollMax());
+    EXPECT_EQ(bar->pageStep(), grid->VertPage());
+    grid->setProportionalThumb(false);
+    EXPECT_EQ(bar->pageStep(), 0);
+    grid->setScrollBarKind(ssNone);
+    EXPECT_FALSE(bar->isVisible());
+    grid->setScrollBarKind(ssBoth);
+    EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(GridPaint, TotalSizeCountsVisibleColumnsAndAllRows)
