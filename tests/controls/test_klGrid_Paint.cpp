@@ -198,6 +198,11 @@ TEST_F(GridPaint, DropDownListsPickTheCellsItemAndGiveItBack)
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(grid->getCellDDLItemIndex(2, 2), 1);
     EXPECT_TRUE(grid->getCellEditorVisible(2, 2));
+    // Under its combo box the cell shows the button face and no text.
+    const QImage image = Grab();
+    const QRect cell = grid->CellRectToClient(grid->CalcCellRect(2, 2));
+    for (int x = cell.x() + 3; x < cell.right() - 3; x += 2)
+        ASSERT_EQ(Pixel(image, x, cell.center().y()), Qc(clBtnFace)) << x;
     combo->setCurrentIndex(2);
     grid->MoveToCell(1, 1);
     EXPECT_EQ(grid->getCells(2, 2), "Gamma");
@@ -249,6 +254,25 @@ TEST_F(GridPaint, EllipsisFlagsShortenLongTextsTheirOwnWay)
     grid->setGridWordWrap(true);
     grid->setCellEllipsifyText(2, 1, true);
     EXPECT_NE(CellTextImage(*grid, 2, 1, words), PlainTextImage(grid->font(), EllipsizeWords(words, m, 56)));
+}
+
+TEST_F(GridPaint, UnderlinedCellsDropTheirOuterBlanks)
+{
+    grid->SetRowCount(3);
+    grid->MoveToCell(2, 3);
+    grid->setCellFontUnderline(1, 1, true);
+    grid->setCellFontUnderline(1, 2, true);
+    grid->setCells(1, 1, "   under   ");
+    grid->setCells(1, 2, "under");
+    const QImage image = Grab();
+    const QRect a = grid->CellRectToClient(grid->CalcCellRect(1, 1)).adjusted(3, 3, -3, -3);
+    const QRect b = grid->CellRectToClient(grid->CalcCellRect(1, 2)).adjusted(3, 3, -3, -3);
+    EXPECT_EQ(image.copy(a), image.copy(b));
+    // Without the underline the blanks stay and move the text.
+    grid->setCellFontUnderline(1, 1, false);
+    grid->setCellFontUnderline(1, 2, false);
+    const QImage plain = Grab();
+    EXPECT_NE(plain.copy(a), plain.copy(b));
 }
 
 TEST_F(GridPaint, GutterShowsRowNumbersAndTheCurrentRowsPointer)
