@@ -627,7 +627,9 @@ void TklGrid::ShowCellEditor(int ACol, int ARow)
         return;
     const QRect r = CellRectToClient(CalcCellRect(ACol, ARow));
     if (!r.intersects(m_dataRect)) {
+        // Scrolled out of view: no control floats over the header or the gutter.
         HideCellEditors(false);
+        HideCellEditor(ACol, ARow);
         return;
     }
     QWidget* control = cell.EditorControl;

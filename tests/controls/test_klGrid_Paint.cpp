@@ -182,8 +182,27 @@ TEST_F(GridPaint, ButtonEditorsSitAtTheRightEdgeOfTheCurrentCell)
     EXPECT_EQ(button->x(), origin.x() + r.x() + r.width() - 20 - 1);
     EXPECT_EQ(button->y(), origin.y() + r.y() + 4);
     EXPECT_EQ(button->height(), r.height() - 4);
+    grid->setEnabled(false);
+    EXPECT_FALSE(button->isVisible());
+    grid->setEnabled(true);
+    EXPECT_TRUE(button->isVisible());
     grid->MoveToCell(1, 1);
     EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(GridPaint, EditorControlsLeaveWithTheirCellWhenScrolled)
+{
+    auto* button = new QPushButton(form.get());
+    button->resize(20, 20);
+    grid->SetRowCount(40);
+    grid->setCellEditor(2, 1, ceBtn);
+    grid->setCellEditorControl(2, 1, button);
+    grid->MoveToCell(2, 1);
+    ASSERT_TRUE(button->isVisible());
+    grid->VertScroll(3);
+    EXPECT_FALSE(button->isVisible());
+    grid->VertScroll(6);
+    EXPECT_TRUE(button->isVisible());
 }
 
 TEST_F(GridPaint, DropDownListsPickTheCellsItemAndGiveItBack)
