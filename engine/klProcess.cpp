@@ -233,7 +233,11 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
     throw Exception(Format(QStringLiteral("%s is not available in this version."), {Stage}));
 }
 
-void TklProcess::FreeRunArrays() { m_tasks.Free(); }
+void TklProcess::FreeRunArrays()
+{
+    m_tasks.Free();
+    m_series.Free();
+}
 
 // ---------------------------------------------------------------------------
 // Entry points that run the pipeline

@@ -18,6 +18,7 @@
 // klProcess_Filter.cpp (data source filter), klProcess_Import.cpp (imports),
 // klProcess_Preview.cpp (filter preview).
 #include "engine/klProcess_UI.h"
+#include "engine/klSeries.h"
 #include "engine/klTasks.h"
 
 #include <QString>
@@ -56,6 +57,14 @@ struct TklRunSnapshot {
     QString OF_BaselineSummaryWSLabel, OF_BaselineSummaryWS;
     QString OF_TargetSummaryWSLabel, OF_TargetSummaryWS;
     QString OF_ChartDataWSLabel, OF_ChartDataWS;
+};
+
+// Where the cut-off date step moves the cut-off date: Date, with the reason
+// text and message id when it differs from the run's cut-off date.
+struct TklCutOffMove {
+    double Date = 0;
+    int ReasonID = 0;
+    QString MsgID;
 };
 
 // What differs between the entry points in the common frame.
@@ -146,6 +155,40 @@ public:
     // Releases every per-run array.
     void FreeRunArrays();
 
+    // --- Series stages (klProcess_Series.cpp) ---------------------------------
+    // Sizes the series state for the task table and validates every
+    // generated series in order.
+    void ValidateSeriesTasks();
+    // Validates the tasks of one series (only called for a generated one).
+    void ValidateSeriesTasks(TklSeries Series);
+    // Task Task's warning list with Warning added; the caller stores it.
+    QString AddTaskWarning(int Task, const QString& Warning) const;
+    // Task Task's error list with the entry of map row TaskFld and Reason
+    // added; the caller stores it.
+    QString AddTaskError(int Task, int TaskFld, const QString& Reason) const;
+    // Warns about generated series without valid tasks; raises when none has one.
+    void CheckSeriesAvailable(const QString& Items);
+    // Where the run's cut-off date belongs, within the dates of the data.
+    TklCutOffMove CutOffMove() const;
+    // Moves the cut-off date into the data's dates (definition, pickers and
+    // data file follow), cuts the Actual tasks at it and sets the durations.
+    void ValidateCutOffDate();
+    // The day axis of every generated series with valid tasks and the chart
+    // data matrix, every cell 0.
+    void BuildDayAxis();
+    // What the date preview window shows, and the window filled with it.
+    TklDatePreviewData PreviewDateData() const;
+    void FillPreviewDate();
+    // The status text of a cut-off date against the last day axis.
+    QString CutOffDateStatus(double Date) const;
+    bool SeriesGenerated(TklSeries Series) const;
+    // Generated and with at least one valid task.
+    bool SeriesHasTasks(TklSeries Series) const;
+    const TklSeriesState& Series() const { return m_series; }
+    // The run state, for building a run by hand.
+    TklRunSnapshot& RunState() { return m_run; }
+    TklTaskTable& TaskTable() { return m_tasks; }
+
     // --- State ------------------------------------------------------------------
     const TklRunSnapshot& Run() const { return m_run; }
     const TklTaskTable& Tasks() const { return m_tasks; }
@@ -186,10 +229,6 @@ private:
     TklTD* TD() const;
 
     // Compute stages (klProcess_Compute.cpp).
-    void ValidateSeriesTasks();
-    void SeriesAvailability();
-    void CheckCutOffDate();
-    void BuildDayAxis();
     void ComputeDailySeries();
     void ComputePercentCurves();
     void ComputeTaskProgressData();
@@ -217,6 +256,7 @@ private:
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
     TklRunSnapshot m_run;
     TklTaskTable m_tasks;
+    TklSeriesState m_series;
     std::unique_ptr<TklProcessUI> m_ui;
 };
 

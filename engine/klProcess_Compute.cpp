@@ -3,6 +3,8 @@
 // stops the run with a failure that names it; it never makes up a result.
 #include "engine/klProcess.h"
 
+#include "app/klUIL.h"
+
 void TklProcess::Compute(bool Preview)
 {
     const TklRunSnapshot& r = m_run;
@@ -11,8 +13,8 @@ void TklProcess::Compute(bool Preview)
         ReadTasks();
         ApplyDSF(true);
         ValidateSeriesTasks();
-        SeriesAvailability();
-        CheckCutOffDate();
+        CheckSeriesAvailable(getUIT(1648));
+        ValidateCutOffDate();
         BuildDayAxis();
         ComputeDailySeries();
         if (!Preview && (r.GeneratePSC || r.GeneratePHG))
@@ -29,14 +31,6 @@ void TklProcess::Compute(bool Preview)
         FillSummaryGrids(Preview);
     });
 }
-
-void TklProcess::ValidateSeriesTasks() { NotAvailable(QStringLiteral("The task validation of each series")); }
-
-void TklProcess::SeriesAvailability() { NotAvailable(QStringLiteral("The series availability check")); }
-
-void TklProcess::CheckCutOffDate() { NotAvailable(QStringLiteral("The cut-off date check")); }
-
-void TklProcess::BuildDayAxis() { NotAvailable(QStringLiteral("The day axis")); }
 
 void TklProcess::ComputeDailySeries() { NotAvailable(QStringLiteral("The daily series")); }
 
@@ -73,4 +67,3 @@ void TklProcess::SaveOF() { NotAvailable(QStringLiteral("The saving of the outpu
 
 void TklProcess::CreateTFFromOF() { NotAvailable(QStringLiteral("The template file creation")); }
 
-void TklProcess::ComputeDatePreview() { NotAvailable(QStringLiteral("The date preview")); }

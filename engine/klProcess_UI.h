@@ -8,6 +8,7 @@
 #include "engine/klRH.h"
 
 #include <QString>
+#include <array>
 #include <vector>
 
 // One column of the filter preview grid (after the gutter).
@@ -46,6 +47,33 @@ struct TklDSFPreviewData {
     std::vector<TklPreviewRow> Rows; // 1..rows; element 0 unused
 };
 
+// One cell of the date preview grid. A cell that is not Styled keeps its
+// column's settings apart from its text and font colour.
+struct TklDatePreviewCell {
+    QString Text;
+    TColor FontColor = clWindowText;
+    bool Styled = false;
+    TColor CellColor = clWindow;
+    bool CanSelect = false;
+    // The window's select button is the cell's editor.
+    bool SelectButton = false;
+    THorAlign HorAlign = haLeft;
+};
+
+// One shown row of the date preview grid: earliest start, latest finish and
+// duration in days.
+struct TklDatePreviewRow {
+    QString GutterText;
+    std::array<TklDatePreviewCell, 3> Cells;
+};
+
+// Everything the date preview window shows: its rows in order and the date
+// for its cut-off date picker (a day number).
+struct TklDatePreviewData {
+    std::vector<TklDatePreviewRow> Rows;
+    double CutOffDate = 0;
+};
+
 class TklProcessUI {
 public:
     virtual ~TklProcessUI() = default;
@@ -56,4 +84,6 @@ public:
     virtual void UpdateStatusBar() {}
     // Fills the filter preview window.
     virtual void FillDSFPreview(const TklDSFPreviewData& Data) { (void)Data; }
+    // Fills the date preview window.
+    virtual void FillPreviewDate(const TklDatePreviewData& Data) { (void)Data; }
 };
