@@ -230,6 +230,7 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
 
 [[noreturn]] void TklProcess::NotAvailable(const QString& Stage)
 {
+    PollCancel();
     throw Exception(Format(QStringLiteral("%s is not available in this version."), {Stage}));
 }
 

@@ -336,6 +336,8 @@ protected:
         scf.setTF_ChartDataWS(QStringLiteral("Chart Data"));
         scf.setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.xlsx")));
         QDir().mkpath(dir.file(QStringLiteral("out")));
+        // 06-Jan-2014: within the dates of the fixture tasks, so a run moves no cut-off date.
+        td->SCO()->setCutOffDate(41645);
         Progress()->ResetProgress();
         Progress()->SetTotal(0);
     }

@@ -202,7 +202,8 @@ TEST_F(TaskRuns, TenRowsTwoEmptyEightFailing)
     DialogLog preview;
     EXPECT_FALSE(objProcess->PreviewTD(1));
     ASSERT_EQ(preview.IDs(), QStringList{"UP002"});
-    EXPECT_TRUE(preview.Shown[0].Lines.last().contains("not available"));
+    // It stops at the series: no task left is valid in the Baseline.
+    EXPECT_TRUE(preview.Shown[0].Lines.last().contains("Unable to extract any valid Tasks"));
 }
 
 TEST_F(TaskRuns, FilterExcludingEveryTaskFailsARunButNotThePreview)

@@ -112,8 +112,10 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
     EXPECT_EQ(progress.Total, 181);
     EXPECT_EQ(progress.Lines.first(), QStringLiteral(" [001] Opening MS Excel... Complete. "));
     EXPECT_EQ(progress.Lines[10], QStringLiteral(" [011] Closing the Template File... Complete. "));
-    ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
-    const QStringList& lines = log.Shown[0].Lines;
+    // The series without valid tasks are reported on the way; the run ends in its failure.
+    ASSERT_FALSE(log.Shown.empty());
+    ASSERT_EQ(log.IDs().last(), QStringLiteral("UP004"));
+    const QStringList& lines = log.Shown.back().Lines;
     EXPECT_EQ(lines.mid(0, 4), (QStringList{getUIT(2391), "", "Engine test", ""}));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Details: "))) << lines.last().toStdString();
     EXPECT_TRUE(lines.last().contains(QStringLiteral("not available")));

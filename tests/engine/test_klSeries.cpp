@@ -602,3 +602,41 @@ TEST_F(SeriesTest, DatePreviewRowsAndCutOffStatus)
     for (const auto& s : status)
         EXPECT_EQ(objProcess->CutOffDateStatus(s.date), getUIT(s.text)) << s.date;
 }
+
+// The date preview against a real workbook: the rows of the window, its
+// step lines, and a cut-off date before the data left alone.
+TEST_F(SeriesTest, DatePreviewReadsValidatesAndFillsTheWindow)
+{
+    MakeWorkbooks();
+    Options({&TklSCO::setGenerateBL, &TklSCO::setGenerateACT});
+    for (const auto& [row, letters] : std::vector<std::pair<int, const char*>>{{DSMRow::TaskID, "A"},
+                                                                             {DSMRow::BLStart, "C"},
+                                                                             {DSMRow::BLFinish, "D"},
+                                                                             {DSMRow::Start, "C"},
+                                                                             {DSMRow::Finish, "D"},
+                                                                             {DSMRow::ManHours, "B"},
+                                                                             {DSMRow::BLManHours, "B"},
+                                                                             {DSMRow::PctComplete, "B"}})
+        td->DSM()->getItems(row)->setTaskFld(QString::fromLatin1(letters));
+    Require();
+    td->SCO()->setCutOffDate(Day("2013-01-01"));
+    DialogLog log;
+    ProgressLog progress;
+    ASSERT_TRUE(objProcess->DatePreview(1));
+    EXPECT_TRUE(log.Shown.empty());
+    // The plan counts no line for the day axis: the run lists one step more.
+    EXPECT_EQ(progress.Total, 14);
+    EXPECT_EQ(progress.Lines.last(), QStringLiteral(" [15] Populating Preview Date Form... Complete. "));
+    ASSERT_EQ(preview.Rows.size(), 3u);
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(preview.Rows[r].Cells[0].Text, QStringLiteral("06-Jan-2014"));
+        EXPECT_EQ(preview.Rows[r].Cells[1].Text, QStringLiteral("17-Jan-2014"));
+        EXPECT_EQ(preview.Rows[r].Cells[2].Text, QStringLiteral("12"));
+    }
+    EXPECT_EQ(preview.CutOffDate, Day("2013-01-01"));
+    EXPECT_EQ(td->SCO()->CutOffDate(), Day("2013-01-01"));
+    EXPECT_FALSE(df.Modified());
+    EXPECT_EQ(objProcess->CutOffDateStatus(preview.CutOffDate), getUIT(377));
+    EXPECT_EQ(objProcess->CutOffDateStatus(Day("2014-01-17")), getUIT(376));
+    EXPECT_EQ(LiveChildren(), 0);
+}
