@@ -52,19 +52,6 @@ int SwapRB(int c)
     return static_cast<int>(((u & 0xFFu) << 16) | (u & 0xFF00u) | ((u >> 16) & 0xFFu));
 }
 
-int ExcelErrorOf(sal_Int32 officeError)
-{
-    switch (officeError) {
-    case 521: return xlErrNull;
-    case 532: return xlErrDiv0;
-    case 519: return xlErrValue;
-    case 524: return xlErrRef;
-    case 525: return xlErrName;
-    case 503: return xlErrNum;
-    case 32767: return xlErrNA;
-    default: return xlErrNA;
-    }
-}
 
 namespace {
 
@@ -132,6 +119,126 @@ bool Office::ProcessGone()
     return false;
 }
 
+void Office::RemoveFiles()
+{
+    if (!pipeName.isEmpty()) {
+        // The office's own pipe and its single-instance pipe, named after an
+        // MD5 of its profile's URL (each byte in hexadecimal, no padding).
+        QStringList names{pipeName};
+        if (!profileUrl.isEmpty()) {
+            const QByteArray digest = QCryptographicHash::hash(
+                QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2),
+                QCryptographicHash::Md5);
+            QString hash;
+            for (char b : digest)
+                hash += QString::number(static_cast<uchar>(b), 16);
+            names << QStringLiteral("SingleOfficeIPC_") + hash;
+        }
+        for (const char* dir : {"/tmp", "/var/tmp"}) {
+            for (const QString& name : names) {
+                const QByteArray path = QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(getuid()) + '_' +
+                                        name.toUtf8();
+                struct stat st {};
+                if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+                    ::unlink(path.constData());
+            }
+        }
+    }
+    if (!workDir.isEmpty())
+        QDir(workDir).removeRecursively();
+}
+
+long long Office::CpuTicks() const
+{
+    if (pid <= 0 || reaped)
+        return -1;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid.load()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    // pid (comm) state ppid ... utime stime: fields 14 and 15.
+    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13 || rest[0] == "T" || rest[0] == "t" || rest[0] == "Z")
+        return -1;
+    return rest[11].toLongLong() + rest[12].toLongLong();
+}
+
+bool Office::Working()
+{
+    const long long now = CpuTicks();
+    const long long before = lastTicks.exchange(now);
+    if (now < 0 || before < 0)
+        return false;
+    // At least 1% of the period, and at least one tick.
+    const long long perTick = 1000 / std::max(1L, sysconf(_SC_CLK_TCK));
+    const long long needed = std::max(1LL, timeoutMs / 100 / std::max(1LL, perTick));
+    return now - before >= needed;
+}
+
+Watchdog::Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout)
+    : m_onArm(std::move(onArm)), m_stillBusy(std::move(stillBusy)), m_onTimeout(std::move(onTimeout))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+void Watchdog::arm(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_depth++ == 0) {
+        if (m_onArm)
+            m_onArm();
+        m_period = std::chrono::milliseconds(ms);
+        m_periods = 1;
+        m_deadline = std::chrono::steady_clock::now() + m_period;
+        m_armed = true;
+        m_cv.notify_all();
+    }
+}
+
+void Watchdog::disarm()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_depth > 0 && --m_depth == 0) {
+        m_armed = false;
+        m_cv.notify_all();
+    }
+}
+
+void Watchdog::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        if (!m_armed) {
+            m_cv.wait(lock);
+            continue;
+        }
+        const auto deadline = m_deadline;
+        m_cv.wait_until(lock, deadline);
+        if (m_stop || !m_armed || m_deadline != deadline || std::chrono::steady_clock::now() < deadline)
+            continue;
+        if (m_periods < kMaxPeriods && m_stillBusy && m_stillBusy()) {
+            ++m_periods;
+            m_deadline = deadline + m_period;
+            continue;
+        }
+        m_armed = false;
+        m_fired = true;
+        lock.unlock();
+        m_onTimeout();
+        lock.lock();
+    }
+}
+
 void Office::Reap(int waitMs)
 {
     if (pid <= 0 || reaped)
@@ -160,13 +267,24 @@ void Office::Reap(int waitMs)
 
 namespace {
 
-// Starts soffice.bin in its own process group; it dies with the thread that started it.
-pid_t Spawn(const std::vector<QByteArray>& args)
+// Starts soffice.bin in its own process group with its temporary files in
+// tmpDir; it dies with the thread that started it.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
 {
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
+    // The environment is made here: the child may only make safe calls.
+    std::vector<QByteArray> env;
+    for (char** e = environ; *e; ++e)
+        if (qstrncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + tmpDir);
+    std::vector<char*> envp;
+    for (const QByteArray& e : env)
+        envp.push_back(const_cast<char*>(e.constData()));
+    envp.push_back(nullptr);
     const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = getpid();
     const pid_t pid = fork();
@@ -184,7 +302,7 @@ pid_t Spawn(const std::vector<QByteArray>& args)
             dup2(devnull, 2);
         }
         syscall(SYS_close_range, 3u, ~0u, 0u);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (devnull >= 0)
@@ -207,8 +325,12 @@ void WriteProfile(const QString& profileDir)
         "oor:op=\"fuse\"><value>true</value></prop></item>\n"
         "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
         "oor:op=\"fuse\"><value>3</value></prop></item>\n"
-        "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
-        "oor:op=\"fuse\"><value>false</value></prop></item>\n");
+        // Formulas are recalculated on load, so cached results that a
+        // generator left stale are never read as data.
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n");
     QFile f(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
     if (f.open(QIODevice::WriteOnly)) {
         f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -255,6 +377,11 @@ void Office::Start()
     workDir = QString::fromLocal8Bit(tmpl);
     const QString profile = workDir + QStringLiteral("/profile");
     WriteProfile(profile);
+    profileUrl = toQ(FileUrl(profile));
+    // The office's own temporary files (its pipe, its scratch folders) stay
+    // in the work folder and go with it, also when the office is killed.
+    const QByteArray tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
+    QDir().mkpath(QFile::decodeName(tmpDir));
     pipeName = QStringLiteral("kl_office_%1_%2_%3")
                    .arg(getpid())
                    .arg(++g_officeCounter)
@@ -265,23 +392,24 @@ void Office::Start()
         exe,
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
         "--nolockcheck",
-        QByteArray("-env:UserInstallation=") + toQ(FileUrl(profile)).toUtf8(),
+        QByteArray("-env:UserInstallation=") + profileUrl.toUtf8(),
         QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
     };
 
     auto fail = [this](const QString& why) {
         MarkDead();
         Reap(0);
-        QDir(workDir).removeRecursively();
+        RemoveFiles();
         throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     };
 
-    pid = Spawn(args);
+    pid = Spawn(args, tmpDir);
     if (pid <= 0) {
         pid = 0;
         fail(QStringLiteral("LibreOffice could not be started."));
     }
-    watchdog = std::make_unique<Watchdog>([this] { KillGroup(SIGKILL); });
+    watchdog = std::make_unique<Watchdog>(
+        [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
 
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
@@ -308,7 +436,7 @@ void Office::Start()
             // Exit code 81: the office set up its fresh profile and asks to be started again.
             if (info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3) {
                 ++restarts;
-                pid = Spawn(args);
+                pid = Spawn(args, tmpDir);
                 if (pid <= 0) {
                     pid = 0;
                     fail(QStringLiteral("LibreOffice could not be started."));
@@ -337,7 +465,7 @@ void Office::Quit()
     if (pid > 0 && !reaped && !dead && desktop.is() && watchdog) {
         // Close the workbooks without saving, then end the office; a hang here
         // is cut short by the watchdog.
-        watchdog->arm(std::min(timeoutMs, 15000));
+        watchdog->arm(std::min(timeoutMs.load(), 15000));
         for (auto& b : books) {
             try {
                 b->Close();
@@ -352,6 +480,7 @@ void Office::Quit()
     }
     for (auto& b : books) {
         b->closed = true;
+        b->sheetIndexes.clear();
         b->comp.clear();
         b->doc.clear();
         b->model.clear();
@@ -361,8 +490,7 @@ void Office::Quit()
     desktop.clear();
     Reap(dead ? 0 : 5000);
     watchdog.reset();
-    if (!workDir.isEmpty())
-        QDir(workDir).removeRecursively();
+    RemoveFiles();
 }
 
 namespace {
@@ -458,4 +586,9 @@ void XLSetCallTimeout(XLApplication* app, int milliseconds)
 {
     if (auto* lo = dynamic_cast<ApplicationLO*>(app))
         lo->office().timeoutMs = milliseconds > 0 ? milliseconds : g_defaultTimeout;
+}
+long XLTextExportCount(XLApplication* app)
+{
+    auto* lo = dynamic_cast<ApplicationLO*>(app);
+    return lo ? lo->office().textExports.load() : 0;
 }

@@ -33,3 +33,5 @@ int XLDefaultCallTimeout();
 pid_t XLOfficeProcessId(XLApplication* app);
 // its call timeout in milliseconds.
 void XLSetCallTimeout(XLApplication* app, int milliseconds);
+// How many text exports (for displayed texts) its office has made so far.
+long XLTextExportCount(XLApplication* app);

@@ -55,6 +55,16 @@ int SheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet)
     return a->getRangeAddress().Sheet;
 }
 
+int Book::SheetIndex(const Reference<css::sheet::XSpreadsheet>& sheet)
+{
+    for (const auto& known : sheetIndexes)
+        if (known.first.get() == sheet.get())
+            return known.second;
+    const int index = Call([&] { return SheetIndexOf(sheet); });
+    sheetIndexes.emplace_back(sheet, index);
+    return index;
+}
+
 // Whether two paths name the same file: the same file system object when
 // both exist (symbolic links, ".." and hard links resolved), else the same
 // cleaned absolute path.
@@ -72,12 +82,52 @@ bool SameFile(const QString& a, const QString& b)
 
 // Stores the document with a filter to a temporary file beside `path` and
 // renames it over `path`.
-void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password)
+namespace {
+
+// Whether this user may replace the file: the system allows it and the file
+// is not marked read-only for the user's class (root ignores the marks,
+// the spreadsheet program does not).
+bool MayReplace(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return true;
+    if (::access(p.constData(), W_OK) != 0)
+        return false;
+    if (st.st_uid == geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    if (st.st_gid == getegid())
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
+} // namespace
+
+void CheckSaveTarget(const QString& path)
 {
     const QFileInfo fi(path);
     const QString dir = fi.absolutePath();
+    const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(dir).isDir())
         Fail(QStringLiteral("The folder '%1' does not exist.").arg(QDir::toNativeSeparators(dir)));
+    // Checked here: the office must never be asked to write where it cannot.
+    if (::access(QFile::encodeName(dir).constData(), W_OK | X_OK) != 0)
+        Fail(QStringLiteral("The folder '%1' cannot be written to.").arg(QDir::toNativeSeparators(dir)));
+    if (fi.isDir())
+        Fail(QStringLiteral("'%1' is a folder, not a workbook.").arg(shown));
+    if (fi.exists() && !MayReplace(path))
+        Fail(QStringLiteral("The file '%1' is read-only.").arg(shown));
+    // An office that has the file open keeps its lock file beside it.
+    if (QFileInfo::exists(dir + QStringLiteral("/.~lock.") + fi.fileName() + QLatin1Char('#')))
+        Fail(QStringLiteral("The file '%1' is open in another program.").arg(shown));
+}
+
+void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password)
+{
+    CheckSaveTarget(path);
+    const QFileInfo fi(path);
+    const QString dir = fi.absolutePath();
     QString ext = fi.suffix();
     const QString tmp = dir + QStringLiteral("/.~kl%1.%2")
                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
@@ -127,11 +177,13 @@ void CheckBulkSize(const Area& a)
 
 // The displayed texts come from the office's text export with "as shown"
 // (one export of the sheet, not a call per cell).
-std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
-                                              const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
+const std::vector<std::vector<QString>>& ShownSheet(const std::shared_ptr<Book>& book,
+                                                    const Reference<css::sheet::XSpreadsheet>& sheet)
 {
-    CheckBulkSize(a);
-    const int sheetNo = SheetIndexOf(sheet) + 1;
+    const int sheetIndex = book->SheetIndex(sheet);
+    const auto known = book->shownSheets.find(sheetIndex);
+    if (known != book->shownSheets.end())
+        return known->second;
     // The office names the file of one sheet after the sheet, so each export
     // goes to a folder of its own and the one file found there is read.
     const QString dir = book->docDir + QStringLiteral("/shown%1").arg(++book->csvCounter);
@@ -142,14 +194,17 @@ std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
     } cleanup{dir};
     // Separator ",", quote '"', UTF-8, from line 1, standard cell format,
     // quote only where needed, texts as shown, this sheet only.
-    const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(sheetNo);
+    const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(sheetIndex + 1);
     std::vector<css::beans::PropertyValue> args = {
         Prop("FilterName", Any(A(kFilterCsv))),
         Prop("FilterOptions", Any(toO(options))),
         Prop("Overwrite", Any(true)),
     };
-    Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
-    st->storeToURL(FileUrl(dir + QStringLiteral("/shown.csv")), SeqOf(args));
+    book->Call([&] {
+        Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
+        st->storeToURL(FileUrl(dir + QStringLiteral("/shown.csv")), SeqOf(args));
+    });
+    ++book->office->textExports;
     const QStringList files = QDir(dir).entryList(QDir::Files);
     if (files.size() != 1)
         Fail(QStringLiteral("The displayed cell texts could not be read."));
@@ -160,13 +215,26 @@ std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
             Fail(QStringLiteral("The displayed cell texts could not be read."));
         text = QString::fromUtf8(f.readAll());
     }
-    const auto all = XLRef::ParseCsv(text);
+    return book->shownSheets[sheetIndex] = XLRef::ParseCsv(text);
+}
+
+QString ShownText(const std::vector<std::vector<QString>>& sheet, int row, int col)
+{
+    if (row < 0 || col < 0 || row >= static_cast<int>(sheet.size()))
+        return QString();
+    const auto& cells = sheet[static_cast<size_t>(row)];
+    return col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : QString();
+}
+
+std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
+                                              const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
+{
+    CheckBulkSize(a);
+    const auto& all = ShownSheet(book, sheet);
     std::vector<std::vector<QString>> out(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
-    for (int r = a.r1; r <= a.r2 && r < static_cast<int>(all.size()); ++r) {
-        const auto& row = all[static_cast<size_t>(r)];
-        for (int c = a.c1; c <= a.c2 && c < static_cast<int>(row.size()); ++c)
-            out[static_cast<size_t>(r - a.r1)][static_cast<size_t>(c - a.c1)] = row[static_cast<size_t>(c)];
-    }
+    for (int r = a.r1; r <= a.r2 && r < static_cast<int>(all.size()); ++r)
+        for (int c = a.c1; c <= a.c2; ++c)
+            out[static_cast<size_t>(r - a.r1)][static_cast<size_t>(c - a.c1)] = ShownText(all, r, c);
     return out;
 }
 
@@ -187,81 +255,120 @@ void ForCellsIn(const Area& a, const Sequence<css::table::CellRangeAddress>& ran
 
 } // namespace
 
+namespace {
+
+// Excel's error value for the displayed text of an office formula error.
+int ExcelErrorOfText(const QString& shown)
+{
+    static const struct { const char* text; int code; } kErrors[] = {
+        {"#NULL!", xlErrNull}, {"#DIV/0!", xlErrDiv0}, {"#VALUE!", xlErrValue}, {"#REF!", xlErrRef},
+        {"#NAME?", xlErrName}, {"#NUM!", xlErrNum},
+    };
+    for (const auto& e : kErrors)
+        if (shown == QLatin1String(e.text))
+            return e.code;
+    return xlErrNA;
+}
+
+} // namespace
+
+// Reads an area in a number of office calls that does not grow with the
+// area's size or formatting: the values in one call, then, only where they
+// are needed, the empty cells, the error cells and the cells of each distinct
+// number format that makes a number a boolean or a date. Error values are
+// told by their displayed texts, from the sheet's one text export.
 XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
                      bool value2)
 {
-    return book->Call([&]() -> XLVariant {
-        CheckBulkSize(a);
-        Reference<css::table::XCellRange> cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
+    CheckBulkSize(a);
+    Reference<css::table::XCellRange> cr;
+    const Sequence<Sequence<Any>> rows = book->Call([&] {
+        cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
         Reference<css::sheet::XCellRangeData> data(cr, UNO_QUERY_THROW);
-        const Sequence<Sequence<Any>> rows = data->getDataArray();
-        const int nr = a.rows(), nc = a.cols();
-        XLVariantArray arr(nr, nc);
-        bool anyEmptyText = false, anyVoid = false, anyNumber = false;
-        for (int i = 0; i < nr && i < rows.getLength(); ++i) {
-            const Sequence<Any>& row = rows[i];
-            for (int j = 0; j < nc && j < row.getLength(); ++j) {
-                const Any& v = row[j];
-                if (v.getValueTypeClass() == css::uno::TypeClass_DOUBLE) {
-                    double d = 0;
-                    v >>= d;
-                    arr(i + 1, j + 1) = XLVariant(d);
-                    anyNumber = true;
-                } else if (v.getValueTypeClass() == css::uno::TypeClass_STRING) {
-                    OUString s;
-                    v >>= s;
-                    arr(i + 1, j + 1) = XLVariant(toQ(s));
-                    if (s.isEmpty())
-                        anyEmptyText = true;
-                } else {
-                    anyVoid = true;
-                }
+        return data->getDataArray();
+    });
+    const int nr = a.rows(), nc = a.cols();
+    XLVariantArray arr(nr, nc);
+    bool anyEmptyText = false, anyVoid = false, anyNumber = false;
+    for (int i = 0; i < nr && i < rows.getLength(); ++i) {
+        const Sequence<Any>& row = rows[i];
+        for (int j = 0; j < nc && j < row.getLength(); ++j) {
+            const Any& v = row[j];
+            if (v.getValueTypeClass() == css::uno::TypeClass_DOUBLE) {
+                double d = 0;
+                v >>= d;
+                arr(i + 1, j + 1) = XLVariant(d);
+                anyNumber = true;
+            } else if (v.getValueTypeClass() == css::uno::TypeClass_STRING) {
+                OUString t;
+                v >>= t;
+                arr(i + 1, j + 1) = XLVariant(toQ(t));
+                if (t.isEmpty())
+                    anyEmptyText = true;
+            } else {
+                anyVoid = true;
             }
         }
-        Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
-        if (anyEmptyText) {
-            ForCellsIn(a, q->queryEmptyCells()->getRangeAddresses(),
-                       [&](int r, int c) { arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant(); });
-        }
-        if (anyVoid) {
-            ForCellsIn(a, q->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses(), [&](int r, int c) {
-                Reference<css::table::XCell> cell = sheet->getCellByPosition(c, r);
-                arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOf(cell->getError()));
+    }
+    // An empty text from the office is an empty cell unless the cell holds
+    // an empty text of its own.
+    if (anyEmptyText) {
+        const auto empty = book->Call([&] {
+            Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
+            return q->queryEmptyCells()->getRangeAddresses();
+        });
+        ForCellsIn(a, empty, [&](int r, int c) { arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant(); });
+    }
+    if (anyVoid) {
+        const auto errors = book->Call([&] {
+            Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
+            return q->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses();
+        });
+        if (errors.getLength() > 0) {
+            const auto& shown = ShownSheet(book, sheet);
+            ForCellsIn(a, errors, [&](int r, int c) {
+                arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOfText(ShownText(shown, r, c)));
             });
         }
-        if (anyNumber) {
-            Reference<css::sheet::XCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
-            Reference<css::container::XIndexAccess> parts = fs->getCellFormatRanges();
+    }
+    if (anyNumber) {
+        // One entry per distinct format, however the cells are spread.
+        const auto formats = book->Call([&] {
+            std::vector<std::pair<sal_Int32, Sequence<css::table::CellRangeAddress>>> found;
+            Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
+            Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
             const sal_Int32 n = parts->getCount();
             for (sal_Int32 k = 0; k < n; ++k) {
-                Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY);
-                Reference<css::sheet::XCellRangeAddressable> ad(ps, UNO_QUERY);
-                if (!ps.is() || !ad.is())
+                Reference<css::sheet::XSheetCellRanges> ranges(parts->getByIndex(k), UNO_QUERY);
+                Reference<css::beans::XPropertySet> ps(ranges, UNO_QUERY);
+                if (!ranges.is() || !ps.is())
                     continue;
                 sal_Int32 key = 0;
                 ps->getPropertyValue(A("NumberFormat")) >>= key;
                 const sal_Int16 type = book->FormatType(key);
                 const bool logical = (type & css::util::NumberFormat::LOGICAL) != 0;
                 const bool date = (type & (css::util::NumberFormat::DATE | css::util::NumberFormat::TIME)) != 0;
-                if (!logical && (value2 || !date))
-                    continue;
-                Sequence<css::table::CellRangeAddress> one(1);
-                one.getArray()[0] = ad->getRangeAddress();
-                ForCellsIn(a, one, [&](int r, int c) {
-                    XLVariant& e = arr(r - a.r1 + 1, c - a.c1 + 1);
-                    if (!e.isNumber())
-                        return;
-                    if (logical)
-                        e = XLVariant(e.toNumber() != 0);
-                    else
-                        e = XLVariant::Date(e.toNumber());
-                });
+                if (logical || (date && !value2))
+                    found.emplace_back(logical ? 1 : 0, ranges->getRangeAddresses());
             }
+            return found;
+        });
+        for (const auto& f : formats) {
+            const bool logical = f.first != 0;
+            ForCellsIn(a, f.second, [&](int r, int c) {
+                XLVariant& e = arr(r - a.r1 + 1, c - a.c1 + 1);
+                if (!e.isNumber())
+                    return;
+                if (logical)
+                    e = XLVariant(e.toNumber() != 0);
+                else
+                    e = XLVariant::Date(e.toNumber());
+            });
         }
-        if (nr == 1 && nc == 1)
-            return arr(1, 1);
-        return XLVariant(arr);
-    });
+    }
+    if (nr == 1 && nc == 1)
+        return arr(1, 1);
+    return XLVariant(arr);
 }
 
 void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
@@ -316,6 +423,7 @@ void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::
         }
         rowsArr[i - 1] = row;
     }
+    book->Changed();
     book->Call([&] {
         Reference<css::sheet::XCellRangeData> data(sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2), UNO_QUERY_THROW);
         data->setDataArray(rows);
@@ -544,6 +652,8 @@ public:
         const QString path = QFileInfo(FileName.text()).absoluteFilePath();
         const QString shown = QDir::toNativeSeparators(path);
         const QFileInfo fi(path);
+        if (fi.isDir())
+            Fail(QStringLiteral("'%1' is a folder, not a workbook.").arg(shown));
         if (!fi.exists() || !fi.isFile())
             Fail(QStringLiteral("The workbook '%1' was not found.").arg(shown));
         if (fi.size() == 0)

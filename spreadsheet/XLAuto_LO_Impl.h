@@ -6,6 +6,7 @@
 #include "spreadsheet/XLRef.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,7 @@
 #include <com/sun/star/sheet/CellInsertMode.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellFormatRangesSupplier.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
@@ -153,65 +155,27 @@ OUString FileUrl(const QString& path);
 QString CleanOfficeMessage(const OUString& m);
 // Colours: the office keeps red in the high byte, the automation model in the low one.
 int SwapRB(int c);
-// Excel's error value for an office formula error.
-int ExcelErrorOf(sal_Int32 officeError);
 
 // ---------------------------------------------------------------------------
-// Watchdog: a call that does not come back in time kills the office
+// Watchdog: a call that has not come back when its time is up asks the owner
+// whether the office is still working on it; one that has stopped answering
+// is killed, a busy one gets another period, up to kMaxPeriods in all.
 // ---------------------------------------------------------------------------
 class Watchdog {
 public:
-    explicit Watchdog(std::function<void()> onTimeout) : m_onTimeout(std::move(onTimeout))
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_cv.notify_all();
-        m_thread.join();
-    }
-    void arm(int ms)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_depth++ == 0) {
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            m_armed = true;
-            m_cv.notify_all();
-        }
-    }
-    void disarm()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_depth > 0 && --m_depth == 0) {
-            m_armed = false;
-            m_cv.notify_all();
-        }
-    }
+    static constexpr int kMaxPeriods = 10;
+    // onArm runs on the calling thread when a call starts; stillBusy on the
+    // watchdog's thread each time a period ends, true to wait another period;
+    // onTimeout once when the watchdog gives up.
+    Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout);
+    ~Watchdog();
+    void arm(int ms);
+    void disarm();
     bool fired() const { return m_fired.load(); }
 private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_stop) {
-            if (!m_armed) {
-                m_cv.wait(lock);
-                continue;
-            }
-            const auto deadline = m_deadline;
-            m_cv.wait_until(lock, deadline);
-            if (!m_stop && m_armed && m_deadline == deadline && std::chrono::steady_clock::now() >= deadline) {
-                m_armed = false;
-                m_fired = true;
-                lock.unlock();
-                m_onTimeout();
-                lock.lock();
-            }
-        }
-    }
+    void run();
+    std::function<void()> m_onArm;
+    std::function<bool()> m_stillBusy;
     std::function<void()> m_onTimeout;
     std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -219,6 +183,8 @@ private:
     bool m_stop = false;
     bool m_armed = false;
     int m_depth = 0;
+    int m_periods = 0;
+    std::chrono::milliseconds m_period{0};
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_fired{false};
 };
@@ -234,9 +200,13 @@ struct Office : std::enable_shared_from_this<Office> {
     std::atomic<bool> reaped{false};
     bool dead = false;
     bool quit = false;
-    int timeoutMs = g_defaultTimeout;
+    std::atomic<int> timeoutMs{g_defaultTimeout};
     QString workDir;
     QString pipeName;
+    QString profileUrl;
+    // Once the office has ended: its work folder, and the pipes it made in
+    // the system's fixed pipe folder, which outlive a killed office.
+    void RemoveFiles();
     int docCounter = 0;
     Reference<css::frame::XDesktop2> desktop;
     std::unique_ptr<Watchdog> watchdog;
@@ -254,6 +224,14 @@ struct Office : std::enable_shared_from_this<Office> {
             ::kill(-pid, sig);
     }
     void Reap(int timeoutMs);
+    // The office's processor time so far (clock ticks), -1 when it is
+    // stopped or gone; and whether it has used a fair share of processor
+    // time since the last look (a stopped or blocked office has not).
+    long long CpuTicks() const;
+    bool Working();
+    std::atomic<long long> lastTicks{0};
+    // Text exports made so far (for tests and the benchmark).
+    std::atomic<long> textExports{0};
     void MarkDead()
     {
         dead = true;
@@ -265,8 +243,9 @@ struct Office : std::enable_shared_from_this<Office> {
         if (watchdog && watchdog->fired())
             MarkDead();
         if (quit || dead)
-            throw EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
+            throw EOleException(RPC_S_SERVER_UNAVAILABLE, quit ? QString() : StoppedMessage(), kSource);
     }
+    static QString StoppedMessage() { return QStringLiteral("LibreOffice stopped unexpectedly."); }
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
@@ -277,13 +256,9 @@ struct Office : std::enable_shared_from_this<Office> {
                                      .arg((timeoutMs + 999) / 1000),
                                  kSource);
         }
-        if (ProcessGone()) {
+        if (ProcessGone() || disposed) {
             MarkDead();
-            return EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
-        }
-        if (disposed) {
-            MarkDead();
-            return EOleException(RPC_S_SERVER_UNAVAILABLE, QString(), kSource);
+            return EOleException(RPC_S_SERVER_UNAVAILABLE, StoppedMessage(), kSource);
         }
         return EOleException(XL_E_FAILED, CleanOfficeMessage(e.Message), kSource);
     }
@@ -335,6 +310,16 @@ struct Book {
     QString password;  // kept in memory only, to protect saved copies like the original
     int csvCounter = 0;
     std::map<sal_Int32, sal_Int16> formatTypes;
+    // The displayed texts of whole sheets (by sheet index) from their last
+    // text export, kept until the next change to the workbook.
+    std::map<int, std::vector<std::vector<QString>>> shownSheets;
+    // Every change to cells or their layout forgets the displayed texts.
+    void Changed() { shownSheets.clear(); }
+    // The index of a sheet, asked of the office once per sheet (the layer
+    // never moves, adds or removes sheets, and the bridge gives one remote
+    // object one proxy while it is held).
+    std::vector<std::pair<Reference<css::sheet::XSpreadsheet>, int>> sheetIndexes;
+    int SheetIndex(const Reference<css::sheet::XSpreadsheet>& sheet);
 
     int MaxCols() const { return format == xlExcel8 ? 256 : 16384; }
     int MaxRows() const { return format == xlExcel8 ? 65536 : 1048576; }
@@ -395,6 +380,8 @@ struct Book {
         comp.clear();
         doc.clear();
         model.clear();
+        sheetIndexes.clear();
+        shownSheets.clear();
         if (!docDir.isEmpty())
             QDir(docDir).removeRecursively();
     }
@@ -404,6 +391,10 @@ int SheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet);
 
 // Whether two paths name the same file.
 bool SameFile(const QString& a, const QString& b);
+// Refuses a save target as the spreadsheet program does: a missing or
+// unwritable folder, a folder in place of a file, a read-only file, a file
+// another office has open.
+void CheckSaveTarget(const QString& path);
 // Stores the document with a filter to a temporary file beside `path` and
 // renames it over `path`.
 void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password);
@@ -411,6 +402,13 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
 // exhausting the memory of either process.
 constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
 void CheckBulkSize(const Area& a);
+// The displayed texts of a whole sheet, rows from row 1 and columns from
+// column A, from one text export of the sheet reused until the workbook
+// changes.
+const std::vector<std::vector<QString>>& ShownSheet(const std::shared_ptr<Book>& book,
+                                                    const Reference<css::sheet::XSpreadsheet>& sheet);
+// The displayed text of one cell (0-based) of such a sheet.
+QString ShownText(const std::vector<std::vector<QString>>& sheet, int row, int col);
 // The displayed texts of an area of a sheet.
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a);

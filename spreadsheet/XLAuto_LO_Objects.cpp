@@ -105,19 +105,23 @@ public:
 
     QString Text() override
     {
-        return m_book->Call([&] {
-            if (m_a.rows() == 1 && m_a.cols() == 1) {
+        if (m_a.rows() == 1 && m_a.cols() == 1) {
+            // From the sheet's last text export while the workbook is unchanged.
+            const auto known = m_book->shownSheets.find(m_book->SheetIndex(m_sheet));
+            if (known != m_book->shownSheets.end())
+                return ShownText(known->second, m_a.r1, m_a.c1);
+            return m_book->Call([&] {
                 Reference<css::text::XText> t(m_sheet->getCellByPosition(m_a.c1, m_a.r1), UNO_QUERY_THROW);
                 return toQ(t->getString());
-            }
-            const auto grid = ShownTexts(m_book, m_sheet, m_a);
-            const QString first = grid[0][0];
-            for (const auto& row : grid)
-                for (const QString& t : row)
-                    if (t != first)
-                        return QString();
-            return first;
-        });
+            });
+        }
+        const auto grid = ShownTexts(m_book, m_sheet, m_a);
+        const QString first = grid[0][0];
+        for (const auto& row : grid)
+            for (const QString& t : row)
+                if (t != first)
+                    return QString();
+        return first;
     }
 
     void Select() override
@@ -135,19 +139,19 @@ public:
     {
         if (!Destination.isMissing())
             Fail();
-        m_book->Call([&] {
-            const auto grid = ShownTexts(m_book, m_sheet, m_a);
-            QString text;
-            for (const auto& row : grid) {
-                for (size_t c = 0; c < row.size(); ++c) {
-                    if (c)
-                        text += QLatin1Char('\t');
-                    text += XLRef::ClipboardCell(row[c]);
-                }
-                text += QLatin1String("\r\n");
+        if (m_book->closed)
+            throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+        const auto grid = ShownTexts(m_book, m_sheet, m_a);
+        QString text;
+        for (const auto& row : grid) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c)
+                    text += QLatin1Char('\t');
+                text += XLRef::ClipboardCell(row[c]);
             }
-            XLClipboard::SetText(text);
-        });
+            text += QLatin1String("\r\n");
+        }
+        XLClipboard::SetText(text);
     }
 
     XLRangePtr EntireRow() override
@@ -190,6 +194,7 @@ public:
     }
     void AutoFit() override
     {
+        m_book->Changed();
         m_book->Call([&] {
             Reference<css::table::XColumnRowRange> cr(UnoRange(), UNO_QUERY_THROW);
             if (IsEntireRows() && !IsEntireColumns()) {
@@ -218,6 +223,7 @@ public:
             mode = css::sheet::CellDeleteMode_LEFT;
         else if (!Shift.isMissing() && Shift.toInt() != xlUp)
             Fail();
+        m_book->Changed();
         m_book->Call([&] {
             Reference<css::sheet::XCellRangeMovement> mv(m_sheet, UNO_QUERY_THROW);
             mv->removeRange(UnoAddress(), mode);
@@ -241,6 +247,7 @@ public:
         } else if (!Shift.isMissing() && Shift.toInt() != xlDown) {
             Fail();
         }
+        m_book->Changed();
         m_book->Call([&] {
             // Cells pushed beyond the workbook's last row or column would be
             // lost: refuse, as the spreadsheet program does.

@@ -2,6 +2,7 @@
 // tests make through the layer (and one fixture with the features the layer
 // cannot make: formulas, an AutoFilter, frozen and split panes, styles).
 #include "spreadsheet/XLAuto_LO.h"
+#include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/test_klXL_Support.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,25 @@ EOleException FailureOf(F&& f)
     }
     ADD_FAILURE() << "the call did not fail";
     return EOleException(0);
+}
+
+// The requests an office has read from its pipe so far: each call into the
+// office is one message it reads (two reads, header and body), so the count
+// grows with the number of calls, not with the amount of data.
+long long OfficeReads(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+QByteArray Ref(int col, int row)
+{
+    return QByteArray(1, char('A' + col - 1)) + QByteArray::number(row);
 }
 
 // One office for the tests of the suite that can share it.
@@ -346,6 +367,144 @@ TEST_F(XLAutoLO, OpenFailuresAreClear)
     EXPECT_NO_THROW(NewBook());
 }
 
+TEST_F(XLAutoLO, AFolderGivenAsAWorkbookIsNamedAsAFolder)
+{
+    const EOleException e = FailureOf([&] { Open(m_dir.path()); });
+    EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+    EXPECT_TRUE(e.Message.contains(QLatin1String("is a folder"))) << e.Message.toStdString();
+    XLWorkbookPtr wb = NewBook();
+    EXPECT_TRUE(FailureOf([&] { wb->SaveAs(XLVariant(m_dir.path())); }).Message.contains(QLatin1String("is a folder")));
+}
+
+// A task column as other tools write it: dates alternating with blanks, each
+// cell with a style record of its own, a boolean and error cells; read raw in
+// a few office calls however many format blocks the office reports.
+TEST_F(XLAutoLO, ADateColumnBetweenBlanksReadsInFewOfficeCalls)
+{
+    const int rows = 4000;
+    xlsxgen::Book book;
+    book.numFmts = {QStringLiteral("dd-mmm-yyyy")};
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r) {
+        book.xfs.push_back(r % 2 ? 164 : 0);  // one record per cell
+        const int style = static_cast<int>(book.xfs.size()) - 1;
+        QByteArray cells = r % 2 ? xlsxgen::NumberCell(Ref(1, r), 46027 + r, style) : xlsxgen::EmptyCell(Ref(1, r), style);
+        if (r == 10)
+            cells += "<c r=\"B10\" t=\"b\"><v>1</v></c>";
+        if (r == 20 || r == 30)
+            cells += "<c r=\"B" + QByteArray::number(r) + "\" t=\"e\"><f>" + (r == 20 ? "1/0" : "NA()") + "</f><v>#N/A</v></c>";
+        data += xlsxgen::Row(r, cells);
+    }
+    book.rows = data;
+    const QString path = m_dir.file(QStringLiteral("dates.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLWorkbookPtr wb = Open(path);
+    XLWorksheetPtr ws = First(wb);
+    const pid_t pid = XLOfficeProcessId(&app());
+    const long long before = OfficeReads(pid);
+    ASSERT_GE(before, 0) << "the office's counters cannot be read";
+    const XLVariant v = ws->Range("A1", QStringLiteral("B%1").arg(rows))->Value2();
+    const long long reads = OfficeReads(pid) - before;
+    ASSERT_TRUE(v.isArray());
+    const XLVariantArray& a = v.array();
+    EXPECT_EQ(a(1, 1), XLVariant(46028.0));
+    EXPECT_TRUE(a(2, 1).isEmpty());
+    EXPECT_EQ(a(rows - 1, 1), XLVariant(46027.0 + rows - 1));
+    EXPECT_EQ(a(10, 2), XLVariant(true));
+    EXPECT_EQ(a(20, 2), XLVariant::Error(xlErrDiv0));
+    EXPECT_EQ(a(30, 2), XLVariant::Error(xlErrNA));
+    EXPECT_TRUE(a(11, 2).isEmpty());
+    // A call per format block would be thousands of requests.
+    EXPECT_LT(reads, 200) << "office reads: " << reads;
+    // Value gives the dates as dates, in as few calls.
+    const long long before2 = OfficeReads(pid);
+    const XLVariant dates = ws->Range("A1", QStringLiteral("A%1").arg(rows))->Value();
+    EXPECT_LT(OfficeReads(pid) - before2, 200);
+    EXPECT_EQ(dates.array()(rows - 1, 1), XLVariant::Date(46027.0 + rows - 1));
+}
+
+TEST_F(XLAutoLO, DisplayedTextsOfOneWorksheetComeFromOneExportUntilTheNextWrite)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    ws->Range("A1", "B3")->setValue(XLVariant(XLVariantArray(3, 2, XLVariant(2.5))));
+    const long start = XLTextExportCount(&app());
+    ws->Range("A1", "A3")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("2.5\r\n2.5\r\n2.5\r\n"));
+    ws->Range("B1", "B3")->Copy();
+    EXPECT_EQ(ws->Range("B2")->Text(), QStringLiteral("2.5"));
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 1);
+    // A write forgets the texts: the next read sees the new value.
+    ws->Range("B2")->setValue(XLVariant("new"));
+    ws->Range("B1", "B3")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("2.5\r\nnew\r\n2.5\r\n"));
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 2);
+    XLClipboard::Clear();
+}
+
+// A generator's cached formula result is not what the workbook holds: the
+// workbook asks for a recalculation on load and gets it.
+TEST_F(XLAutoLO, AStaleCachedFormulaResultIsNotRead)
+{
+    xlsxgen::Book book;
+    book.fullCalcOnLoad = true;
+    book.rows = xlsxgen::Row(1, xlsxgen::NumberCell("A1", 2) + xlsxgen::FormulaCell("B1", QStringLiteral("A1*3"), 999));
+    const QString path = m_dir.file(QStringLiteral("stale.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLWorkbookPtr wb = Open(path);
+    EXPECT_EQ(First(wb)->Range("B1")->Value2(), XLVariant(6.0));
+}
+
+// Targets the spreadsheet program refuses to save over; each is left as it was.
+TEST_F(XLAutoLO, SaveAsRefusesReadOnlyAndLockedFiles)
+{
+    XLWorkbookPtr wb = NewBook();
+    First(wb)->Range("A1")->setValue(XLVariant("mine"));
+    const QString readOnly = m_dir.file(QStringLiteral("read-only.xlsx"));
+    const QString locked = m_dir.file(QStringLiteral("held.xlsx"));
+    for (const QString& path : {readOnly, locked}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    {
+        // The lock file another office keeps beside a file it has open.
+        QFile lock(m_dir.file(QStringLiteral(".~lock.held.xlsx#")));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(",someone,host,14.12.2026 10:00,file:///home/someone/.config/libreoffice/4;");
+    }
+    struct Case { QString path; const char* reason; };
+    for (const Case& c : {Case{readOnly, "read-only"}, Case{locked, "open in another program"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        const EOleException e = FailureOf([&] { wb->SaveAs(XLVariant(c.path)); });
+        EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+        EXPECT_TRUE(e.Message.contains(QLatin1String(c.reason))) << e.Message.toStdString();
+        QFile f(c.path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    }
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(XLAutoLO, ASaveIntoAFolderTheUserCannotWriteFailsAndTheOfficeLives)
+{
+    const QString folder = m_dir.file(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Restore {
+        QString f;
+        ~Restore() { QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
+    } restore{folder};
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        GTEST_SKIP() << "this user (root) may write into every folder; the check needs a user without root rights";
+    XLWorkbookPtr wb = NewBook();
+    const EOleException e = FailureOf([&] { wb->SaveAs(XLVariant(folder + QStringLiteral("/out.xlsx"))); });
+    EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+    EXPECT_TRUE(e.Message.contains(QLatin1String("cannot be written"))) << e.Message.toStdString();
+    EXPECT_NO_THROW(First(wb)->Range("A1")->setValue(XLVariant(1)));
+}
+
 TEST_F(XLAutoLO, WorksheetLookupAndUsedRange)
 {
     XLWorkbookPtr wb = Open(kFeatures);
@@ -533,6 +692,69 @@ TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
     EXPECT_FALSE(GroupAlive(pid));
 }
 
+TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
+{
+    // A workbook whose load takes many times the call timeout.
+    kltest::TempDir dir;
+    xlsxgen::Book book;
+    QByteArray rows;
+    for (int r = 1; r <= 60000; ++r)
+        rows += xlsxgen::Row(r, xlsxgen::NumberCell(Ref(1, r), r) + xlsxgen::TextCell(Ref(2, r), QStringLiteral("Task %1").arg(r)) +
+                                    xlsxgen::NumberCell(Ref(3, r), r * 0.5));
+    book.rows = rows;
+    const QString path = dir.file(QStringLiteral("big.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLApplicationPtr app = CreateXLApplication_LO();
+    XLSetCallTimeout(app.get(), 200);
+    QElapsedTimer t;
+    t.start();
+    XLWorkbookPtr wb;
+    EXPECT_NO_THROW(wb = app->Workbooks()->Open(path));
+    ASSERT_TRUE(wb);
+    EXPECT_GT(t.elapsed(), 200) << "the load was too quick to show anything";
+    EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B60000")->Value2(), XLVariant("Task 60000"));
+    app->Quit();
+}
+
+TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
+{
+    const QStringList before = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    app->Workbooks()->Add();
+    auto procText = [pid](const char* name) {
+        QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLocal8Bit(f.readAll().replace('\0', '\n')).split(QLatin1Char('\n'));
+    };
+    // The office's temporary folder is its own.
+    const QStringList tmpdir = procText("environ").filter(QRegularExpression(QStringLiteral("^TMPDIR=")));
+    ASSERT_EQ(tmpdir.size(), 1);
+    const QString privateTmp = tmpdir.first().mid(7);
+    EXPECT_TRUE(privateTmp.startsWith(QDir::tempPath() + QStringLiteral("/kl-office-"))) << privateTmp.toStdString();
+    const QString accept = procText("cmdline").filter(QStringLiteral("--accept=")).value(0);
+    const QString pipe = accept.section(QLatin1Char(','), 1, 1).section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0);
+    ASSERT_FALSE(pipe.isEmpty());
+    const QStringList pipes = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
+    ASSERT_EQ(pipes.filter(pipe).size(), 1) << "the office's pipe is where the system puts pipes";
+    ::kill(pid, SIGKILL);
+    app->Quit();
+    EXPECT_FALSE(QFileInfo::exists(privateTmp));
+    // Nothing of this office in the system's temporary folder: /tmp holds no
+    // entry that was not there while it ran (entries of other programs that
+    // come and go aside, its own pipes are gone).
+    const QStringList after = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
+    EXPECT_EQ(after.filter(pipe), QStringList());
+    QStringList made = pipes;
+    for (const QString& p : before)
+        made.removeAll(p);
+    made = made.filter(QStringLiteral("SingleOfficeIPC_"));
+    for (const QString& p : after)
+        made.removeAll(p);
+    EXPECT_FALSE(made.isEmpty()) << "its single-instance pipe was removed";
+}
+
 TEST(XLAutoLOProcess, QuitOfAHungOfficeLeavesNoProcess)
 {
     XLApplicationPtr app = CreateXLApplication_LO();
@@ -555,7 +777,9 @@ TEST(XLAutoLOProcess, CrashedOfficeFailsEveryCall)
     ASSERT_GT(pid, 0);
     XLWorksheetPtr ws = app->Workbooks()->Add()->Worksheets()->Item(1);
     ::kill(pid, SIGKILL);
-    EXPECT_EQ(FailureOf([&] { ws->Range("A1")->Value2(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    const EOleException e = FailureOf([&] { ws->Range("A1")->Value2(); });
+    EXPECT_EQ(e.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(e.Message, QStringLiteral("LibreOffice stopped unexpectedly."));
     EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
     app->Quit();
     EXPECT_FALSE(GroupAlive(pid));
