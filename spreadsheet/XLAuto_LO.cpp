@@ -148,8 +148,10 @@ void Office::RemoveFiles()
         QDir(workDir).removeRecursively();
 }
 
-long long Office::CpuTicks() const
+long long Office::CpuTicks(bool* running) const
 {
+    if (running)
+        *running = false;
     if (pid <= 0 || reaped)
         return -1;
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid.load()));
@@ -160,19 +162,23 @@ long long Office::CpuTicks() const
     const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     if (rest.size() < 13 || rest[0] == "T" || rest[0] == "t" || rest[0] == "Z")
         return -1;
+    if (running)
+        *running = rest[0] == "R";
     return rest[11].toLongLong() + rest[12].toLongLong();
 }
 
 bool Office::Working()
 {
-    const long long now = CpuTicks();
+    bool running = false;
+    const long long now = CpuTicks(&running);
     const long long before = lastTicks.exchange(now);
     if (now < 0 || before < 0)
         return false;
-    // At least 1% of the period, and at least one tick.
+    // Running (perhaps waiting for a processor on a busy machine), or it has
+    // used at least 1% of the period, and at least one tick, since the last look.
     const long long perTick = 1000 / std::max(1L, sysconf(_SC_CLK_TCK));
     const long long needed = std::max(1LL, timeoutMs / 100 / std::max(1LL, perTick));
-    return now - before >= needed;
+    return running || now - before >= needed;
 }
 
 Watchdog::Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout)

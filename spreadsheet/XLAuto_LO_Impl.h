@@ -225,9 +225,10 @@ struct Office : std::enable_shared_from_this<Office> {
     }
     void Reap(int timeoutMs);
     // The office's processor time so far (clock ticks), -1 when it is
-    // stopped or gone; and whether it has used a fair share of processor
-    // time since the last look (a stopped or blocked office has not).
-    long long CpuTicks() const;
+    // stopped or gone, and whether it is running; and whether it is working
+    // on a call: running, or it has used processor time since the last look
+    // (a stopped or blocked office is neither).
+    long long CpuTicks(bool* running = nullptr) const;
     bool Working();
     std::atomic<long long> lastTicks{0};
     // Text exports made so far (for tests and the benchmark).
