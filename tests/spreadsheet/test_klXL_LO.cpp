@@ -183,6 +183,32 @@ TEST_F(XLOnOffice, AMissingWorksheetAndAMissingFolderAreReported)
     EXPECT_FALSE(QDir(dir.file("no such folder")).exists());
 }
 
+TEST_F(XLOnOffice, ARefusedSaveTargetGivesTheUsualLinesAndTheReason)
+{
+    const QString path = MakeWorkbook("a.xlsx");
+    const QString out = dir.file("read-only.xlsx");
+    ASSERT_TRUE(QFile::copy(path, out));
+    ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner));
+    objXL->OpenXL(false);
+    objXL->OpenWorkbook(path, "", "", true);
+    ASSERT_TRUE(objXL->WSExists("Sheet1"));
+    QString message;
+    try {
+        objXL->SaveWorkbookAs("Output File", out);
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const Exception& e) {
+        message = e.Message;
+    }
+    EXPECT_TRUE(message.contains("read-only")) << message.toStdString();
+    EXPECT_EQ(objXL->ErrorLines,
+              (QStringList{"Unable to save the Data Source File as the Output File.", "", "Data Source File: " + path,
+                           "", "Output File: " + out, ""}));
+    // The office is still there for the next call.
+    EXPECT_TRUE(objXL->WSExists("Sheet1"));
+    objXL->CloseWorkbook(false);
+    QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(XLOnOffice, QuittingLeavesNoOfficeProcess)
 {
     objXL->OpenXL(false);
