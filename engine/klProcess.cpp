@@ -236,6 +236,7 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
 
 void TklProcess::FreeRunArrays()
 {
+    ReportRows = TklReportRows();
     m_tasks.Free();
     m_series.Free();
 }
@@ -268,7 +269,8 @@ bool TklProcess::ProcessTD(int TDIndex)
         CheckFiles();
         Compute(false);
         ClearChartCellsOutsideSpans();
-        WriteReports();
+        LinkReportRows();
+        WriteReportWSs();
         SaveOF();
     });
 }
@@ -292,17 +294,13 @@ bool TklProcess::CreateTF(int TDIndex, const QString& TFPath, const QString& OFP
                           const QString& BaselineSummaryWS, const QString& TargetSummaryWS,
                           const QString& ChartDataWS)
 {
-    (void)TFPath;
-    (void)OFPath;
-    (void)ProjectSummaryWS;
-    (void)TaskSummaryWS;
-    (void)BaselineSummaryWS;
-    (void)TargetSummaryWS;
-    (void)ChartDataWS;
     TklRunFrame frame{{getUIT(2394)}, QStringLiteral("UP048"), QStringLiteral("UP049"), 2089};
     return RunFrame(frame, [&] {
+        PollCancel();
         InitRun(TDIndex);
+        CheckTFFile(TFPath);
         ShowProgress(20, getUIT(409));
-        CreateTFFromOF();
+        CreateTFFromOF(TFPath, OFPath,
+                       {ProjectSummaryWS, TaskSummaryWS, BaselineSummaryWS, TargetSummaryWS, ChartDataWS});
     });
 }

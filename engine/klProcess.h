@@ -16,9 +16,11 @@
 // klProcess_Checks.cpp (snapshot, workbook and output checks),
 // klProcess_Compute.cpp (the pipeline), klProcess_Read.cpp (task table),
 // klProcess_Filter.cpp (data source filter), klProcess_Import.cpp (imports),
-// klProcess_Preview.cpp (filter preview).
+// klProcess_Preview.cpp (filter preview), klProcess_Write.cpp (the output
+// workbook writers), klProcess_Template.cpp (template file from an output file).
 #include "engine/klProcess_UI.h"
 #include "engine/klSeries.h"
+#include "engine/klReportRows.h"
 #include "engine/klTasks.h"
 
 #include <QString>
@@ -185,6 +187,39 @@ public:
     // Generated and with at least one valid task.
     bool SeriesHasTasks(TklSeries Series) const;
     const TklSeriesState& Series() const { return m_series; }
+    // --- Output workbook (klProcess_Write.cpp) ---------------------------------
+    // A new invisible spreadsheet program with the template workbook opened
+    // read-only, and the five report worksheets written into it; the Project
+    // Summary worksheet is left active.
+    void WriteReportWSs();
+    // The output checks again, the workbook saved as the output file in the
+    // format of its extension, closed, and the spreadsheet program quit.
+    void SaveOF();
+    // The writers of the report worksheets, each on the worksheet the frame
+    // has just initialised.
+    void InsertPSData();
+    void FormatPSWS();
+    void InsertBLSData();
+    void FormatBLSWS();
+    void InsertTGTSData();
+    void FormatTGTSWS();
+    void ClearTSWS();
+    void InsertTSData();
+    void FormatTSWS();
+    void ClearCDWS();
+    void InsertCDData();
+    void FormatCDWS();
+    // Template file from an output file (klProcess_Template.cpp): every cell a
+    // run writes emptied in its layout colours, the growing tables cut back.
+    void ResetPSWS();
+    void ResetTSWS();
+    void ResetBLSWS();
+    void ResetTGTSWS();
+    void ResetCDWS();
+    // What the Task Summary rows and the Chart Data columns show beyond the
+    // task table; LinkReportRows points it at the run arrays.
+    TklReportRows ReportRows;
+    void LinkReportRows();
     // The run state, for building a run by hand.
     TklRunSnapshot& RunState() { return m_run; }
     TklTaskTable& TaskTable() { return m_tasks; }
@@ -240,9 +275,9 @@ private:
     void PopulateChartDataHeader();
     void FillSummaryGrids(bool Preview);
     void ClearChartCellsOutsideSpans();
-    void WriteReports();
-    void SaveOF();
-    void CreateTFFromOF();
+    // The five worksheets of the output workbook of CreateTF found, then
+    // reset from the last to the first, and saved as the template file.
+    void CreateTFFromOF(const QString& TFPath, const QString& OFPath, const QStringList& WSNames);
     void ComputeDatePreview();
 
     // Imports (klProcess_Import.cpp): the common start of the three.

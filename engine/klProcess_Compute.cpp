@@ -60,10 +60,3 @@ void TklProcess::FillSummaryGrids(bool Preview)
 }
 
 void TklProcess::ClearChartCellsOutsideSpans() { NotAvailable(QStringLiteral("The chart data clean-up")); }
-
-void TklProcess::WriteReports() { NotAvailable(QStringLiteral("The writing of the report worksheets")); }
-
-void TklProcess::SaveOF() { NotAvailable(QStringLiteral("The saving of the output workbook")); }
-
-void TklProcess::CreateTFFromOF() { NotAvailable(QStringLiteral("The template file creation")); }
-

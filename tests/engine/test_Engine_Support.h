@@ -165,6 +165,16 @@ public:
         QFile::remove(fods);
     }
 
+    // Opens the workbook Path read-only in this office, to read what a run wrote.
+    XLWorkbookPtr Open(const QString& Path)
+    {
+        if (!m_app) {
+            m_app = CreateXLApplication();
+            m_pid = XLOfficeProcessId(m_app.get());
+        }
+        return m_app->Workbooks()->Open(XLVariant(Path), XLVariant::Missing(), XLVariant(true));
+    }
+
     // The process of this office (0 before the first workbook).
     pid_t Pid() const { return m_pid; }
 

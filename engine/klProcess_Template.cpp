@@ -1,0 +1,133 @@
+// A template file made from an output file: the output workbook opened
+// read-only, every cell a run writes emptied in its layout colours, the Task
+// Summary and Chart Data tables cut back to two rows, and the result saved
+// under the template path.
+#include "engine/klProcess.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/klUIL.h"
+#include "engine/klRH.h"
+#include "engine/klReportCells.h"
+#include "model/klSCF.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
+
+namespace {
+
+// The product title in the title cell, and every field item's cell emptied
+// in the item's own colours.
+void ResetFields(TklRHs& RHs, const TklRFs& RFs)
+{
+    TklRH& title = *RHs.getItems(1);
+    title.setCaption(QString::fromLatin1(RH_ProductTitle));
+    objXL->InsertText(title.Cell(), title.Caption());
+    for (int i = 1; i <= RFs.Count(); ++i) {
+        const TklRF& item = *RFs.getItems(i);
+        BlankCell(item.Cell(), item.FontColor(), item.CellColor());
+    }
+}
+
+} // namespace
+
+void TklProcess::CreateTFFromOF(const QString& TFPath, const QString& OFPath, const QStringList& WSNames)
+{
+    const TklRunSnapshot& r = m_run;
+    using TOp = void (TklProcess::*)();
+    const QString* labels[] = {&r.OF_ProjectSummaryWSLabel, &r.OF_TaskSummaryWSLabel, &r.OF_BaselineSummaryWSLabel,
+                               &r.OF_TargetSummaryWSLabel, &r.OF_ChartDataWSLabel};
+    const TOp resets[] = {&TklProcess::ResetPSWS, &TklProcess::ResetTSWS, &TklProcess::ResetBLSWS,
+                          &TklProcess::ResetTGTSWS, &TklProcess::ResetCDWS};
+    Step([&] {
+        PollCancel();
+        OpenXLStep();
+        OpenWorkbookStep(r.OF_Label, OFPath, QString());
+        for (int k = 0; k < 5; ++k)
+            VerifyWS(2534, *labels[k], WSNames[k], r.OF_Label, OFPath, true);
+        // From the last worksheet to the first, so that the Project Summary
+        // worksheet is the active one when the workbook is saved.
+        for (int k = 4; k >= 0; --k) {
+            objXL->setWSLabel(*labels[k]);
+            objXL->setWSName(WSNames[k]);
+            ProgressStep(Format(getUIT(630), {*labels[k]}), [] { objXL->InitWS(); });
+            ProgressStep(Format(getUIT(631), {*labels[k]}), [&] { (this->*resets[k])(); });
+        }
+        ProgressStep(Format(getUIT(634), {r.OF_Label, r.TF_Label}), [&] {
+            objXL->SaveWorkbookAs(r.TF_Label, TFPath);
+            objXL->setFileLabel(r.TF_Label);
+            objXL->setFilePath(TFPath);
+        });
+        CloseWorkbookStep(r.TF_Label);
+        CloseXLStep();
+    });
+}
+
+void TklProcess::ResetPSWS()
+{
+    Step([] {
+        PollCancel();
+        ResetFields(*objRHs_PS, *objRFs_PS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::ResetBLSWS()
+{
+    Step([] {
+        PollCancel();
+        ResetFields(*objRHs_BLS, *objRFs_BLS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::ResetTGTSWS()
+{
+    Step([] {
+        PollCancel();
+        ResetFields(*objRHs_TGTS, *objRFs_TGTS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::ResetTSWS()
+{
+    Step([&] {
+        PollCancel();
+        objXL->UnhideCols();
+        ResetFields(*objRHs_TS, *objRFs_TS);
+        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int u = objXL->UsedRows();
+        if (u - 1 >= f + 1)
+            objXL->DeleteRows(f + 1, u - 1);
+        for (int col = 1; col <= TaskSummaryColCount; ++col) {
+            const QString letters = objRFs_TS->getItems(17 + col)->CellColLetters();
+            for (int row = f; row <= u; ++row)
+                BlankCell(letters + QString::number(row));
+        }
+        SelectHome(QStringLiteral("C13"));
+    });
+}
+
+void TklProcess::ResetCDWS()
+{
+    Step([&] {
+        PollCancel();
+        ResetFields(*objRHs_CD, *objRFs_CD);
+        const double p = FirstOfMonth(m_run.Today);
+        objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
+        objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
+        objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
+        objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
+        objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int u = objXL->UsedRows();
+        if (u - 1 >= f + 1)
+            objXL->DeleteRows(f + 1, u - 1);
+        for (int row = f; row <= f + 1; ++row)
+            for (int col = 1; col <= ChartColCount; ++col)
+                BlankCell(objXL->ColLetters(col) + QString::number(row));
+        const QString a = objXL->ColLetters(1);
+        objXL->InsertNumber(a + QString::number(f), p);
+        objXL->InsertNumber(a + QString::number(f + 1), p + 1);
+        SelectHome(QStringLiteral("B8"));
+    });
+}

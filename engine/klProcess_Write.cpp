@@ -1,0 +1,405 @@
+// The output workbook: the template workbook opened read-only in a new
+// invisible spreadsheet program, the five report worksheets written into it
+// (title, field item values with their state colours, the Task Summary's task
+// rows and the Chart Data columns), and the result saved as the output file.
+#include "engine/klProcess.h"
+
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils_Text.h"
+#include "app/klUIL.h"
+#include "engine/RF_TS_Consts.h"
+#include "engine/klRH.h"
+#include "engine/klReportCells.h"
+#include "model/klSCF.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
+
+#include <cmath>
+
+namespace {
+
+// Summary items whose figure shows in red when above zero.
+const int PSRedInts[] = {22, 24, 26, 160, 162, 163, 165, 166, 168};
+const int PSRedFloats[] = {169, 171, 172, 174};
+const int BLTGTSRedInts[] = {22, 24, 26};
+
+void InsertTitle(const TklRHs& RHs)
+{
+    const TklRH& title = *RHs.getItems(1);
+    objXL->InsertText(title.Cell(), title.Caption());
+}
+
+// The title and field items 1 to Last (every item when Last is 0).
+void InsertFieldValues(const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
+{
+    InsertTitle(RHs);
+    const int n = Last > 0 ? Last : RFs.Count();
+    for (int i = 1; i <= n; ++i)
+        WriteFieldValue(*RFs.getItems(i));
+}
+
+void FormatFieldStates(const TklRFs& RFs, int Last = 0)
+{
+    const int n = Last > 0 ? Last : RFs.Count();
+    for (int i = 1; i <= n; ++i)
+        ColourFieldState(*RFs.getItems(i));
+}
+
+// Red figures of the items given: by their integer or their float value.
+void RedFigures(const TklRFs& RFs, std::span<const int> Ints, std::span<const int> Floats = {})
+{
+    for (int i : Ints) {
+        const TklRF& item = *RFs.getItems(i);
+        if (item.ValueState() == rfvsValue && item.IntValue() > 0)
+            objXL->ApplyFontColor(item.Cell(), xlRed);
+    }
+    for (int i : Floats) {
+        const TklRF& item = *RFs.getItems(i);
+        if (item.ValueState() == rfvsValue && item.FloatValue() > 0)
+            objXL->ApplyFontColor(item.Cell(), xlRed);
+    }
+}
+
+// What a per-task cell of the Task Summary receives.
+struct TTaskCell {
+    enum TKind { ckNone, ckText, ckNumber } Kind = ckNone;
+    QString Text;
+    double Number = 0;
+};
+
+TTaskCell TaskText(const QString& Text) { return {TTaskCell::ckText, Text, 0}; }
+TTaskCell TaskNumber(double Value) { return {TTaskCell::ckNumber, {}, Value}; }
+
+// The content of per-task column Col of task Task, by its status.
+TTaskCell TaskCell(const TklTaskTable& T, const TklReportRows& Rows, int Task, int Col)
+{
+    const TTaskSummaryFldValueType s = T.TaskStatus[size_t(Task)][size_t(Col)];
+    if (Col == 1)
+        return TaskNumber(T.TaskRows[size_t(Task)]);
+    if (Col <= 3) {
+        const QString& text = Col == 2 ? T.TaskIDs[size_t(Task)] : T.TaskNames[size_t(Task)];
+        switch (s) {
+        case tsfvtUndefined: return TaskText({});
+        case tsfvtNEFilter:
+        case tsfvtData:
+        case tsfvtNA: return TaskText(text);
+        default: return {};
+        }
+    }
+    if (Col <= 10) {
+        switch (s) {
+        case tsfvtNEFilter: return TaskText(getUIT(1638));
+        case tsfvtInvalid: return TaskText(getUIT(1639));
+        case tsfvtWarning:
+        case tsfvtData: return TaskText(Rows.Text(Task, Col));
+        case tsfvtNoData: return TaskText(getUIT(1637));
+        case tsfvtNA: return TaskText(getUIT(1636));
+        default: return {};
+        }
+    }
+    switch (s) {
+    case tsfvtUndefined:
+    case tsfvtNEFilter: return TaskText({});
+    case tsfvtData: return Col <= 12 ? TaskText(Rows.Text(Task, Col)) : TaskNumber(Rows.Number(Task, Col));
+    case tsfvtNA: return TaskText(Col <= 12 ? Rows.Text(Task, Col) : getUIT(1636));
+    case tsfvtNoData: return Col <= 12 ? TTaskCell{} : TaskText(getUIT(1637));
+    default: return {};
+    }
+}
+
+// The cell of per-task column Col (field item 17 + Col) in worksheet row Row.
+QString TaskCellAddress(int Col, int Row)
+{
+    return objRFs_TS->getItems(17 + Col)->CellColLetters() + QString::number(Row);
+}
+
+// The three steps that grow or cut a table of rows from its first row F to
+// the last used row U: the rows between them deleted, the rows that Rows
+// entries need inserted after the first one.
+void FitTableRows(int F, int U, int Rows)
+{
+    if (U - 1 >= F + 1)
+        objXL->DeleteRows(F + 1, U - 1);
+    if (F + Rows - 2 >= F + 1)
+        objXL->InsertRows(F + 1, F + Rows - 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The frame of the writers and the save
+// ---------------------------------------------------------------------------
+
+void TklProcess::WriteReportWSs()
+{
+    const TklRunSnapshot& r = m_run;
+    using TOp = void (TklProcess::*)();
+    struct TWS {
+        const QString& Label;
+        const QString& Name;
+        std::vector<std::pair<int, TOp>> Steps;
+    };
+    const TWS sheets[] = {
+        {r.TF_ProjectSummaryWSLabel, r.TF_ProjectSummaryWS,
+         {{632, &TklProcess::InsertPSData}, {633, &TklProcess::FormatPSWS}}},
+        {r.TF_TaskSummaryWSLabel, r.TF_TaskSummaryWS,
+         {{631, &TklProcess::ClearTSWS}, {632, &TklProcess::InsertTSData}, {633, &TklProcess::FormatTSWS}}},
+        {r.TF_BaselineSummaryWSLabel, r.TF_BaselineSummaryWS,
+         {{632, &TklProcess::InsertBLSData}, {633, &TklProcess::FormatBLSWS}}},
+        {r.TF_TargetSummaryWSLabel, r.TF_TargetSummaryWS,
+         {{632, &TklProcess::InsertTGTSData}, {633, &TklProcess::FormatTGTSWS}}},
+        {r.TF_ChartDataWSLabel, r.TF_ChartDataWS,
+         {{631, &TklProcess::ClearCDWS}, {632, &TklProcess::InsertCDData}, {633, &TklProcess::FormatCDWS}}},
+    };
+    Step([&] {
+        PollCancel();
+        OpenXLStep();
+        OpenWorkbookStep(r.TF_Label, r.TF_DrivePathFilenameExtn, r.TF_OpenPassword);
+        for (const TWS& ws : sheets) {
+            VerifyWS(2424, ws.Label, ws.Name, r.TF_Label, r.TF_DrivePathFilenameExtn, false);
+            ProgressStep(Format(getUIT(630), {ws.Label}), [] { objXL->InitWS(); });
+            for (const auto& [text, op] : ws.Steps)
+                ProgressStep(Format(getUIT(text), {ws.Label}), [&, op = op] { (this->*op)(); });
+        }
+        // The output workbook opens on the Project Summary worksheet.
+        objXL->setWSLabel(r.TF_ProjectSummaryWSLabel);
+        objXL->setWSName(r.TF_ProjectSummaryWS);
+        objXL->WSExists(r.TF_ProjectSummaryWS);
+        objXL->InitWS();
+    });
+}
+
+void TklProcess::SaveOF()
+{
+    const TklRunSnapshot& r = m_run;
+    Step([&] {
+        PollCancel();
+        CheckOF(false);
+        ProgressStep(Format(getUIT(634), {r.TF_Label, r.OF_Label}), [&] {
+            objXL->SaveWorkbookAs(r.OF_Label, r.OF_DrivePathFilenameExtn);
+            objXL->setFileLabel(r.OF_Label);
+            objXL->setFilePath(r.OF_DrivePathFilenameExtn);
+        });
+        CloseWorkbookStep(r.OF_Label);
+        CloseXLStep();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Project, Baseline and Target Summary
+// ---------------------------------------------------------------------------
+
+void TklProcess::InsertPSData()
+{
+    Step([] {
+        PollCancel();
+        InsertFieldValues(*objRHs_PS, *objRFs_PS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::FormatPSWS()
+{
+    Step([] {
+        PollCancel();
+        FormatFieldStates(*objRFs_PS);
+        RedFigures(*objRFs_PS, PSRedInts, PSRedFloats);
+    });
+}
+
+void TklProcess::InsertBLSData()
+{
+    Step([] {
+        PollCancel();
+        InsertFieldValues(*objRHs_BLS, *objRFs_BLS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::FormatBLSWS()
+{
+    Step([] {
+        PollCancel();
+        FormatFieldStates(*objRFs_BLS);
+        RedFigures(*objRFs_BLS, BLTGTSRedInts);
+    });
+}
+
+void TklProcess::InsertTGTSData()
+{
+    Step([] {
+        PollCancel();
+        InsertFieldValues(*objRHs_TGTS, *objRFs_TGTS);
+        SelectHome(QStringLiteral("B3"));
+    });
+}
+
+void TklProcess::FormatTGTSWS()
+{
+    Step([] {
+        PollCancel();
+        FormatFieldStates(*objRFs_TGTS);
+        RedFigures(*objRFs_TGTS, BLTGTSRedInts);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Task Summary
+// ---------------------------------------------------------------------------
+
+void TklProcess::ClearTSWS()
+{
+    Step([&] {
+        PollCancel();
+        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int u = objXL->UsedRows();
+        FitTableRows(f, u, m_tasks.TaskCount);
+        for (int col = 1; col <= TaskSummaryColCount; ++col)
+            for (int row = f; row <= u; ++row)
+                BlankCell(TaskCellAddress(col, row));
+        SelectHome(QStringLiteral("C13"));
+    });
+}
+
+void TklProcess::InsertTSData()
+{
+    Step([&] {
+        PollCancel();
+        InsertFieldValues(*objRHs_TS, *objRFs_TS, 17);
+        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        for (int col = 1; col <= TaskSummaryColCount; ++col)
+            for (int task = 1; task <= m_tasks.TaskCount; ++task) {
+                if (task % 150 == 0)
+                    PollCancel();
+                const TTaskCell c = TaskCell(m_tasks, ReportRows, task, col);
+                const QString cell = TaskCellAddress(col, f + task - 1);
+                if (c.Kind == TTaskCell::ckText)
+                    objXL->InsertText(cell, c.Text);
+                else if (c.Kind == TTaskCell::ckNumber)
+                    objXL->InsertNumber(cell, c.Number);
+            }
+        objXL->AutoFitCols(objRHs_TS->getItems(24)->CellColLetters(), objRHs_TS->getItems(38)->CellColLetters());
+        SelectHome(QStringLiteral("C13"));
+    });
+}
+
+void TklProcess::FormatTSWS()
+{
+    const TklRunSnapshot& r = m_run;
+    Step([&] {
+        PollCancel();
+        FormatFieldStates(*objRFs_TS);
+        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        for (int task = 1; task <= m_tasks.TaskCount; ++task) {
+            if (task % 150 == 0)
+                PollCancel();
+            for (int col = 1; col <= TaskSummaryColCount; ++col) {
+                TColor font = xlBlack, fill = xlSilver;
+                switch (m_tasks.TaskStatus[size_t(task)][size_t(col)]) {
+                case tsfvtInvalid: font = xlWhite, fill = xlGray; break;
+                case tsfvtWarning: fill = xlYellow; break;
+                case tsfvtData: {
+                    const TklRF& item = *objRFs_TS->getItems(17 + col);
+                    font = item.FontColor(), fill = item.CellColor();
+                    break;
+                }
+                case tsfvtNoData: font = xlRed; break;
+                default: break;
+                }
+                const QString cell = TaskCellAddress(col, f + task - 1);
+                objXL->ApplyFontColor(cell, WorkbookColor(font));
+                objXL->ApplyBackColor(cell, WorkbookColor(fill));
+            }
+        }
+        // The columns of the optional series that the run did not generate.
+        const std::pair<bool, int> optional[] = {
+            {r.GenerateLateTGT, 31}, {r.GenerateEarlyTGT, 29}, {r.GenerateLateBL, 27}, {r.GenerateEarlyBL, 25}};
+        for (const auto& [on, header] : optional)
+            if (!on)
+                objXL->HideCol(objRHs_TS->getItems(header)->CellColLetters());
+        SelectHome(QStringLiteral("C13"));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Chart Data
+// ---------------------------------------------------------------------------
+
+void TklProcess::ClearCDWS()
+{
+    Step([&] {
+        PollCancel();
+        InsertTitle(*objRHs_CD);
+        for (int i = 1; i <= objRFs_CD->Count(); ++i) {
+            const TklRF& item = *objRFs_CD->getItems(i);
+            BlankCell(item.Cell(), item.FontColor(), item.CellColor());
+        }
+        const double p = FirstOfMonth(m_run.Today);
+        objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
+        objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
+        objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
+        objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
+        objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int u = objXL->UsedRows();
+        FitTableRows(f, u, ReportRows.DayCount);
+        for (int row = f; row <= u; ++row)
+            for (int col = 1; col <= ChartColCount; ++col)
+                BlankCell(objXL->ColLetters(col) + QString::number(row));
+        const QString a = objXL->ColLetters(1);
+        objXL->InsertNumber(a + QString::number(f), p);
+        objXL->InsertNumber(a + QString::number(f + 1), p + 1);
+        SelectHome(QStringLiteral("B8"));
+    });
+}
+
+void TklProcess::InsertCDData()
+{
+    Step([&] {
+        PollCancel();
+        InsertFieldValues(*objRHs_CD, *objRFs_CD);
+        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int n = ReportRows.DayCount;
+        if (n >= 1) {
+            for (int col = 1; col <= ChartColCount; ++col) {
+                XLVariantArray values(n, 1);
+                for (int day = 1; day <= n; ++day) {
+                    if (col == 1) {
+                        values(day, 1) = XLVariant(DayText(ReportRows.Day(day)));
+                    } else {
+                        const double v = ReportRows.Chart(col, day);
+                        values(day, 1) = v != 0 ? XLVariant(v) : XLVariant(QString());
+                    }
+                }
+                objXL->ValuesToInsert = XLVariant(values);
+                objXL->InsertValues(objXL->ColLetters(col), f, f + n - 1);
+            }
+        }
+        SelectHome(QStringLiteral("B8"));
+        objXL->ValuesToInsert = XLVariant();
+    });
+}
+
+void TklProcess::FormatCDWS()
+{
+    Step([] {
+        PollCancel();
+        FormatFieldStates(*objRFs_CD);
+    });
+}
+
+void TklProcess::LinkReportRows()
+{
+    // The series status texts and the growth lists come with their stages;
+    // until then their views stay empty.
+    TklReportRows& rows = ReportRows;
+    rows = TklReportRows();
+    rows.TaskErrors = m_series.TaskErrors;
+    rows.TaskWarnings = m_series.TaskWarnings;
+    rows.DayCount = m_series.DayCount;
+    rows.DayDates = m_series.DayDates;
+    if (m_series.Chart.Days() == m_series.DayCount && m_series.DayCount > 0)
+        for (int col = 1; col <= ChartColCount; ++col)
+            rows.ChartCols[size_t(col)] = {m_series.Chart.Col(col), size_t(m_series.DayCount) + 1};
+}

@@ -1,0 +1,71 @@
+#include "engine/klReportCells.h"
+
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
+#include "app/klUIL.h"
+#include "spreadsheet/klXL.h"
+
+#include <QDate>
+
+int WorkbookColor(TColor Color)
+{
+    switch (Color) {
+    case clWindowText: return xlBlack;
+    case clWindow: return xlWhite;
+    case clBtnFace: return 0xF0F0F0;
+    default: return Color;
+    }
+}
+
+void WriteFieldValue(const TklRF& Item)
+{
+    switch (Item.ValueState()) {
+    case rfvsNoData: objXL->InsertText(Item.Cell(), getUIT(1637)); return;
+    case rfvsNA: objXL->InsertText(Item.Cell(), getUIT(1636)); return;
+    case rfvsValue: break;
+    }
+    switch (Item.ValueKind()) {
+    case rfvkText: objXL->InsertText(Item.Cell(), Item.StrValue()); break;
+    case rfvkInteger: objXL->InsertNumber(Item.Cell(), Item.IntValue()); break;
+    case rfvkFloat: objXL->InsertNumber(Item.Cell(), Item.FloatValue()); break;
+    case rfvkDate: objXL->InsertNumber(Item.Cell(), std::floor(Item.DateValue())); break;
+    }
+}
+
+void ColourFieldState(const TklRF& Item)
+{
+    switch (Item.ValueState()) {
+    case rfvsNoData:
+        objXL->ApplyFontColor(Item.Cell(), xlRed);
+        objXL->ApplyBackColor(Item.Cell(), xlSilver);
+        break;
+    case rfvsNA: objXL->ApplyBackColor(Item.Cell(), xlSilver); break;
+    case rfvsValue: break;
+    }
+}
+
+void BlankCell(const QString& Cell, TColor FontColor, TColor CellColor)
+{
+    objXL->InsertText(Cell, QString());
+    objXL->ApplyFontColor(Cell, WorkbookColor(FontColor));
+    objXL->ApplyBackColor(Cell, WorkbookColor(CellColor));
+}
+
+void SelectHome(const QString& Home)
+{
+    objXL->SelectCell(QStringLiteral("A1"));
+    objXL->SelectCell(Home);
+}
+
+double FirstOfMonth(double Day)
+{
+    const QDate d = SerialToDate(Day);
+    return std::floor(DateToSerial(QDate(d.year(), d.month(), 1)));
+}
+
+void ProgressStep(const QString& Text, const std::function<void()>& Work)
+{
+    Progress()->AddStep(Text);
+    Work();
+    Progress()->AppendToLast(getUIT(637));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The cell operations the report writers and the template resets share: a
+// field item's value and state colours in its cell, a cell emptied in given
+// colours, the colour a layout colour stands for in a workbook, and the
+// selection of a worksheet's home cell.
+#include "engine/klRF.h"
+
+#include <functional>
+
+// The cell colours of the report worksheets ($BBGGRR).
+constexpr TColor xlRed = 0x0000FF;
+constexpr TColor xlSilver = 0xC0C0C0;
+constexpr TColor xlGray = 0x808080;
+constexpr TColor xlYellow = 0x00FFFF;
+constexpr TColor xlBlack = 0x000000;
+constexpr TColor xlWhite = 0xFFFFFF;
+
+// The colour a layout colour shows as in a workbook: a system colour as the
+// colour it stands for (window text black, window white, button face light
+// grey), any other unchanged.
+int WorkbookColor(TColor Color);
+
+// The field item's value in its cell: "No Data" or "N/A" as text by its
+// state, else its value by its kind (a date as its day number).
+void WriteFieldValue(const TklRF& Item);
+// The state colours of the field item's cell: "No Data" red on silver,
+// "N/A" on silver; a value leaves the cell as it is.
+void ColourFieldState(const TklRF& Item);
+// The cell emptied, in FontColor on CellColor.
+void BlankCell(const QString& Cell, TColor FontColor = xlBlack, TColor CellColor = xlWhite);
+// A1 selected, then Home.
+void SelectHome(const QString& Home);
+// Day number of the first day of the month of day number Day.
+double FirstOfMonth(double Day);
+// One progress line: Text as a numbered step, Work, then "Complete." appended.
+void ProgressStep(const QString& Text, const std::function<void()>& Work);

@@ -1,0 +1,445 @@
+// The output workbook writers, the save and the template file made from an
+// output file, against a real LibreOffice: each worksheet is written into a
+// small template, saved, and read back from the saved file.
+#include "engine/RF_CD_Consts.h"
+#include "engine/RF_PS_Consts.h"
+#include "engine/klRF.h"
+#include "engine/klReportCells.h"
+#include "tests/engine/test_Engine_Support.h"
+
+#include <QDate>
+
+using namespace klengtest;
+
+namespace {
+
+// A template of the five report worksheets: each with its caption in A1, the
+// Task Summary's table in rows 13 to TSLast and the Chart Data table in rows
+// 8 to CDLast, each last row marked "end" in a column the writers never touch.
+std::vector<Sheet> ReportTemplate(int TSLast = 14, int CDLast = 9, bool WithBaselineSummary = true)
+{
+    std::vector<Sheet> s;
+    for (const char* name : {"Project Summary", "Task Summary", "Baseline Summary", "Target Summary", "Chart Data"}) {
+        if (!WithBaselineSummary && QLatin1String(name) == QLatin1String("Baseline Summary"))
+            continue;
+        s.push_back({QString::fromLatin1(name), {{T(QString::fromLatin1(name))}}, {}, {}});
+    }
+    auto mark = [](Sheet& sheet, int Row, int Col) {
+        sheet.Rows.resize(size_t(Row));
+        sheet.Rows[size_t(Row - 1)].resize(size_t(Col));
+        sheet.Rows[size_t(Row - 1)][size_t(Col - 1)] = T("end");
+    };
+    mark(s[1], TSLast, 19);                    // column S
+    mark(s[WithBaselineSummary ? 4 : 3], CDLast, 124); // column DT
+    return s;
+}
+
+class WriterTest : public EngineTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        QString details;
+        ASSERT_TRUE(InitReportHeaders(details)) << details.toStdString();
+        ASSERT_TRUE(InitReportFields(details)) << details.toStdString();
+    }
+    static void TearDownTestSuite() { FreeReportLists(); }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        objProcess->InitRun(1);
+        objRFs_PS->ClearValues();
+        objRFs_TS->ClearValues();
+        objRFs_BLS->ClearValues();
+        objRFs_TGTS->ClearValues();
+        objRFs_CD->ClearValues();
+    }
+    void TearDown() override
+    {
+        if (m_book)
+            m_book->Close(XLVariant(false));
+        m_book.reset();
+        EngineTest::TearDown();
+    }
+
+    QString Template() const { return dir.file(QStringLiteral("template.xlsx")); }
+    QString Output() const { return objProcess->Run().OF_DrivePathFilenameExtn; }
+
+    // Opens the template workbook as the façade's and initialises Sheet.
+    void OpenSheet(const QString& Sheet)
+    {
+        objXL->OpenXL(false);
+        objXL->OpenWorkbook(Template(), QString(), QString(), true);
+        ASSERT_TRUE(objXL->WSExists(Sheet));
+        objXL->InitWS();
+    }
+    // Saves the façade's workbook as the output, quits, and opens the output.
+    void SaveAndRead(const QString& Sheet)
+    {
+        objXL->SaveWorkbookAs(QStringLiteral("Output File"), Output());
+        objXL->CloseWorkbook(false);
+        objXL->CloseXL();
+        ReadSheet(Output(), Sheet);
+    }
+    void ReadSheet(const QString& Path, const QString& Sheet)
+    {
+        if (m_book)
+            m_book->Close(XLVariant(false));
+        m_book = WorkbookMaker::Get().Open(Path);
+        m_ws = m_book->Worksheets()->Item(XLVariant(Sheet));
+    }
+    XLVariant Value(const QString& Cell) { return m_ws->Range(XLVariant(Cell))->Value2(); }
+    int Font(const QString& Cell) { return m_ws->Range(XLVariant(Cell))->Font()->Color(); }
+    int Fill(const QString& Cell) { return m_ws->Range(XLVariant(Cell))->Interior()->Color(); }
+    bool Hidden(const QString& Col) { return m_ws->Range(XLVariant(Col + "1"))->EntireColumn()->Hidden(); }
+    void UseSheet(const QString& Sheet) { m_ws = m_book->Worksheets()->Item(XLVariant(Sheet)); }
+
+    // A run of Count tasks that all take part, every series generated but the
+    // early and late Baseline; task i in worksheet row 100 + i.
+    void Tasks(int Count)
+    {
+        TklRunSnapshot& r = objProcess->RunState();
+        r.GenerateBL = r.GenerateACT = r.GenerateTGT = r.GenerateEarlyTGT = r.GenerateLateTGT = true;
+        TklTaskTable& t = objProcess->TaskTable();
+        t.Size(Count);
+        t.TaskCount = Count;
+        m_texts.assign(size_t(Count) + 1, QStringLiteral("Valid"));
+        m_growth.assign(size_t(Count) + 1, 0.0);
+        for (int i = 1; i <= Count; ++i) {
+            t.TaskRows[size_t(i)] = 100 + i;
+            t.TaskIDs[size_t(i)] = QStringLiteral("T%1").arg(i);
+            t.TaskNames[size_t(i)] = QStringLiteral("Task %1").arg(i);
+            t.TaskStatus[size_t(i)].fill(tsfvtData);
+            t.TaskStatus[size_t(i)][0] = tsfvtNA;
+            t.TaskStatus[size_t(i)][4] = tsfvtNA;
+            t.TaskStatus[size_t(i)][6] = tsfvtNA;
+            m_growth[size_t(i)] = i * 1.25;
+        }
+        TklReportRows& rows = objProcess->ReportRows;
+        for (auto& s : rows.StatusTexts)
+            s = m_texts;
+        rows.TaskErrors = m_texts;
+        rows.Growth[1] = m_growth;
+    }
+    // A day axis of Count days from 6-Jan-2014 (day 41645), chart column B
+    // holding 0 on every second day and the day number otherwise.
+    void Days(int Count)
+    {
+        m_days.assign(size_t(Count) + 1, 0.0);
+        m_colB.assign(size_t(Count) + 1, 0.0);
+        for (int d = 1; d <= Count; ++d) {
+            m_days[size_t(d)] = 41644 + d;
+            m_colB[size_t(d)] = d % 2 ? 0.0 : d + 0.5;
+        }
+        TklReportRows& rows = objProcess->ReportRows;
+        rows.DayCount = Count;
+        rows.DayDates = m_days;
+        rows.ChartCols[2] = m_colB;
+    }
+
+    std::vector<QString> m_texts;
+    std::vector<double> m_growth, m_days, m_colB;
+    XLWorkbookPtr m_book;
+    XLWorksheetPtr m_ws;
+};
+
+double FirstOfThisMonth()
+{
+    const QDate today = SerialToDate(TklSCO::Today());
+    return DateToSerial(QDate(today.year(), today.month(), 1));
+}
+
+} // namespace
+
+TEST_F(WriterTest, TaskRowsGrowFromTheFirstRowAndKeepTheLastTemplateRowLast)
+{
+    const struct {
+        int usedRows, tasks, endRow;
+    } cases[] = {
+        {14, 1, 14}, // nothing deleted or inserted; row 14 blanked
+        {14, 2, 14},
+        {14, 5, 17}, // three rows inserted at row 14
+        {40, 5, 17}, // rows 14 to 39 deleted first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usedRows * 100 + c.tasks);
+        WorkbookMaker::Get().Make(Template(), ReportTemplate(c.usedRows));
+        Tasks(c.tasks);
+        OpenSheet(QStringLiteral("Task Summary"));
+        objProcess->ClearTSWS();
+        objProcess->InsertTSData();
+        objProcess->FormatTSWS();
+        SaveAndRead(QStringLiteral("Task Summary"));
+        EXPECT_EQ(Value(QStringLiteral("S%1").arg(c.endRow)), XLVariant("end"));
+        for (int i = 1; i <= c.tasks; ++i) {
+            const QString row = QString::number(12 + i);
+            EXPECT_EQ(Value("A" + row), XLVariant(100.0 + i));
+            EXPECT_EQ(Value("B" + row), XLVariant(QStringLiteral("T%1").arg(i)));
+            EXPECT_EQ(Value("E" + row), XLVariant("Valid"));
+            EXPECT_EQ(Value("D" + row), XLVariant("N/A"));
+            EXPECT_EQ(Value("N" + row), XLVariant(i * 1.25));
+        }
+        if (c.tasks == 1) {
+            EXPECT_TRUE(Value("A14").isEmpty());
+            EXPECT_EQ(Fill("A14"), 0xFFFFFF);
+        }
+        EXPECT_TRUE(Hidden("D"));
+        EXPECT_TRUE(Hidden("F"));
+        EXPECT_FALSE(Hidden("H"));
+        EXPECT_EQ(Fill("D13"), 0xC0C0C0);
+    }
+}
+
+TEST_F(WriterTest, TaskStatusesChooseTextAndColours)
+{
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    Tasks(4);
+    TklTaskTable& t = objProcess->TaskTable();
+    t.TaskStatus[1].fill(tsfvtNEFilter);
+    t.TaskStatus[2][5] = tsfvtInvalid;
+    t.TaskStatus[2][7] = tsfvtWarning;
+    t.TaskStatus[3].fill(tsfvtUndefined);
+    t.TaskStatus[3][5] = tsfvtNoData;
+    t.TaskStatus[4][13] = tsfvtNoData;
+    t.TaskStatus[4][14] = tsfvtNA;
+    OpenSheet(QStringLiteral("Task Summary"));
+    objProcess->ClearTSWS();
+    objProcess->InsertTSData();
+    objProcess->FormatTSWS();
+    SaveAndRead(QStringLiteral("Task Summary"));
+    const struct {
+        const char* cell;
+        XLVariant value;
+        int font, fill;
+    } cases[] = {
+        {"A13", XLVariant(101.0), 0x000000, 0xC0C0C0}, // excluded by the filter: all black on silver
+        {"B13", XLVariant("T1"), 0x000000, 0xC0C0C0},
+        {"E13", XLVariant("<> Filter"), 0x000000, 0xC0C0C0},
+        {"K13", XLVariant(), 0x000000, 0xC0C0C0},
+        {"E14", XLVariant("Invalid"), 0xFFFFFF, 0x808080},
+        {"G14", XLVariant("Valid"), 0x000000, 0x00FFFF},
+        {"B15", XLVariant(), 0x000000, 0xC0C0C0}, // blank task row
+        {"E15", XLVariant("No Data"), 0x0000FF, 0xC0C0C0},
+        {"M16", XLVariant("No Data"), 0x0000FF, 0xC0C0C0},
+        {"N16", XLVariant("N/A"), 0x000000, 0xC0C0C0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(Value(c.cell), c.value);
+        EXPECT_EQ(Font(c.cell), c.font);
+        EXPECT_EQ(Fill(c.cell), c.fill);
+    }
+}
+
+TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
+{
+    const double p = FirstOfThisMonth();
+    const struct {
+        int usedRows, days, endRow;
+    } cases[] = {{9, 3, 10}, {9, 1, 9}, {30, 4, 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
+        Days(c.days);
+        objRFs_CD->getItems(2)->setDateValue(41650);
+        objRFs_CD->getItems(5)->setIntValue(1);
+        OpenSheet(QStringLiteral("Chart Data"));
+        objProcess->ClearCDWS();
+        objProcess->InsertCDData();
+        objProcess->FormatCDWS();
+        SaveAndRead(QStringLiteral("Chart Data"));
+        EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
+        EXPECT_EQ(Value("A8"), XLVariant("06-Jan-2014"));
+        EXPECT_TRUE(Value("B8").isEmpty()); // a zero leaves the cell empty
+        if (c.days >= 3) {
+            EXPECT_EQ(Value("A10"), XLVariant("08-Jan-2014"));
+            EXPECT_EQ(Value("B9"), XLVariant(2.5));
+        } else {
+            // The placeholder day of the cleared table stays below one day.
+            EXPECT_EQ(Value("A9"), XLVariant(p + 1));
+            EXPECT_TRUE(Value("B9").isEmpty());
+        }
+        EXPECT_EQ(Value("I4"), XLVariant(41650.0));
+        EXPECT_EQ(Value("J5"), XLVariant(1.0));
+    }
+}
+
+TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
+{
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    TklRFs& f = *objRFs_PS;
+    objRHs_PS->getItems(1)->setCaption(QStringLiteral("Run title"));
+    // Find one item of each kind among the first items of the layout.
+    int text = 0, date = 0, flt = 0;
+    for (int i = 1; i <= f.Count() && !(text && date && flt); ++i) {
+        if (!text && f.getItems(i)->ValueKind() == rfvkText)
+            text = i;
+        if (!date && f.getItems(i)->ValueKind() == rfvkDate)
+            date = i;
+        if (!flt && f.getItems(i)->ValueKind() == rfvkFloat && i != 169)
+            flt = i;
+    }
+    ASSERT_TRUE(text && date && flt);
+    f.getItems(text)->setValueState(rfvsNoData);
+    f.getItems(date)->setDateValue(41650);
+    f.getItems(flt)->setFloatValue(1.0 / 3);
+    f.getItems(22)->setIntValue(3);   // red figure
+    f.getItems(24)->setIntValue(0);   // zero stays in the template's colour
+    f.getItems(169)->setFloatValue(0.5);
+    f.getItems(26)->setValueState(rfvsNA);
+    OpenSheet(QStringLiteral("Project Summary"));
+    objProcess->InsertPSData();
+    objProcess->FormatPSWS();
+    SaveAndRead(QStringLiteral("Project Summary"));
+    EXPECT_EQ(Value(objRHs_PS->getItems(1)->Cell()), XLVariant("Run title"));
+    const QString t = f.getItems(text)->Cell();
+    EXPECT_EQ(Value(t), XLVariant("No Data"));
+    EXPECT_EQ(Font(t), 0x0000FF);
+    EXPECT_EQ(Fill(t), 0xC0C0C0);
+    EXPECT_EQ(Value(f.getItems(date)->Cell()), XLVariant(41650.0));
+    EXPECT_NEAR(Value(f.getItems(flt)->Cell()).toNumber(), 1.0 / 3, 1e-14); // not its two-decimal display
+    EXPECT_EQ(Font(f.getItems(22)->Cell()), 0x0000FF);
+    EXPECT_EQ(Font(f.getItems(24)->Cell()), 0x000000);
+    EXPECT_EQ(Font(f.getItems(169)->Cell()), 0x0000FF);
+    EXPECT_EQ(Value(f.getItems(26)->Cell()), XLVariant("N/A"));
+    EXPECT_EQ(Fill(f.getItems(26)->Cell()), 0xC0C0C0);
+    EXPECT_EQ(Font(f.getItems(26)->Cell()), 0x000000);
+}
+
+TEST_F(WriterTest, OutputIsSavedInTheFormatOfItsExtension)
+{
+    for (const char* name : {"out/output.xls", "out/output.xlsx"}) {
+        SCOPED_TRACE(name);
+        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QString::fromLatin1(name)));
+        objProcess->InitRun(1);
+        objProcess->OFOverwriteConfirmed = true;
+        WorkbookMaker::Get().Make(Template(), ReportTemplate());
+        Tasks(2);
+        Days(3);
+        DialogLog log;
+        ProgressLog progress;
+        Progress()->ResetProgress();
+        Progress()->SetTotal(40);
+        objProcess->WriteReportWSs();
+        objProcess->SaveOF();
+        EXPECT_EQ(LiveChildren(), 0);
+        QFile f(Output());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(4);
+        EXPECT_EQ(head, QString::fromLatin1(name).endsWith(QLatin1String(".xls")) ? QByteArray("\xD0\xCF\x11\xE0", 4)
+                                                                                   : QByteArray("PK\x03\x04", 4));
+        EXPECT_TRUE(log.Shown.empty());
+        EXPECT_EQ(progress.Lines.last(), QStringLiteral(" [%1] Closing MS Excel... Complete. ").arg(progress.Steps));
+        ReadSheet(Output(), QStringLiteral("Task Summary"));
+        EXPECT_EQ(Value("C14"), XLVariant("Task 2"));
+        EXPECT_EQ(m_book->Worksheets()->Item(XLVariant(1))->Name(), QStringLiteral("Project Summary"));
+    }
+}
+
+TEST_F(WriterTest, MissingReportWorksheetFailsBeforeAnythingIsSaved)
+{
+    WorkbookMaker::Get().Make(Template(), ReportTemplate(14, 9, false));
+    Tasks(2);
+    Days(2);
+    DialogLog log;
+    const QString message = [&] {
+        try {
+            objProcess->WriteReportWSs();
+        } catch (const Exception& e) {
+            return e.Message;
+        }
+        return QString();
+    }();
+    EXPECT_EQ(message.split(QStringLiteral("\r\n\r\n")),
+              (QStringList{QStringLiteral("The Baseline Summary Worksheet was not found in the Template File."),
+                           QStringLiteral("Baseline Summary Worksheet: Baseline Summary"),
+                           QStringLiteral("Template File: ") + Template()}));
+    EXPECT_FALSE(QFile::exists(Output()));
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(WriterTest, SaveIntoAVanishedFolderFailsWithoutAFile)
+{
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    Tasks(2);
+    Days(2);
+    objProcess->OFOverwriteConfirmed = true;
+    objProcess->WriteReportWSs();
+    QDir(dir.file(QStringLiteral("out"))).removeRecursively();
+    DialogLog log;
+    log.Answers.push_back({mrNo, false}); // do not create the folder again
+    EXPECT_THROW(objProcess->SaveOF(), Exception);
+    objXL->CloseXL();
+    EXPECT_EQ(log.IDs().size(), 1);
+    EXPECT_FALSE(QFile::exists(Output()));
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(LiveChildren(), 0);
+}
+
+TEST_F(WriterTest, TemplateFromOutputResetsEveryRunWrittenCell)
+{
+    // An output of 5 tasks and 4 days, written with "No Data" marks.
+    WorkbookMaker::Get().Make(Template(), ReportTemplate(14, 9));
+    Tasks(5);
+    Days(4);
+    objProcess->OFOverwriteConfirmed = true;
+    const int item = 3;
+    objRFs_PS->getItems(item)->setValueState(rfvsNoData);
+    objProcess->WriteReportWSs();
+    objProcess->SaveOF();
+
+    const QString tf = dir.file(QStringLiteral("new/template.xls"));
+    QDir().mkpath(dir.file(QStringLiteral("new")));
+    DialogLog log;
+    ProgressLog progress;
+    ASSERT_TRUE(objProcess->CreateTF(1, tf, Output(), QStringLiteral("Project Summary"),
+                                     QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                     QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+    EXPECT_TRUE(log.Shown.empty());
+    EXPECT_EQ(progress.Total, 20);
+    EXPECT_EQ(progress.Steps, 20);
+    EXPECT_EQ(LiveChildren(), 0);
+
+    ReadSheet(tf, QStringLiteral("Project Summary"));
+    EXPECT_EQ(Value("A1"), XLVariant(QString::fromLatin1(RH_ProductTitle)));
+    const TklRF& ps = *objRFs_PS->getItems(item);
+    EXPECT_TRUE(Value(ps.Cell()).isEmpty());
+    EXPECT_EQ(Font(ps.Cell()), WorkbookColor(ps.FontColor()));
+    EXPECT_EQ(Fill(ps.Cell()), WorkbookColor(ps.CellColor()));
+
+    UseSheet(QStringLiteral("Task Summary"));
+    EXPECT_EQ(Value("S14"), XLVariant("end")); // the former last row is row 14 again
+    EXPECT_TRUE(Value("A13").isEmpty());
+    EXPECT_TRUE(Value("C14").isEmpty());
+    EXPECT_FALSE(Hidden("D"));
+    EXPECT_FALSE(Hidden("F"));
+
+    const double p = FirstOfThisMonth();
+    UseSheet(QStringLiteral("Chart Data"));
+    EXPECT_EQ(Value("DT9"), XLVariant("end"));
+    EXPECT_EQ(Value("A8"), XLVariant(p));
+    EXPECT_EQ(Value("A9"), XLVariant(p + 1));
+    EXPECT_TRUE(Value("B9").isEmpty());
+    EXPECT_EQ(Value("I4"), XLVariant(p));
+    EXPECT_EQ(Value("I5"), XLVariant(p));
+    EXPECT_EQ(Value("J4"), XLVariant(0.0));
+    EXPECT_EQ(Value("J5"), XLVariant(1.0));
+    EXPECT_TRUE(Value("J1").isEmpty());
+}
+
+TEST_F(WriterTest, TemplateFromOutputWithoutAWorksheetNamesIt)
+{
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    const QString tf = dir.file(QStringLiteral("new.xlsx"));
+    DialogLog log;
+    EXPECT_FALSE(objProcess->CreateTF(1, tf, Template(), QStringLiteral("Project Summary"),
+                                      QStringLiteral("Tasks Summary"), QStringLiteral("Baseline Summary"),
+                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
+    ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP049")});
+    const QString details = log.Shown[0].Lines.filter(QStringLiteral("Details: ")).value(0);
+    EXPECT_TRUE(details.contains(QStringLiteral("The Task Summary Worksheet was not found in the Output File.")))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("Task Summary Worksheet: Tasks Summary")));
+    EXPECT_FALSE(QFile::exists(tf));
+    EXPECT_EQ(LiveChildren(), 0);
+}
