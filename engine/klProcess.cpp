@@ -268,7 +268,7 @@ bool TklProcess::ProcessTD(int TDIndex)
         ShowProgress(ProcessStepCount(), getUIT(406));
         CheckFiles();
         Compute(false);
-        ClearChartCellsOutsideSpans();
+        ClearChartDataOutsideSpans();
         LinkReportRows();
         WriteReportWSs();
         SaveOF();

@@ -183,6 +183,20 @@ public:
     void FillPreviewDate();
     // The status text of a cut-off date against the last day axis.
     QString CutOffDateStatus(double Date) const;
+    // --- Time-phased stages (klProcess_Daily.cpp) ------------------------------
+    // The histograms, S curves and man power of one series, with its task
+    // status counts and texts.
+    void CalcDailySeries(TklSeries Series);
+    // The percent S curves and the percent histograms.
+    void CalcPSC();
+    void CalcPHG();
+    // The daily task progress counts.
+    void CalcTaskProgress();
+    // The statistics of one series.
+    void CalcSeriesStats(TklSeries Series);
+    // Each series' chart cells outside its span back to 0.
+    void ClearChartDataOutsideSpans();
+
     bool SeriesGenerated(TklSeries Series) const;
     // Generated and with at least one valid task.
     bool SeriesHasTasks(TklSeries Series) const;
@@ -223,6 +237,7 @@ public:
     // The run state, for building a run by hand.
     TklRunSnapshot& RunState() { return m_run; }
     TklTaskTable& TaskTable() { return m_tasks; }
+    TklSeriesState& SeriesState() { return m_series; }
 
     // --- State ------------------------------------------------------------------
     const TklRunSnapshot& Run() const { return m_run; }
@@ -264,17 +279,14 @@ private:
     TklTD* TD() const;
 
     // Compute stages (klProcess_Compute.cpp).
-    void ComputeDailySeries();
-    void ComputePercentCurves();
-    void ComputeTaskProgressData();
-    void ComputeSeriesStats();
+    // The percent columns from the S curves or from the histograms.
+    void CalcPercent(bool Histograms);
     void ComputeGrowth();
     void PopulateProjectSummary();
     void PopulateTaskSummary();
     void PopulateBLTGTSummaries();
     void PopulateChartDataHeader();
     void FillSummaryGrids(bool Preview);
-    void ClearChartCellsOutsideSpans();
     // The five worksheets of the output workbook of CreateTF found, then
     // reset from the last to the first, and saved as the template file.
     void CreateTFFromOF(const QString& TFPath, const QString& OFPath, const QStringList& WSNames);

@@ -16,12 +16,18 @@ void TklProcess::Compute(bool Preview)
         CheckSeriesAvailable(getUIT(1648));
         ValidateCutOffDate();
         BuildDayAxis();
-        ComputeDailySeries();
-        if (!Preview && (r.GeneratePSC || r.GeneratePHG))
-            ComputePercentCurves();
+        for (TklSeries s : AllSeries)
+            if (SeriesGenerated(s))
+                CalcDailySeries(s);
+        if (!Preview && r.GeneratePSC)
+            CalcPSC();
+        if (!Preview && r.GeneratePHG)
+            CalcPHG();
         if (!Preview && r.GenerateTPD)
-            ComputeTaskProgressData();
-        ComputeSeriesStats();
+            CalcTaskProgress();
+        for (TklSeries s : AllSeries)
+            if (SeriesGenerated(s))
+                CalcSeriesStats(s);
         ComputeGrowth();
         PopulateProjectSummary();
         PopulateTaskSummary();
@@ -31,14 +37,6 @@ void TklProcess::Compute(bool Preview)
         FillSummaryGrids(Preview);
     });
 }
-
-void TklProcess::ComputeDailySeries() { NotAvailable(QStringLiteral("The daily series")); }
-
-void TklProcess::ComputePercentCurves() { NotAvailable(QStringLiteral("The percent curves")); }
-
-void TklProcess::ComputeTaskProgressData() { NotAvailable(QStringLiteral("The task progress data")); }
-
-void TklProcess::ComputeSeriesStats() { NotAvailable(QStringLiteral("The series statistics")); }
 
 void TklProcess::ComputeGrowth() { NotAvailable(QStringLiteral("The growth and slippage")); }
 
@@ -59,4 +57,3 @@ void TklProcess::FillSummaryGrids(bool Preview)
     NotAvailable(QStringLiteral("The run summary"));
 }
 
-void TklProcess::ClearChartCellsOutsideSpans() { NotAvailable(QStringLiteral("The chart data clean-up")); }

@@ -59,6 +59,11 @@ void TklSeriesState::Size(int TaskCount)
     TaskCost.assign(n, 0.0);
     TaskErrors.assign(n, QString());
     TaskWarnings.assign(n, QString());
+    for (auto& texts : TaskStatusTexts)
+        texts.assign(n, QString());
+    for (auto& counts : StatusCounts)
+        counts.fill(0);
+    Stats.fill(TklSeriesStats());
 }
 
 void TklSeriesState::Free()
@@ -73,6 +78,8 @@ void TklSeriesState::Free()
     TaskCost = {};
     TaskErrors = {};
     TaskWarnings = {};
+    for (auto& texts : TaskStatusTexts)
+        texts = {};
     DayDates = {};
     Chart.Free();
 }

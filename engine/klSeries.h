@@ -67,6 +67,25 @@ struct TklSeriesSummary {
     std::int32_t DaysRemaining = 0;
 };
 
+// The statistics of one series; a half whose quantity is not graphed stays 0.
+struct TklSeriesStats {
+    double MH_Total = 0;
+    double MH_ToDate = 0;
+    double MH_ToRun = 0;
+    double MH_PeakDay = 0;
+    double MH_AvgDay = 0;
+    double MP_Total = 0;
+    double MP_PeakDay = 0;
+    double Cost_Total = 0;
+    double Cost_ToDate = 0;
+    double Cost_ToRun = 0;
+    double Cost_PeakDay = 0;
+    double Cost_AvgDay = 0;
+};
+
+// The task status counts of a series against the cut-off date.
+enum TklStatusCount { scNotStarted, scInProgress, scFinished };
+
 // Columns of the chart data matrix (1 = column A of the Chart Data worksheet).
 constexpr int ChartColCount = 122;
 
@@ -108,6 +127,12 @@ struct TklSeriesState {
     // The task's error and warning lists, shared by all series.
     std::vector<QString> TaskErrors;
     std::vector<QString> TaskWarnings;
+
+    // Per series: the task status counts, the task status text of every task
+    // (1..TaskCount; empty where the task is not valid) and the statistics.
+    std::array<std::array<std::int32_t, 3>, SeriesCount> StatusCounts{};
+    std::array<std::vector<QString>, SeriesCount> TaskStatusTexts;
+    std::array<TklSeriesStats, SeriesCount> Stats{};
 
     // The day axis of the last run (FirstDay and LastDay outlive Free).
     double FirstDay = 0;
