@@ -242,43 +242,37 @@ void TklProcess::CalcSeriesStats(TklSeries Series)
         const int row = std::max(0, static_cast<int>(r.CutOffDate - st.FirstDay) + 1);
         auto cell = [&](int Col, int Row) { return Row <= n ? st.Chart.at(Col, Row) : 0.0; };
 
-        if (r.GraphMH) {
-            LoopFrame(cols.StatsMHText, 0, sum.ValidCount, [&](const TklTick& Tick) {
+        // One quantity: its total over the valid tasks, to date and to run at
+        // the cut-off row, its peak day and its average day.
+        auto quantity = [&](int TextID, double TklValidTask::*Qty, int SCol, int HCol, double& Total,
+                            double& ToDate, double& ToRun, double& PeakDay, double& AvgDay) {
+            LoopFrame(TextID, 0, sum.ValidCount, [&](const TklTick& Tick) {
                 for (int k = 1; k <= sum.ValidCount; ++k) {
-                    stats.MH_Total += list[k].MH;
+                    Total += list[k].*Qty;
                     Tick(k);
                 }
             });
-            stats.MH_ToDate = cell(cols.S, row);
-            stats.MH_ToRun = stats.MH_Total - stats.MH_ToDate;
+            ToDate = cell(SCol, row);
+            ToRun = Total - ToDate;
+            for (int d = 1; d <= n; ++d)
+                if (st.Chart.at(HCol, d) > PeakDay)
+                    PeakDay = st.Chart.at(HCol, d);
+            if (sum.DurationDays != 0)
+                AvgDay = Total / sum.DurationDays;
+        };
+        if (r.GraphMH) {
+            quantity(cols.StatsMHText, &TklValidTask::MH, cols.S, cols.H, stats.MH_Total, stats.MH_ToDate,
+                     stats.MH_ToRun, stats.MH_PeakDay, stats.MH_AvgDay);
             for (int d = 1; d <= n; ++d) {
-                const double h = st.Chart.at(cols.H, d), p = st.Chart.at(cols.P, d);
-                if (h > stats.MH_PeakDay)
-                    stats.MH_PeakDay = h;
+                const double p = st.Chart.at(cols.P, d);
                 if (p > stats.MP_PeakDay)
                     stats.MP_PeakDay = p;
                 stats.MP_Total += p;
             }
-            if (sum.DurationDays != 0)
-                stats.MH_AvgDay = stats.MH_Total / sum.DurationDays;
         }
-        if (r.GraphCost) {
-            LoopFrame(cols.StatsCostText, 0, sum.ValidCount, [&](const TklTick& Tick) {
-                for (int k = 1; k <= sum.ValidCount; ++k) {
-                    stats.Cost_Total += list[k].Cost;
-                    Tick(k);
-                }
-            });
-            stats.Cost_ToDate = cell(cols.T, row);
-            stats.Cost_ToRun = stats.Cost_Total - stats.Cost_ToDate;
-            for (int d = 1; d <= n; ++d) {
-                const double h = st.Chart.at(cols.C, d);
-                if (h > stats.Cost_PeakDay)
-                    stats.Cost_PeakDay = h;
-            }
-            if (sum.DurationDays != 0)
-                stats.Cost_AvgDay = stats.Cost_Total / sum.DurationDays;
-        }
+        if (r.GraphCost)
+            quantity(cols.StatsCostText, &TklValidTask::Cost, cols.T, cols.C, stats.Cost_Total, stats.Cost_ToDate,
+                     stats.Cost_ToRun, stats.Cost_PeakDay, stats.Cost_AvgDay);
     });
 }
 

@@ -58,10 +58,10 @@ bool SameBits(double A, double B) { return std::bit_cast<std::uint64_t>(A) == st
 
 TEST_F(DailyTest, TwoBaselineTasksOverFiveDays)
 {
-    Options({&TklSCO::setGenerateBL});
+    Options({&TklSCO::setGenerateBL}, true, true);
     td->SCO()->setMHPPPD(8);
     td->SCO()->setCutOffDate(Day("2020-03-03"));
-    Run({{"2020-03-01", "2020-03-03", 30}, {"2020-03-02", "2020-03-05", 40}});
+    Run({{"2020-03-01", "2020-03-03", 30, 300}, {"2020-03-02", "2020-03-05", 40, 400}});
     TimePhase();
     EXPECT_EQ(Col(24), (std::vector<double>{10, 20, 20, 10, 10}));
     EXPECT_EQ(Col(3), (std::vector<double>{10, 30, 50, 60, 70}));
@@ -74,7 +74,13 @@ TEST_F(DailyTest, TwoBaselineTasksOverFiveDays)
     EXPECT_EQ(s.MH_AvgDay, 14);
     EXPECT_EQ(s.MP_PeakDay, 2.5);
     EXPECT_EQ(s.MP_Total, 8.75);
-    EXPECT_EQ(s.Cost_Total, 0); // cost is not graphed
+    EXPECT_EQ(Col(73), (std::vector<double>{100, 200, 200, 100, 100}));
+    EXPECT_EQ(Col(52), (std::vector<double>{100, 300, 500, 600, 700}));
+    EXPECT_EQ(s.Cost_Total, 700);
+    EXPECT_EQ(s.Cost_ToDate, 500);
+    EXPECT_EQ(s.Cost_ToRun, 200);
+    EXPECT_EQ(s.Cost_PeakDay, 200);
+    EXPECT_EQ(s.Cost_AvgDay, 140);
     // On 3 March both tasks are in progress and the first one finishes.
     const auto counts = objProcess->Series().StatusCounts[srBL];
     EXPECT_EQ(counts, (std::array<std::int32_t, 3>{0, 2, 0}));
@@ -295,4 +301,34 @@ TEST_F(DailyTest, MatchesTheDayByDayLoopsOnRandomTasks)
         }
     }
     EXPECT_GT(checkedDays, 40 * 30); // the rounds were not all empty
+}
+
+// Each loop lists its step line with the day or task it reached; a series
+// without valid tasks lists its lines and keeps its columns and figures at 0.
+TEST_F(DailyTest, StepLinesAndEmptySeries)
+{
+    Options({&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL}, true, false);
+    td->SCO()->setCutOffDate(Day("2020-03-02"));
+    Run({{"2020-03-01", "2020-03-03", 30, 0, 0, false, true, {{DSMRow::BLEarlyStart, ""}}}});
+    ProgressLog progress;
+    objProcess->SetLineFormats(50);
+    TimePhase();
+    const QStringList& lines = progress.Lines;
+    EXPECT_TRUE(lines.contains(QStringLiteral(" [07] Calculating Baseline Man Hours for Day: 3 of 3... Complete. ")))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral(" [08] Calculating Baseline S Curve Man Hours for Day: 3 of 3... Complete. ")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(" [10] Calculating Baseline Early Man Hours for Day: 3 of 3... Complete. ")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(" [15] Calculating Baseline Man Hours for Task: 1 of 1... Complete. ")));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral(" [16] Calculating Baseline Early Man Hours for Task: 0 of 0... Complete. ")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Cost")).size(), 0);
+    EXPECT_EQ(Col(23), std::vector<double>(3, 0.0));
+    const TklSeriesStats& early = objProcess->Series().Stats[srEarlyBL];
+    EXPECT_EQ(early.MH_Total, 0);
+    EXPECT_EQ(early.MH_PeakDay, 0);
+    EXPECT_EQ(objProcess->Series().Stats[srLateBL].MH_Total, 0);
+    EXPECT_EQ(objProcess->Series().Stats[srBL].MH_ToDate, 20);
 }
