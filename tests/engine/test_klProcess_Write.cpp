@@ -8,6 +8,7 @@
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QDate>
+#include <QProcess>
 
 using namespace klengtest;
 
@@ -442,4 +443,38 @@ TEST_F(WriterTest, TemplateFromOutputWithoutAWorksheetNamesIt)
     EXPECT_TRUE(details.contains(QStringLiteral("Task Summary Worksheet: Tasks Summary")));
     EXPECT_FALSE(QFile::exists(tf));
     EXPECT_EQ(LiveChildren(), 0);
+}
+
+// The default template as the build makes it: its charts take in every data
+// row the writer inserts, and its tables start with the two rows the writers
+// grow from.
+TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
+{
+    const QString made = QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.xlsx");
+    ASSERT_TRUE(QFile::exists(made));
+    QFile::remove(Template());
+    ASSERT_TRUE(QFile::copy(made, Template()));
+    objXL->OpenXL(false);
+    objXL->OpenWorkbook(Template(), QString(), QString(), true);
+    ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
+    objXL->InitWS();
+    EXPECT_EQ(objXL->UsedRows(), 9);
+    objXL->CloseWorkbook(false);
+    objXL->CloseXL();
+
+    Tasks(3);
+    Days(5);
+    objProcess->OFOverwriteConfirmed = true;
+    objProcess->WriteReportWSs();
+    objProcess->SaveOF();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Output(), QStringLiteral("xl/charts/chart*.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString charts = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(charts.contains(QStringLiteral("$B$8:$B$12"))) << charts.left(2000).toStdString();
+    EXPECT_TRUE(charts.contains(QStringLiteral("$A$8:$A$12")));
+    EXPECT_FALSE(charts.contains(QStringLiteral("$B$8:$B$9<")));
+    ReadSheet(Output(), QStringLiteral("Task Summary"));
+    EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
+    EXPECT_EQ(Value("A1"), XLVariant(objRHs_TS->getItems(1)->Caption()));
 }
