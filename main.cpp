@@ -3,6 +3,8 @@
 #include "app/UIL_EN.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "model/klTDReadCaches.h"
+#include "spreadsheet/klXL.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     intUILIndex = 0;
     objUILs = new TklUILs;
     InitUIL_EN(intUILIndex);
+    // The seams through which the lower layers reach the higher ones.
+    InstallXLDefaultExtnSource();
+    InstallTDReadCaches();
 
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("Kelo TOV Vyn"));

@@ -7,7 +7,6 @@
 #include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klWindowFrame.h"
-#include "engine/klProcess.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,13 +29,6 @@ constexpr int BarDesignWidth = 240;
 // Progress texts of the catalogue whose lines the window is made wide enough for.
 constexpr int FirstProgressText = 478;
 constexpr int LastProgressText = 637;
-
-// The engine's line formats; before the engine exists, its defaults.
-const TklProcess& LineFormats()
-{
-    static const TklProcess defaults;
-    return objProcess ? *objProcess : defaults;
-}
 
 int ScrollBarWidth(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
@@ -188,7 +180,7 @@ void TUF_Progress::AddStep(const QString& Text) { AddStepLine(Text); }
 int TUF_Progress::AddStepLine(const QString& Text)
 {
     ++StepCount;
-    AppendLine(Format(LineFormats().StepLineFormat(), {StepCount, Text}));
+    AppendLine(Format(m_stepLineFormat, {StepCount, Text}));
     m_taskbar->SetProgress(StepCount, TotalSteps);
     // A bar advanced past its maximum stays full.
     PB_Total->setValue(std::min(PB_Total->value() + 1, PB_Total->maximum()));
@@ -200,7 +192,7 @@ int TUF_Progress::AddStepLine(const QString& Text)
 
 void TUF_Progress::AddInfo(const QString& Text)
 {
-    AppendLine(Format(LineFormats().InfoLineFormat(), {Text}));
+    AppendLine(Format(m_infoLineFormat, {Text}));
     WidenFor(Text);
 }
 
@@ -208,7 +200,7 @@ void TUF_Progress::ReplaceLastStep(const QString& Text)
 {
     if (LB_Progress->count() == 0)
         return;
-    LB_Progress->item(LB_Progress->count() - 1)->setText(Format(LineFormats().StepLineFormat(), {StepCount, Text}));
+    LB_Progress->item(LB_Progress->count() - 1)->setText(Format(m_stepLineFormat, {StepCount, Text}));
     WidenFor(Text);
     PB_Step->setValue(std::min(PB_Step->value() + 1, PB_Step->maximum()));
 }
@@ -434,6 +426,12 @@ void TUF_Progress::resizeEvent(QResizeEvent* event)
 }
 
 void TUF_Progress::reject() { BBtn_Cancel->click(); }
+
+void TUF_Progress::SetLineFormats(const QString& StepFormat, const QString& InfoFormat)
+{
+    m_stepLineFormat = StepFormat;
+    m_infoLineFormat = InfoFormat;
+}
 
 TUF_Progress* Progress()
 {

@@ -58,6 +58,14 @@ public:
     // Replaces the task bar progress (the no-op one by default).
     void SetTaskbarProgress(std::unique_ptr<TklTaskbarProgress> Taskbar);
 
+    // The formats the lines are numbered with: a numbered line takes the step
+    // number and its text, an unnumbered line its text. The engine sets them
+    // at the start of an operation so that both kinds line up; until then
+    // " [%.1d] %s " and " [-] %s ".
+    void SetLineFormats(const QString& StepFormat, const QString& InfoFormat);
+    QString StepLineFormat() const { return m_stepLineFormat; }
+    QString InfoLineFormat() const { return m_infoLineFormat; }
+
     // --- state ------------------------------------------------------------------
     int StepCount = 0;
     int TotalSteps = 0;
@@ -104,6 +112,8 @@ private:
     std::unique_ptr<TklTaskbarProgress> m_taskbar;
     int m_minWidth = 0;
     int m_minHeight = 0;
+    QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
+    QString m_infoLineFormat = QStringLiteral(" [-] %s ");
 };
 
 // The one progress window: UF_Progress, created on first use when the

@@ -6,8 +6,8 @@
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "app/klUIL.h"
+#include "app/klPathChecks.h"
 #include "app/klUP.h"
-#include "model/klDV.h"
 
 #include <QAction>
 
@@ -56,14 +56,6 @@ void SetItemVisible(const std::array<QAction*, 10>& Actions, int Index, bool Vis
     if (QAction* a = ActionAt(Actions, Index))
         a->setVisible(Visible);
 }
-
-// The validation object of the program, or a private one before it exists.
-class TDVAccess {
-public:
-    TklDV* operator->() { return objDV ? objDV : &FLocal; }
-private:
-    TklDV FLocal;
-};
 
 } // namespace
 
@@ -182,12 +174,12 @@ bool TklMRUs::Remove(const QString& Path)
 
 void TklMRUs::Purge()
 {
-    TDVAccess dv;
+    TklPathChecks chk;
     const QString label = getUIT(1479);
     for (int i = FCount; i >= 1; --i) {
         const QString p = FItems[static_cast<size_t>(i)]->DPFE();
-        if (p.isEmpty() || dv->CheckMaxLength(label, p, MaxPathLength) || dv->CheckDrive(label, p)
-            || dv->CheckPathChars(p) || dv->CheckFilename(label, p) || dv->CheckDataFileExtn(label, p))
+        if (p.isEmpty() || chk.CheckMaxLength(label, p, MaxPathLength) || chk.CheckDrive(label, p)
+            || chk.CheckPathChars(p) || chk.CheckFilename(label, p) || chk.CheckDataFileExtn(label, p))
             Remove(p);
     }
     // Of entries equal ignoring case only the oldest stays.
@@ -206,7 +198,7 @@ void TklMRUs::Purge()
 
 int TklMRUs::PurgeWithReport()
 {
-    TDVAccess dv;
+    TklPathChecks chk;
     const QString label = getUIT(1479);
     PurgeReport.clear();
     int count = 0;
@@ -217,15 +209,15 @@ int TklMRUs::PurgeWithReport()
             continue;
         }
         int lineId = 0;
-        if (dv->CheckMaxLength(label, p, MaxPathLength))
+        if (chk.CheckMaxLength(label, p, MaxPathLength))
             lineId = 2379;
-        else if (dv->CheckDrive(label, p))
+        else if (chk.CheckDrive(label, p))
             lineId = 2380;
-        else if (dv->CheckPathChars(p))
+        else if (chk.CheckPathChars(p))
             lineId = 2381;
-        else if (dv->CheckFilename(label, p))
+        else if (chk.CheckFilename(label, p))
             lineId = 2382;
-        else if (dv->CheckDataFileExtn(label, p))
+        else if (chk.CheckDataFileExtn(label, p))
             lineId = 2383;
         else if (!FileExists(label, p))
             lineId = 2384;

@@ -6,9 +6,8 @@
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "app/klModal.h"
+#include "app/klPathChecks.h"
 #include "app/klUIL.h"
-#include "model/klDV.h"
-#include "spreadsheet/klXL.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,8 +227,6 @@ QString CurrentDefaultXLExtn()
     QString e;
     if (XLExtnSource())
         e = Trim(XLExtnSource()());
-    else if (objXL)
-        e = Trim(objXL->DefaultXLExtn());
     return e.isEmpty() ? QStringLiteral("xls") : e;
 }
 
@@ -305,18 +302,17 @@ void TklUP::Load()
 
 void TklUP::Validate()
 {
-    TklDV local;
-    TklDV* dv = objDV ? objDV : &local;
+    TklPathChecks chk;
     if (FDefaultTFDDLItemIndex == tfOther) {
         const QString label = getUIT(1629);
         const QString path = getDefaultTF();
-        if (dv->CheckMaxLength(label, path, 260) || dv->CheckDPFE(label, path))
+        if (chk.CheckMaxLength(label, path, 260) || chk.CheckDPFE(label, path))
             setDefaultTFOther(QString());
     }
     if (FDefaultOFFolderDDLItemIndex == ofOther) {
         const QString label = getUIT(1631);
         const QString folder = getDefaultOFFolder();
-        if (dv->CheckMaxLength(label, folder, 248) || dv->CheckDrivePath(label, folder))
+        if (chk.CheckMaxLength(label, folder, 248) || chk.CheckDrivePath(label, folder))
             setDefaultOFFolderOther(QString());
     }
 }

@@ -32,10 +32,10 @@ constexpr int ofOther = 3;
 
 // The default workbook extension of the installed spreadsheet program,
 // without the dot: "xlsx" for the generations that write it, else "xls".
-// It is the spreadsheet façade's answer (objXL); before the façade exists the
-// answer is "xls", as with no spreadsheet program installed. A source set
-// here answers instead of the façade (tests simulate generations with it; an
-// empty source restores the façade).
+// The spreadsheet façade installs its source (InstallXLDefaultExtnSource in
+// spreadsheet/klXL.h); while no source is installed, or the source answers
+// nothing, the answer is "xls", as with no spreadsheet program installed.
+// Tests simulate generations with a source of their own.
 using TDefaultXLExtnSource = std::function<QString()>;
 void SetDefaultXLExtnSource(TDefaultXLExtnSource Source);
 QString CurrentDefaultXLExtn();

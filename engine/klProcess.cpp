@@ -61,6 +61,7 @@ void TklProcess::SetLineFormats(int StepCount)
         m_stepLineFormat = QStringLiteral(" [%.2d] %s ");
         m_infoLineFormat = QStringLiteral(" [--] %s ");
     }
+    Progress()->SetLineFormats(m_stepLineFormat, m_infoLineFormat);
 }
 
 namespace {

@@ -109,7 +109,8 @@ public:
 
     // --- Progress line formats ----------------------------------------------
     // Chooses the two line formats for an operation of StepCount steps, so
-    // that numbered and unnumbered lines line up.
+    // that numbered and unnumbered lines line up, and hands them to the
+    // progress window.
     void SetLineFormats(int StepCount);
     // Format of a numbered line; its arguments are the step number and text.
     QString StepLineFormat() const { return m_stepLineFormat; }

@@ -11,8 +11,9 @@
 // caller makes it through the definition's setter and marks the data file
 // modified. The validation runs do exactly that for the active definition.
 //
-// Paths are POSIX paths: "/" separates the folders, there is no drive part,
-// and an absolute path (one that begins with "/") has a defined location.
+// The path and name checks and the message set come from app/klPathChecks.h.
+#include "app/klPathChecks.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,7 +21,7 @@
 
 class TklTD;
 
-class TklDV {
+class TklDV : public TklPathChecks {
 public:
     TklDV();
     TklDV(const TklDV&) = delete;
@@ -55,20 +56,6 @@ public:
     QString getDFVErrFld(int Index) const;
     QString getDFVErrDetails(int Index) const;
 
-    // --- Message set of the last check ----------------------------------------
-    QString ShortFixedMsg; // the failure with the change the caller makes
-    QString ShortMsg;      // hint of a field's status icon
-    QString LongMsg;       // message lines of the standard dialog
-    QString Details;       // details of a configuration error
-    QString FieldValue;    // the offending value as the user sees it
-    QString MsgCode;       // "UDV001".."UDV041" for the coded checks
-
-    // Characters collected by the last check that looks for illegal
-    // characters: each once, upper-cased, in order of first occurrence,
-    // joined by ", ". A line break (CR or LF) is listed as "↵".
-    QString getIllegalChars() const;
-    void ClearIllegalChars();
-    void AddIllegalChar(QChar C);
     // The path proposed by the last CheckProgramFilesPath, trimmed.
     QString getRelocatedPath() const;
 
@@ -86,11 +73,7 @@ public:
     // DriveCheck is accepted from the callers that ask for the drive to be
     // checked too; a POSIX path has no drive, so it changes nothing.
     bool CheckDataFileExists(const QString& Label, const QString& Path, bool DriveCheck = true); // UDV001
-    bool CheckDataFileExtn(const QString& Label, const QString& Path);      // UDV002, UDV003
     bool CheckFileExists(const QString& Label, const QString& Path);        // UDV004
-    bool CheckDPFE(const QString& Label, const QString& Path);              // UDV005, UDV006, drive, name
-    bool CheckDrive(const QString& Label, const QString& Path);             // UDV007
-    bool CheckFilename(const QString& Label, const QString& Path);          // UDV011, UDV012
     bool CheckExcelExtn(const QString& Label, const QString& Path);         // UDV014, UDV015
     bool CheckExcelFile(const QString& Label, const QString& Path);         // UDV016
     bool CheckWS(const QString& Label, const QString& Name);                // UDV017, UDV018
@@ -155,32 +138,15 @@ public:
     bool CheckDSFRowsSame(const QString& Label, const QString& Letters, const QString& OpText,
                           const QString& Value, const QString& OtherLabel, const QString& OtherLetters,
                           const QString& OtherOpText, const QString& OtherValue);
-    bool CheckDrivePath(const QString& Label, const QString& Folder);
-    bool CheckMaxLength(const QString& Label, const QString& Value, int MaxLength);
     bool CheckProgramFilesPath(const QString& Label, const QString& Path);
-    bool CheckPathChars(const QString& Path);
     // A text that goes into the data file must not hold a line break (CR or
     // LF): it would end the line of its key. Fails with ShortMsg and Details
     // "The <Label> contains the following illegal characters: ↵".
     bool CheckLineBreaks(const QString& Label, const QString& Value);
 
 private:
-    void ClearMsgs();
-    // Walks Value and collects the characters that belong to Set (and every
-    // line break); true when at least one was found.
-    bool CollectIllegalChars(const QString& Value, const QString& Set);
-    // The collected characters trimmed, every vertical bar written as "ǀ".
-    QString IllegalCharsShort() const;
     // Shows LongMsg in the standard dialog under MsgCode.
     void ShowLongMsg();
-    // The coded failure of a field that is not defined or has no usable
-    // value: ShortMsg and Details are text TextId naming Label, LongMsg adds
-    // the advice to correct Label, FieldValue is "undefined". Answers true.
-    bool FailUndefined(int TextId, const QString& Label, int CodeNo);
-    // The coded failure of a value holding the collected illegal characters:
-    // text TextId naming Label and the characters (short form in ShortMsg),
-    // the advice to correct Label, Value on one line. Answers true.
-    bool FailIllegalChars(int TextId, const QString& Label, const QString& Value, int CodeNo);
     // The dialog companions' common step: shows LongMsg when the check
     // failed (Failed true) and answers Failed.
     bool ShowIfFailed(bool Failed);
@@ -214,6 +180,5 @@ private:
     std::vector<QString> FDFVErrFld;
     std::vector<QString> FDFVErrDetails;
     int FDFVErrCount = 0;
-    QString FIllegalChars;
     QString FRelocatedPath;
 };

@@ -5,6 +5,7 @@
 #include "app/REG_Utils.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "app/klUP.h"
 #include "spreadsheet/klXL_2000.h"
 #include "spreadsheet/klXL_2002.h"
 #include "spreadsheet/klXL_2003.h"
@@ -61,6 +62,11 @@ void ShowXL002(const QString& Message)
 }
 
 } // namespace
+
+void InstallXLDefaultExtnSource()
+{
+    SetDefaultXLExtnSource([] { return objXL ? objXL->DefaultXLExtn() : QString(); });
+}
 
 // ---------------------------------------------------------------------------
 // Creation and destruction

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class TklXL_Adapter;
 class TklXL_97;
@@ -36,6 +38,35 @@ extern TklXL_2003* objXL_2003;
 extern TklXL_2007* objXL_2007;
 extern TklXL_2010* objXL_2010;
 extern TklXL_2013* objXL_2013;
+
+// Where the readers put what they read (ExtractWSList, ExtractFldList,
+// ExtractValList): the caches of the active TOV Definition, which the model
+// keeps. The model installs the source (SetXLReadCachesSource); a source that
+// answers none, or none installed, makes the readers fail with "No
+// definitions are loaded.".
+class TklXLReadCaches {
+public:
+    virtual ~TklXLReadCaches() = default;
+    // Worksheet list List (0..3): its size, then name Index (1..Count).
+    virtual void setWSL_Count(int List, int Count) = 0;
+    virtual void setWSL_WS(int List, int Index, const QString& Name) = 0;
+    // The column list: its size, then per column (1..Count) its letters,
+    // its heading and its sample values (ValueIndex 0..).
+    virtual void setFL_Count(int Count) = 0;
+    virtual void setFL_TaskFld(int Index, const QString& Letters) = 0;
+    virtual void setFL_TaskFldDesc(int Index, const QString& Text) = 0;
+    virtual void setFL_TaskFldValue(int Index, int ValueIndex, const QString& Value) = 0;
+    // Value list List: its size, then value ValueIndex (1..Count).
+    virtual void setVL_TaskFldValCount(int List, int Count) = 0;
+    virtual void setVL_TaskFldValue(int List, int ValueIndex, const QString& Value) = 0;
+};
+using TXLReadCachesSource = std::function<std::unique_ptr<TklXLReadCaches>()>;
+void SetXLReadCachesSource(TXLReadCachesSource Source);
+
+// Makes the preferences' automatic workbook extension (app/klUP.h,
+// CurrentDefaultXLExtn) the answer of objXL, "xls" while objXL does not
+// exist. The start-up calls it once.
+void InstallXLDefaultExtnSource();
 
 class TklXL {
 public:

@@ -10,7 +10,6 @@
 #include "app/Utils.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
-#include "model/klTD.h"
 #include "spreadsheet/klXL_Adapter.h"
 
 namespace {
@@ -51,12 +50,21 @@ bool IsGenericFailure(const QString& Message)
     return UpperAZ(Message) == QLatin1String("OLE ERROR 800A03EC");
 }
 
-// The active definition, whose caches the readers fill.
-TklTD& ActiveTD()
+TXLReadCachesSource& ReadCachesSource()
 {
-    if (!objTDs)
+    static TXLReadCachesSource source;
+    return source;
+}
+
+// The caches of the active definition, which the readers fill.
+std::unique_ptr<TklXLReadCaches> ActiveCaches()
+{
+    std::unique_ptr<TklXLReadCaches> caches;
+    if (ReadCachesSource())
+        caches = ReadCachesSource()();
+    if (!caches)
         throw Exception(QStringLiteral("No definitions are loaded."));
-    return *objTDs->getItems(objTDs->ActiveTD());
+    return caches;
 }
 
 int SampleValueCount()
@@ -155,6 +163,11 @@ QString FieldCellText(TklXL_Adapter& A, int Row, int Col)
 }
 
 } // namespace
+
+void SetXLReadCachesSource(TXLReadCachesSource Source)
+{
+    ReadCachesSource() = std::move(Source);
+}
 
 // ---------------------------------------------------------------------------
 // Façade operations
@@ -287,17 +300,17 @@ void TklXL::ExtractWSList(int List)
     TklXL_Adapter& a = Adapter();
     a.Frame(
         [&] {
-            TklTD& td = ActiveTD();
+            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
             XLSheetsPtr sheets = a.WB().Worksheets();
             const int m = sheets->Count();
-            td.setWSL_Count(List, m);
+            td->setWSL_Count(List, m);
             StartStepBar(m);
             AddStep(Format(getUIT(2509), {0, m}));
             for (int i = 1; i <= m; ++i) {
                 TklXL_Adapter::PollCancel();
                 a.XLListWS.reset();
                 a.XLListWS = sheets->Item(XLVariant(i));
-                td.setWSL_WS(List, i, a.XLListWS->Name());
+                td->setWSL_WS(List, i, a.XLListWS->Name());
                 ReplaceLastStep(Format(getUIT(2509), {i, m}));
             }
             HideStepBar();
@@ -313,21 +326,21 @@ void TklXL::ExtractFldList(int intHeaderRow)
     a.Frame(
         [&] {
             ActivateSheet(a);
-            TklTD& td = ActiveTD();
+            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
             const int m = UsedCols();
             const int samples = SampleValueCount();
             const int maxRows = MaxRows();
-            td.setFL_Count(m);
+            td->setFL_Count(m);
             StartStepBar(m);
             AddStep(Format(getUIT(2510), {0, m}));
             for (int f = 1; f <= m; ++f) {
                 TklXL_Adapter::PollCancel();
-                td.setFL_TaskFld(f, ColLetters(f));
-                td.setFL_TaskFldDesc(f, FieldCellText(a, intHeaderRow, f));
+                td->setFL_TaskFld(f, ColLetters(f));
+                td->setFL_TaskFldDesc(f, FieldCellText(a, intHeaderRow, f));
                 for (int k = 1; k <= samples; ++k) {
-                    td.setFL_TaskFldValue(f, k, QString());
+                    td->setFL_TaskFldValue(f, k, QString());
                     if (intHeaderRow + k <= maxRows)
-                        td.setFL_TaskFldValue(f, k, FieldCellText(a, intHeaderRow + k, f));
+                        td->setFL_TaskFldValue(f, k, FieldCellText(a, intHeaderRow + k, f));
                 }
                 ReplaceLastStep(Format(getUIT(2510), {f, m}));
             }
@@ -350,11 +363,11 @@ void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int in
             const int n = intLastRow - intFirstRow + 1;
             StartStepBar(n);
             AddStep(Format(getUIT(2511), {0, n}));
-            TklTD& td = ActiveTD();
-            td.setVL_TaskFldValCount(List, n);
+            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
+            td->setVL_TaskFldValCount(List, n);
             const XLVariantArray& values = ExtractedValues.array();
             for (int i = 1; i <= n; ++i) {
-                td.setVL_TaskFldValue(List, i, values(i, 1).toText());
+                td->setVL_TaskFldValue(List, i, values(i, 1).toText());
                 ReplaceLastStep(Format(getUIT(2511), {i, n}));
             }
             HideStepBar();

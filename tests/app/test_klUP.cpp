@@ -251,7 +251,8 @@ TEST_F(UPTest, TemplateAndExtensionFollowTheInstalledProgram)
     ASSERT_TRUE(up.getDefaultTF_XLS().endsWith("/Templates/Kelo_TOV_Vyn_Template.xls"));
     ASSERT_TRUE(up.getDefaultTF_XLSX().endsWith("/Templates/Kelo_TOV_Vyn_Template.xlsx"));
 
-    // The generation the spreadsheet façade detects.
+    // The generation the spreadsheet façade detects, as the start-up installs it.
+    InstallXLDefaultExtnSource();
     struct Case { const char* curVer; QString tf; const char* ext; };
     const Case cases[] = {
         {"Excel.Application.11", up.getDefaultTF_XLS(), ".xls"},   // 2003

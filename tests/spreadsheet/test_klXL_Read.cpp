@@ -9,6 +9,7 @@
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "model/klTD.h"
+#include "model/klTDReadCaches.h"
 #include "spreadsheet/klXL.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/support/TestSupport.h"
@@ -30,7 +31,8 @@ QStringList Texts()
     return r;
 }
 
-// The active definition of a list that holds one, for the caches.
+// The active definition of a list that holds one, for the caches the
+// readers fill as the start-up connects them.
 class ActiveDefinition {
 public:
     ActiveDefinition() : m_old(objTDs)
@@ -38,9 +40,11 @@ public:
         objTDs = new TklTDs;
         objTDs->Add();
         objTDs->setActiveTD(1);
+        InstallTDReadCaches();
     }
     ~ActiveDefinition()
     {
+        SetXLReadCachesSource(nullptr);
         delete objTDs;
         objTDs = m_old;
     }
