@@ -18,6 +18,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "model/klTDReadCaches.h"
 #include "spreadsheet/XLAuto.h"
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL.h"
@@ -330,6 +331,7 @@ protected:
         objXL = new TklXL;
         objDV = new TklDV;
         objTDs = new TklTDs;
+        InstallTDReadCaches();
         objProcess = new TklProcess;
         objTDs->setActiveTD(objTDs->Add());
         td = objTDs->getItems(1);
@@ -357,6 +359,7 @@ protected:
         Progress()->SetCancelRequested(false);
         delete objProcess;
         objProcess = nullptr;
+        SetXLReadCachesSource(nullptr);
         delete objTDs;
         objTDs = nullptr;
         delete objDV;
