@@ -61,32 +61,11 @@ void TklProcess::CreateTFFromOF(const QString& TFPath, const QString& OFPath, co
     });
 }
 
-void TklProcess::ResetPSWS()
-{
-    Step([] {
-        PollCancel();
-        ResetFields(*objRHs_PS, *objRFs_PS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::ResetPSWS() { SheetStep([] { ResetFields(*objRHs_PS, *objRFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetBLSWS()
-{
-    Step([] {
-        PollCancel();
-        ResetFields(*objRHs_BLS, *objRFs_BLS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::ResetBLSWS() { SheetStep([] { ResetFields(*objRHs_BLS, *objRFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetTGTSWS()
-{
-    Step([] {
-        PollCancel();
-        ResetFields(*objRHs_TGTS, *objRFs_TGTS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::ResetTGTSWS() { SheetStep([] { ResetFields(*objRHs_TGTS, *objRFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::ResetTSWS()
 {

@@ -190,55 +190,31 @@ void TklProcess::SaveOF()
 // Project, Baseline and Target Summary
 // ---------------------------------------------------------------------------
 
-void TklProcess::InsertPSData()
-{
-    Step([] {
-        PollCancel();
-        InsertFieldValues(*objRHs_PS, *objRFs_PS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::InsertPSData() { SheetStep([] { InsertFieldValues(*objRHs_PS, *objRFs_PS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatPSWS()
 {
-    Step([] {
-        PollCancel();
+    SheetStep([] {
         FormatFieldStates(*objRFs_PS);
         RedFigures(*objRFs_PS, PSRedInts, PSRedFloats);
     });
 }
 
-void TklProcess::InsertBLSData()
-{
-    Step([] {
-        PollCancel();
-        InsertFieldValues(*objRHs_BLS, *objRFs_BLS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::InsertBLSData() { SheetStep([] { InsertFieldValues(*objRHs_BLS, *objRFs_BLS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatBLSWS()
 {
-    Step([] {
-        PollCancel();
+    SheetStep([] {
         FormatFieldStates(*objRFs_BLS);
         RedFigures(*objRFs_BLS, BLTGTSRedInts);
     });
 }
 
-void TklProcess::InsertTGTSData()
-{
-    Step([] {
-        PollCancel();
-        InsertFieldValues(*objRHs_TGTS, *objRFs_TGTS);
-        SelectHome(QStringLiteral("B3"));
-    });
-}
+void TklProcess::InsertTGTSData() { SheetStep([] { InsertFieldValues(*objRHs_TGTS, *objRFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatTGTSWS()
 {
-    Step([] {
-        PollCancel();
+    SheetStep([] {
         FormatFieldStates(*objRFs_TGTS);
         RedFigures(*objRFs_TGTS, BLTGTSRedInts);
     });
@@ -381,20 +357,18 @@ void TklProcess::InsertCDData()
     });
 }
 
-void TklProcess::FormatCDWS()
-{
-    Step([] {
-        PollCancel();
-        FormatFieldStates(*objRFs_CD);
-    });
-}
+void TklProcess::FormatCDWS() { SheetStep([] { FormatFieldStates(*objRFs_CD); }); }
 
 void TklProcess::LinkReportRows()
 {
-    // The series status texts and the growth lists come with their stages;
-    // until then their views stay empty.
+    // The growth and slippage lists come with their stage; until then their
+    // views stay empty.
     TklReportRows& rows = ReportRows;
     rows = TklReportRows();
+    for (int k = 0; k < SeriesCount; ++k) {
+        const TklSeries series = AllSeries[size_t(k)];
+        rows.StatusTexts[size_t(SeriesStatusCol(series) - 4)] = m_series.TaskStatusTexts[size_t(k)];
+    }
     rows.TaskErrors = m_series.TaskErrors;
     rows.TaskWarnings = m_series.TaskWarnings;
     rows.DayCount = m_series.DayCount;

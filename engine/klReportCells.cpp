@@ -3,6 +3,7 @@
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
+#include "engine/klProcess.h"
 #include "spreadsheet/klXL.h"
 
 #include <QDate>
@@ -68,4 +69,14 @@ void ProgressStep(const QString& Text, const std::function<void()>& Work)
     Progress()->AddStep(Text);
     Work();
     Progress()->AppendToLast(getUIT(637));
+}
+
+void SheetStep(const std::function<void()>& Work, const QString& Home)
+{
+    TklProcess::Step([&] {
+        TklProcess::PollCancel();
+        Work();
+        if (!Home.isEmpty())
+            SelectHome(Home);
+    });
 }

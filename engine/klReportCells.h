@@ -34,3 +34,6 @@ void SelectHome(const QString& Home);
 double FirstOfMonth(double Day);
 // One progress line: Text as a numbered step, Work, then "Complete." appended.
 void ProgressStep(const QString& Text, const std::function<void()>& Work);
+// A writer's step on the current worksheet: the cancel poll, Work, and Home
+// selected after A1 when given, in the exception frame of an engine step.
+void SheetStep(const std::function<void()>& Work, const QString& Home = {});
