@@ -7,14 +7,20 @@
 // when the thread that started it ends (so start it from the thread that
 // lives as long as the work, the user-interface thread); Quit (and the
 // destruction of the last reference to the application) ends the group.
-// Work folders (profile, private copies of the workbooks) live under the
-// temporary folder as kl-office-<pid>-XXXXXX and are removed by Quit; those
-// of runs that ended without quitting are removed by the next start. The
-// first start ignores SIGPIPE in this program (when it was not handled), so
-// that writing to an office that has just died fails instead of ending it. A watchdog turns a call that does not
-// return within the call timeout into a failure: it kills the office, the
-// call fails with RPC_S_CALL_FAILED and every later call with
-// RPC_S_SERVER_UNAVAILABLE.
+// Work folders (profile, private copies of the workbooks, the office's own
+// temporary folder) live under the temporary folder as
+// kl-office-<pid>-XXXXXX and are removed by Quit together with the pipes the
+// office made; those of runs that ended without quitting are removed by the
+// next start. The first start ignores SIGPIPE in this program (when it was
+// not handled), so that writing to an office that has just died fails instead
+// of ending it.
+//
+// A watchdog guards every call: when the call timeout has passed it looks at
+// the office; one that is running or still using processor time gets another
+// period (up to ten in all), one that is stopped or idle has stopped
+// answering and is killed: the call fails with RPC_S_CALL_FAILED and every
+// later call with RPC_S_SERVER_UNAVAILABLE ("LibreOffice stopped
+// unexpectedly.", as after a crash).
 #include "spreadsheet/XLAuto.h"
 
 #include <sys/types.h>
