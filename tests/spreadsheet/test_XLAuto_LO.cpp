@@ -698,21 +698,21 @@ TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
     kltest::TempDir dir;
     xlsxgen::Book book;
     QByteArray rows;
-    for (int r = 1; r <= 60000; ++r)
+    for (int r = 1; r <= 150000; ++r)
         rows += xlsxgen::Row(r, xlsxgen::NumberCell(Ref(1, r), r) + xlsxgen::TextCell(Ref(2, r), QStringLiteral("Task %1").arg(r)) +
                                     xlsxgen::NumberCell(Ref(3, r), r * 0.5));
     book.rows = rows;
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     ASSERT_TRUE(book.Save(path));
     XLApplicationPtr app = CreateXLApplication_LO();
-    XLSetCallTimeout(app.get(), 200);
+    XLSetCallTimeout(app.get(), 1000);
     QElapsedTimer t;
     t.start();
     XLWorkbookPtr wb;
     EXPECT_NO_THROW(wb = app->Workbooks()->Open(path));
     ASSERT_TRUE(wb);
-    EXPECT_GT(t.elapsed(), 200) << "the load was too quick to show anything";
-    EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B60000")->Value2(), XLVariant("Task 60000"));
+    EXPECT_GT(t.elapsed(), 1000) << "the load was too quick to show anything";
+    EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B150000")->Value2(), XLVariant("Task 150000"));
     app->Quit();
 }
 
