@@ -37,6 +37,7 @@ TklGrid::TklGrid(QWidget* parent)
     for (auto& column : m_cells)
         for (auto& cell : column)
             static_cast<TklCellAttrs&>(cell) = m_def;
+    CreateEditingParts();
     Relayout();
 }
 
@@ -581,6 +582,8 @@ void TklGrid::FontChanged()
         m_homeFont = font();
         InvalidateHeader();
     }
+    EndTyping();
+    m_caretShown = false;
     RepaintAll();
 }
 

@@ -9,8 +9,12 @@
 // Units: klGrid.cpp (store, properties, geometry), klGrid_Ops.cpp (cell,
 // column and row operations, merging, the index check), klGrid_Measure.cpp
 // (text measures and automatic sizing), klGrid_Paint.cpp (layout, painting,
-// editor placement) and klGrid_Nav.cpp (selection, navigation, scrolling).
+// editor placement), klGrid_Nav.cpp (selection, navigation, scrolling),
+// klGrid_Input.cpp (mouse, keys, typing in place and the F2 editor) and
+// klGrid_Clipboard.cpp (clipboard and context menu).
 #include "app/klCellFormat.h"
+
+#include <QLineEdit>
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -25,6 +29,8 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
+class QAction;
 class QPainter;
 class QRegion;
 
@@ -115,8 +121,39 @@ struct TklGridRow {
     bool GutterImageVisible = false;
 };
 
+class TklGrid;
+
+// The grid's own text editor, laid borderless over the cell that F2 or a
+// double click opens.
+class TF2Editor : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TF2Editor(TklGrid* Grid, QWidget* Parent);
+    int EditCol() const { return m_col; }
+    int EditRow() const { return m_row; }
+    THorAlign Alignment() const { return m_align; }
+
+protected:
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    friend class TklGrid;
+    void Change();
+    // The character filter of the grid; false when the key is refused.
+    bool FilterKey(QChar& Key);
+    TklGrid* m_grid;
+    int m_col = 0, m_row = 0;
+    THorAlign m_align = haLeft;
+};
+
+// The mouse cursors the grid sets on itself.
+enum TGridCursor { crDefault, crHSplit, crVSplit, crHandPoint };
+
 class TklGrid : public QAbstractScrollArea {
     Q_OBJECT
+    friend class TF2Editor;
 public:
     explicit TklGrid(QWidget* parent = nullptr);
     ~TklGrid() override;
@@ -359,13 +396,15 @@ public:
 
     // --- context menu captions --------------------------------------------------------
     QString PopUpCutText() const { return m_popUpText[0]; }
-    void setPopUpCutText(const QString& Value) { m_popUpText[0] = Value; }
+    void setPopUpCutText(const QString& Value) { SetPopUpText(0, Value); }
     QString PopUpCopyText() const { return m_popUpText[1]; }
-    void setPopUpCopyText(const QString& Value) { m_popUpText[1] = Value; }
+    void setPopUpCopyText(const QString& Value) { SetPopUpText(1, Value); }
     QString PopUpPasteText() const { return m_popUpText[2]; }
-    void setPopUpPasteText(const QString& Value) { m_popUpText[2] = Value; }
+    void setPopUpPasteText(const QString& Value) { SetPopUpText(2, Value); }
     QString PopUpClearText() const { return m_popUpText[3]; }
-    void setPopUpClearText(const QString& Value) { m_popUpText[3] = Value; }
+    void setPopUpClearText(const QString& Value) { SetPopUpText(3, Value); }
+    // The grid's context menu: Cut, Copy, Paste and Clear.
+    QMenu* DefaultPopUpMenu() const { return m_popUpMenu; }
 
     // --- cell text -------------------------------------------------------------------
     QString getCells(int ACol, int ARow) const;
@@ -539,14 +578,38 @@ public:
     void VertScroll(int Code, int Pos = 0);
     // Wheel scrolling by Delta (120 per notch, positive away from the user).
     void WheelScroll(int Delta);
-    // Ends typing in place (the in-place editing belongs to the keyboard handling).
+    // --- mouse, keys and in-cell editing -------------------------------------------------
+    // 0 nothing, 1 a column border in the header, 2 a row border in the
+    // gutter, 3 a link cell; notes the border's column or row.
+    int HitTest(int X, int Y);
+    TGridCursor GridCursor() const { return m_cursor; }
     void EndTyping();
+    void ShowTypingCaret();
+    bool CaretShown() const { return m_caretShown; }
+    // The caret's top-left in client coordinates while shown.
+    QPoint CaretPos() const { return m_caretPos; }
+    QString TypedText() const { return m_typedText; }
+    QString SavedText() const { return m_savedText; }
+    void OpenF2Editor(int ACol, int ARow);
+    void CloseF2Editor();
+    TF2Editor* F2Editor() const { return m_f2Editor; }
+
+    // --- clipboard ---------------------------------------------------------------------
+    void CutSelection();
+    void CopySelection();
+    void PasteClipboard();
+    void CopyAllToClipboard();
+    bool IsEmpty() const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
     void focusInEvent(QFocusEvent* Event) override;
@@ -614,6 +677,24 @@ private:
     void ScrollTo(Qt::Orientation Bar, int Pos, bool ShowEditor);
     void BarAction(Qt::Orientation Bar, int Action);
     QPoint FindOrder(int Dir) const;
+
+    // mouse, keys and typing (klGrid_Input.cpp)
+    void CreateEditingParts();
+    void MouseDown(Qt::MouseButton Button, bool Double, int X, int Y);
+    bool KeyDown(int Key, Qt::KeyboardModifiers Shift);
+    bool KeyPress(QChar Key);
+    void CommitTyping();
+    void ClearCurrentCell();
+    void SetGridCursor(TGridCursor Cursor);
+    void PopUpAt(const QPoint& ClientPos);
+    QRect CaretRect() const;
+    void PaintCaret(QPainter& P);
+    // clipboard and context menu (klGrid_Clipboard.cpp)
+    QString SelectionText(bool Cut);
+    void SetPopUpText(int Item, const QString& Value);
+    void PopUpEnable();
+    void PopUpCommand(int Item);
+    bool CanEditSelection() const;
 
     // store
     std::vector<std::vector<TklGridCell>> m_cells; // [col][row]
@@ -703,4 +784,13 @@ private:
     bool m_typing = false, m_f2EditorOpen = false, m_updating = false;
     bool m_extending = false;
     QPoint m_anchor, m_far;
+    bool m_caretShown = false;
+    QPoint m_caretPos{-1, -1};
+    TF2Editor* m_f2Editor = nullptr;
+    QMenu* m_popUpMenu = nullptr;
+    QAction* m_popUpItems[4] = {};
+    // border dragging
+    TGridCursor m_cursor = crDefault;
+    int m_resizeCol = -1, m_resizeRow = -1, m_resizeOrigin = 0;
+    bool m_colWidthDragged = false, m_rowHeightDragged = false;
 };

@@ -3,7 +3,6 @@
 #include "controls/klGrid.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -62,11 +61,6 @@ TGridRect TklGrid::UpdateMergedCellColsRows(int ACol, int ARow) const
     if (cell.Merged != cmsTopLeft)
         return {ACol, ARow, ACol, ARow};
     return {ACol, ARow, ACol + cell.MergeCols, ARow + cell.MergeRows};
-}
-
-void TklGrid::EndTyping()
-{
-    m_typing = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -494,46 +488,5 @@ void TklGrid::scrollContentsBy(int Dx, int Dy)
 void TklGrid::wheelEvent(QWheelEvent* Event)
 {
     WheelScroll(Event->angleDelta().y());
-    Event->accept();
-}
-
-// The navigation keys; typing, Enter, F2 and the clipboard keys belong to the
-// in-cell editing.
-void TklGrid::keyPressEvent(QKeyEvent* Event)
-{
-    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
-    const bool shift = Event->modifiers() & Qt::ShiftModifier;
-    if (m_colCount < 1 || m_rowCount < 1 || !m_enabled) {
-        QAbstractScrollArea::keyPressEvent(Event);
-        return;
-    }
-    if (shift && (Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right)) {
-        ExtendSelection(Event->key() == Qt::Key_Right);
-        return;
-    }
-    if (!IsSingleSelection()) {
-        Event->accept();
-        return;
-    }
-    QPoint target;
-    switch (Event->key()) {
-    case Qt::Key_Left: target = FindLeft(); break;
-    case Qt::Key_Right: target = FindRight(); break;
-    case Qt::Key_Up: target = FindUp(); break;
-    case Qt::Key_Down: target = FindDown(); break;
-    case Qt::Key_Home: target = ctrl ? FindFirstCell() : FindRowStart(); break;
-    case Qt::Key_End:
-        if (!ctrl) {
-            QAbstractScrollArea::keyPressEvent(Event);
-            return;
-        }
-        target = FindLastCell();
-        break;
-    case Qt::Key_PageUp: target = FindPageUp(); break;
-    case Qt::Key_PageDown: target = FindPageDown(); break;
-    default: QAbstractScrollArea::keyPressEvent(Event); return;
-    }
-    m_extending = false;
-    MoveTo(target);
     Event->accept();
 }

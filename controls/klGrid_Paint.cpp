@@ -320,6 +320,7 @@ void TklGrid::paintEvent(QPaintEvent* Event)
     p.setClipping(false);
     PaintGutter(p);
     PaintHeader(p);
+    PaintCaret(p);
 }
 
 void TklGrid::PaintCell(QPainter& P, int ACol, int ARow)
@@ -731,16 +732,4 @@ void TklGrid::resizeEvent(QResizeEvent* Event)
     Relayout();
     if (m_colCount > 0)
         ScrollIntoView(m_col, m_row);
-}
-
-void TklGrid::focusInEvent(QFocusEvent* Event)
-{
-    QAbstractScrollArea::focusInEvent(Event);
-    InvalidateCells();
-}
-
-void TklGrid::focusOutEvent(QFocusEvent* Event)
-{
-    QAbstractScrollArea::focusOutEvent(Event);
-    InvalidateCells();
 }
