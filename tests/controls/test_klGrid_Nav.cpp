@@ -148,13 +148,17 @@ TEST_F(GridNav, ShiftArrowsExtendTheSelectionAndBlockTheOtherKeys)
     EXPECT_EQ(grid->SelectionRect(), (TGridRect{2, 1, 4, 1}));
     EXPECT_FALSE(grid->IsSingleSelection());
     EXPECT_EQ(Current(), QPoint(2, 1));
-    Key(Qt::Key_Down);
-    EXPECT_EQ(Current(), QPoint(2, 1));
     Key(Qt::Key_Left, Qt::ShiftModifier);
     Key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_TRUE(grid->IsSingleSelection());
     Key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(grid->SelectionRect(), (TGridRect{1, 1, 2, 1}));
+    // A plain arrow does not move a spread selection but ends the extending:
+    // the next Shift+arrow starts again from the current cell.
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Current(), QPoint(2, 1));
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(grid->SelectionRect(), (TGridRect{2, 1, 3, 1}));
     grid->MoveToCell(3, 2);
     EXPECT_EQ(grid->SelectionRect(), (TGridRect{3, 2, 3, 2}));
 }
