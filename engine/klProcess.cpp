@@ -240,6 +240,7 @@ void TklProcess::FreeRunArrays()
     ReportRows = TklReportRows();
     m_tasks.Free();
     m_series.Free();
+    m_taskGrowth.Free();
 }
 
 // ---------------------------------------------------------------------------

@@ -16,8 +16,10 @@
 // klProcess_Checks.cpp (snapshot, workbook and output checks),
 // klProcess_Compute.cpp (the pipeline), klProcess_Read.cpp (task table),
 // klProcess_Filter.cpp (data source filter), klProcess_Import.cpp (imports),
-// klProcess_Preview.cpp (filter preview), klProcess_Write.cpp (the output
+// klProcess_Preview.cpp (filter preview), klProcess_Growth.cpp (growth and
+// slippage), klProcess_Summary.cpp (report values), klProcess_Write.cpp (the output
 // workbook writers), klProcess_Template.cpp (template file from an output file).
+#include "engine/klGrowth.h"
 #include "engine/klProcess_UI.h"
 #include "engine/klSeries.h"
 #include "engine/klReportRows.h"
@@ -197,6 +199,30 @@ public:
     void CalcSeriesStats(TklSeries Series);
     // Each series' chart cells outside its span back to 0.
     void ClearChartDataOutsideSpans();
+    // --- Growth and slippage (klProcess_Growth.cpp) -----------------------------
+    // True when the Baseline and Actual or Target are generated.
+    bool GrowthApplies() const;
+    // The project's slippage, duration growth and quantity growth.
+    void CalcProjectGrowth();
+    // Every task's growth and slippage, the counts of tasks that grow, and
+    // the task status columns 13 to 17.
+    void CalcTaskGrowth();
+    const TklProjectGrowth& Growth() const { return m_growth; }
+    const TklTaskGrowth& TaskGrowth() const { return m_taskGrowth; }
+    // --- Report values (klProcess_Summary.cpp) ---------------------------------
+    // The Project Summary values, their status texts and their states.
+    void PopulatePSData();
+    void PopulatePSStatus();
+    void FormatPSData();
+    // The Task Summary head values.
+    void PopulateTSData();
+    // The Baseline and Target Summary values and their states.
+    void PopulateBLSData();
+    void FormatBLSData();
+    void PopulateTGTSData();
+    void FormatTGTSData();
+    // The Chart Data head values.
+    void PopulateCDData();
 
     bool SeriesGenerated(TklSeries Series) const;
     // Generated and with at least one valid task.
@@ -239,6 +265,7 @@ public:
     TklRunSnapshot& RunState() { return m_run; }
     TklTaskTable& TaskTable() { return m_tasks; }
     TklSeriesState& SeriesState() { return m_series; }
+    TklProjectGrowth& GrowthState() { return m_growth; }
 
     // --- State ------------------------------------------------------------------
     const TklRunSnapshot& Run() const { return m_run; }
@@ -282,11 +309,6 @@ private:
     // Compute stages (klProcess_Compute.cpp).
     // The percent columns from the S curves or from the histograms.
     void CalcPercent(bool Histograms);
-    void ComputeGrowth();
-    void PopulateProjectSummary();
-    void PopulateTaskSummary();
-    void PopulateBLTGTSummaries();
-    void PopulateChartDataHeader();
     void FillSummaryGrids(bool Preview);
     // The five worksheets of the output workbook of CreateTF found, then
     // reset from the last to the first, and saved as the template file.
@@ -305,6 +327,8 @@ private:
     TklRunSnapshot m_run;
     TklTaskTable m_tasks;
     TklSeriesState m_series;
+    TklProjectGrowth m_growth;
+    TklTaskGrowth m_taskGrowth;
     std::unique_ptr<TklProcessUI> m_ui;
 };
 

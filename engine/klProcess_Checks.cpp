@@ -135,6 +135,7 @@ void TklProcess::InitRun(int TDIndex)
 {
     TklRunSnapshot& r = m_run;
     r = TklRunSnapshot();
+    m_growth = TklProjectGrowth();
     r.TDIndex = TDIndex;
     const TklTD* td = objTDs->getItems(TDIndex);
     r.Today = TklSCO::Today();

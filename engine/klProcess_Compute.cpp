@@ -28,28 +28,23 @@ void TklProcess::Compute(bool Preview)
         for (TklSeries s : AllSeries)
             if (SeriesGenerated(s))
                 CalcSeriesStats(s);
-        ComputeGrowth();
-        PopulateProjectSummary();
-        PopulateTaskSummary();
-        PopulateBLTGTSummaries();
-        if (!Preview)
-            PopulateChartDataHeader();
-        FillSummaryGrids(Preview);
+        CalcProjectGrowth();
+        CalcTaskGrowth();
+        PopulatePSData();
+        FormatPSData();
+        PopulateTSData();
+        PopulateBLSData();
+        FormatBLSData();
+        PopulateTGTSData();
+        FormatTGTSData();
+        // A Preview ends with the report field lists filled; the summary
+        // grids are not part of this version yet.
+        if (!Preview) {
+            PopulateCDData();
+            FillSummaryGrids(Preview);
+        }
     });
 }
-
-void TklProcess::ComputeGrowth() { NotAvailable(QStringLiteral("The growth and slippage")); }
-
-void TklProcess::PopulateProjectSummary() { NotAvailable(QStringLiteral("The Project Summary values")); }
-
-void TklProcess::PopulateTaskSummary() { NotAvailable(QStringLiteral("The Task Summary values")); }
-
-void TklProcess::PopulateBLTGTSummaries()
-{
-    NotAvailable(QStringLiteral("The Baseline and Target Summary values"));
-}
-
-void TklProcess::PopulateChartDataHeader() { NotAvailable(QStringLiteral("The Chart Data header values")); }
 
 void TklProcess::FillSummaryGrids(bool Preview)
 {

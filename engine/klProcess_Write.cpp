@@ -361,8 +361,6 @@ void TklProcess::FormatCDWS() { SheetStep([] { FormatFieldStates(*objRFs_CD); })
 
 void TklProcess::LinkReportRows()
 {
-    // The growth and slippage lists come with their stage; until then their
-    // views stay empty.
     TklReportRows& rows = ReportRows;
     rows = TklReportRows();
     for (int k = 0; k < SeriesCount; ++k) {
@@ -371,6 +369,9 @@ void TklProcess::LinkReportRows()
     }
     rows.TaskErrors = m_series.TaskErrors;
     rows.TaskWarnings = m_series.TaskWarnings;
+    const TklTaskGrowth& g = m_taskGrowth;
+    rows.Growth = {std::span<const double>(g.GrowthDuration), g.GrowthMH, g.GrowthCost, g.SlippageStart,
+                   g.SlippageFinish};
     rows.DayCount = m_series.DayCount;
     rows.DayDates = m_series.DayDates;
     if (m_series.Chart.Days() == m_series.DayCount && m_series.DayCount > 0)

@@ -12,6 +12,7 @@
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "engine/klProcess.h"
+#include "engine/klRF.h"
 #include "model/klDSF.h"
 #include "model/klDV.h"
 #include "model/klDSM.h"
@@ -333,6 +334,12 @@ protected:
         objTDs = new TklTDs;
         InstallTDReadCaches();
         objProcess = new TklProcess;
+        // The report lists a run fills, made once as at start-up.
+        if (!objRFs_PS) {
+            QString details;
+            ASSERT_TRUE(InitReportHeaders(details)) << details.toStdString();
+            ASSERT_TRUE(InitReportFields(details)) << details.toStdString();
+        }
         objTDs->setActiveTD(objTDs->Add());
         td = objTDs->getItems(1);
         td->setDescription(QStringLiteral("Engine test"));

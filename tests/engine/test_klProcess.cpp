@@ -144,11 +144,9 @@ TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)
     }
     {
         DialogLog log;
-        EXPECT_FALSE(objProcess->PreviewTD(1));
-        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP002")});
-        // Preview checks no template: it goes on into the pipeline.
-        EXPECT_FALSE(log.Shown[0].Lines.join("\n").contains(QStringLiteral("Template File")));
-        EXPECT_TRUE(log.Shown[0].Lines.last().contains(QStringLiteral("not available")));
+        // Preview checks no template: it runs the whole pipeline.
+        EXPECT_TRUE(objProcess->PreviewTD(1));
+        EXPECT_TRUE(log.IDs().isEmpty());
         EXPECT_EQ(LiveChildren(), 0);
     }
 }
