@@ -554,7 +554,7 @@ bool TklDF::LoadDefinitions(const QString& Path, bool Rebase)
         objTDs->ResetPreviewDate();
         objTDs->ResetPreviewDSF();
         UI().RepaintTDList();
-        objTDs->ValidateAll(Rebase);
+        objTDs->ValidateAll(Rebase, false);
 
         // What was not read is listed, and the file may then only be saved
         // under a new name.
@@ -569,9 +569,8 @@ bool TklDF::LoadDefinitions(const QString& Path, bool Rebase)
                 for (int n = MaxFilterRows + 1; n <= std::min(Rows, 2 * MaxFilterRows); ++n)
                     objDV->AddDFVErr(TD, ::Format(getUIT(1611), {n}), getUIT(1702) + " " + NoSave);
             setModified(true);
-            if (TklTDs::OnDFVErrListFilled)
-                TklTDs::OnDFVErrListFilled(objDV->DFVErrCount());
         }
+        objTDs->AnnounceDFVErrList();
         return true;
     } catch (const Exception& E) {
         Failure = E.Message;

@@ -31,7 +31,7 @@ public:
     void ClearCfgErr();
     void AddCfgErr(const QString& Tab, const QString& Fld, const QString& Details, const QString& FldVal,
                    int TabID, int FldID, int RowID);
-    int CfgErrCount() const { return FCfgErrCount; }
+    int CfgErrCount() const { return static_cast<int>(FCfgErrs.size()) - 1; }
     QString getCfgErrTab(int Index) const;
     QString getCfgErrFld(int Index) const;
     QString getCfgErrDetails(int Index) const;
@@ -44,14 +44,14 @@ public:
     // validation run: Items are the error numbers "1".."n" and ItemIndex the
     // item to select (0, the first, or -1 when there is none). The window
     // installs it; unset, nothing is shown.
-    static std::function<void(const QStringList& Items, int ItemIndex)> OnCfgErrListFilled;
+    std::function<void(const QStringList& Items, int ItemIndex)> OnCfgErrListFilled;
 
     // --- Data file validation errors (1..DFVErrCount; 0 is a placeholder) ---
     void ClearDFVErr();
     // Appends an error of definition TDIndex; the definition column takes the
     // definition's current description, or "Undefined" when it is empty.
     void AddDFVErr(int TDIndex, const QString& Fld, const QString& Details);
-    int DFVErrCount() const { return FDFVErrCount; }
+    int DFVErrCount() const { return static_cast<int>(FDFVErrs.size()) - 1; }
     QString getDFVErrTDDesc(int Index) const;
     QString getDFVErrFld(int Index) const;
     QString getDFVErrDetails(int Index) const;
@@ -162,23 +162,23 @@ private:
     void ValidateFilterGroup();
     // Clears, fills and selects the configuration errors window's list.
     void FillCfgErrList();
+    // The default workbook extension with its dot: the preference, or the
+    // spreadsheet program's own default before the preferences exist.
+    static QString DefaultXLExtnWithDot();
     // Validates one workbook path field (steps common to the data source and
     // template files); answers whether the field ended on a cut, a path
     // error or a missing file.
     bool ValidateWorkbookPath(TklTD* TD, int FldID, bool Template);
 
-    int FCfgErrCount = 0;
-    std::vector<QString> FCfgErrTab;
-    std::vector<QString> FCfgErrFld;
-    std::vector<QString> FCfgErrDetails;
-    std::vector<QString> FCfgErrFldVal;
-    std::vector<int> FCfgErrTabID;
-    std::vector<int> FCfgErrFldID;
-    std::vector<int> FCfgErrRowID;
-
-    std::vector<QString> FDFVErrTDDesc;
-    std::vector<QString> FDFVErrFld;
-    std::vector<QString> FDFVErrDetails;
-    int FDFVErrCount = 0;
+    // One record per error; item 0 is the placeholder a bad index answers.
+    struct TCfgErr {
+        QString Tab, Fld, Details, FldVal;
+        int TabID = 0, FldID = 0, RowID = 0;
+    };
+    struct TDFVErr {
+        QString TDDesc, Fld, Details;
+    };
+    std::vector<TCfgErr> FCfgErrs{1};
+    std::vector<TDFVErr> FDFVErrs{1};
     QString FRelocatedPath;
 };

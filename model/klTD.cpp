@@ -345,7 +345,6 @@ void TklTD::setVL_Loaded(int Index, bool Loaded)
 // TklTDs
 // ===========================================================================
 
-std::function<void(int)> TklTDs::OnDFVErrListFilled;
 
 TklTDs::TklTDs() { FItems.push_back(std::make_unique<TklTD>()); }
 
@@ -444,7 +443,7 @@ void TklTDs::Copy(int Source, int Target)
     CopyTD(*FItems[Source], *FItems[Target]);
 }
 
-void TklTDs::ValidateAll(bool Rebase)
+void TklTDs::ValidateAll(bool Rebase, bool Announce)
 {
     if (objDF)
         objDF->setModified(false);
@@ -487,6 +486,12 @@ void TklTDs::ValidateAll(bool Rebase)
         }
     }
 
+    if (Announce)
+        AnnounceDFVErrList();
+}
+
+void TklTDs::AnnounceDFVErrList()
+{
     if (OnDFVErrListFilled)
         OnDFVErrListFilled(objDV->DFVErrCount());
 }

@@ -124,7 +124,7 @@ public:
     // Receives the number of data file validation errors after ValidateAll,
     // so that the errors window can list the entries "1".."n" and select the
     // first. The main window installs it; the model knows no windows.
-    static std::function<void(int ErrorCount)> OnDFVErrListFilled;
+    std::function<void(int ErrorCount)> OnDFVErrListFilled;
 
     TklTDs();
     ~TklTDs();
@@ -170,7 +170,11 @@ public:
 
     // Load validation after a data file was read: repairs what cannot be
     // kept and lists each repair as a data file validation error.
-    void ValidateAll(bool Rebase);
+    // Tells OnDFVErrListFilled at its end unless Announce is false (a load
+    // that adds entries of its own announces the list once when it is done).
+    void ValidateAll(bool Rebase, bool Announce = true);
+    // Hands OnDFVErrListFilled the number of data file validation errors.
+    void AnnounceDFVErrList();
 
 private:
     void ResetAllCaches();

@@ -326,14 +326,25 @@ TEST_F(DFFormatTest, DefinitionsOutsideTheCountAreNeverLostSilently)
         bool cut;
     } cases[] = {{"", 0, true}, {"TD_Count=-1", 0, true}, {"TD_Count=two", 0, true},
                  {"TD_Count=1", 1, true}, {"TD_Count=2", 2, false}, {"TD_Count=3", 3, false}};
+    // The errors window hears of the list once per load, cut or not, with
+    // every entry the load made.
+    int announced = 0;
+    int listed = -1;
+    tds.OnDFVErrListFilled = [&](int n) {
+        ++announced;
+        listed = n;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         const QString Path = dir.file("Count.tovx");
         WriteBytes(Path, Ansi(Header(c.count) + Defs));
         Prompts p;
+        announced = 0;
         ASSERT_TRUE(Open(Path));
         EXPECT_EQ(tds.Count(), c.read);
         EXPECT_EQ(df.LoadCut(), c.cut);
+        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(listed, dv.DFVErrCount());
         if (c.cut) {
             EXPECT_EQ(df.TDsInFile(), 2);
             EXPECT_EQ(dv.getDFVErrFld(dv.DFVErrCount()), "TOV Definitions");

@@ -337,6 +337,10 @@ TEST_F(DVTest, LimitMessageIdsFollowExtensionAndInstalledGeneration)
         {"Excel.Application.14", "/a/ds.xls", "UDV021", 65535, "UDV028", "UDV038", "IV"},
         {"", "/a/ds.csv", "UDV022", 1048575, "UDV029", "UDV039", "XFD"},
         {"Excel.Application.15", "/a/ds", "UDV023", 1048575, "UDV030", "UDV040", "XFD"},
+        // Only a..z are folded: a long s is no "s", so these are other
+        // extensions, with the limits the façade gives them.
+        {"Excel.Application.14", "/a/ds.xl\u017F", "UDV023", 1048575, "UDV030", "UDV040", "XFD"},
+        {"Excel.Application.14", "/a/ds.XL\u017FX", "UDV023", 1048575, "UDV030", "UDV040", "XFD"},
         {"Excel.Application.11", "/a/ds.ods", "UDV024", 65535, "UDV031", "UDV041", "IV"},
     };
     const QString fld = "Task ID Task Field";

@@ -35,7 +35,7 @@ protected:
         objTDs = &tds;
         objDV = &dv;
         objDF = &df;
-        TklDV::OnCfgErrListFilled = [this](const QStringList& items, int index) {
+        dv.OnCfgErrListFilled = [this](const QStringList& items, int index) {
             listItems = items;
             listIndex = index;
             ++listFills;
@@ -58,7 +58,6 @@ protected:
     }
     void TearDown() override
     {
-        TklDV::OnCfgErrListFilled = nullptr;
         objTDs = nullptr;
         objDV = nullptr;
         objDF = nullptr;

@@ -20,7 +20,6 @@ protected:
     void TearDown() override
     {
         ProgramObjectsTest::TearDown();
-        TklTDs::OnDFVErrListFilled = nullptr;
     }
     TklTD& td(int i) { return *tds.getItems(i); }
     int AddNamed(const QString& desc)
@@ -219,7 +218,7 @@ TEST_F(TDsTest, ValidateAllOfACleanFileRecordsNothing)
     td(AddNamed("One")).SCO()->setGenerateBL(true);
     td(AddNamed("Two")).SCO()->setGenerateACT(true);
     int filled = -1;
-    TklTDs::OnDFVErrListFilled = [&](int n) { filled = n; };
+    tds.OnDFVErrListFilled = [&](int n) { filled = n; };
     df.setModified(true);
     tds.ValidateAll(false);
     EXPECT_EQ(dv.DFVErrCount(), 0);
@@ -235,7 +234,7 @@ TEST_F(TDsTest, ValidateAllRenamesDuplicateDescriptions)
     AddNamed("Gamma");
     AddNamed("pLAN x");
     int filled = -1;
-    TklTDs::OnDFVErrListFilled = [&](int n) { filled = n; };
+    tds.OnDFVErrListFilled = [&](int n) { filled = n; };
     tds.ValidateAll(false);
     ASSERT_EQ(dv.DFVErrCount(), 1);
     EXPECT_EQ(td(3).getDescription(), "Plan X");
