@@ -16,6 +16,8 @@
 #include "spreadsheet/XLRef.h"
 
 #include <QFileInfo>
+#include <memory>
+#include <type_traits>
 
 TklXL_97* objXL_97 = nullptr;
 TklXL_2000* objXL_2000 = nullptr;
@@ -89,28 +91,41 @@ TklXL::~TklXL()
 
 void TklXL::createAdapter(uint8_t Code)
 {
+    // The global of the generation names this façade's adapter.
+    auto make = [this](auto*& Global) {
+        using TAdapter = std::remove_reference_t<decltype(*Global)>;
+        auto adapter = std::make_unique<TAdapter>(*this);
+        Global = adapter.get();
+        m_adapter = std::move(adapter);
+    };
     switch (Code) {
-    case 1: objXL_97 = new TklXL_97(*this); break;
-    case 2: objXL_2000 = new TklXL_2000(*this); break;
-    case 3: objXL_2002 = new TklXL_2002(*this); break;
-    case 4: objXL_2003 = new TklXL_2003(*this); break;
-    case 5: objXL_2007 = new TklXL_2007(*this); break;
-    case 6: objXL_2010 = new TklXL_2010(*this); break;
-    case 7: objXL_2013 = new TklXL_2013(*this); break;
+    case 1: make(objXL_97); break;
+    case 2: make(objXL_2000); break;
+    case 3: make(objXL_2002); break;
+    case 4: make(objXL_2003); break;
+    case 5: make(objXL_2007); break;
+    case 6: make(objXL_2010); break;
+    case 7: make(objXL_2013); break;
     default: break;
     }
 }
 
 void TklXL::freeAdapters()
 {
-    // Newest first, as they were declared in reverse.
-    delete objXL_2013; objXL_2013 = nullptr;
-    delete objXL_2010; objXL_2010 = nullptr;
-    delete objXL_2007; objXL_2007 = nullptr;
-    delete objXL_2003; objXL_2003 = nullptr;
-    delete objXL_2002; objXL_2002 = nullptr;
-    delete objXL_2000; objXL_2000 = nullptr;
-    delete objXL_97; objXL_97 = nullptr;
+    // Only the globals that name this façade's adapter are cleared; another
+    // façade's adapter stays where it is.
+    auto forget = [this](auto*& Global) {
+        if (Global && static_cast<TklXL_Adapter*>(Global) == m_adapter.get())
+            Global = nullptr;
+    };
+    forget(objXL_2013);
+    forget(objXL_2010);
+    forget(objXL_2007);
+    forget(objXL_2003);
+    forget(objXL_2002);
+    forget(objXL_2000);
+    forget(objXL_97);
+    m_adapter.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -269,28 +284,10 @@ void TklXL::RowRangeCheck(const QString& Operation, int FirstRow, int LastRow)
 
 TklXL_Adapter* TklXL::CurrentAdapter() const
 {
-    switch (m_versionCode) {
-    case 1: return objXL_97;
-    case 2: return objXL_2000;
-    case 3: return objXL_2002;
-    case 4: return objXL_2003;
-    case 5: return objXL_2007;
-    case 6: return objXL_2010;
-    case 7: return objXL_2013;
-    default: return nullptr;
-    }
+    return m_adapter && m_adapter->Code() == m_versionCode ? m_adapter.get() : nullptr;
 }
 
-TklXL_Adapter* TklXL::HeldAdapter() const
-{
-    // At most one exists: the one of the generation found at creation, or
-    // the one that took its place.
-    for (TklXL_Adapter* a : std::initializer_list<TklXL_Adapter*>{objXL_2013, objXL_2010, objXL_2007, objXL_2003,
-                                                                  objXL_2002, objXL_2000, objXL_97})
-        if (a)
-            return a;
-    return nullptr;
-}
+TklXL_Adapter* TklXL::HeldAdapter() const { return m_adapter.get(); }
 
 TklXL_Adapter& TklXL::Adapter()
 {

@@ -31,6 +31,8 @@ class TklXL_2010;
 class TklXL_2013;
 
 // The adapter of the generation found at start-up; the other six stay null.
+// Each façade owns its adapter; these name the adapter of the façade made
+// last (or of its replacement) while that façade lives.
 extern TklXL_97* objXL_97;
 extern TklXL_2000* objXL_2000;
 extern TklXL_2002* objXL_2002;
@@ -208,6 +210,8 @@ public:
 private:
     void createAdapter(uint8_t Code);
     void freeAdapters();
+
+    std::unique_ptr<TklXL_Adapter> m_adapter;
 
     uint8_t m_versionCode = 0;
     int m_usedCols = 0;

@@ -375,6 +375,24 @@ TEST_F(XLFacade, AGenerationRegisteredAfterStartUpGetsItsAdapter)
     EXPECT_EQ(fake->Calls("Application.Quit").size(), 2);
 }
 
+TEST_F(XLFacade, EachFacadeOwnsItsAdapter)
+{
+    Create(7);
+    TklXL_Adapter* first = objXL->CurrentAdapter();
+    ASSERT_NE(first, nullptr);
+    {
+        TklXL second;
+        ASSERT_NE(second.CurrentAdapter(), nullptr);
+        EXPECT_NE(second.CurrentAdapter(), first);
+        EXPECT_EQ(objXL->CurrentAdapter(), first);
+    }
+    // The second façade took only its own adapter with it.
+    EXPECT_EQ(objXL->CurrentAdapter(), first);
+    objXL->OpenXL(false);
+    objXL->CloseXL();
+    EXPECT_EQ(fake->Calls("Application.Quit").size(), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Argument lists per generation
 // ---------------------------------------------------------------------------
