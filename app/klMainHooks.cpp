@@ -7,6 +7,11 @@ std::function<void()>& RestoreHandler()
     static std::function<void()> h;
     return h;
 }
+std::function<void(int)>& GoToConfigErrorHandler()
+{
+    static std::function<void(int)> h;
+    return h;
+}
 } // namespace
 
 void SetRestoreMainWindow(std::function<void()> Handler) { RestoreHandler() = std::move(Handler); }
@@ -15,6 +20,17 @@ void RestoreMainWindow()
 {
     if (RestoreHandler())
         RestoreHandler()();
+}
+
+void SetGoToConfigError(std::function<void(int Index)> Handler)
+{
+    GoToConfigErrorHandler() = std::move(Handler);
+}
+
+void GoToConfigError(int Index)
+{
+    if (GoToConfigErrorHandler())
+        GoToConfigErrorHandler()(Index);
 }
 
 } // namespace kl

@@ -10,4 +10,9 @@ namespace kl {
 void SetRestoreMainWindow(std::function<void()> Handler);
 void RestoreMainWindow();
 
+// Shows the field of configuration error Index (1-based) on its tab of the
+// main window; installed by the main window.
+void SetGoToConfigError(std::function<void(int Index)> Handler);
+void GoToConfigError(int Index);
+
 } // namespace kl

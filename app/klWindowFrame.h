@@ -21,3 +21,46 @@ TklFrameExtents WindowFrame(const QWidget* Window);
 
 // The work area (the screen less panels and docks) of the screen Window is on.
 QRect WorkArea(const QWidget* Window);
+
+// ---------------------------------------------------------------------------
+// Sizes every window takes from the system font's two measures
+// (intTextHeight, intAvgCharWidth) and the button pads of app/klAD.h.
+// ---------------------------------------------------------------------------
+
+// A design width scaled to the font: Width × intAvgCharWidth / 6 to the
+// nearest integer, halves away from zero. At the nominal width of 6 it is Width.
+int S(int Width);
+// Push buttons with a glyph and toggle buttons: text height + pad, at least 24.
+int BBtnHeight();
+int SBtnHeight();
+// Small buttons beside an edit box (browse, open, default): at least 21.
+int SmallBtnHeight();
+// Section caption panels, list header controls, status bars, note panels.
+int BarHeight();
+
+// ---------------------------------------------------------------------------
+// Fitting a window into the work area. Rectangles are outer ones (frame and
+// caption included); MinWidth and MinHeight are the window's minimum outer
+// size, which a fit may lower (never raise).
+// ---------------------------------------------------------------------------
+struct TklMinSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// A fixed-border window: exactly its minimum size, or the work area where
+// that is smaller, keeping its centre but not above or left of the work area.
+QRect FitRectToWorkArea(const QRect& Outer, TklMinSize& Min, const QRect& WorkArea);
+// A window that fits itself to its content: Wanted is the outer size the
+// content asks for. It is cut to the work area (lowering Min where needed);
+// a window that does not fit below its top moves up first and shrinks only
+// when it does not fit at the work area's top either, never below Min. Its
+// left is moved into the work area the same way; a top above the work area
+// is kept. AutoSize receives the wanted size after the cut to the work area.
+QRect AutoSizeRect(const QRect& Outer, const QSize& Wanted, TklMinSize& Min, const QRect& WorkArea,
+                   QSize& AutoSize);
+// The top-left corner that centres a window of outer size Size on the work
+// area, not clamped.
+QPoint CentrePos(const QSize& Size, const QRect& WorkArea);
+// As CentrePos, but never above or left of the work area.
+QPoint CentrePosInside(const QSize& Size, const QRect& WorkArea);

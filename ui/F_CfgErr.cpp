@@ -1,0 +1,108 @@
+#include "ui/F_CfgErr.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klImages.h"
+#include "app/klMainHooks.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "app/klWM.h"
+#include "model/klDV.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+TUF_CfgErr* UF_CfgErr = nullptr;
+
+namespace {
+
+TklListDesign CfgErrDesign()
+{
+    TklListDesign d;
+    d.Name = QStringLiteral("CfgErr");
+    d.Slot = wmCfgErr;
+    d.DefaultWidth = 400;
+    d.DefaultHeight = 360;
+    d.GetAutoSize = &TklUP::AutoSizeCfgErr;
+    d.SetAutoSize = &TklUP::setAutoSizeCfgErr;
+    d.SplashText = 26;
+    d.CaptionText = 280;
+    d.ColumnTexts = {281, 282, 283, 284, 285};
+    d.AutoSizeText = 286;
+    d.CountText = 288;
+    d.ListHint = {1915, 1916, 1917};
+    d.AutoSizeHint = 1918;
+    d.Maximizable = true;
+    d.ClosesProgress = true;
+    return d;
+}
+
+} // namespace
+
+TUF_CfgErr::TUF_CfgErr(QWidget* Parent) : TklListWindow(CfgErrDesign(), Parent)
+{
+    UF_CfgErr = this;
+    LB_CfgErr = LB;
+    BBtn_Close = NewButton(QStringLiteral("BBtn_Close"));
+    BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
+    connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
+    connect(LB_CfgErr, &QListWidget::itemDoubleClicked, this, [this] { LB_CfgErrDblClick(); });
+    TklDV::OnCfgErrListFilled = [this](const QStringList& Items, int ItemIndex) { FillList(Items, ItemIndex); };
+    Construct();
+}
+
+TUF_CfgErr::~TUF_CfgErr()
+{
+    TklDV::OnCfgErrListFilled = nullptr;
+    if (UF_CfgErr == this)
+        UF_CfgErr = nullptr;
+}
+
+void TUF_CfgErr::FillList(const QStringList& Items, int ItemIndex)
+{
+    LB_CfgErr->clear();
+    LB_CfgErr->addItems(Items);
+    if (ItemIndex >= 0 && ItemIndex < LB_CfgErr->count())
+        LB_CfgErr->setCurrentRow(ItemIndex);
+}
+
+QString TUF_CfgErr::ColumnValue(int K, int Col) const
+{
+    if (!objDV)
+        return QString();
+    switch (Col) {
+    case 1: return objDV->getCfgErrTab(K);
+    case 2: return objDV->getCfgErrFld(K);
+    case 3: return objDV->getCfgErrDetails(K);
+    case 4: return objDV->getCfgErrFldVal(K);
+    default: return QString();
+    }
+}
+
+void TUF_CfgErr::SetCaptions()
+{
+    TklListWindow::SetCaptions();
+    BBtn_Close->setText(Format(QStringLiteral(" %s "), {getUIT(287)}));
+}
+
+void TUF_CfgErr::SetHints()
+{
+    TklListWindow::SetHints();
+    BBtn_Close->setToolTip(getUIT(1919) + QLatin1Char('\n') + getUIT(1920));
+}
+
+void TUF_CfgErr::reject()
+{
+    BBtn_Close->click();
+}
+
+void TUF_CfgErr::LB_CfgErrDblClick()
+{
+    const int row = LB_CfgErr->currentRow();
+    if (row < 0)
+        return;
+    kl::GoToConfigError(row + 1);
+    if (LB_CfgErr->isEnabled())
+        LB_CfgErr->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,96 @@
+#include "ui/F_DFVErr.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klImages.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "app/klWM.h"
+#include "model/klDV.h"
+#include "model/klTD.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+TUF_DFVErr* UF_DFVErr = nullptr;
+
+namespace {
+
+TklListDesign DFVErrDesign()
+{
+    TklListDesign d;
+    d.Name = QStringLiteral("DFVErr");
+    d.Slot = wmDFVErr;
+    d.DefaultWidth = 400;
+    d.DefaultHeight = 360;
+    d.GetAutoSize = &TklUP::AutoSizeDFVErr;
+    d.SetAutoSize = &TklUP::setAutoSizeDFVErr;
+    d.SplashText = 28;
+    d.CaptionText = 310;
+    d.ColumnTexts = {311, 312, 313, 314};
+    d.AutoSizeText = 315;
+    d.CountText = 317;
+    d.ListHint = {1951};
+    d.AutoSizeHint = 1952;
+    d.Maximizable = true;
+    return d;
+}
+
+} // namespace
+
+TUF_DFVErr::TUF_DFVErr(QWidget* Parent) : TklListWindow(DFVErrDesign(), Parent)
+{
+    UF_DFVErr = this;
+    LB_DFVErr = LB;
+    BBtn_Close = NewButton(QStringLiteral("BBtn_Close"));
+    BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
+    connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
+    TklTDs::OnDFVErrListFilled = [this](int ErrorCount) { FillList(ErrorCount); };
+    Construct();
+}
+
+TUF_DFVErr::~TUF_DFVErr()
+{
+    TklTDs::OnDFVErrListFilled = nullptr;
+    if (UF_DFVErr == this)
+        UF_DFVErr = nullptr;
+}
+
+void TUF_DFVErr::FillList(int ErrorCount)
+{
+    LB_DFVErr->clear();
+    for (int k = 1; k <= ErrorCount; ++k)
+        LB_DFVErr->addItem(QString::number(k));
+    if (ErrorCount > 0)
+        LB_DFVErr->setCurrentRow(0);
+}
+
+QString TUF_DFVErr::ColumnValue(int K, int Col) const
+{
+    if (!objDV)
+        return QString();
+    switch (Col) {
+    case 1: return objDV->getDFVErrTDDesc(K);
+    case 2: return objDV->getDFVErrFld(K);
+    case 3: return objDV->getDFVErrDetails(K);
+    default: return QString();
+    }
+}
+
+void TUF_DFVErr::SetCaptions()
+{
+    TklListWindow::SetCaptions();
+    BBtn_Close->setText(Format(QStringLiteral(" %s "), {getUIT(316)}));
+}
+
+void TUF_DFVErr::SetHints()
+{
+    TklListWindow::SetHints();
+    BBtn_Close->setToolTip(getUIT(1953) + QLatin1Char('\n') + getUIT(1954));
+}
+
+void TUF_DFVErr::reject()
+{
+    BBtn_Close->click();
+}

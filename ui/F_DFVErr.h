@@ -1,0 +1,27 @@
+#pragma once
+// The data file validation errors window (UF_DFVErr): the repairs that the
+// load of a data file made, reported after the file was opened.
+#include "ui/klListWindow.h"
+
+class TUF_DFVErr : public TklListWindow {
+    Q_OBJECT
+public:
+    explicit TUF_DFVErr(QWidget* Parent = nullptr);
+    ~TUF_DFVErr() override;
+
+    QListWidget* LB_DFVErr = nullptr;
+    QPushButton* BBtn_Close = nullptr;
+
+    // The load validation's hook: the entries "1".."ErrorCount", the first selected.
+    void FillList(int ErrorCount);
+
+protected:
+    QString ColumnValue(int K, int Col) const override;
+    void SetCaptions() override;
+    void SetHints() override;
+
+public slots:
+    void reject() override;
+};
+
+extern TUF_DFVErr* UF_DFVErr;

@@ -1,0 +1,91 @@
+#pragma once
+// The base of the program's own windows: the construction steps every window
+// runs in one fixed order when it is created, its minimum outer size, and the
+// ways it fits itself into the screen's work area.
+//
+// Sizes and positions handled here are outer ones: the frame and the caption
+// bar that the window manager adds are counted (WindowFrame), as the minimum
+// sizes of the windows are designed to include them.
+#include "app/klWindowFrame.h"
+
+#include <QDialog>
+#include <QString>
+
+// The product name that window captions carry.
+QString ProductName();
+
+class TklForm : public QDialog {
+    Q_OBJECT
+public:
+    TklForm(QWidget* Parent, Qt::WindowFlags Flags);
+
+    // The window's outer rectangle; setting it moves and sizes the window and
+    // remembers the result as the program's own geometry.
+    QRect OuterRect() const;
+    void SetOuterRect(const QRect& R);
+    // The outer size of a window whose client area is Content pixels.
+    int OuterWidth(int Content) const;
+    int OuterHeight(int Content) const;
+    // The work area the window fits itself into.
+    QRect WorkArea() const;
+
+    int MinWidth() const { return FMin.Width; }
+    int MinHeight() const { return FMin.Height; }
+    // The size the last automatic sizing wanted (the minimum size until then).
+    QSize AutoSize() const { return FAutoSize; }
+
+    // A fixed-border window: exactly its minimum size, or the work area where
+    // that is smaller, around its centre.
+    void FitToWorkArea();
+    // FitToWorkArea, then centred on the work area (never above or left of it).
+    void ResetSizeAndPosition();
+    // Centred on the work area, not clamped.
+    void CentreOnWorkArea();
+    // A window with an Auto Size toggle fits itself to its content
+    // (AutoSizeContent) within the work area.
+    void AutoSizeForm();
+
+    // Shows the window modally (through kl::ExecModal) and answers its result.
+    int ShowModal();
+
+protected:
+    // Runs the construction steps in their order; the window's constructor
+    // calls it once its controls exist.
+    void Construct();
+
+    // The steps, each left out by a window that has nothing for it.
+    virtual int SplashTextId() const { return 0; }
+    virtual void RestorePlacement() {}
+    virtual void SetCaptions() {}
+    virtual void SetHints() {}
+    // The system font on the window (its controls inherit it).
+    virtual void SetFonts();
+    virtual void SetMetrics() {}
+    virtual void EmptyStep() {}
+    virtual void ArrangeControls() {}
+    virtual void SetMinSize() {}
+    virtual bool FixedBorder() const { return false; }
+    // Places the controls anchored to the right and bottom edges; Full also
+    // stretches the controls that follow the window's size.
+    virtual void ResizeLayout(bool Full) { (void)Full; }
+    // What AutoSizeForm fits the window to: the client height and the widest
+    // client width the content asks for.
+    virtual QSize AutoSizeContent() { return QSize(); }
+
+    // Sets the minimum outer size (and the auto size with it).
+    void SetMinOuterSize(int Width, int Height);
+    // Whether the window's current geometry is the one the program set last.
+    bool IsProgramSize() const;
+    bool IsProgramPos() const;
+
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void ApplyMinSize();
+
+    TklMinSize FMin;
+    QSize FAutoSize;
+    QSize FProgramSize;
+    QPoint FProgramPos;
+    bool FConstructed = false;
+};
