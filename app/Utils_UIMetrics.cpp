@@ -1,11 +1,14 @@
 #include "app/Utils_UIMetrics.h"
 
 #include "app/Utils_Text.h"
+#include "app/klAD.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QStyle>
+
+#include <cmath>
 
 int intTextHeight = 13;
 int intAvgCharWidth = 6;
@@ -95,3 +98,13 @@ QString EllipsizePath(const QString& Text, const QFontMetrics& Metrics, int Widt
     }
     return dots + tail;
 }
+
+int S(int Width)
+{
+    return int(std::lround(double(Width) * intAvgCharWidth / 6.0));
+}
+
+int BBtnHeight() { return intTextHeight + intBBtnPad; }
+int SBtnHeight() { return intTextHeight + intSBtnPad; }
+int SmallBtnHeight() { return intTextHeight + intSmallBBtnPad; }
+int BarHeight() { return intTextHeight + 8; }

@@ -27,3 +27,19 @@ QString EllipsizeWords(const QString& Text, const QFontMetrics& Metrics, int Wid
 // Text shortened to Width pixels with a path ellipsis: the middle of the path
 // becomes "..." and the last component is kept; unchanged when it fits.
 QString EllipsizePath(const QString& Text, const QFontMetrics& Metrics, int Width);
+
+// ---------------------------------------------------------------------------
+// Sizes every window takes from the system font's two measures
+// (intTextHeight, intAvgCharWidth) and the button pads of app/klAD.h.
+// ---------------------------------------------------------------------------
+
+// A design width scaled to the font: Width × intAvgCharWidth / 6 to the
+// nearest integer, halves away from zero. At the nominal width of 6 it is Width.
+int S(int Width);
+// Push buttons with a glyph and toggle buttons: text height + pad, at least 24.
+int BBtnHeight();
+int SBtnHeight();
+// Small buttons beside an edit box (browse, open, default): at least 21.
+int SmallBtnHeight();
+// Section caption panels, list header controls, status bars, note panels.
+int BarHeight();

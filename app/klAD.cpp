@@ -11,6 +11,14 @@ int intSmallBBtnPad = 8;
 int intBBtnPad = 11;
 int intSBtnPad = 11;
 
+void InitUIPads()
+{
+    // Button heights are intTextHeight plus a pad, with a floor for small fonts.
+    intSmallBBtnPad = intTextHeight + 8 < 21 ? 21 - intTextHeight : 8;
+    intBBtnPad = intTextHeight + 11 < 24 ? 24 - intTextHeight : 11;
+    intSBtnPad = intTextHeight + 11 < 24 ? 24 - intTextHeight : 11;
+}
+
 TklAD::TklAD()
 {
     Init();
@@ -29,10 +37,7 @@ void TklAD::Init()
     intImgHeight = 21;
     InitUIMetrics();
 
-    // Button heights are intTextHeight plus a pad, with a floor for small fonts.
-    intSmallBBtnPad = intTextHeight + 8 < 21 ? 21 - intTextHeight : 8;
-    intBBtnPad = intTextHeight + 11 < 24 ? 24 - intTextHeight : 11;
-    intSBtnPad = intTextHeight + 11 < 24 ? 24 - intTextHeight : 11;
+    InitUIPads();
 
     SampleDF_FE = getUIT(1632) + QStringLiteral(".tovx");
     Tutorial_FE = QStringLiteral("Kelo_TOV_Vyn_") + getUIT(1633) + QStringLiteral(".pdf");

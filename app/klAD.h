@@ -18,6 +18,9 @@ extern int intSmallBBtnPad;   // added to intTextHeight: small browse/open butto
 extern int intBBtnPad;        // added to intTextHeight: command buttons (at least 24)
 extern int intSBtnPad;        // added to intTextHeight: speed buttons (at least 24)
 
+// Sets the three button pads from intTextHeight.
+void InitUIPads();
+
 class TklAD {
 public:
     // Creates MsgLines, then Init.

@@ -1,14 +1,10 @@
 #include "app/klWindowFrame.h"
 
-#include "app/Utils.h"
-#include "app/klAD.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 TklFrameExtents WindowFrame(const QWidget* Window)
 {
@@ -33,16 +29,6 @@ QRect WorkArea(const QWidget* Window)
         s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
-
-int S(int Width)
-{
-    return int(std::lround(double(Width) * intAvgCharWidth / 6.0));
-}
-
-int BBtnHeight() { return intTextHeight + intBBtnPad; }
-int SBtnHeight() { return intTextHeight + intSBtnPad; }
-int SmallBtnHeight() { return intTextHeight + intSmallBBtnPad; }
-int BarHeight() { return intTextHeight + 8; }
 
 QRect FitRectToWorkArea(const QRect& Outer, TklMinSize& Min, const QRect& WorkArea)
 {

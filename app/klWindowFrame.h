@@ -23,22 +23,6 @@ TklFrameExtents WindowFrame(const QWidget* Window);
 QRect WorkArea(const QWidget* Window);
 
 // ---------------------------------------------------------------------------
-// Sizes every window takes from the system font's two measures
-// (intTextHeight, intAvgCharWidth) and the button pads of app/klAD.h.
-// ---------------------------------------------------------------------------
-
-// A design width scaled to the font: Width × intAvgCharWidth / 6 to the
-// nearest integer, halves away from zero. At the nominal width of 6 it is Width.
-int S(int Width);
-// Push buttons with a glyph and toggle buttons: text height + pad, at least 24.
-int BBtnHeight();
-int SBtnHeight();
-// Small buttons beside an edit box (browse, open, default): at least 21.
-int SmallBtnHeight();
-// Section caption panels, list header controls, status bars, note panels.
-int BarHeight();
-
-// ---------------------------------------------------------------------------
 // Fitting a window into the work area. Rectangles are outer ones (frame and
 // caption included); MinWidth and MinHeight are the window's minimum outer
 // size, which a fit may lower (never raise).

@@ -1,0 +1,45 @@
+// What every list window does the same way: its line on the splash window
+// while it is created, its placement slot and design size.
+#include "tests/ui/test_ui_Support.h"
+
+#include "app/Splash.h"
+#include "ui/F_BrowseFile.h"
+#include "ui/F_CfgErr.h"
+#include "ui/F_DFVErr.h"
+
+#include <QLabel>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using kluitest::WindowTest;
+
+TEST_F(WindowTest, EachListWindowAnnouncesItsCreationAndTakesItsDesignSize)
+{
+    struct Case {
+        std::function<TklListWindow*()> make;
+        const char* splash;
+        int slot;
+        QSize design;
+    };
+    const Case cases[] = {
+        {[] { return new TUF_CfgErr; }, " Initialising Configuration Errors Form... ", wmCfgErr, {400, 360}},
+        {[] { return new TUF_DFVErr; }, " Initialising Data File Validation Errors Form... ", wmDFVErr, {400, 360}},
+        {[] { return new TUF_BrowseFile; }, " Initialising Browse Files Form... ", wmBrowseFile, {480, 360}},
+    };
+    auto splash = std::make_unique<TUF_Splash>();
+    UF_Splash = splash.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.splash);
+        std::unique_ptr<TklListWindow> w(c.make());
+        EXPECT_EQ(splash->Lbl_Status->text(), c.splash);
+        EXPECT_EQ(w->size(), c.design);
+        EXPECT_EQ(wms.getItems(c.slot)->DefaultWidth(), c.design.width());
+        // Centred on the work area the first time.
+        EXPECT_EQ(w->pos(), QPoint((1280 - c.design.width()) / 2, (1024 - c.design.height()) / 2));
+    }
+    splash.reset();
+}
+
+} // namespace
