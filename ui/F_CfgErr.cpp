@@ -3,7 +3,6 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
-#include "app/klImages.h"
 #include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
@@ -34,6 +33,8 @@ TklListDesign CfgErrDesign()
     d.ListHint = {1915, 1916, 1917};
     d.AutoSizeHint = 1918;
     d.Maximizable = true;
+    d.CloseText = 287;
+    d.CloseHint = {1919, 1920};
     d.ClosesProgress = true;
     return d;
 }
@@ -44,9 +45,6 @@ TUF_CfgErr::TUF_CfgErr(QWidget* Parent) : TklListWindow(CfgErrDesign(), Parent)
 {
     UF_CfgErr = this;
     LB_CfgErr = LB;
-    BBtn_Close = NewButton(QStringLiteral("BBtn_Close"));
-    BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
-    connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
     connect(LB_CfgErr, &QListWidget::itemDoubleClicked, this, [this] { LB_CfgErrDblClick(); });
     TklDV::OnCfgErrListFilled = [this](const QStringList& Items, int ItemIndex) { FillList(Items, ItemIndex); };
     Construct();
@@ -78,23 +76,6 @@ QString TUF_CfgErr::ColumnValue(int K, int Col) const
     case 4: return objDV->getCfgErrFldVal(K);
     default: return QString();
     }
-}
-
-void TUF_CfgErr::SetCaptions()
-{
-    TklListWindow::SetCaptions();
-    BBtn_Close->setText(Format(QStringLiteral(" %s "), {getUIT(287)}));
-}
-
-void TUF_CfgErr::SetHints()
-{
-    TklListWindow::SetHints();
-    BBtn_Close->setToolTip(getUIT(1919) + QLatin1Char('\n') + getUIT(1920));
-}
-
-void TUF_CfgErr::reject()
-{
-    BBtn_Close->click();
 }
 
 void TUF_CfgErr::LB_CfgErrDblClick()

@@ -11,18 +11,12 @@ public:
     ~TUF_CfgErr() override;
 
     QListWidget* LB_CfgErr = nullptr;
-    QPushButton* BBtn_Close = nullptr;
 
     // The validation's hook: empties the list, adds Items and selects ItemIndex.
     void FillList(const QStringList& Items, int ItemIndex);
 
 protected:
     QString ColumnValue(int K, int Col) const override;
-    void SetCaptions() override;
-    void SetHints() override;
-
-public slots:
-    void reject() override;
 
 private:
     void LB_CfgErrDblClick();

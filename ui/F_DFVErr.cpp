@@ -3,7 +3,6 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
-#include "app/klImages.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -34,6 +33,8 @@ TklListDesign DFVErrDesign()
     d.ListHint = {1951};
     d.AutoSizeHint = 1952;
     d.Maximizable = true;
+    d.CloseText = 316;
+    d.CloseHint = {1953, 1954};
     return d;
 }
 
@@ -43,9 +44,6 @@ TUF_DFVErr::TUF_DFVErr(QWidget* Parent) : TklListWindow(DFVErrDesign(), Parent)
 {
     UF_DFVErr = this;
     LB_DFVErr = LB;
-    BBtn_Close = NewButton(QStringLiteral("BBtn_Close"));
-    BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
-    connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
     TklTDs::OnDFVErrListFilled = [this](int ErrorCount) { FillList(ErrorCount); };
     Construct();
 }
@@ -76,21 +74,4 @@ QString TUF_DFVErr::ColumnValue(int K, int Col) const
     case 3: return objDV->getDFVErrDetails(K);
     default: return QString();
     }
-}
-
-void TUF_DFVErr::SetCaptions()
-{
-    TklListWindow::SetCaptions();
-    BBtn_Close->setText(Format(QStringLiteral(" %s "), {getUIT(316)}));
-}
-
-void TUF_DFVErr::SetHints()
-{
-    TklListWindow::SetHints();
-    BBtn_Close->setToolTip(getUIT(1953) + QLatin1Char('\n') + getUIT(1954));
-}
-
-void TUF_DFVErr::reject()
-{
-    BBtn_Close->click();
 }

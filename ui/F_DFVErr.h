@@ -10,18 +10,12 @@ public:
     ~TUF_DFVErr() override;
 
     QListWidget* LB_DFVErr = nullptr;
-    QPushButton* BBtn_Close = nullptr;
 
     // The load validation's hook: the entries "1".."ErrorCount", the first selected.
     void FillList(int ErrorCount);
 
 protected:
     QString ColumnValue(int K, int Col) const override;
-    void SetCaptions() override;
-    void SetHints() override;
-
-public slots:
-    void reject() override;
 };
 
 extern TUF_DFVErr* UF_DFVErr;

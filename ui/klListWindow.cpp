@@ -3,6 +3,7 @@
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
+#include "app/klImages.h"
 #include "app/Utils.h"
 #include "app/klMainHooks.h"
 #include "app/klUIL.h"
@@ -144,6 +145,12 @@ TklListWindow::TklListWindow(const TklListDesign& Design, QWidget* Parent)
         SB->addWidget(panel, i == 2 ? 1 : 0);
         StatusPanels.push_back(panel);
     }
+
+    if (Design.CloseText) {
+        BBtn_Close = NewButton(QStringLiteral("BBtn_Close"));
+        BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
+        connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
+    }
 }
 
 TklListWindow::~TklListWindow() = default;
@@ -223,6 +230,8 @@ void TklListWindow::SetCaptions()
     SBtn_AutoSize->setText(Format(QStringLiteral(" %s "), {getUIT(FDesign.AutoSizeText)}));
     StatusPanels[0]->setText(Format(QStringLiteral(" %s "), {getUIT(FDesign.CountText)}));
     StatusPanels[1]->setText(Format(QStringLiteral(" %d "), {0}));
+    if (BBtn_Close)
+        BBtn_Close->setText(Format(QStringLiteral(" %s "), {getUIT(FDesign.CloseText)}));
 }
 
 void TklListWindow::SetHints()
@@ -232,6 +241,12 @@ void TklListWindow::SetHints()
         lines << getUIT(id);
     LB->setToolTip(lines.join(QLatin1Char('\n')));
     SBtn_AutoSize->setToolTip(getUIT(FDesign.AutoSizeHint));
+    if (BBtn_Close) {
+        QStringList hint;
+        for (int id : FDesign.CloseHint)
+            hint << getUIT(id);
+        BBtn_Close->setToolTip(hint.join(QLatin1Char('\n')));
+    }
 }
 
 void TklListWindow::SetFonts()
@@ -453,6 +468,14 @@ void TklListWindow::done(int Result)
         objUP->Save();
     TklForm::done(Result);
     FClosing = false;
+}
+
+void TklListWindow::reject()
+{
+    if (BBtn_Close)
+        BBtn_Close->click();
+    else
+        done(mrCancel);
 }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,8 @@ struct TklListDesign {
     int AutoSizeHint = 0;
     bool Maximizable = false;  // maximize box, stays on top, maximizing disables Auto Size
     bool ClosesProgress = false; // closes the progress window when activated
+    int CloseText = 0;         // an error list's Close button (0: none)
+    std::vector<int> CloseHint;
 };
 
 class TklListWindow : public TklForm {
@@ -64,6 +66,7 @@ public:
     QListWidget* LB = nullptr;
     QWidget* Pnl_BBtn = nullptr;
     QToolButton* SBtn_AutoSize = nullptr;
+    QPushButton* BBtn_Close = nullptr; // error lists: closes the list, also on Esc
     QStatusBar* SB = nullptr;
     std::vector<QLabel*> StatusPanels; // 0 caption, 1 count, then the filler
 
@@ -108,6 +111,8 @@ protected:
 public slots:
     // Closing: the list is emptied, the placement and the preference stored.
     void done(int Result) override;
+    // Esc presses the window's Close button.
+    void reject() override;
 
 private:
     void SectionResized(int Section, int OldSize, int NewSize);
