@@ -46,13 +46,16 @@ TUF_CfgErr::TUF_CfgErr(QWidget* Parent) : TklListWindow(CfgErrDesign(), Parent)
     UF_CfgErr = this;
     LB_CfgErr = LB;
     connect(LB_CfgErr, &QListWidget::itemDoubleClicked, this, [this] { LB_CfgErrDblClick(); });
-    TklDV::OnCfgErrListFilled = [this](const QStringList& Items, int ItemIndex) { FillList(Items, ItemIndex); };
+    m_HookedDV = objDV;
+    if (m_HookedDV)
+        m_HookedDV->OnCfgErrListFilled = [this](const QStringList& Items, int ItemIndex) { FillList(Items, ItemIndex); };
     Construct();
 }
 
 TUF_CfgErr::~TUF_CfgErr()
 {
-    TklDV::OnCfgErrListFilled = nullptr;
+    if (m_HookedDV && m_HookedDV == objDV)
+        m_HookedDV->OnCfgErrListFilled = nullptr;
     if (UF_CfgErr == this)
         UF_CfgErr = nullptr;
 }

@@ -20,6 +20,8 @@ protected:
 
 private:
     void LB_CfgErrDblClick();
+    // The validation object whose hook this window holds.
+    class TklDV* m_HookedDV = nullptr;
 };
 
 extern TUF_CfgErr* UF_CfgErr;

@@ -44,13 +44,16 @@ TUF_DFVErr::TUF_DFVErr(QWidget* Parent) : TklListWindow(DFVErrDesign(), Parent)
 {
     UF_DFVErr = this;
     LB_DFVErr = LB;
-    TklTDs::OnDFVErrListFilled = [this](int ErrorCount) { FillList(ErrorCount); };
+    m_HookedTDs = objTDs;
+    if (m_HookedTDs)
+        m_HookedTDs->OnDFVErrListFilled = [this](int ErrorCount) { FillList(ErrorCount); };
     Construct();
 }
 
 TUF_DFVErr::~TUF_DFVErr()
 {
-    TklTDs::OnDFVErrListFilled = nullptr;
+    if (m_HookedTDs && m_HookedTDs == objTDs)
+        m_HookedTDs->OnDFVErrListFilled = nullptr;
     if (UF_DFVErr == this)
         UF_DFVErr = nullptr;
 }

@@ -16,6 +16,10 @@ public:
 
 protected:
     QString ColumnValue(int K, int Col) const override;
+
+private:
+    // The definition list whose hook this window holds.
+    class TklTDs* m_HookedTDs = nullptr;
 };
 
 extern TUF_DFVErr* UF_DFVErr;

@@ -35,8 +35,8 @@ protected:
         for (int k = 1; k <= n; ++k)
             dv.AddCfgErr("S Curve Files", "Data Source File", QStringLiteral("The Data Source File %1 cannot be found.").arg(k),
                          QStringLiteral("/home/planner/projects/site-%1.xlsx").arg(k), 1, 2, 0);
-        ASSERT_TRUE(TklDV::OnCfgErrListFilled);
-        TklDV::OnCfgErrListFilled(Numbers(n), n > 0 ? 0 : -1);
+        ASSERT_TRUE(dv.OnCfgErrListFilled);
+        dv.OnCfgErrListFilled(Numbers(n), n > 0 ? 0 : -1);
     }
 };
 
@@ -255,10 +255,10 @@ TEST_F(CfgErrTest, TheWindowInstallsAndRemovesTheValidationHook)
         AddErrors(3);
         EXPECT_EQ(w.LB_CfgErr->count(), 3);
         EXPECT_EQ(w.LB_CfgErr->currentRow(), 0);
-        TklDV::OnCfgErrListFilled(QStringList(), -1);
+        dv.OnCfgErrListFilled(QStringList(), -1);
         EXPECT_EQ(w.LB_CfgErr->count(), 0);
     }
-    EXPECT_FALSE(TklDV::OnCfgErrListFilled);
+    EXPECT_FALSE(dv.OnCfgErrListFilled);
 }
 
 TEST_F(WindowTest, DataFileErrorsListTheRepairsOfTheLoad)
@@ -268,8 +268,8 @@ TEST_F(WindowTest, DataFileErrorsListTheRepairsOfTheLoad)
     tds.getItems(1)->setDescription("Site works");
     dv.AddDFVErr(1, "Cut Off Date", "The Cut Off Date is invalid.");
     dv.AddDFVErr(1, "Output File", "The Output File Extension is invalid.");
-    ASSERT_TRUE(TklTDs::OnDFVErrListFilled);
-    TklTDs::OnDFVErrListFilled(2);
+    ASSERT_TRUE(tds.OnDFVErrListFilled);
+    tds.OnDFVErrListFilled(2);
     EXPECT_EQ(w.LB_DFVErr->count(), 2);
     EXPECT_EQ(w.LB_DFVErr->currentRow(), 0);
     w.RefreshList();
