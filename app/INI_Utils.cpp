@@ -1,15 +1,14 @@
 #include "app/INI_Utils.h"
 
+#include "app/SafeFile.h"
 #include "app/Utils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 TMemIniFile* objIniFile = nullptr;
@@ -139,9 +138,11 @@ QString TMemIniFile::FloatToStr(double Value)
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     // Up to 15 significant digits; the exponent form below 1E-4 (0.0001 stays fixed,
     // 0.00001 is "1E-5") and from 1E15.
+    // Converted with the C locale's rules whatever the process locale is; the
+    // user's decimal separator goes in afterwards.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", Value);
-    QString s = QString::fromLatin1(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, res.ptr - buf).toUpper();
     const qsizetype e = s.indexOf(QLatin1Char('E'));
     if (e >= 0) {
         // "1.5E+020" -> "1.5E20", "1E-05" -> "1E-5".
@@ -204,9 +205,14 @@ bool TMemIniFile::TryStrToFloat(const QString& S, double& Value)
     }
     if (i != n)
         return false;
-    char* end = nullptr;
-    const double v = std::strtod(ascii.constData(), &end);
-    if (end != ascii.constData() + ascii.size() || std::isinf(v))
+    // The C locale's rules, whatever the process locale is.
+    const char* first = ascii.constData();
+    const char* last = first + ascii.size();
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    const auto res = std::from_chars(first, last, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || std::isinf(v))
         return false;
     Value = v;
     return true;
@@ -393,6 +399,12 @@ QString TMemIniFile::Text() const
 
 void TMemIniFile::UpdateFile()
 {
+    // A failure leaves the old file as it was.
+    ReplaceFile(m_fileName, FileBytes());
+}
+
+QByteArray TMemIniFile::FileBytes() const
+{
     const QString text = Text();
     QByteArray bytes;
     switch (m_encoding) {
@@ -417,16 +429,7 @@ void TMemIniFile::UpdateFile()
     }
     }
 
-    // Written beside the file and renamed over it, so a failure leaves the
-    // old file as it was. A new file is readable by its owner only.
-    const bool isNew = !QFileInfo::exists(m_fileName);
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(m_fileName, f.errorString()));
-    if (isNew)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, f.errorString()));
+    return bytes;
 }
 
 // ---------------------------------------------------------------------------
@@ -485,6 +488,11 @@ void IniClose(bool Save)
         throw;
     }
     FreeIniFile();
+}
+
+QByteArray IniFileBytes()
+{
+    return WithIniFile([&](TMemIniFile& f) { return f.FileBytes(); });
 }
 
 bool IniSectionExists(const QString& Section)

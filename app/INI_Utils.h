@@ -14,6 +14,7 @@
 //   line ends; the encoding found at loading (Windows-1252 for a new file, or
 //   UTF-8 with a byte-order mark when a text cannot be written in Windows-1252).
 //   The file is written to a temporary file and renamed over the old one.
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
 
     // The whole content as it is written to the file (CR LF line ends).
     QString Text() const;
+    // The content as bytes in the file's encoding, as UpdateFile writes them.
+    QByteArray FileBytes() const;
     // Replaces the file with the whole content. A failure raises Exception and
     // leaves the old file as it was.
     void UpdateFile();
@@ -92,6 +95,9 @@ bool IniOpenForSave(const QString& Path);
 // Nothing when no INI file is open; otherwise writes it back when Save and
 // then frees it in every case. A failure of the writing passes to the caller.
 void IniClose(bool Save);
+// The content of objIniFile as its file would hold it, for a writer that
+// replaces the file itself.
+QByteArray IniFileBytes();
 
 // Accessors of objIniFile. Any failure (also: no INI file open) frees
 // objIniFile and raises again.

@@ -1,9 +1,11 @@
 #include "app/REG_Utils.h"
 
+#include "app/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <optional>
 #include <vector>
@@ -47,14 +49,22 @@ const char* RootFileName(TRegRoot Root)
     return "HKEY_CURRENT_USER.reg";
 }
 
+// The key path without blanks and backslashes at its ends. Taking off one
+// can uncover the other ("\\ K"), so both go until none is left: a key reads
+// back from the file as it was written.
 QString NormalizeKey(const QString& Key)
 {
-    QString k = Key.trimmed();
-    while (k.startsWith(QLatin1Char('\\')))
-        k.remove(0, 1);
-    while (k.endsWith(QLatin1Char('\\')))
-        k.chop(1);
-    return k;
+    QString k = Key;
+    for (;;) {
+        QString n = k.trimmed();
+        while (n.startsWith(QLatin1Char('\\')))
+            n.remove(0, 1);
+        while (n.endsWith(QLatin1Char('\\')))
+            n.chop(1);
+        if (n == k)
+            return k;
+        k = n;
+    }
 }
 
 QString EscapeString(const QString& s)
@@ -254,41 +264,69 @@ std::optional<RegValue> LookUp(TRegRoot Root, const QString& Key, const QString&
     throw ERegistryException(msg);
 }
 
-// Stores v under Key of Root's file, creating the key and the file.
-bool StoreValue(TRegRoot Root, const QString& Key, const RegValue& v)
+struct PendingValue {
+    QString Key;
+    RegValue Value;
+};
+
+// How long a writer waits for another one to finish with the store.
+constexpr int kStoreLockWaitMs = 10000;
+
+// Stores Values in Root's file, creating the keys and the file, in one
+// read-modify-write that holds the store's lock file, so that writers in two
+// processes never lose each other's values.
+void StoreValues(TRegRoot Root, const std::vector<PendingValue>& Values)
 {
+    if (Values.empty())
+        return;
+    const QString Name = Values.front().Value.Name;
+    const QString folder = RegStoreFolder();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            RaiseSetFailed(Name, QStringLiteral("cannot create the folder %1").arg(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     const QString path = RegStoreFile(Root);
+    QLockFile Lock(path + QStringLiteral(".lock"));
+    if (!Lock.tryLock(kStoreLockWaitMs))
+        RaiseSetFailed(Name, Lock.error() == QLockFile::LockFailedError
+                                 ? QStringLiteral("the settings are being saved by another program")
+                                 : QStringLiteral("cannot create the lock file in %1").arg(folder));
+
     Hive hive;
     if (QFileInfo::exists(path)) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            RaiseSetFailed(v.Name, in.errorString());
+            RaiseSetFailed(Name, in.errorString());
         hive = ParseHive(QString::fromUtf8(in.readAll()));
     }
-    RegKey* k = FindKey(hive, Key);
-    if (!k) {
-        hive.push_back(RegKey{NormalizeKey(Key), {}});
-        k = &hive.back();
+    for (const PendingValue& p : Values) {
+        RegKey* k = FindKey(hive, p.Key);
+        if (!k) {
+            hive.push_back(RegKey{NormalizeKey(p.Key), {}});
+            k = &hive.back();
+        }
+        if (RegValue* old = FindValue(*k, p.Value.Name))
+            *old = p.Value;
+        else
+            k->Values.push_back(p.Value);
     }
-    if (RegValue* old = FindValue(*k, v.Name))
-        *old = v;
-    else
-        k->Values.push_back(v);
+    try {
+        ReplaceFile(path, HiveText(hive).toUtf8());
+    } catch (const ERegistryException&) {
+        throw;
+    } catch (const Exception& e) {
+        RaiseSetFailed(Name, e.Message);
+    }
+}
 
-    const QString folder = RegStoreFolder();
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            RaiseSetFailed(v.Name, QStringLiteral("cannot create the folder %1").arg(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        RaiseSetFailed(v.Name, out.errorString());
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = HiveText(hive).toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        RaiseSetFailed(v.Name, out.errorString());
-    return true;
+// The writes gathered by the active TRegWriteBatch; null when none is active.
+std::vector<PendingValue>* g_batch = nullptr;
+
+std::vector<PendingValue>& BatchValues()
+{
+    static std::vector<PendingValue> Values;
+    return Values;
 }
 
 // Stores v under Key; only the current user's root can be written.
@@ -296,7 +334,11 @@ bool WriteValue(TRegRoot Root, const QString& Key, const RegValue& v)
 {
     if (Root != HKEY_CURRENT_USER)
         RaiseSetFailed(v.Name, QStringLiteral("the key is read-only"));
-    return StoreValue(Root, Key, v);
+    if (g_batch)
+        g_batch->push_back(PendingValue{Key, v});
+    else
+        StoreValues(Root, {PendingValue{Key, v}});
+    return true;
 }
 
 bool g_officeOverridden = false;
@@ -408,5 +450,33 @@ void RegStoreSetString(TRegRoot Root, const QString& Key, const QString& Name, c
     RegValue v;
     v.Name = Name;
     v.Str = Value;
-    StoreValue(Root, Key, v);
+    StoreValues(Root, {PendingValue{Key, v}});
+}
+
+TRegWriteBatch::TRegWriteBatch()
+{
+    if (!g_batch) {
+        BatchValues().clear();
+        g_batch = &BatchValues();
+        m_owner = true;
+    }
+}
+
+TRegWriteBatch::~TRegWriteBatch()
+{
+    if (m_owner) {
+        g_batch = nullptr;
+        BatchValues().clear();
+    }
+}
+
+void TRegWriteBatch::Commit()
+{
+    if (!m_owner)
+        return;
+    g_batch = nullptr;
+    m_owner = false;
+    std::vector<PendingValue> Values;
+    Values.swap(BatchValues());
+    StoreValues(HKEY_CURRENT_USER, Values);
 }

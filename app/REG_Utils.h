@@ -35,6 +35,23 @@ bool RegWriteString(TRegRoot Root, const QString& Key, const QString& Name, cons
 bool RegWriteInteger(TRegRoot Root, const QString& Key, const QString& Name, int Value);
 bool RegWriteBool(TRegRoot Root, const QString& Key, const QString& Name, bool Value);
 
+// Gathers the writes of the current user's values made while it exists and
+// stores them in one write of the store file when Commit is called (writes
+// not committed are dropped). A batch made while another is active joins it:
+// the outer one writes everything.
+class TRegWriteBatch {
+public:
+    TRegWriteBatch();
+    ~TRegWriteBatch();
+    TRegWriteBatch(const TRegWriteBatch&) = delete;
+    TRegWriteBatch& operator=(const TRegWriteBatch&) = delete;
+    // Raises ERegistryException when the store cannot be written.
+    void Commit();
+
+private:
+    bool m_owner = false;
+};
+
 // The store folder, without a trailing "/".
 QString RegStoreFolder();
 // The file that holds Root in the store.

@@ -330,9 +330,11 @@ void TklMRUs::Load()
 void TklMRUs::Save()
 {
     try {
+        TRegWriteBatch Batch;
         for (int n = 1; n <= FCount; ++n)
             RegWriteString(HKEY_CURRENT_USER, EntryKey(FRegKey, n), ValueName,
                            FItems[static_cast<size_t>(n)]->DPFE());
+        Batch.Commit();
     } catch (const Exception& e) {
         ShowRegWriteError({e.Message});
     }

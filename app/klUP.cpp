@@ -3,6 +3,7 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/REG_Utils.h"
+#include "app/SafeFile.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "app/klModal.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <vector>
@@ -189,12 +189,7 @@ void WriteTextFile(const QString& Path, const QString& Text)
     const QString folder = QFileInfo(Path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Exception(QStringLiteral("Cannot create the folder %1").arg(folder));
-    QSaveFile f(Path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(Path, f.errorString()));
-    const QByteArray bytes = Text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw Exception(QStringLiteral("Cannot write %1: %2").arg(Path, f.errorString()));
+    ReplaceFile(Path, Text.toUtf8());
 }
 
 // Runs a desktop database tool, when installed, on Folder; its outcome does
@@ -320,6 +315,7 @@ void TklUP::Validate()
 void TklUP::Save()
 {
     try {
+        TRegWriteBatch Batch;
         for (const char* name : SaveOrder) {
             const Pref& p = FindPref(name);
             const QString n = QLatin1String(p.Name);
@@ -332,6 +328,7 @@ void TklUP::Save()
                 break;
             }
         }
+        Batch.Commit();
     } catch (const Exception& e) {
         ShowRegWriteError({e.Message});
     }

@@ -304,8 +304,10 @@ void TklWMs::WriteItem(int Index)
 void TklWMs::Save()
 {
     try {
+        TRegWriteBatch Batch;
         for (int n = 1; n <= FCount; ++n)
             WriteItem(n);
+        Batch.Commit();
     } catch (const Exception& e) {
         ShowRegWriteError({e.Message});
     }
@@ -316,7 +318,9 @@ void TklWMs::SaveItem(int Index)
     if (CheckIndex(Index, 1, FCount, QStringLiteral("WM.SaveItem")))
         return;
     try {
+        TRegWriteBatch Batch;
         WriteItem(Index);
+        Batch.Commit();
     } catch (const Exception& e) {
         ShowRegWriteError({e.Message});
     }

@@ -4,6 +4,7 @@
 #include "app/F_StdDlg.h"
 #include "app/INI_Utils.h"
 #include "app/OBJ_Utils.h"
+#include "app/SafeFile.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "app/klUIL.h"
@@ -16,10 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 using namespace DFFormat;
 
@@ -48,44 +51,15 @@ QString FolderOf(const QString& Path)
     return Trim(P.left(P.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-// A file beside Target that a write can fill before it is renamed over
-// Target: created empty, readable and writable by its owner only.
-QString NewSiblingFile(const QString& Target)
+// The data file and its backup copies: the files whose interrupted
+// replacements may have left temporary files in the folder.
+QStringList OwnFiles(const QString& Path)
 {
-    const QFileInfo Info(Target);
-    QTemporaryFile T(Info.absolutePath() + QStringLiteral("/.kl-save-XXXXXX"));
-    T.setAutoRemove(false);
-    if (!T.open())
-        throw Exception(QStringLiteral("Cannot create a file in \"%1\". %2").arg(Info.absolutePath(), T.errorString()));
-    T.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString Name = T.fileName();
-    T.close();
-    return Name;
-}
-
-// Renames From over To in one step: To is either the old file or the new one.
-void RenameOver(const QString& From, const QString& To)
-{
-    if (std::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) != 0) {
-        const QString Err = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(From);
-        throw Exception(QStringLiteral("Cannot replace file \"%1\". %2").arg(To, Err));
-    }
-}
-
-// Copies From over To (overwriting it); a failure raises with the system's
-// message and leaves To as it was.
-void CopyOver(const QString& From, const QString& To)
-{
-    const QString Tmp = NewSiblingFile(To);
-    QFile::remove(Tmp);
-    QFile Src(From);
-    if (!Src.copy(Tmp)) {
-        QFile::remove(Tmp);
-        throw Exception(QStringLiteral("Cannot copy \"%1\" to \"%2\". %3").arg(From, To, Src.errorString()));
-    }
-    QFile::setPermissions(Tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    RenameOver(Tmp, To);
+    const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
+    QStringList Files{Path, B};
+    for (int n = 1; n <= 9; ++n)
+        Files << B + QString::number(n);
+    return Files;
 }
 
 // A backup copy failed: the save reports it with this line first.
@@ -156,6 +130,17 @@ bool TklDF::Open(const QString& Path, bool Rebase)
         return false;
     };
 
+    // A file that cannot be read fails at once, before any question about
+    // opening it read-only.
+    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0 && errno != ENOENT) {
+        ShowClose(dkWarning, "UDF003", FailureLines(2346, Path, QString::fromLocal8Bit(std::strerror(errno))),
+                  2134);
+        return Refuse();
+    }
+    if (Fd >= 0)
+        ::close(Fd);
+
     UpdateIsBackup(Path);
     if (FIsBackup) {
         if (AskYesNo("UDF001",
@@ -171,6 +156,7 @@ bool TklDF::Open(const QString& Path, bool Rebase)
 
     try {
         ClearMsgLines();
+        RemoveStaleTemps(OwnFiles(Path));
         IniOpenForLoad(Path);
         if (!DetectFormat(Path)) {
             IniClose(false);
@@ -327,23 +313,16 @@ bool TklDF::SaveFile(bool BackupAllowed)
     Snapshot();
     UI().ProgressShow();
     const QString Path = getDPFE();
-    QString Tmp;
     try {
-        // A data file reached through a symbolic link (or a chain of them) is
-        // replaced where the last link points, so every link stays.
-        const QFileInfo Info(Path);
-        QString Target = Path;
-        if (Info.isSymLink()) {
-            Target = Info.canonicalFilePath();
-            if (Target.isEmpty()) // the link points nowhere yet
-                Target = Info.symLinkTarget();
-        }
-        // The new content goes into a file beside the data file first, so a
-        // failed write leaves the data file and its backups as they were.
-        Tmp = NewSiblingFile(Target);
-        IniOpenForSave(Tmp);
+        RemoveStaleTemps(OwnFiles(Path));
+        // The new content is written and flushed beside the data file first,
+        // so a failed write leaves the data file and its backups as they were.
+        TSafeFile NewFile(Path);
+        IniOpenForSave(NewFile.TempPath());
         SaveTOVX();
-        IniClose(true);
+        NewFile.Write(IniFileBytes());
+        IniClose(false);
+        NewFile.Finish();
         if (BackupAllowed && UI().BackupDF()) {
             try {
                 CreateBackup();
@@ -353,14 +332,12 @@ bool TklDF::SaveFile(bool BackupAllowed)
                 throw EBackupFailed(E.Message);
             }
         }
-        RenameOver(Tmp, Target);
+        NewFile.Commit();
     } catch (const std::exception& E) {
         const auto* Own = dynamic_cast<const Exception*>(&E);
         const QString Msg = Own ? Own->Message : QString::fromLocal8Bit(E.what());
         UI().ProgressHide();
         IniClose(false);
-        if (!Tmp.isEmpty())
-            QFile::remove(Tmp);
         QStringList Lines;
         if (dynamic_cast<const EBackupFailed*>(&E))
             Lines << getUIT(2334) << QString();
@@ -378,19 +355,29 @@ bool TklDF::SaveFile(bool BackupAllowed)
 
 void TklDF::CreateBackup()
 {
+    // Every copy is made and flushed before any is renamed into place, so a
+    // copy that fails leaves all the backups as they were.
     const QString Path = getDPFE();
     const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
+    std::vector<std::unique_ptr<TSafeFile>> Copies;
+    const auto Copy = [&](const QString& From, const QString& To) {
+        Copies.push_back(std::make_unique<TSafeFile>(To));
+        Copies.back()->CopyFrom(From);
+        Copies.back()->Finish();
+    };
     if (UI().IncBackup()) {
         for (int n = 8; n >= 1; --n) {
             const QString Src = B + QString::number(n);
             if (FileExistsLogged(getUIT(1478), Src))
-                CopyOver(Src, B + QString::number(n + 1));
+                Copy(Src, B + QString::number(n + 1));
         }
         if (FileExistsLogged(getUIT(1478), B))
-            CopyOver(B, B + QStringLiteral("1"));
+            Copy(B, B + QStringLiteral("1"));
     }
     if (Path != B && FileExistsLogged(getUIT(1479), Path))
-        CopyOver(Path, B);
+        Copy(Path, B);
+    for (const auto& C : Copies)
+        C->Commit();
 }
 
 bool TklDF::SaveAs()

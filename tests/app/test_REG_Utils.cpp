@@ -1,10 +1,14 @@
 #include "app/REG_Utils.h"
+#include "tests/support/SafeFileShim.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +108,95 @@ TEST_F(RegTest, FailedWriteRaises)
     blocker.close();
     qputenv("KL_SETTINGS_DIR", store.file("file/sub").toLocal8Bit());
     EXPECT_THROW(RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 1), ERegistryException);
+}
+
+TEST_F(RegTest, DelayedWriteErrorRaisesAndKeepsTheStore)
+{
+    RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 1);
+    for (const auto call : {kltest::SafeFileShim::Sync, kltest::SafeFileShim::Close}) {
+        kltest::SafeFileShim shim(call, EIO);
+        EXPECT_THROW(RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 2), ERegistryException);
+    }
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 0), 1);
+    EXPECT_EQ(QDir(store.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"HKEY_CURRENT_USER.reg"}));
+}
+
+TEST_F(RegTest, BatchWritesTheStoreOnceWhenCommitted)
+{
+    kltest::SafeFileShim count;
+    {
+        TRegWriteBatch batch;
+        for (int i = 0; i < 31; ++i)
+            RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "V" + QString::number(i), i);
+        {
+            TRegWriteBatch inner; // joins the outer batch
+            RegWriteString(HKEY_CURRENT_USER, kUpKey, "Text", "t");
+            inner.Commit();
+        }
+        EXPECT_EQ(count.Uses(kltest::SafeFileShim::Rename), 0);
+        batch.Commit();
+    }
+    EXPECT_EQ(count.Uses(kltest::SafeFileShim::Rename), 1);
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "V30", -1), 30);
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, kUpKey, "Text", ""), "t");
+    {
+        TRegWriteBatch dropped;
+        RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "V0", 99);
+    }
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "V0", -1), 0);
+}
+
+TEST_F(RegTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int kValues = 200;
+    pid_t children[2];
+    for (int w = 0; w < 2; ++w) {
+        children[w] = ::fork();
+        ASSERT_GE(children[w], 0);
+        if (children[w] == 0) {
+            try {
+                for (int i = 0; i < kValues; ++i)
+                    RegWriteInteger(HKEY_CURRENT_USER, kUpKey, QStringLiteral("W%1_%2").arg(w).arg(i), i);
+            } catch (const Exception&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (const pid_t c : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(c, &status, 0), c);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int kept = 0;
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kValues; ++i)
+            kept += RegReadInteger(HKEY_CURRENT_USER, kUpKey, QStringLiteral("W%1_%2").arg(w).arg(i), -1) == i;
+    EXPECT_EQ(kept, 2 * kValues);
+}
+
+TEST_F(RegTest, KeyLinesReadBackAsWritten)
+{
+    // Taking the backslash off uncovers a blank, taking the blank off
+    // uncovers a backslash: the stored key must not change on a rewrite.
+    for (const char* key : {"\\ K", " \\K\\ ", "\\ \\ K"}) {
+        SCOPED_TRACE(key);
+        kltest::TempDir d;
+        qputenv("KL_SETTINGS_DIR", d.path().toLocal8Bit());
+        RegWriteString(HKEY_CURRENT_USER, key, "A", "1");
+        const QString first = QString::fromUtf8([&] {
+            QFile f(RegStoreFile(HKEY_CURRENT_USER));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        RegWriteString(HKEY_CURRENT_USER, key, "A", "1");
+        RegWriteString(HKEY_CURRENT_USER, key, "A", "1");
+        QFile f(RegStoreFile(HKEY_CURRENT_USER));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), first);
+        EXPECT_TRUE(first.contains("\n[K]\n")) << first.toStdString();
+        EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, key, "A", ""), "1");
+    }
 }
 
 TEST_F(RegTest, InstalledProgramAnswersWhenNothingIsStored)

@@ -1,6 +1,7 @@
 // User preferences: first start, the range rules on loading, the stored
 // extension text, values of the wrong type, failing writes, the Other paths,
 // the template and folder choices, and the file associations.
+#include "tests/support/SafeFileShim.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/F_StdDlg.h"
@@ -199,6 +200,25 @@ TEST_F(UPTest, FailingWriteShowsOneWriteBox)
     EXPECT_EQ(lines[0], " Unable to write to the Windows Registry. ");
     EXPECT_EQ(lines[1], " Administrator Rights may be required. ");
     EXPECT_TRUE(lines[2].startsWith(" Details: ")) << lines[2].toStdString();
+}
+
+TEST_F(UPTest, SavingWritesTheStoreOnceAndReportsADelayedWriteError)
+{
+    TklUP up;
+    {
+        kltest::SafeFileShim count;
+        up.Save();
+        EXPECT_EQ(count.Uses(kltest::SafeFileShim::Rename), 1);
+        EXPECT_EQ(count.Uses(kltest::SafeFileShim::Sync), 1);
+    }
+    const QString Before = ReadText(RegStoreFile(HKEY_CURRENT_USER));
+    up.setHintPause(700);
+    kltest::ModalRecorder rec;
+    kltest::SafeFileShim failing(kltest::SafeFileShim::Sync, EIO);
+    up.Save();
+    ASSERT_EQ(rec.plainBoxes.size(), 1u);
+    EXPECT_TRUE(rec.plainBoxes[0].text.contains("Input/output error")) << rec.plainBoxes[0].text.toStdString();
+    EXPECT_EQ(ReadText(RegStoreFile(HKEY_CURRENT_USER)), Before);
 }
 
 TEST_F(UPTest, OutputFolderGainsTrailingSlash)

@@ -12,6 +12,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/model/test_klDF_Support.h"
+#include "tests/support/SafeFileShim.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -21,11 +22,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -554,6 +558,138 @@ TEST_F(DFCommandTest, ReadOnlyFileOpensReadOnlyUntilTheAttributeGoes)
     EXPECT_TRUE(df.Save());
     EXPECT_EQ(ui.SaveShown.size(), 1u);
     EXPECT_FALSE(df.ReadOnly());
+}
+
+TEST_F(DFCommandTest, EveryWriteErrorFailsTheSaveAndKeepsTheFileAndItsBackup)
+{
+    using kltest::SafeFileShim;
+    const struct {
+        SafeFileShim::Call call;
+        int err;
+        int fromUse;
+        bool backupLine;
+    } cases[] = {
+        {SafeFileShim::Write, ENOSPC, 1, false}, // the disk is full
+        {SafeFileShim::Sync, EIO, 1, false},     // a delayed write error of the data file
+        {SafeFileShim::Close, EIO, 1, false},
+        {SafeFileShim::Sync, EIO, 2, true},      // ... of its backup copy
+        {SafeFileShim::Close, EDQUOT, 2, true},
+    };
+    const QString Path = Saved("Plan.tovx", {"First"});
+    ASSERT_TRUE(df.Save());
+    const QByteArray File = ReadBytes(Path), Backup = ReadBytes(dir.file("Plan.~tovx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.call << " from use " << c.fromUse);
+        tds.getItems(1)->setDescription("Changed");
+        df.setModified(true);
+        Prompts p;
+        SafeFileShim shim(c.call, c.err, c.fromUse);
+        EXPECT_FALSE(df.Save());
+        ASSERT_EQ(p.ids, QStringList{"UDF020"});
+        const QStringList& L = p.lines[0];
+        EXPECT_EQ(L.contains("Unable to create the Backup Data File."), c.backupLine);
+        EXPECT_TRUE(L.join('|').contains(QString::fromLocal8Bit(std::strerror(c.err)))) << L.join('|').toStdString();
+        EXPECT_EQ(ReadBytes(Path), File);
+        EXPECT_EQ(ReadBytes(dir.file("Plan.~tovx")), Backup);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        EXPECT_TRUE(df.Modified());
+    }
+}
+
+TEST_F(DFCommandTest, FailedBackupCopyLeavesEveryNumberedBackupAsItWas)
+{
+    ui.Inc = true;
+    Saved("Plan.tovx", {"Save 1"});
+    for (int k = 2; k <= 5; ++k) {
+        tds.getItems(1)->setDescription("Save " + QString::number(k));
+        ASSERT_TRUE(df.Save());
+    }
+    const QStringList Names{"Plan.tovx", "Plan.~tovx", "Plan.~tovx1", "Plan.~tovx2", "Plan.~tovx3"};
+    std::vector<QByteArray> Before;
+    for (const QString& N : Names)
+        Before.push_back(ReadBytes(dir.file(N)));
+
+    // The data file is written first; the copies follow from the oldest
+    // backup on: ~tovx3 to ~tovx4, ~tovx2 to ~tovx3, ~tovx1 to ~tovx2, ...
+    // Each retry fails at a later copy, as a disk that fills up would.
+    for (int failingWrite = 2; failingWrite <= 6; ++failingWrite) {
+        SCOPED_TRACE(failingWrite);
+        tds.getItems(1)->setDescription("Save 6");
+        df.setModified(true);
+        Prompts p;
+        kltest::SafeFileShim shim(kltest::SafeFileShim::Write, ENOSPC, failingWrite);
+        EXPECT_FALSE(df.Save());
+        EXPECT_EQ(p.ids, QStringList{"UDF020"});
+        for (int i = 0; i < Names.size(); ++i)
+            EXPECT_EQ(ReadBytes(dir.file(Names[i])), Before[size_t(i)]) << Names[i].toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file("Plan.~tovx4")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), Names.size());
+    }
+}
+
+TEST_F(DFCommandTest, SavingKeepsTheModeOfAnExistingFileAndNewFilesAreOwnerOnly)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    EXPECT_EQ(Mode(Path), 0600u);
+    for (const unsigned M : {0644u, 0660u}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), M), 0);
+        ASSERT_TRUE(df.Save());
+        EXPECT_EQ(Mode(Path), M);
+        EXPECT_EQ(Mode(dir.file("Plan.~tovx")), 0600u);
+    }
+}
+
+TEST_F(DFCommandTest, StaleTemporaryFilesGoAtTheNextOpenAndSave)
+{
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    const QStringList Stale{".Plan.tovx.kl-Ab12Cd", ".Plan.~tovx.kl-Ef34Gh", ".Plan.~tovx9.kl-Ij56Kl"};
+    const auto Plant = [&] {
+        for (const QString& N : Stale)
+            WriteBytes(dir.file(N), "a killed save's copy: DSF_OpenPasswordXL=secret");
+        WriteBytes(dir.file(".Other.tovx.kl-Ab12Cd"), "another file's");
+    };
+    const auto Left = [&] {
+        QStringList L;
+        for (const QString& N : Stale)
+            if (QFile::exists(dir.file(N)))
+                L << N;
+        return L;
+    };
+    ASSERT_TRUE(df.Close(true));
+    Plant();
+    Prompts p;
+    ASSERT_TRUE(df.OpenMRU(Path));
+    EXPECT_EQ(Left(), QStringList());
+    Plant();
+    ASSERT_TRUE(df.Save());
+    EXPECT_EQ(Left(), QStringList());
+    EXPECT_TRUE(QFile::exists(dir.file(".Other.tovx.kl-Ab12Cd")));
+}
+
+TEST_F(DFCommandTest, UnreadableFileFailsWithoutAskingToOpenItReadOnly)
+{
+    // Permissions do not bind the superuser: the open runs in a child
+    // process that has given up its rights.
+    const QString Path = Saved("Plan.tovx", {"Plan"});
+    ASSERT_TRUE(df.Close(true));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0), 0);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(10);
+        Prompts p;
+        const bool Opened = df.OpenMRU(Path);
+        const bool Reported = p.ids == QStringList{"UDF003"} && p.lines[0].join('|').contains("Permission denied");
+        ::_exit(Opened ? 11 : (Reported ? 0 : 12));
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    if (WEXITSTATUS(Status) == 10)
+        GTEST_SKIP() << "no user without rights to run the open as";
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "11: opened, 12: not reported as UDF003 alone";
 }
 
 TEST(DFDefaultUITest, FileDialogsRunThroughTheModalService)

@@ -1,0 +1,253 @@
+#include "app/SafeFile.h"
+
+#include "app/Utils_Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Longest link chain followed before the path counts as a loop.
+constexpr int kMaxLinks = 40;
+// Room the temporary name needs beside the target's name within one folder
+// entry: the leading ".", ".kl-" and six random characters.
+constexpr int kMaxStemBytes = 240;
+const QString kTempMark = QStringLiteral(".kl-");
+
+QString SystemMessage(int Err) { return QString::fromLocal8Bit(std::strerror(Err)); }
+
+QString FolderOf(const QString& Path)
+{
+    const qsizetype Slash = Path.lastIndexOf(QLatin1Char('/'));
+    if (Slash < 0)
+        return QStringLiteral(".");
+    return Slash == 0 ? QStringLiteral("/") : Path.left(Slash);
+}
+
+QString NameOf(const QString& Path) { return Path.mid(Path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// The part of the temporary file's name taken from the target's name, short
+// enough for the whole name to fit in one folder entry.
+QString TempStem(const QString& Target)
+{
+    QString Stem = NameOf(Target);
+    while (QFile::encodeName(Stem).size() > kMaxStemBytes)
+        Stem.chop(1);
+    return QLatin1Char('.') + Stem + kTempMark;
+}
+
+void SyncFolder(const QString& Folder)
+{
+    // The rename is on disk once the folder is; a folder that cannot be
+    // opened for this (a file system without the notion) is left as it is.
+    const int Fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0)
+        return;
+    ::fsync(Fd);
+    ::close(Fd);
+}
+
+} // namespace
+
+TSafeFileCalls SystemSafeFileCalls()
+{
+    TSafeFileCalls C;
+    C.Write = [](int Fd, const void* Buf, size_t Count) { return ::write(Fd, Buf, Count); };
+    C.Sync = [](int Fd) { return ::fdatasync(Fd); };
+    C.Close = [](int Fd) { return ::close(Fd); };
+    C.Rename = [](const char* From, const char* To) { return std::rename(From, To); };
+    return C;
+}
+
+TSafeFileCalls& SafeFileCalls()
+{
+    static TSafeFileCalls Calls = SystemSafeFileCalls();
+    return Calls;
+}
+
+QString FollowLinks(const QString& Path)
+{
+    QString P = Path;
+    for (int Hop = 0; Hop <= kMaxLinks; ++Hop) {
+        const QByteArray Name = QFile::encodeName(P);
+        struct stat St;
+        if (::lstat(Name.constData(), &St) != 0 || !S_ISLNK(St.st_mode))
+            return P;
+        QByteArray Buf(4096, '\0');
+        const ssize_t N = ::readlink(Name.constData(), Buf.data(), size_t(Buf.size()));
+        if (N < 0 || N >= Buf.size())
+            return P;
+        Buf.truncate(N);
+        const QString Next = QFile::decodeName(Buf);
+        P = Next.startsWith(QLatin1Char('/')) ? Next : FolderOf(P) + QLatin1Char('/') + Next;
+    }
+    throw Exception(QStringLiteral("Cannot replace file \"%1\". %2").arg(Path, SystemMessage(ELOOP)));
+}
+
+bool IsSafeFileTemp(const QString& Target, const QString& Name)
+{
+    const QString Stem = TempStem(Target);
+    return Name.size() == Stem.size() + 6 && Name.startsWith(Stem);
+}
+
+void RemoveStaleTemps(const QStringList& Targets)
+{
+    for (const QString& Path : Targets) {
+        QString Target;
+        try {
+            Target = FollowLinks(Path);
+        } catch (const Exception&) {
+            continue; // a loop of links: no replacement could have started
+        }
+        const QString Folder = FolderOf(Target);
+        const QStringList Names = QDir(Folder).entryList({TempStem(Target) + QStringLiteral("??????")},
+                                                         QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& Name : Names)
+            if (IsSafeFileTemp(Target, Name))
+                QFile::remove(Folder + QLatin1Char('/') + Name);
+    }
+}
+
+TSafeFile::TSafeFile(const QString& Path) : m_target(FollowLinks(Path))
+{
+    QByteArray Template = QFile::encodeName(FolderOf(m_target) + QLatin1Char('/') + TempStem(m_target)
+                                            + QStringLiteral("XXXXXX"));
+    m_fd = ::mkostemp(Template.data(), O_CLOEXEC); // created with mode 0600
+    if (m_fd < 0)
+        throw Exception(QStringLiteral("Cannot create a file in the folder \"%1\". %2")
+                            .arg(FolderOf(m_target), SystemMessage(errno)));
+    m_temp = QFile::decodeName(Template);
+
+    // An existing file keeps its mode and group. When the group cannot be
+    // kept, the group gets no access rather than another group getting it.
+    struct stat Old;
+    if (::stat(QFile::encodeName(m_target).constData(), &Old) == 0 && S_ISREG(Old.st_mode)) {
+        struct stat New;
+        mode_t Mode = Old.st_mode & 07777;
+        if (::fstat(m_fd, &New) == 0 && New.st_gid != Old.st_gid && ::fchown(m_fd, uid_t(-1), Old.st_gid) != 0)
+            Mode &= ~mode_t(S_IRWXG | S_ISGID);
+        if (::fchmod(m_fd, Mode) != 0)
+            Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+    }
+}
+
+TSafeFile::~TSafeFile()
+{
+    if (!m_committed)
+        Discard();
+}
+
+void TSafeFile::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty())
+        ::unlink(QFile::encodeName(m_temp).constData());
+}
+
+void TSafeFile::Fail(const QString& What, int Err)
+{
+    Discard();
+    m_committed = true; // nothing left to remove
+    throw Exception(What.arg(m_target) + QLatin1Char(' ') + SystemMessage(Err));
+}
+
+void TSafeFile::Write(const QByteArray& Bytes)
+{
+    if (m_fd < 0)
+        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(m_target));
+    const char* P = Bytes.constData();
+    size_t Left = size_t(Bytes.size());
+    while (Left > 0) {
+        const ssize_t N = SafeFileCalls().Write(m_fd, P, Left);
+        if (N < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+        }
+        if (N == 0)
+            Fail(QStringLiteral("Cannot write file \"%1\"."), EIO);
+        P += N;
+        Left -= size_t(N);
+    }
+}
+
+void TSafeFile::CopyFrom(const QString& Source)
+{
+    const int In = ::open(QFile::encodeName(Source).constData(), O_RDONLY | O_CLOEXEC);
+    if (In < 0) {
+        const int Err = errno;
+        Discard();
+        m_committed = true;
+        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
+    }
+    QByteArray Buf(1 << 16, '\0');
+    for (;;) {
+        const ssize_t N = ::read(In, Buf.data(), size_t(Buf.size()));
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0) {
+            const int Err = errno;
+            ::close(In);
+            Discard();
+            m_committed = true;
+            throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
+        }
+        if (N == 0)
+            break;
+        try {
+            Write(QByteArray::fromRawData(Buf.constData(), N));
+        } catch (const Exception&) {
+            ::close(In);
+            throw;
+        }
+    }
+    ::close(In);
+}
+
+void TSafeFile::Finish()
+{
+    if (m_fd < 0)
+        return;
+    if (SafeFileCalls().Sync(m_fd) != 0)
+        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+    const int Fd = m_fd;
+    m_fd = -1; // closed whatever the answer
+    if (SafeFileCalls().Close(Fd) != 0)
+        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+}
+
+void TSafeFile::Commit()
+{
+    if (m_committed)
+        throw Exception(QStringLiteral("Cannot replace file \"%1\".").arg(m_target));
+    Finish();
+    if (SafeFileCalls().Rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData())
+        != 0)
+        Fail(QStringLiteral("Cannot replace file \"%1\"."), errno);
+    m_committed = true;
+    SyncFolder(FolderOf(m_target));
+}
+
+void ReplaceFile(const QString& Path, const QByteArray& Bytes)
+{
+    TSafeFile F(Path);
+    F.Write(Bytes);
+    F.Commit();
+}
+
+void CopyFileOver(const QString& From, const QString& To)
+{
+    TSafeFile F(To);
+    F.CopyFrom(From);
+    F.Commit();
+}

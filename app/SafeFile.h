@@ -1,0 +1,81 @@
+#pragma once
+// Safe replacement of a file: every writer of the program (INI files, the
+// settings store, the data file and its backups, desktop entries) replaces a
+// file through TSafeFile, so that the file holds either its old content or the
+// whole new one, never a mix, and a failure leaves nothing behind.
+//
+// The new content goes into a temporary file in the target's folder, which is
+// flushed to disk and closed (both results checked) and then renamed over the
+// target. A target reached through symbolic links is replaced at the end of
+// the chain, so every link stays. An existing target keeps its mode and group;
+// a new file is readable and writable by its owner only.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <sys/types.h>
+
+class TSafeFile {
+public:
+    // Creates the temporary file beside the end of Path's link chain. Raises
+    // Exception with the system's message when it cannot be created.
+    explicit TSafeFile(const QString& Path);
+    // Removes the temporary file unless Commit renamed it into place.
+    ~TSafeFile();
+    TSafeFile(const TSafeFile&) = delete;
+    TSafeFile& operator=(const TSafeFile&) = delete;
+
+    // Appends Bytes to the new content.
+    void Write(const QByteArray& Bytes);
+    // Appends the whole content of the file Source.
+    void CopyFrom(const QString& Source);
+    // Flushes the new content to disk and closes it; each failure raises and
+    // removes the temporary file. After Finish only Commit's rename is left.
+    void Finish();
+    // Finish when not done yet, then renames the new content over the target.
+    void Commit();
+
+    // The file that Commit replaces: Path with its links followed.
+    QString Target() const { return m_target; }
+    QString TempPath() const { return m_temp; }
+
+private:
+    void Fail(const QString& What, int Err);
+    void Discard();
+
+    QString m_target;
+    QString m_temp;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// Replaces the file Path with Bytes; raises Exception on any failure, leaving
+// Path as it was.
+void ReplaceFile(const QString& Path, const QByteArray& Bytes);
+// Copies From over To through a replacement of To.
+void CopyFileOver(const QString& From, const QString& To);
+
+// The end of Path's chain of symbolic links (Path itself when it is no link);
+// a link that points nowhere yet gives the path it names.
+QString FollowLinks(const QString& Path);
+
+// Whether Name (a file name without folder) is a temporary file that a
+// replacement of the file Target left behind.
+bool IsSafeFileTemp(const QString& Target, const QString& Name);
+// Removes the temporary files that interrupted replacements of each of
+// Targets left in their folders (a killed process cannot remove its own).
+void RemoveStaleTemps(const QStringList& Targets);
+
+// The system calls a replacement makes, replaceable by tests to inject
+// failures (a full disk, a delayed write error). Each answers as the system
+// call does: -1 with errno set on failure.
+struct TSafeFileCalls {
+    std::function<ssize_t(int, const void*, size_t)> Write;
+    std::function<int(int)> Sync;
+    std::function<int(int)> Close;
+    std::function<int(const char*, const char*)> Rename;
+};
+// The calls in use; the real system calls unless a test replaced them.
+TSafeFileCalls& SafeFileCalls();
+// The real system calls.
+TSafeFileCalls SystemSafeFileCalls();

@@ -1,0 +1,57 @@
+#pragma once
+// Failures injected into the system calls of file replacements: while a
+// shim lives, the chosen call fails with the chosen error from its n-th use
+// on (counting from 1), and every use of each call is counted.
+#include "app/SafeFile.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace kltest {
+
+class SafeFileShim {
+public:
+    enum Call { None, Write, Sync, Close, Rename };
+
+    explicit SafeFileShim(Call Failing = None, int Err = EIO, int FromUse = 1)
+        : m_saved(SafeFileCalls()), m_failing(Failing), m_err(Err), m_from(FromUse)
+    {
+        const TSafeFileCalls Real = SystemSafeFileCalls();
+        TSafeFileCalls& C = SafeFileCalls();
+        C.Write = [this, Real](int Fd, const void* Buf, size_t N) -> ssize_t {
+            return Fails(Write) ? -1 : Real.Write(Fd, Buf, N);
+        };
+        C.Sync = [this, Real](int Fd) { return Fails(Sync) ? -1 : Real.Sync(Fd); };
+        // A failing close still closes: the error is reported after the fact.
+        C.Close = [this, Real](int Fd) {
+            const int R = Real.Close(Fd);
+            return Fails(Close) ? -1 : R;
+        };
+        C.Rename = [this, Real](const char* From, const char* To) {
+            return Fails(Rename) ? -1 : Real.Rename(From, To);
+        };
+    }
+    ~SafeFileShim() { SafeFileCalls() = m_saved; }
+    SafeFileShim(const SafeFileShim&) = delete;
+    SafeFileShim& operator=(const SafeFileShim&) = delete;
+
+    int Uses(Call C) const { return m_uses[C]; }
+
+private:
+    bool Fails(Call C)
+    {
+        ++m_uses[C];
+        if (C != m_failing || m_uses[C] < m_from)
+            return false;
+        errno = m_err;
+        return true;
+    }
+
+    TSafeFileCalls m_saved;
+    Call m_failing;
+    int m_err;
+    int m_from;
+    int m_uses[5] = {};
+};
+
+} // namespace kltest
