@@ -9,7 +9,9 @@
 #include <QStringEncoder>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
 
 TMemIniFile* objIniFile = nullptr;
 
@@ -443,18 +445,30 @@ void FreeIniFile()
     objIniFile = nullptr;
 }
 
+// Frees the INI file when the scope is left by an exception.
+class FreeOnFailure {
+public:
+    FreeOnFailure() : m_pending(std::uncaught_exceptions()) {}
+    ~FreeOnFailure()
+    {
+        if (std::uncaught_exceptions() > m_pending)
+            FreeIniFile();
+    }
+    FreeOnFailure(const FreeOnFailure&) = delete;
+    FreeOnFailure& operator=(const FreeOnFailure&) = delete;
+
+private:
+    int m_pending;
+};
+
 // Runs op on objIniFile; any failure frees the INI file and raises again.
 template <typename Op>
 auto WithIniFile(Op op) -> decltype(op(*objIniFile))
 {
-    try {
-        if (!objIniFile)
-            throw Exception(QStringLiteral("No INI file is open."));
-        return op(*objIniFile);
-    } catch (...) {
-        FreeIniFile();
-        throw;
-    }
+    FreeOnFailure guard;
+    if (!objIniFile)
+        throw Exception(QStringLiteral("No INI file is open."));
+    return op(*objIniFile);
 }
 
 } // namespace
@@ -462,12 +476,8 @@ auto WithIniFile(Op op) -> decltype(op(*objIniFile))
 bool IniOpenForLoad(const QString& Path)
 {
     FreeIniFile();
-    try {
-        objIniFile = new TMemIniFile(Path);
-    } catch (...) {
-        FreeIniFile();
-        throw;
-    }
+    // A file that cannot be read raises before objIniFile is set.
+    objIniFile = new TMemIniFile(Path);
     return true;
 }
 
@@ -480,14 +490,11 @@ void IniClose(bool Save)
 {
     if (!objIniFile)
         return;
-    try {
-        if (Save)
-            objIniFile->UpdateFile();
-    } catch (...) {
-        FreeIniFile();
-        throw;
-    }
-    FreeIniFile();
+    // Freed also when writing fails.
+    const std::unique_ptr<TMemIniFile> File(objIniFile);
+    objIniFile = nullptr;
+    if (Save)
+        File->UpdateFile();
 }
 
 QByteArray IniFileBytes()

@@ -412,38 +412,30 @@ double ParseNumber(const QString& S) { return ParseNumber(S, SystemFormatSetting
 
 double ParseNumber(const QString& S, const TFormatSettings& settings)
 {
-    try {
-        const QString t = cleanNumberText(S, settings);
-        if (t.isEmpty())
-            return 0;
-        const ScanResult r = scanNumber(t, settings);
-        if (!r.begun || r.end < r.start)
-            return 0;
-        double v = 0;
-        if (!convertRun(t.mid(r.start, r.end - r.start + 1), settings, v))
-            return 0;
-        return r.negative ? -v : v;
-    } catch (...) {
+    const QString t = cleanNumberText(S, settings);
+    if (t.isEmpty())
         return 0;
-    }
+    const ScanResult r = scanNumber(t, settings);
+    if (!r.begun || r.end < r.start)
+        return 0;
+    double v = 0;
+    if (!convertRun(t.mid(r.start, r.end - r.start + 1), settings, v))
+        return 0;
+    return r.negative ? -v : v;
 }
 
 bool IsNumber(const QString& S) { return IsNumber(S, SystemFormatSettings()); }
 
 bool IsNumber(const QString& S, const TFormatSettings& settings)
 {
-    try {
-        const QString t = cleanNumberText(S, settings);
-        if (t.isEmpty())
-            return false;
-        const ScanResult r = scanNumber(t, settings);
-        if (!r.begun || !r.reachedEnd || r.end < r.start)
-            return false;
-        double v = 0;
-        return convertRun(t.mid(r.start, r.end - r.start + 1), settings, v);
-    } catch (...) {
+    const QString t = cleanNumberText(S, settings);
+    if (t.isEmpty())
         return false;
-    }
+    const ScanResult r = scanNumber(t, settings);
+    if (!r.begun || !r.reachedEnd || r.end < r.start)
+        return false;
+    double v = 0;
+    return convertRun(t.mid(r.start, r.end - r.start + 1), settings, v);
 }
 
 int StrToIntDefZero(const QString& S)
@@ -635,18 +627,23 @@ bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateT
     return true;
 }
 
+QString DayMonthYearText(const QDate& Date)
+{
+    const QStringList& Months = SystemFormatSettings().ShortMonthNames;
+    const int M = Date.month();
+    return QString::number(Date.day()).rightJustified(2, QLatin1Char('0')) + QLatin1Char('-')
+         + (M >= 1 && M <= Months.size() ? Months.at(M - 1) : QString::number(M)) + QLatin1Char('-')
+         + QString::number(Date.year()).rightJustified(4, QLatin1Char('0'));
+}
+
 bool IsDateText(const QString& S) { return IsDateText(S, UserFormatSettings()); }
 
 bool IsDateText(const QString& S, const TFormatSettings& settings)
 {
     if (Trim(S).size() < 3)
         return false;
-    try {
-        QDateTime dt;
-        return TryTextToDateTime(S, settings, dt);
-    } catch (...) {
-        return false;
-    }
+    QDateTime dt;
+    return TryTextToDateTime(S, settings, dt);
 }
 
 // ---------------------------------------------------------------------------

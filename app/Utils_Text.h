@@ -131,6 +131,9 @@ bool IsNumber(const QString& S, const TFormatSettings& settings);
 int StrToIntDefZero(const QString& S);
 bool IsDateText(const QString& S);
 bool IsDateText(const QString& S, const TFormatSettings& settings);
+// Date as "dd-MMM-yyyy" with the system default locale's short month names,
+// the one source of month names for every date shown in that form.
+QString DayMonthYearText(const QDate& Date);
 // The date-and-time conversion behind IsDateText: true and Result on success.
 bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateTime& Result);
 

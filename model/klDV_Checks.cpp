@@ -23,7 +23,7 @@ const QString WSSet = QStringLiteral("*/:?[\\]");
 
 QString TodayText()
 {
-    return QLocale::c().toString(CurrentDate(), QStringLiteral("dd-MMM-yyyy"));
+    return DayMonthYearText(CurrentDate());
 }
 
 // File name with extension: everything after the last "/", trimmed.

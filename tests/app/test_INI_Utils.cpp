@@ -5,6 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <clocale>
+#include <cstring>
+#include <string>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -139,6 +143,55 @@ TEST_F(IniTest, FloatsFollowTheUsersDecimalSeparator)
     EXPECT_EQ(ini.ReadFloat("S", "f", 0), 2.75);
     ini.WriteString("S", "f", "2.75");
     EXPECT_EQ(ini.ReadFloat("S", "f", 99), 99);
+    UserFormatSettings() = saved;
+}
+
+// Makes the process's C library locale a real one with "," as its decimal
+// separator, generated into a private folder, for its lifetime.
+class CommaLocale {
+public:
+    CommaLocale()
+        : m_locPath("LOCPATH", m_dir.path()), m_lcAll("LC_ALL", "de_DE.UTF-8"),
+          m_saved(std::setlocale(LC_ALL, nullptr))
+    {
+        QProcess p;
+        p.start("localedef", {"-i", "de_DE", "-f", "UTF-8", m_dir.file("de_DE.UTF-8")});
+        if (!p.waitForFinished(60000) || !QFileInfo::exists(m_dir.file("de_DE.UTF-8/LC_NUMERIC")))
+            return;
+        m_active = std::setlocale(LC_ALL, "") != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    bool Active() const { return m_active; }
+
+private:
+    kltest::TempDir m_dir;
+    kltest::ScopedEnv m_locPath, m_lcAll;
+    std::string m_saved;
+    bool m_active = false;
+};
+
+TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
+{
+    CommaLocale comma;
+    if (!comma.Active())
+        GTEST_SKIP() << "no \",\" locale could be generated with localedef (package locales missing)";
+    const TFormatSettings saved = UserFormatSettings();
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        SCOPED_TRACE(sep.toLatin1());
+        UserFormatSettings().DecimalSeparator = sep;
+        const QString path = dir.file(QStringLiteral("Plan%1.tovx").arg(sep == ',' ? 1 : 2));
+        {
+            TMemIniFile ini(path);
+            ini.WriteFloat("SCO", "MHPPPD", 7.5);
+            ini.WriteFloat("SCO", "Tiny", -1.5e-7);
+            EXPECT_EQ(ini.ReadString("SCO", "MHPPPD", ""), QString("7") + sep + "5");
+            EXPECT_EQ(ini.ReadString("SCO", "Tiny", ""), QString("-1") + sep + "5E-7");
+            ini.UpdateFile();
+        }
+        TMemIniFile reopened(path);
+        EXPECT_EQ(reopened.ReadFloat("SCO", "MHPPPD", 8), 7.5);
+        EXPECT_EQ(reopened.ReadFloat("SCO", "Tiny", 8), -1.5e-7);
+    }
     UserFormatSettings() = saved;
 }
 

@@ -3,6 +3,7 @@
 #include "model/klDV.h"
 
 #include "app/F_StdDlg.h"
+#include "app/klClock.h"
 #include "app/OBJ_Utils.h"
 #include "model/klDSF.h"
 #include "model/klTD.h"
@@ -478,6 +479,16 @@ TEST_F(DVTest, OptionChecks)
     EXPECT_FALSE(dv.CheckCutOffDate(2958465.5));
     EXPECT_TRUE(dv.CheckCutOffDate(-657435));
     EXPECT_TRUE(dv.CheckCutOffDate(2958466));
+    {
+        // The reset date takes its month name where every "dd-MMM-yyyy" date does.
+        const TFormatSettings Saved = SystemFormatSettings();
+        SystemFormatSettings().ShortMonthNames[2] = QStringLiteral("M\u00e4r");
+        TklFixedDate Today(QDate(2026, 3, 5));
+        ASSERT_TRUE(dv.CheckCutOffDate(2958466));
+        EXPECT_TRUE(dv.ShortFixedMsg.endsWith(QStringLiteral("05-M\u00e4r-2026"))) << dv.ShortFixedMsg.toStdString();
+        EXPECT_EQ(DayMonthYearText(QDate(987, 12, 1)), "01-Dec-0987");
+        SystemFormatSettings() = Saved;
+    }
 
     EXPECT_FALSE(dv.CheckMHPPPD(24));
     EXPECT_FALSE(dv.CheckMHPPPD(0));
