@@ -1,5 +1,11 @@
 #include "app/OBJ_Utils.h"
 
+#include "app/Splash.h"
+#include "app/Utils_Text.h"
+#include "app/klUIL.h"
+
+#include <QCoreApplication>
+
 TklUILs* objUILs = nullptr;
 int intUILIndex = 0;
 TklAD* objAD = nullptr;
@@ -26,3 +32,27 @@ TklRFs* objRFs_CD = nullptr;
 TUF_StdDlg* UF_StdDlg = nullptr;
 TUF_Progress* UF_Progress = nullptr;
 TUF_Splash* UF_Splash = nullptr;
+
+QString strInitDetails;
+
+bool RunInitStep(int SplashText, QString& Details, const std::function<void()>& Create, bool FixedFormat)
+{
+    Details.clear();
+    if (SplashText != 0) {
+        // The splash window names the step; pending messages run once so that it shows.
+        SplashStatus(SplashText);
+        QCoreApplication::processEvents();
+    }
+    QString message;
+    try {
+        Create();
+        return true;
+    } catch (const Exception& e) {
+        message = e.Message;
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    if (!message.isEmpty())
+        Details = Format(FixedFormat ? QStringLiteral("Details: %s") : getUIT(2366), {message});
+    return false;
+}

@@ -45,3 +45,19 @@ extern TklRFs* objRFs_CD;
 extern TUF_StdDlg* UF_StdDlg;
 extern TUF_Progress* UF_Progress;
 extern TUF_Splash* UF_Splash;
+
+// --- Start-up steps ------------------------------------------------------
+#include <QString>
+#include <functional>
+
+// The details line of the latest failed start-up step ("Details: %s" with the
+// exception's message); emptied at the start of every step.
+extern QString strInitDetails;
+
+// The frame of one start-up step: empties Details; with SplashText (not 0)
+// names the step on the splash window's status line and lets pending
+// messages run once; then runs Create. True when Create finished; when it
+// raised, false, with Details set to "Details: %s" (text 2366, or the fixed
+// English format when FixedFormat, as when the text catalogue itself is
+// what failed) filled with the exception's message, if it had one.
+bool RunInitStep(int SplashText, QString& Details, const std::function<void()>& Create, bool FixedFormat = false);

@@ -87,6 +87,12 @@ void TUF_Splash::WaitForTimer()
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+std::function<void(const QString&)>& SplashLineObserver()
+{
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
 void TUF_Splash::SetStatus(const QString& Text)
 {
     Lbl_Status->setText(Format(" %s ", {Text}));
@@ -94,6 +100,8 @@ void TUF_Splash::SetStatus(const QString& Text)
     if (Lbl_Status->width() > width() - 16)
         Lbl_Status->resize(width() - 16, Lbl_Status->height());
     Lbl_Status->repaint();
+    if (SplashLineObserver())
+        SplashLineObserver()(Lbl_Status->text());
 }
 
 void TUF_Splash::InitCaptions()

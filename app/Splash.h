@@ -4,6 +4,8 @@
 // 1500 ms after its creation at the earliest.
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QTimer;
@@ -52,3 +54,7 @@ private:
 // The start-up step protocol: when the splash window exists, its status line
 // shows the catalogue text TextId as " %s " and is repainted at once.
 void SplashStatus(int TextId);
+
+// Called with every status line the splash window shows (tests, logs); empty
+// when nothing listens.
+std::function<void(const QString& Line)>& SplashLineObserver();

@@ -168,21 +168,7 @@ TLayoutCellParts LayoutCellParts(const char* ItemKind, int Index, const char* Ce
 
 bool RunLayoutStep(int SplashText, QString& Details, const std::function<void()>& Fill)
 {
-    Details.clear();
-    // The splash window names the step; pending messages run once so that it shows.
-    SplashStatus(SplashText);
-    QCoreApplication::processEvents();
-    try {
-        Fill();
-        return true;
-    } catch (const Exception& e) {
-        if (!e.Message.isEmpty())
-            Details = Format(getUIT(2366), {e.Message});
-    } catch (const std::exception& e) {
-        if (*e.what())
-            Details = Format(getUIT(2366), {QString::fromUtf8(e.what())});
-    }
-    return false;
+    return RunInitStep(SplashText, Details, Fill);
 }
 
 void AddRHDefs(TklRHs& List, std::span<const TklRHDef> Defs)

@@ -1,0 +1,276 @@
+#include "app/Utils_Instance.h"
+
+#include "app/Utils_Text.h"
+#include "app/klModal.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FindTimeout = 200;     // ms the running instance has to answer
+constexpr int LockTimeout = 100;     // ms the lock is waited for
+constexpr int IncompleteTimeout = 5000; // ms a half-sent message may take
+const char* const BufferProperty = "klBuffer";
+const char* const HandlingProperty = "klHandling";
+
+QByteArray U32(std::uint32_t Value)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(Value, b.data());
+    return b;
+}
+
+std::uint32_t ReadU32(const QByteArray& Bytes, int Offset)
+{
+    return qFromLittleEndian<std::uint32_t>(Bytes.constData() + Offset);
+}
+
+// Whether the process at the other end of Socket runs as this user.
+bool SameUser(QLocalSocket* Socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof(cred);
+    const int fd = int(Socket->socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == getuid();
+}
+
+// Reads until Socket holds Count bytes; false on a time-out or a closed socket.
+bool WaitForBytes(QLocalSocket& Socket, qint64 Count, int Timeout)
+{
+    while (Socket.bytesAvailable() < Count) {
+        if (Socket.state() != QLocalSocket::ConnectedState && Socket.bytesAvailable() < Count)
+            return false;
+        if (!Socket.waitForReadyRead(Timeout))
+            return Socket.bytesAvailable() >= Count;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray EncodeHandOverBlock(const QStringList& Arguments)
+{
+    QByteArray block;
+    for (const QString& arg : Arguments) {
+        for (const QChar c : arg) {
+            char u[2];
+            qToLittleEndian<quint16>(c.unicode(), u);
+            block.append(u, 2);
+        }
+        block.append(2, '\0');
+    }
+    block.append(2, '\0');
+    return block;
+}
+
+bool DecodeHandOverBlock(const QByteArray& Block, QStringList& Arguments)
+{
+    Arguments.clear();
+    if (Block.size() % 2 != 0)
+        return false;
+    const int units = int(Block.size() / 2);
+    QString current;
+    for (int i = 0; i < units; ++i) {
+        const quint16 u = qFromLittleEndian<quint16>(Block.constData() + 2 * i);
+        if (u != 0) {
+            current.append(QChar(u));
+            continue;
+        }
+        if (current.isEmpty())
+            return true; // the end mark, or an empty argument, ends the list
+        Arguments.append(current);
+        current.clear();
+    }
+    Arguments.clear();
+    return false;
+}
+
+QString InstanceDir()
+{
+    const QString env = qEnvironmentVariable("KL_INSTANCE_DIR");
+    if (!env.isEmpty())
+        return env;
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir;
+}
+
+// The two names carry fixed identifiers of this program and, for a shared
+// temporary folder, the user's id.
+QString InstanceLockPath(const QString& Dir)
+{
+    return Dir + QStringLiteral("/Kelo_TOV_Vyn_5D0C8E3A-6F41-4B7E-9A2D-1C3B7F905E64-%1.lock").arg(getuid());
+}
+
+QString InstanceSocketPath(const QString& Dir)
+{
+    return Dir + QStringLiteral("/Kelo_TOV_Vyn_A7E2F41B-0C93-4D58-B6E1-84F2D3C7A019-%1").arg(getuid());
+}
+
+// --- Listener ---------------------------------------------------------------
+
+TklInstanceServer::TklInstanceServer(QObject* Parent) : QObject(Parent) {}
+
+TklInstanceServer::~TklInstanceServer() = default;
+
+bool TklInstanceServer::Listen(const QString& Dir)
+{
+    const QString path = InstanceSocketPath(Dir);
+    QLocalServer::removeServer(path);
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(FServer, &QLocalServer::newConnection, this, &TklInstanceServer::Accept);
+    return FServer->listen(path);
+}
+
+void TklInstanceServer::Accept()
+{
+    while (QLocalSocket* s = FServer->nextPendingConnection()) {
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        if (!SameUser(s)) {
+            ++FDropped;
+            s->abort();
+            continue;
+        }
+        // A message that does not arrive whole in time is dropped.
+        QTimer::singleShot(IncompleteTimeout, s, [s] {
+            if (!s->property(HandlingProperty).toBool())
+                s->abort();
+        });
+        connect(s, &QLocalSocket::readyRead, this, [this, s] { Read(s); });
+        if (s->bytesAvailable() > 0)
+            Read(s);
+    }
+}
+
+void TklInstanceServer::Read(QLocalSocket* Socket)
+{
+    if (Socket->property(HandlingProperty).toBool())
+        return;
+    QByteArray buf = Socket->property(BufferProperty).toByteArray() + Socket->readAll();
+    const auto drop = [&] {
+        ++FDropped;
+        Socket->setProperty(BufferProperty, QByteArray());
+        Socket->abort();
+    };
+    while (buf.size() >= 4) {
+        const std::uint32_t msg = ReadU32(buf, 0);
+        if (msg == intInstanceMsg) {
+            Socket->write(U32(intInstanceMsg));
+            Socket->flush();
+            buf.remove(0, 4);
+            continue;
+        }
+        if (msg != HandOverMsg) {
+            drop();
+            return;
+        }
+        if (buf.size() < 12)
+            break;
+        const std::uint32_t tag = ReadU32(buf, 4);
+        const std::uint32_t count = ReadU32(buf, 8);
+        if (count > MaxHandOverBytes || count % 2 != 0) {
+            drop();
+            return;
+        }
+        if (buf.size() < qsizetype(12 + count))
+            break;
+        QStringList args;
+        if (!DecodeHandOverBlock(buf.mid(12, count), args)) {
+            drop();
+            return;
+        }
+        buf.remove(0, 12 + count);
+        Socket->setProperty(BufferProperty, buf);
+        // The handler may run dialogs; the socket stays until it returns.
+        Socket->setProperty(HandlingProperty, true);
+        const std::uint32_t answer = FHandler ? FHandler(tag, args) : HandOverBusy;
+        Socket->setProperty(HandlingProperty, false);
+        if (Socket->state() == QLocalSocket::ConnectedState) {
+            Socket->write(U32(answer));
+            Socket->flush();
+            Socket->disconnectFromServer();
+        }
+        return;
+    }
+    Socket->setProperty(BufferProperty, buf);
+}
+
+// --- Lock ---------------------------------------------------------------------
+
+TklInstanceLock::TklInstanceLock(const QString& Dir) : FLock(std::make_unique<QLockFile>(InstanceLockPath(Dir)))
+{
+    // The lock of an instance that ended without removing it is taken over.
+    FLock->setStaleLockTime(0);
+}
+
+TklInstanceLock::~TklInstanceLock() = default;
+
+bool TklInstanceLock::TryLock()
+{
+    return FLock->tryLock(LockTimeout);
+}
+
+// --- Second start -------------------------------------------------------------
+
+std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir)
+{
+    auto s = std::make_unique<QLocalSocket>();
+    s->connectToServer(InstanceSocketPath(Dir));
+    if (!s->waitForConnected(FindTimeout))
+        return nullptr;
+    s->write(U32(intInstanceMsg));
+    if (!s->waitForBytesWritten(FindTimeout) && s->bytesToWrite() > 0)
+        return nullptr;
+    if (!WaitForBytes(*s, 4, FindTimeout))
+        return nullptr;
+    if (ReadU32(s->read(4), 0) != intInstanceMsg)
+        return nullptr;
+    return s;
+}
+
+std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments)
+{
+    const QByteArray block = EncodeHandOverBlock(Arguments);
+    Socket.write(U32(HandOverMsg) + U32(TAG_TOVX) + U32(std::uint32_t(block.size())) + block);
+    Socket.flush();
+    // The running instance answers once it has opened what it was given,
+    // which may include the user's answers to its dialogs: no time limit.
+    if (!WaitForBytes(Socket, 4, -1))
+        return 0;
+    return ReadU32(Socket.read(4), 0);
+}
+
+bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock)
+{
+    QDir().mkpath(Dir);
+    auto lock = std::make_unique<TklInstanceLock>(Dir);
+    if (lock->TryLock()) {
+        Lock = std::move(lock);
+        return false;
+    }
+    std::unique_ptr<QLocalSocket> running = FindRunningInstance(Dir);
+    if (!running)
+        return true;
+    const std::uint32_t answer = SendCommandLine(*running, Arguments);
+    // An accepted hand-over brings the running instance forward on its own side.
+    if (answer == HandOverBusy) {
+        const QString product = QStringLiteral("Kelo TOV Vyn");
+        const QString text = Format(QStringLiteral(" %s "), {Format(QStringLiteral("%s is already running, but is busy."), {product})})
+                             + QStringLiteral("\n\n") + Format(QStringLiteral(" %s "), {QStringLiteral("Please try again later.")});
+        kl::PlainErrorBox(product, text);
+    }
+    return true;
+}

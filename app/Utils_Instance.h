@@ -1,0 +1,105 @@
+#pragma once
+// The single-instance guard and the hand-over of a second start's arguments.
+//
+// The first instance holds a lock file and listens on a local socket that
+// only its own user may open. A second start finds the lock taken, connects
+// to the socket, asks whether the listener belongs to this program (the
+// instance message, answered with itself within 200 ms) and then sends its
+// arguments in one hand-over message:
+//
+//   u32 HandOverMsg, u32 tag (TAG_TOVX), u32 byte count, the block
+//
+// all numbers little-endian. The block holds each argument as UTF-16LE code
+// units ended by a 16-bit zero, then one more 16-bit zero. The listener
+// answers with a u32: HandOverAccepted or HandOverBusy. A message from
+// another user, longer than MaxHandOverBytes, or whose block is not a
+// complete list is dropped without an answer.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// The hand-over tag: the letters T, O, V, X with T in the high byte.
+constexpr std::uint32_t TAG_TOVX = 0x544F5658u;
+// The instance message; the running instance answers it with itself.
+constexpr std::uint32_t intInstanceMsg = 0xC1A5B3D7u;
+// The message that carries the block.
+constexpr std::uint32_t HandOverMsg = 0x0000004Au;
+// Answers to the hand-over.
+constexpr std::uint32_t HandOverAccepted = 543121u;
+constexpr std::uint32_t HandOverBusy = 121u;
+// The largest block accepted: a command line of 32768 code units.
+constexpr std::uint32_t MaxHandOverBytes = 65536u;
+
+// The block of the arguments: each as UTF-16LE code units and a zero, then a zero.
+QByteArray EncodeHandOverBlock(const QStringList& Arguments);
+// The arguments of a block up to the first empty one. False when the block
+// is not made of whole code units or holds no end mark.
+bool DecodeHandOverBlock(const QByteArray& Block, QStringList& Arguments);
+
+// The folder that holds the lock file and the socket: the user's runtime
+// folder (private to the user), else the temporary folder. KL_INSTANCE_DIR
+// overrides it (tests).
+QString InstanceDir();
+QString InstanceLockPath(const QString& Dir);
+QString InstanceSocketPath(const QString& Dir);
+
+// The running instance's listener. It answers the instance message at any
+// time and hands each complete hand-over to its handler, whose answer
+// (HandOverAccepted or HandOverBusy) goes back to the sender once the handler
+// has returned.
+class TklInstanceServer : public QObject {
+    Q_OBJECT
+public:
+    using THandler = std::function<std::uint32_t(std::uint32_t Tag, const QStringList& Arguments)>;
+
+    explicit TklInstanceServer(QObject* Parent = nullptr);
+    ~TklInstanceServer() override;
+
+    // Listens on the socket of Dir (an old socket file left by a crashed
+    // instance is removed first). False when that fails.
+    bool Listen(const QString& Dir);
+    void setHandler(THandler Handler) { FHandler = std::move(Handler); }
+    // Hand-overs dropped as malformed, oversized or from another user.
+    int Dropped() const { return FDropped; }
+
+private:
+    void Accept();
+    void Read(QLocalSocket* Socket);
+
+    QLocalServer* FServer = nullptr;
+    THandler FHandler;
+    int FDropped = 0;
+};
+
+// The lock of the first instance, held until the process ends.
+class TklInstanceLock {
+public:
+    explicit TklInstanceLock(const QString& Dir);
+    ~TklInstanceLock();
+    // Takes the lock, waiting up to 100 ms; false when another instance holds
+    // it or it cannot be made.
+    bool TryLock();
+
+private:
+    std::unique_ptr<QLockFile> FLock;
+};
+
+// The second start's side. The socket of the running instance that answers
+// the instance message within 200 ms; null when none does.
+std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir);
+// Sends the hand-over over Socket and waits for the answer; 0 when none came.
+std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments);
+
+// The program's first action. True when another instance runs (it has been
+// handed Arguments, or the busy box has been shown): the caller then ends.
+// False for the first instance, which then holds Lock (kept by the caller
+// for the life of the process).
+bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock);

@@ -1,0 +1,295 @@
+// The program's start-up and shutdown and the main window, on real widgets:
+// every test runs the start-up's creation steps and windows for itself.
+#include "ui/F_Main.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/Splash.h"
+#include "app/UIL_EN.h"
+#include "app/Utils_Instance.h"
+#include "app/klUIL.h"
+#include "app/klWM.h"
+#include "model/klDF.h"
+#include "model/klDF_UI.h"
+#include "model/klTD.h"
+#include "tests/support/TestSupport.h"
+#include "ui/klStartUp.h"
+
+#include "app/Utils.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QApplication>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    kltest::TempDir store;
+    kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
+
+    void SetUp() override
+    {
+        // The start-up makes its own text catalogue.
+        delete objUILs;
+        objUILs = nullptr;
+    }
+
+    void TearDown() override
+    {
+        FreeWindows();
+        delete UF_Splash;
+        UF_Splash = nullptr;
+        FreeGlobalObjects();
+        StartUpHooks() = {};
+        SplashLineObserver() = nullptr;
+        intUILIndex = 0;
+        objUILs = new TklUILs;
+        InitUIL_EN(intUILIndex);
+    }
+
+    // The start-up up to the message loop, without the splash wait.
+    void StartUp(const QStringList& Args = {})
+    {
+        ASSERT_TRUE(CreateGlobalObjects(Args));
+        CreateWindows();
+        delete UF_Splash;
+        UF_Splash = nullptr;
+        ASSERT_TRUE(UF_Main);
+    }
+
+    // Saves the open data file as Path through a stand-in of the save dialog.
+    static void SaveAs(const QString& Path)
+    {
+        struct TSaveTo : TklDFUI {
+            QString To;
+            bool ExecSaveDlg(TDFFileDlg& Dlg) override
+            {
+                Dlg.FileName = To;
+                return true;
+            }
+        } ui;
+        ui.To = Path;
+        TklDFUI* own = &objDF->UI();
+        objDF->setUI(&ui);
+        objDF->SaveAs();
+        objDF->setUI(own);
+    }
+};
+
+QString Pad(int Id)
+{
+    return QStringLiteral(" %1 ").arg(getUIT(Id));
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheStartUpNamesEveryStepOnTheSplashInOrder)
+{
+    QStringList lines;
+    SplashLineObserver() = [&](const QString& Line) { lines << Line; };
+    ASSERT_TRUE(CreateGlobalObjects({}));
+    CreateWindows();
+    FinishSplash();
+    EXPECT_FALSE(UF_Splash);
+    std::vector<int> ids = {7, 18, 11, 9, 16, 10, 17, 15, 8, 12, 13, 14, 19};
+#if __has_include("ui/F_BrowseFile.h")
+    for (int id : {22, 26, 28})
+        ids.push_back(id);
+#endif
+    for (int id : {33, 35, 38})
+        ids.push_back(id);
+    QStringList expected;
+    for (int id : ids)
+        expected << Pad(id);
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(MainWindowTest, AFailingStepShowsTheFatalBoxFreesWhatExistsAndMakesNoWindow)
+{
+    kltest::ModalRecorder rec;
+    QStringList freed;
+    StartUpHooks().BeforeStep = [](const QString& Step) {
+        if (Step == QStringLiteral("InitXL"))
+            throw Exception(QStringLiteral("no office"));
+    };
+    StartUpHooks().OnFree = [&](const QString& Global) { freed << Global; };
+    EXPECT_FALSE(CreateGlobalObjects({}));
+    ASSERT_EQ(rec.plainBoxes.size(), 1u);
+    EXPECT_EQ(rec.plainBoxes[0].text, QStringLiteral("Kelo TOV Vyn: An error has occurred.\n\n"
+                                                     " Unable to initialise XL. \n\n"
+                                                     " Details: no office \n\n"
+                                                     " This is a fatal error. Unable to continue. "));
+    EXPECT_EQ(freed, (QStringList{"objAD", "objUILs"}));
+    EXPECT_FALSE(UF_Splash);
+    EXPECT_FALSE(UF_Main);
+    EXPECT_FALSE(objXL);
+}
+
+TEST_F(MainWindowTest, TheShutdownFreesTheWindowsThenTheServicesInReverse)
+{
+    StartUp();
+    QStringList freed;
+    StartUpHooks().OnFree = [&](const QString& Global) {
+        EXPECT_FALSE(UF_StdDlg) << "windows go before the services";
+        freed << Global;
+    };
+    FreeWindows();
+    EXPECT_EQ(freed, (QStringList{"objRHs_CD", "objRHs_TGTS", "objRHs_BLS", "objRHs_TS", "objRHs_PS", "objRFs_CD",
+                                  "objRFs_TGTS", "objRFs_BLS", "objRFs_TS", "objRFs_PS", "objProcess", "objDV", "objDF",
+                                  "objTDs", "objMRUs", "objWMs", "objUP", "objOCP", "objXL", "objAD", "objUILs"}));
+    EXPECT_FALSE(UF_Main);
+}
+
+TEST_F(MainWindowTest, CaptionsComeFromTheCatalogue)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    QStringList tabs;
+    for (int i = 0; i < m->PC_Main->count(); ++i)
+        tabs << m->PC_Main->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{" Home ", " S Curve Files ", " S Curve Options ", " Data Source Map ",
+                                 " Data Source Filter "}));
+    EXPECT_EQ(m->BBtn_Validate->text(), " Val&idate ");
+    EXPECT_EQ(m->BBtn_Preview->text(), " Previe&w ");
+    EXPECT_EQ(m->BBtn_Process->text(), " &Process ");
+    EXPECT_EQ(m->MT_Help->title(), "&Help");
+    EXPECT_EQ(m->MI_Help_About->text(), "&About Kelo TOV Vyn...");
+    EXPECT_EQ(m->MI_MRU_Purge->text(), "Purge");
+    EXPECT_EQ(qobject_cast<QLabel*>(m->Control("Pnl_PD_T"))->text(), "  Project Details ");
+    EXPECT_EQ(qobject_cast<QPushButton*>(m->Control("BBtn_DSF_Insert"))->text(), " In&sert Row ");
+    EXPECT_EQ(m->BBtn_Validate->toolTip(), "Validate the selected TOV Definition.\r\nShortcut: (Alt-I)");
+    EXPECT_EQ(m->TBtn_Edit_Cut->toolTip().split("\r\n").last(), "Shortcut:");
+    EXPECT_EQ(m->Control("TB_SCF_DSF_THR")->toolTip().split("\r\n"),
+              (QStringList{"Enter the Task Header Row.",
+                           "This is the row in the Task Worksheet containing the Task Field Descriptions.",
+                           "Valid Range (.xls Data Source File): 1..65535",
+                           "Valid Range (.xlsx Data Source File): 1..1048575"}));
+    EXPECT_EQ(m->windowTitle(), " Kelo TOV Vyn ");
+}
+
+TEST_F(MainWindowTest, TheLayoutFollowsTheFontAndKeepsItsMinimum)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    m->show();
+    QCoreApplication::processEvents();
+    // At the nominal measures the list is 80 + 100 wide and the buttons 24 high.
+    EXPECT_EQ(m->ListWidth(), 180);
+    EXPECT_EQ(m->BBtn_TDs_Add->height(), 24);
+    EXPECT_EQ(m->Control("BBtn_SCF_DSF_DrivePathFilenameExtn_Browse")->size(), QSize(26, 21));
+    EXPECT_GE(m->width(), m->minimumWidth());
+    EXPECT_GE(m->height(), m->minimumHeight());
+    EXPECT_EQ(objWMs->getItems(wmMain)->DefaultSplitterLeft(), 180);
+    // The Process button and the status images follow the right edge.
+    m->resize(m->width() + 100, m->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->BBtn_Process->x() + m->BBtn_Process->width(), m->Pnl_Main_BBtn->width() - 8);
+    QWidget* img = m->Control("Img_SCF_DSF_DrivePathFilenameExtn");
+    EXPECT_EQ(img->x(), m->TS_SCF->width() - 22 - 8);
+    // Edit boxes of the S Curve Files tab line up at the widest label + 16.
+    int widest = 0;
+    for (const char* l : {"Lbl_SCF_DSF_DrivePathFilenameExtn", "Lbl_SCF_DSF_OpenPassword", "Lbl_SCF_DSF_TaskWS",
+                          "Lbl_SCF_DSF_THR", "Lbl_SCF_TF_DrivePathFilenameExtn", "Lbl_SCF_TF_OpenPassword",
+                          "Lbl_SCF_OF_DrivePathFilenameExtn"})
+        widest = std::max(widest, m->Control(l)->width());
+    EXPECT_EQ(m->Control("TB_SCF_DSF_OpenPassword")->x(), widest + 16);
+}
+
+TEST_F(MainWindowTest, DroppedFilesAreRefusedWhileBusyAndOpenedAfterTheDrop)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    const QString path = store.file("Dropped.tovx");
+    SaveAs(path);
+    ASSERT_TRUE(objDF->New());
+    m->LeaveBusy();
+
+    m->EnterBusy();
+    EXPECT_FALSE(m->DropFiles({path}));
+    m->LeaveBusy();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx");
+
+    ASSERT_TRUE(m->DropFiles({path}));
+    EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx") << "the open waits until the drop has finished";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(objDF->getDPFE(), path);
+    EXPECT_EQ(m->LB_TDs->count(), 1);
+    EXPECT_FALSE(m->blnBusy);
+}
+
+TEST_F(MainWindowTest, ClosingWithAModifiedFileAsksToSaveAndKeepsThePlacement)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    m->show();
+    QCoreApplication::processEvents();
+    m->LeaveBusy();
+    objDF->setModified(true);
+    kltest::ModalRecorder rec;
+    rec.answer = [](QDialog*) { return int(mrCancel); };
+    EXPECT_FALSE(m->close());
+    EXPECT_EQ(rec.dialogCount, 1);
+    EXPECT_TRUE(m->isVisible());
+
+    m->resize(m->width() + 40, m->height() + 30);
+    QCoreApplication::processEvents();
+    rec.answer = [](QDialog*) { return int(mrNo); };
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(rec.dialogCount, 2);
+    EXPECT_EQ(objWMs->getItems(wmMain)->Width(), m->width());
+    EXPECT_EQ(objWMs->getItems(wmMain)->SplitterLeft(), m->Pnl_TDs->width());
+}
+
+TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    const QString path = store.file("Handed.tovx");
+    SaveAs(path);
+    ASSERT_TRUE(objDF->New());
+    m->LeaveBusy();
+    kltest::TempDir dir;
+    ASSERT_TRUE(m->ListenForHandOver(dir.path()));
+
+    const auto send = [&](const QStringList& Args) {
+        std::uint32_t reply = 0;
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            if (auto s = FindRunningInstance(dir.path()))
+                reply = SendCommandLine(*s, Args);
+            done = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        while (!done && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        t.join();
+        return reply;
+    };
+
+    m->EnterBusy();
+    EXPECT_EQ(send({path}), HandOverBusy);
+    m->LeaveBusy();
+    EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx");
+
+    EXPECT_EQ(send({}), HandOverAccepted);
+    EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx");
+
+    EXPECT_EQ(send({path}), HandOverAccepted);
+    EXPECT_EQ(objDF->getDPFE(), path);
+    EXPECT_FALSE(objDF->SecondInstancePending());
+    EXPECT_FALSE(m->blnBusy);
+}

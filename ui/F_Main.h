@@ -1,0 +1,242 @@
+#pragma once
+// The main window (UF_Main): the list of TOV Definitions of the open data file
+// on the left, five tabs that edit the active definition, the run buttons,
+// menus, tool bar and status bar. It is created first among the windows,
+// lives until the program ends, and closing it ends the program. It opens
+// data files handed to it from outside: the command line, dropped files and
+// a second start of the program.
+//
+// Busy convention: while the window runs a command, a long operation or a
+// modal dialog of its own, blnBusy is set and dropped files are refused; a
+// second start is then answered "busy". EnterBusy/LeaveBusy (or TklBusy)
+// bracket such work; leaving also runs when the work ends by an exception.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TklInstanceServer;
+class TklMRUMenuActions;
+
+class TUF_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TUF_Main(QWidget* Parent = nullptr);
+    ~TUF_Main() override;
+
+    // --- Make-up ------------------------------------------------------------
+    QToolBar* TBar_Main = nullptr;
+    QToolButton* TBtn_File_New = nullptr;
+    QToolButton* TBtn_File_Open = nullptr;
+    QToolButton* TBtn_File_Save = nullptr;
+    QToolButton* TBtn_Edit_Cut = nullptr;
+    QToolButton* TBtn_Edit_Copy = nullptr;
+    QToolButton* TBtn_Edit_Paste = nullptr;
+    QToolButton* TBtn_Edit_Undo = nullptr;
+    QToolButton* TBtn_ShowHints = nullptr;
+    QFrame* Bvl_Main_T = nullptr;
+
+    QSplitter* Spl_Main = nullptr;
+    QWidget* Pnl_TDs = nullptr;
+    QHeaderView* HC_TDs = nullptr;
+    QListWidget* LB_TDs = nullptr;
+    QWidget* Pnl_TD_Btns = nullptr;
+    QPushButton* BBtn_TDs_Add = nullptr;
+    QPushButton* BBtn_TDs_Rename = nullptr;
+    QPushButton* BBtn_TDs_Copy = nullptr;
+    QPushButton* BBtn_TDs_Delete = nullptr;
+    QPushButton* BBtn_TDs_MoveUp = nullptr;
+    QPushButton* BBtn_TDs_MoveDown = nullptr;
+
+    QWidget* Pnl_TS = nullptr;
+    QTabWidget* PC_Main = nullptr;
+    QWidget* TS_PD = nullptr;
+    QWidget* TS_SCF = nullptr;
+    QWidget* TS_SCO = nullptr;
+    QWidget* TS_DSM = nullptr;
+    QWidget* TS_DSF = nullptr;
+    QWidget* Pnl_Main_BBtn = nullptr;
+    QFrame* Bvl_Main_BBtn = nullptr;
+    QPushButton* BBtn_Validate = nullptr;
+    QPushButton* BBtn_Preview = nullptr;
+    QPushButton* BBtn_Process = nullptr;
+
+    QStatusBar* SB_Main = nullptr;
+    std::array<QLabel*, 5> SB_Panels{};
+    QProgressBar* PB_Main = nullptr;
+
+    QMenu* MT_File = nullptr;
+    QMenu* MT_Edit = nullptr;
+    QMenu* MT_Tools = nullptr;
+    QMenu* MT_Help = nullptr;
+    QMenu* PM_MRU = nullptr;
+    QAction* MI_File_OpenSDF = nullptr;
+    QAction* MI_File_New = nullptr;
+    QAction* MI_File_Open = nullptr;
+    QAction* MI_File_Save = nullptr;
+    QAction* MI_File_SaveAs = nullptr;
+    QAction* MI_File_Close = nullptr;
+    QAction* MI_File_Exit = nullptr;
+    QAction* MB_File_4 = nullptr;
+    QAction* MB_File_5 = nullptr;
+    std::array<QAction*, 10> MI_File_MRU{}; // [1..9]
+    std::array<QAction*, 10> MI_MRU{};      // [1..9]
+    QAction* MI_MRU_Purge = nullptr;
+    QAction* MI_MRU_Reset = nullptr;
+    QAction* MI_Edit_Cut = nullptr;
+    QAction* MI_Edit_Copy = nullptr;
+    QAction* MI_Edit_Paste = nullptr;
+    QAction* MI_Edit_Undo = nullptr;
+    QAction* MI_Tools_Options = nullptr;
+    QAction* MI_Tools_CreateTF = nullptr;
+    QAction* MI_Help_Tutorial = nullptr;
+    QAction* MI_Help_UserManual = nullptr;
+    QAction* MI_Help_WhitePaper = nullptr;
+    QAction* MI_Help_About = nullptr;
+    // The standard edit actions of AL_Main; they act on the focused edit box.
+    QAction* EditCut = nullptr;
+    QAction* EditCopy = nullptr;
+    QAction* EditPaste = nullptr;
+    QAction* EditUndo = nullptr;
+
+    // A control of the window by its name (tab controls included); null when none.
+    QWidget* Control(const QString& Name) const;
+    QAction* Action(const QString& Name) const;
+
+    // --- State --------------------------------------------------------------
+    bool blnBusy = false;
+    int intCurrentPage = 0;
+    std::array<bool, 5> blnPageLoading{};
+    std::array<bool, 5> blnPageEnabled{};
+    bool blnKeyboardCues = false;
+    // Whether the window takes dropped files now.
+    bool AcceptsDrops() const;
+
+    // --- Operations used by the other windows ------------------------------
+    // Brings a minimised main window back and waits (bounded) until it is.
+    void RestoreMainWindow();
+    // When another of the program's windows is active: restores the main
+    // window, brings that window forward and answers true.
+    bool BringModalFormForward();
+    void UpdateCaption();
+    void OpenFromCommandLine();
+    // The data file panel of the status bar and the enabling of Save, Save
+    // As and Close.
+    void UpdateStatusBar();
+    void EnterBusy();
+    void LeaveBusy();
+
+    // Starts answering second starts on the instance socket of Dir.
+    bool ListenForHandOver(const QString& Dir);
+    // The hand-over of a second start: HandOverBusy or HandOverAccepted.
+    std::uint32_t HandOver(std::uint32_t Tag, const QStringList& Arguments);
+    // Files dropped on the window: refused while busy; otherwise the open
+    // runs once the drop has finished.
+    bool DropFiles(const QStringList& Paths);
+
+    // --- Layout (F_Main_Layout.cpp) -----------------------------------------
+    int MinWidth() const { return FMinWidth; }
+    int MinHeight() const { return FMinHeight; }
+    // The width of the definition list and the splitter's minimum.
+    int ListWidth() const { return FListWidth; }
+    void ResizeMainLayout(bool Full);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormDestroy();
+
+    // Make-up (F_Main_MakeUp.cpp).
+    void CreateMakeUp();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateDefinitionPanel();
+    void CreateTabs();
+    void CreateRunButtons();
+    void CreateStatusBar();
+    void CreateHomeTab();
+    void CreateSCFTab();
+    void CreateSCOTab();
+    void CreateDSMTab();
+    void CreateDSFTab();
+
+    // Captions and hints (F_Main_Texts.cpp).
+    void SetMainCaptions();
+    void SetMainHints();
+
+    // Layout (F_Main_Layout.cpp).
+    void SetMainFonts();
+    void SetMainMetrics();
+    void ArrangeMainControls();
+    void SetMainMinSize();
+    void FitMainToWorkArea();
+    void SizeMainStatusPanels();
+    void ArrangeHome();
+    void ArrangeSCF();
+    void ArrangeSCO();
+    void ArrangeDSM();
+    void ArrangeDSF();
+    void ResizePages();
+    void RefillHomeTexts();
+
+    // Opening data files given from outside.
+    enum class TOpenFrom { CmdLine, Drop, SecondInstance };
+    void OpenGiven(TOpenFrom From, const QStringList& Paths);
+    void AfterOpen();
+    void NewDataFile();
+    void FillDefinitionList();
+    void InstallSeams();
+    void RemoveSeams();
+
+    std::unique_ptr<TklMRUMenuActions> FMRUMenus;
+    QPointer<TklInstanceServer> FServer;
+    bool FDropsRefused = true;
+    bool FActivating = false;
+    bool FClosing = false;
+    int FMinWidth = 0;
+    int FMinHeight = 0;
+    int FListWidth = 180;
+};
+
+// Brackets a piece of work in the main window's busy state.
+class TklBusy {
+public:
+    explicit TklBusy(TUF_Main* Form) : FForm(Form) { if (FForm) FForm->EnterBusy(); }
+    ~TklBusy() { if (FForm) FForm->LeaveBusy(); }
+    TklBusy(const TklBusy&) = delete;
+    TklBusy& operator=(const TklBusy&) = delete;
+private:
+    TUF_Main* FForm;
+};
+
+extern TUF_Main* UF_Main;

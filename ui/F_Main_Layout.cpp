@@ -1,0 +1,557 @@
+// Sizes and places the main window's controls from the two measures of the
+// system font, its minimum size and its fit into the screen's work area.
+#include "ui/F_Main.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klAD.h"
+#include "app/klWM.h"
+#include "app/klWindowFrame.h"
+#include "model/klDF.h"
+#include "model/klDSF.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr int I = 22; // status image width
+
+// A design width scaled to the font.
+int Sc(int Width)
+{
+    return int(std::lround(double(Width) * intAvgCharWidth / 6.0));
+}
+int BtnH() { return intTextHeight + intBBtnPad; }
+int ToggleH() { return intTextHeight + intSBtnPad; }
+int SmallH() { return intTextHeight + intSmallBBtnPad; }
+int PanelH() { return intTextHeight + 8; }
+
+int Bottom(const QWidget* W) { return W->y() + W->height(); }
+int Right(const QWidget* W) { return W->x() + W->width(); }
+
+// The width of a check box: the check mark, the edge and its caption.
+int CheckWidth(const QCheckBox* Box)
+{
+    const int mark = Box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Box) + 4;
+    return mark + Box->fontMetrics().horizontalAdvance(Box->text());
+}
+
+} // namespace
+
+void TUF_Main::SetMainFonts()
+{
+    static const char* const required[] = {
+        "Lbl_SCF_DSF_DrivePathFilenameExtn", "Lbl_SCF_DSF_TaskWS", "Lbl_SCF_DSF_THR",
+        "Lbl_SCF_TF_DrivePathFilenameExtn", "Lbl_SCF_TF_ProjectSummaryWS", "Lbl_SCF_TF_TaskSummaryWS",
+        "Lbl_SCF_TF_BaselineSummaryWS", "Lbl_SCF_TF_TargetSummaryWS", "Lbl_SCF_TF_ChartDataWS",
+        "Lbl_SCF_OF_DrivePathFilenameExtn"};
+    QFont f = font();
+    ApplySystemFont(f);
+    setFont(f);
+    SB_Main->setFont(f);
+    for (const char* name : required) {
+        QWidget* l = Control(QLatin1String(name));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+        l->setPalette(pal);
+    }
+    setMinimumSize(830, 627);
+    const auto maxLen = [&](std::initializer_list<const char*> Names, int Max) {
+        for (const char* n : Names)
+            static_cast<QLineEdit*>(Control(QLatin1String(n)))->setMaxLength(Max);
+    };
+    maxLen({"TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient", "TB_SCF_DSF_OpenPassword",
+            "TB_SCF_TF_OpenPassword"}, 255);
+    maxLen({"TB_SCF_DSF_DrivePathFilenameExtn", "TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_OF_DrivePathFilenameExtn"},
+           260);
+    maxLen({"TB_SCF_DSF_TaskWS", "TB_SCF_TF_ProjectSummaryWS", "TB_SCF_TF_TaskSummaryWS", "TB_SCF_TF_BaselineSummaryWS",
+            "TB_SCF_TF_TargetSummaryWS", "TB_SCF_TF_ChartDataWS"}, 31);
+    maxLen({"TB_SCF_DSF_THR"}, 7);
+}
+
+void TUF_Main::SetMainMetrics()
+{
+    const int edit = QLineEdit().sizeHint().height();
+    // Heights of every edit box, picker and drop-down follow the font.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->resize(e->width(), std::max(edit, intTextHeight + 8));
+    const auto size = [&](std::initializer_list<const char*> Names, int W, int H) {
+        for (const char* n : Names) {
+            QWidget* w = Control(QLatin1String(n));
+            w->setFixedSize(W < 0 ? w->width() : W, H < 0 ? w->height() : H);
+        }
+    };
+    for (const char* p : {"HC_TDs", "Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B", "Pnl_SCF_DSF", "Pnl_SCF_TF", "Pnl_SCF_OF",
+                          "Pnl_SCO_SCO", "Pnl_SCO_QAO", "Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview", "Pnl_DSM_T",
+                          "Pnl_DSF_T", "Pnl_PD_Note", "Pnl_SCF_Note", "Pnl_DSM_Note"})
+        Control(QLatin1String(p))->setFixedHeight(PanelH());
+    SB_Main->setFixedHeight(PanelH());
+    size({"BBtn_TDs_Add", "BBtn_TDs_Rename", "BBtn_TDs_Copy"}, Sc(80), BtnH());
+    size({"BBtn_TDs_Delete", "BBtn_TDs_MoveUp", "BBtn_TDs_MoveDown"}, Sc(100), BtnH());
+    Pnl_TD_Btns->setFixedHeight(3 * BtnH());
+    size({"BBtn_Validate", "BBtn_Preview", "BBtn_Process"}, Sc(80), BtnH());
+    Pnl_Main_BBtn->setFixedHeight(BtnH() + 12);
+    SB_Panels[4]->setFixedWidth(SB_Main->height());
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        const QString n = b->objectName();
+        if (n.endsWith(QStringLiteral("_Open")) || n.endsWith(QStringLiteral("_Browse"))
+            || n.endsWith(QStringLiteral("_Default")))
+            b->setFixedSize(Sc(26), SmallH());
+    }
+    for (const char* n : {"BBtn_DSM_TaskFld_Browse", "BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFldValue_Browse"})
+        Control(QLatin1String(n))->setFixedSize(Sc(30), BtnH());
+    size({"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"}, Sc(100), edit);
+    size({"BBtn_PD_PreviewCOD", "BBtn_SCO_PreviewCOD"}, Sc(80), BtnH());
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setFixedSize(CheckWidth(c), std::max(intTextHeight, c->sizeHint().height()));
+    size({"DDL_SCO_MHQty", "DDL_SCO_CostQty"}, Sc(140), edit);
+    size({"SBtn_DSM_AutoSize", "SBtn_DSF_AutoSize"}, Sc(80), ToggleH());
+    size({"BBtn_DSM_UpdateTaskFldDesc", "BBtn_DSF_UpdateTaskFldDesc"}, Sc(190), BtnH());
+    Control(QStringLiteral("Pnl_DSM_BBtn"))->setFixedHeight(BtnH());
+    size({"SBtn_DSF_Enable"}, Sc(100), ToggleH());
+    size({"BBtn_DSF_Insert", "BBtn_DSF_Delete"}, Sc(100), BtnH());
+    size({"BBtn_DSF_MoveUp", "BBtn_DSF_MoveDown"}, Sc(60), BtnH());
+    size({"BBtn_DSF_Refresh", "BBtn_DSF_Clear", "BBtn_DSF_Preview"}, Sc(80), BtnH());
+    Control(QStringLiteral("Pnl_DSF_BBtn"))->setFixedHeight(2 * BtnH() + 6);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->objectName().startsWith(QStringLiteral("Lbl_")))
+            l->adjustSize();
+    auto* n1 = Control(QStringLiteral("Lbl_DSF_Note1"));
+    auto* n2 = Control(QStringLiteral("Lbl_DSF_Note2"));
+    Control(QStringLiteral("Pnl_DSF_Note"))->setFixedHeight(n1->height() + n2->height() + 13);
+    TS_PD->setProperty("EditHeight", edit);
+}
+
+void TUF_Main::ArrangeMainControls()
+{
+    // Definition list: two button columns, edge to edge, as wide as the list.
+    BBtn_TDs_Add->move(0, 0);
+    BBtn_TDs_Rename->move(0, Bottom(BBtn_TDs_Add));
+    BBtn_TDs_Copy->move(0, Bottom(BBtn_TDs_Rename));
+    BBtn_TDs_Delete->move(Right(BBtn_TDs_Add), 0);
+    BBtn_TDs_MoveUp->move(Right(BBtn_TDs_Add), BBtn_TDs_Rename->y());
+    BBtn_TDs_MoveDown->move(Right(BBtn_TDs_Add), BBtn_TDs_Copy->y());
+    FListWidth = BBtn_TDs_Add->width() + BBtn_TDs_Delete->width();
+    Pnl_TDs->setMinimumWidth(FListWidth);
+    Pnl_TDs->setMaximumWidth(FListWidth * 3 / 2);
+    Spl_Main->setSizes({FListWidth, std::max(width() - FListWidth, 1)});
+    if (objWMs)
+        objWMs->getItems(wmMain)->setDefaultSplitterLeft(FListWidth);
+
+    // Run buttons.
+    Bvl_Main_BBtn->setGeometry(0, 0, Pnl_Main_BBtn->width(), 2);
+    BBtn_Validate->move(8, 6);
+    BBtn_Preview->move(Right(BBtn_Validate) + 8, 6);
+    BBtn_Process->move(BBtn_Process->x(), 6);
+
+    ArrangeHome();
+    ArrangeSCF();
+    ArrangeSCO();
+    ArrangeDSM();
+    ArrangeDSF();
+    SizeMainStatusPanels();
+    ResizeMainLayout(false);
+}
+
+// A column of labelled rows: each row below the previous one (panels too),
+// the edit boxes at the widest label + 16, labels and buttons centred on them.
+static void ArrangeRows(QWidget* Page, const QStringList& Chain, const QString& Prefix, int EditLeft)
+{
+    int top = 0;
+    for (const QString& item : Chain) {
+        if (item.startsWith(QStringLiteral("Pnl_"))) {
+            QWidget* p = Page->findChild<QWidget*>(item);
+            p->move(0, top == 0 ? 0 : top);
+            top = Bottom(p) + 6;
+            continue;
+        }
+        auto* tb = Page->findChild<QWidget*>(item);
+        tb->move(EditLeft, top);
+        const auto centre = [&](QWidget* W) {
+            if (W)
+                W->move(W->x(), tb->y() + (tb->height() - W->height()) / 2);
+        };
+        const QString field = item.mid(item.indexOf(QLatin1Char('_')) + 1);
+        if (QWidget* l = Page->findChild<QWidget*>(QStringLiteral("Lbl_") + field)) {
+            l->move(8, l->y());
+            centre(l);
+        }
+        for (const char* b : {"_Open", "_Browse", "_Default"})
+            centre(Page->findChild<QWidget*>(QStringLiteral("BBtn_") + field + QLatin1String(b)));
+        centre(Page->findChild<QWidget*>(QStringLiteral("Img_") + field));
+        top = Bottom(tb) + 6;
+    }
+    (void)Prefix;
+}
+
+static int WidestLabel(QWidget* Page, const QStringList& Names)
+{
+    int w = 0;
+    for (const QString& n : Names)
+        w = std::max(w, Page->findChild<QWidget*>(n)->width());
+    return w;
+}
+
+void TUF_Main::ArrangeHome()
+{
+    const QStringList labels = {"Lbl_PD_ProjectTitle", "Lbl_PD_ProjectNumber", "Lbl_PD_ProjectClient",
+                                "Lbl_PD_DSF_DrivePathFilenameExtn", "Lbl_PD_TF_DrivePathFilenameExtn",
+                                "Lbl_PD_OF_DrivePathFilenameExtn", "Lbl_PD_DataOptions", "Lbl_PD_QtyOptions",
+                                "Lbl_PD_FilterDetails", "Lbl_PD_CutOffDate"};
+    const int left = WidestLabel(TS_PD, labels) + 8 + 8;
+    ArrangeRows(TS_PD,
+                {"Pnl_PD_T", "TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient", "Pnl_PD_M",
+                 "TB_PD_DSF_DrivePathFilenameExtn", "TB_PD_TF_DrivePathFilenameExtn", "TB_PD_OF_DrivePathFilenameExtn",
+                 "Pnl_PD_B", "TB_PD_DataOptions", "TB_PD_QtyOptions", "TB_PD_FilterDetails", "DTP_PD_CutOffDate"},
+                QStringLiteral("PD"), left);
+    QWidget* dtp = Control(QStringLiteral("DTP_PD_CutOffDate"));
+    QWidget* prev = Control(QStringLiteral("BBtn_PD_PreviewCOD"));
+    prev->move(Right(dtp) + 8, dtp->y() + (dtp->height() - prev->height()) / 2);
+}
+
+void TUF_Main::ArrangeSCF()
+{
+    const QStringList first = {"Lbl_SCF_DSF_DrivePathFilenameExtn", "Lbl_SCF_DSF_OpenPassword", "Lbl_SCF_DSF_TaskWS",
+                               "Lbl_SCF_DSF_THR", "Lbl_SCF_TF_DrivePathFilenameExtn", "Lbl_SCF_TF_OpenPassword",
+                               "Lbl_SCF_OF_DrivePathFilenameExtn"};
+    const QStringList sheets = {"Lbl_SCF_TF_ProjectSummaryWS", "Lbl_SCF_TF_TaskSummaryWS",
+                                "Lbl_SCF_TF_BaselineSummaryWS", "Lbl_SCF_TF_TargetSummaryWS",
+                                "Lbl_SCF_TF_ChartDataWS"};
+    const int left = WidestLabel(TS_SCF, first) + 8 + 8;
+    ArrangeRows(TS_SCF,
+                {"Pnl_SCF_DSF", "TB_SCF_DSF_DrivePathFilenameExtn", "TB_SCF_DSF_OpenPassword", "TB_SCF_DSF_TaskWS",
+                 "TB_SCF_DSF_THR", "Pnl_SCF_TF", "TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_TF_OpenPassword",
+                 "TB_SCF_TF_ProjectSummaryWS", "TB_SCF_TF_TaskSummaryWS", "TB_SCF_TF_BaselineSummaryWS",
+                 "TB_SCF_TF_TargetSummaryWS", "TB_SCF_TF_ChartDataWS", "Pnl_SCF_OF", "TB_SCF_OF_DrivePathFilenameExtn"},
+                QStringLiteral("SCF"), left);
+    const int wsLeft = WidestLabel(TS_SCF, sheets) + 8 + 8;
+    for (const QString& l : sheets) {
+        QWidget* tb = Control(QStringLiteral("TB_") + l.mid(4));
+        tb->move(wsLeft, tb->y());
+    }
+    QWidget* thr = Control(QStringLiteral("TB_SCF_DSF_THR"));
+    thr->resize(Sc(60), thr->height());
+    QWidget* img = Control(QStringLiteral("Img_SCF_DSF_THR"));
+    img->move(Right(thr) + 4, img->y());
+}
+
+void TUF_Main::ArrangeSCO()
+{
+    QWidget* l = Control(QStringLiteral("Pnl_SCO_L"));
+    const auto w = [&](const char* Name) { return Control(QLatin1String(Name)); };
+    const auto below = [&](QWidget* W, QWidget* Prev, int Gap = 6) { W->move(8, Bottom(Prev) + Gap); };
+    QWidget* sco = w("Pnl_SCO_SCO");
+    sco->move(0, 0);
+    below(w("CB_SCO_GenerateBL"), sco);
+    const int col2 = std::max({w("CB_SCO_GenerateBL")->width(), w("CB_SCO_GenerateACT")->width(),
+                               w("CB_SCO_GenerateTGT")->width()}) + 8 + 8;
+    w("CB_SCO_GenerateEarlyBL")->move(col2, w("CB_SCO_GenerateBL")->y());
+    w("CB_SCO_GenerateLateBL")->move(col2, Bottom(w("CB_SCO_GenerateEarlyBL")) + 6);
+    below(w("CB_SCO_GenerateACT"), w("CB_SCO_GenerateLateBL"));
+    below(w("CB_SCO_GenerateTGT"), w("CB_SCO_GenerateACT"));
+    w("CB_SCO_GenerateEarlyTGT")->move(col2, w("CB_SCO_GenerateTGT")->y());
+    w("CB_SCO_GenerateLateTGT")->move(col2, Bottom(w("CB_SCO_GenerateEarlyTGT")) + 6);
+    below(w("Bvl_SCO_SCO"), w("CB_SCO_GenerateLateTGT"));
+    below(w("CB_SCO_GeneratePSC"), w("Bvl_SCO_SCO"), 4);
+    below(w("CB_SCO_GeneratePHG"), w("CB_SCO_GeneratePSC"));
+    below(w("CB_SCO_GenerateTPD"), w("CB_SCO_GeneratePHG"));
+    below(w("Bvl_SCO_COD"), w("CB_SCO_GenerateTPD"));
+    QWidget* dtp = w("DTP_SCO_CutOffDate");
+    QWidget* lbl = w("Lbl_SCO_CutOffDate");
+    lbl->move(8, Bottom(w("Bvl_SCO_COD")) + 6 + (dtp->height() - lbl->height()) / 2);
+    dtp->move(Right(lbl) + 8, Bottom(w("Bvl_SCO_COD")) + 6);
+    QWidget* prev = w("BBtn_SCO_PreviewCOD");
+    prev->move(Right(dtp) + 8, dtp->y() + (dtp->height() - prev->height()) / 2);
+    below(w("Lbl_SCO_CutOffDate_Note1"), dtp);
+    w("Lbl_SCO_CutOffDate_Note2")->move(Right(w("Lbl_SCO_CutOffDate_Note1")) + 3, w("Lbl_SCO_CutOffDate_Note1")->y());
+    w("Lbl_SCO_CutOffDate_Note3")->move(w("Lbl_SCO_CutOffDate_Note2")->x(), Bottom(w("Lbl_SCO_CutOffDate_Note2")) + 3);
+    QWidget* qao = w("Pnl_SCO_QAO");
+    qao->move(0, Bottom(w("Lbl_SCO_CutOffDate_Note3")) + 9);
+    below(w("CB_SCO_GraphMH"), qao);
+    const int sub = 8 + style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+    const int ddl = std::max(w("Lbl_SCO_MHQty")->width(), w("Lbl_SCO_CostQty")->width()) + sub + 8;
+    const auto labelled = [&](QWidget* Lbl, QWidget* Box, QWidget* Prev) {
+        Box->move(Box == w("TB_SCO_MHPPPD") ? Box->x() : ddl, Bottom(Prev) + 6);
+        Lbl->move(sub, Box->y() + (Box->height() - Lbl->height()) / 2);
+    };
+    labelled(w("Lbl_SCO_MHQty"), w("DDL_SCO_MHQty"), w("CB_SCO_GraphMH"));
+    QWidget* pppd = w("TB_SCO_MHPPPD");
+    pppd->resize(Sc(50), pppd->height());
+    labelled(w("Lbl_SCO_MHPPPD"), pppd, w("DDL_SCO_MHQty"));
+    pppd->move(Right(w("Lbl_SCO_MHPPPD")) + 8, pppd->y());
+    for (const char* d : {"DDL_SCO_MHQty", "DDL_SCO_CostQty"})
+        w(d)->setFixedWidth(std::max(Right(pppd) - ddl, Sc(60)));
+    QWidget* img = w("Img_SCO_MHPPPD");
+    img->move(Right(pppd) + 4, pppd->y() + (pppd->height() - 21) / 2);
+    below(w("Bvl_SCO_QAO"), pppd);
+    below(w("CB_SCO_GraphCost"), w("Bvl_SCO_QAO"), 4);
+    labelled(w("Lbl_SCO_CostQty"), w("DDL_SCO_CostQty"), w("CB_SCO_GraphCost"));
+
+    // The left panel is as wide as its widest row.
+    const auto cw = [&](const char* Name) { return w(Name)->width(); };
+    const int lw = std::max({cw("CB_SCO_GenerateBL") + cw("CB_SCO_GenerateEarlyBL") + 24,
+                             cw("CB_SCO_GenerateTGT") + cw("CB_SCO_GenerateEarlyTGT") + 24,
+                             cw("CB_SCO_GeneratePSC") + 16, cw("CB_SCO_GeneratePHG") + 16, cw("CB_SCO_GenerateTPD") + 16,
+                             cw("Lbl_SCO_CutOffDate") + cw("DTP_SCO_CutOffDate") + cw("BBtn_SCO_PreviewCOD") + 32,
+                             cw("Lbl_SCO_CutOffDate_Note1") + cw("Lbl_SCO_CutOffDate_Note2") + 19,
+                             Right(w("Lbl_SCO_CutOffDate_Note3")) + 8, cw("CB_SCO_GraphMH") + 16,
+                             Right(w("Lbl_SCO_MHQty")) + cw("DDL_SCO_MHQty") + 16,
+                             Right(w("Lbl_SCO_MHPPPD")) + cw("TB_SCO_MHPPPD") + 22 + 20, cw("CB_SCO_GraphCost") + 16,
+                             Right(w("Lbl_SCO_CostQty")) + cw("DDL_SCO_CostQty") + 16});
+    l->setFixedWidth(lw);
+    sco->setFixedWidth(lw);
+    qao->setFixedWidth(lw);
+    for (QWidget* p : {sco, qao}) {
+        QWidget* i = p->findChild<QWidget*>(p == sco ? QStringLiteral("Img_SCO_SCO") : QStringLiteral("Img_SCO_QAO"));
+        i->move(p->width() - 22 - 8, (p->height() - 21) / 2);
+    }
+    for (const char* b : {"Bvl_SCO_SCO", "Bvl_SCO_COD", "Bvl_SCO_QAO"})
+        w(b)->setFixedWidth(lw - 16);
+    l->setFixedHeight(Bottom(w("DDL_SCO_CostQty")) + 6);
+
+    // The right panel: the two previews, each with its axis caption and legend.
+    QWidget* r = Control(QStringLiteral("Pnl_SCO_R"));
+    int top = 0;
+    for (const char* k : {"SC", "HG"}) {
+        const QString kind = QLatin1String(k);
+        const QString pre = kind == QStringLiteral("SC") ? QStringLiteral("SCP") : QStringLiteral("HGP");
+        QWidget* pnl = Control(QStringLiteral("Pnl_SCO_%1_Preview").arg(pre));
+        pnl->move(0, top);
+        QWidget* pic = Control(QStringLiteral("Img_SCO_%1_Disabled").arg(pre));
+        pic->move(8 + intTextHeight + 6, Bottom(pnl) + 14);
+        QWidget* axis = Control(QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
+        axis->move(pic->x() + (pic->width() - axis->width()) / 2, Bottom(pic) + 4);
+        QWidget* bvl = Control(QStringLiteral("Bvl_SCO_Legend_") + kind);
+        bvl->move(0, Bottom(axis) + 13);
+        int x = 8;
+        QWidget* last = nullptr;
+        for (const char* s : {"", "BL_", "ACT_", "TGT_", "COD_"}) {
+            last = Control(QStringLiteral("Lbl_SCO_Legend_%1%2").arg(QLatin1String(s), kind));
+            last->move(x, Bottom(bvl) + 4);
+            x = Right(last) + 8;
+        }
+        int i = 1;
+        for (const char* s : {"BL", "ACT", "TGT", "COD"}) {
+            QWidget* img = Control(QStringLiteral("Img_SCO_Legend_%1_Disabled_%2").arg(QLatin1String(s), kind));
+            QWidget* cap = Control(QStringLiteral("Lbl_SCO_Legend_%1_%2").arg(QLatin1String(s), kind));
+            img->move(cap->x() + (cap->width() - img->width()) / 2, Bottom(last) + 6);
+            ++i;
+        }
+        top = Bottom(Control(QStringLiteral("Img_SCO_Legend_COD_Disabled_") + kind)) + 14;
+    }
+    r->setFixedHeight(top - 14 + 6);
+    r->setMinimumWidth(8 + intTextHeight + 6 + Control(QStringLiteral("Img_SCO_SCP_Disabled"))->width() + 8);
+}
+
+void TUF_Main::ArrangeDSM()
+{
+    QWidget* upd = Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"));
+    QWidget* as = Control(QStringLiteral("SBtn_DSM_AutoSize"));
+    as->move(8, 0);
+    upd->move(Right(as) + 8, 0);
+}
+
+void TUF_Main::ArrangeDSF()
+{
+    int x = 8;
+    for (const char* n : {"SBtn_DSF_Enable", "BBtn_DSF_Insert", "BBtn_DSF_Delete", "BBtn_DSF_MoveUp",
+                          "BBtn_DSF_MoveDown", "BBtn_DSF_Refresh", "BBtn_DSF_Clear"}) {
+        QWidget* b = Control(QLatin1String(n));
+        b->move(x, 0);
+        x = Right(b);
+    }
+    const int row2 = Control(QStringLiteral("SBtn_DSF_Enable"))->height() + 6;
+    QWidget* as = Control(QStringLiteral("SBtn_DSF_AutoSize"));
+    as->move(8, row2);
+    QWidget* upd = Control(QStringLiteral("BBtn_DSF_UpdateTaskFldDesc"));
+    upd->move(Right(as) + 8, row2);
+    Control(QStringLiteral("BBtn_DSF_Preview"))->move(Right(upd) + 8, row2);
+    QWidget* n1 = Control(QStringLiteral("Lbl_DSF_Note1"));
+    n1->move(0, 5);
+    Control(QStringLiteral("Lbl_DSF_Note2"))->move(0, Bottom(n1) + 3);
+}
+
+void TUF_Main::SizeMainStatusPanels()
+{
+    for (int i : {0, 1})
+        SB_Panels[i]->setFixedWidth(SB_Main->fontMetrics().horizontalAdvance(SB_Panels[i]->text()) + 10);
+}
+
+void TUF_Main::SetMainMinSize()
+{
+    const int tab = PC_Main->fontMetrics().height() + 8 + 8;
+    const int content = std::max({Bottom(Control(QStringLiteral("TB_SCF_OF_DrivePathFilenameExtn")))
+                                      + Control(QStringLiteral("Pnl_SCF_Note"))->height() + 6,
+                                  Control(QStringLiteral("Pnl_SCO_L"))->height(),
+                                  Control(QStringLiteral("Pnl_SCO_R"))->height(), 0});
+    const TklFrameExtents f = WindowFrame(this);
+    const int clientH = content + menuBar()->sizeHint().height() + TBar_Main->sizeHint().height()
+                        + Bvl_Main_T->height() + tab + Pnl_Main_BBtn->height() + SB_Main->height() + 8;
+    int row = 0;
+    for (const char* n : {"SBtn_DSF_Enable", "BBtn_DSF_Insert", "BBtn_DSF_Delete", "BBtn_DSF_MoveUp",
+                          "BBtn_DSF_MoveDown", "BBtn_DSF_Refresh", "BBtn_DSF_Clear"})
+        row += Control(QLatin1String(n))->width();
+    const int sco = Control(QStringLiteral("Pnl_SCO_L"))->width() + Control(QStringLiteral("Pnl_SCO_R"))->minimumWidth();
+    const int clientW = std::max(0, FListWidth + Spl_Main->handleWidth() + std::max(row + 8 + 8, sco));
+    FMinHeight = f.vertical() + clientH;
+    FMinWidth = f.horizontal() + clientW;
+    setMinimumSize(clientW, clientH);
+    if (objWMs) {
+        objWMs->getItems(wmMain)->setDefaultWidth(clientW);
+        objWMs->getItems(wmMain)->setDefaultHeight(clientH);
+    }
+}
+
+void TUF_Main::FitMainToWorkArea()
+{
+    // The main window is only ever enlarged here.
+    const QRect wa = WMWorkArea(this);
+    const TklFrameExtents f = WindowFrame(this);
+    int minW = minimumWidth(), minH = minimumHeight();
+    const int h = std::min(wa.height() - f.vertical(), minH);
+    minH = std::min(minH, h);
+    const int w = std::min(wa.width() - f.horizontal(), minW);
+    minW = std::min(minW, w);
+    setMinimumSize(minW, minH);
+    QRect g = geometry();
+    if (g.height() < h) {
+        g.moveTop(std::max(wa.top(), g.top() + g.height() / 2 - h / 2));
+        g.setHeight(h);
+    }
+    if (g.width() < w) {
+        g.moveLeft(std::max(wa.left(), g.left() + g.width() / 2 - w / 2));
+        g.setWidth(w);
+    }
+    if (g != geometry())
+        setGeometry(g);
+    ResizeMainLayout(true);
+}
+
+void TUF_Main::ResizePages()
+{
+    // The Data Source Map and Filter tabs: caption panel, grid, buttons, note.
+    const auto stack = [&](QWidget* Page, const QString& Top, const QString& Grid, const QStringList& Bottoms) {
+        const int pw = Page->width(), ph = Page->height();
+        QWidget* t = Page->findChild<QWidget*>(Top);
+        t->setGeometry(0, 0, pw, t->height());
+        int y = ph;
+        for (const QString& n : Bottoms) {
+            QWidget* b = Page->findChild<QWidget*>(n);
+            y -= b->height() + (n.endsWith(QStringLiteral("BBtn")) ? 12 : 0);
+            b->setGeometry(0, y + (n.endsWith(QStringLiteral("BBtn")) ? 6 : 0), pw, b->height());
+        }
+        Page->findChild<QWidget*>(Grid)->setGeometry(8, Bottom(t) + 6, std::max(pw - 16, 0),
+                                                     std::max(y - Bottom(t) - 6, 0));
+    };
+    stack(TS_DSM, QStringLiteral("Pnl_DSM_T"), QStringLiteral("SG_DSM"),
+          {QStringLiteral("Pnl_DSM_Note"), QStringLiteral("Pnl_DSM_BBtn")});
+    stack(TS_DSF, QStringLiteral("Pnl_DSF_T"), QStringLiteral("SG_DSF"),
+          {QStringLiteral("Pnl_DSF_Note"), QStringLiteral("Pnl_DSF_BBtn")});
+    QWidget* img = Control(QStringLiteral("Img_DSF_T"));
+    img->move(Control(QStringLiteral("Pnl_DSF_T"))->width() - I - 8, (PanelH() - 21) / 2);
+    QWidget* l = Control(QStringLiteral("Pnl_SCO_L"));
+    QWidget* r = Control(QStringLiteral("Pnl_SCO_R"));
+    l->move(0, 0);
+    r->setGeometry(Right(l), 0, std::max(TS_SCO->width() - l->width(), r->minimumWidth()), r->height());
+    for (const char* n : {"Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview", "Bvl_SCO_Legend_SC", "Bvl_SCO_Legend_HG"}) {
+        QWidget* w = Control(QLatin1String(n));
+        w->resize(r->width(), w->height());
+    }
+    for (const char* n : {"Pnl_PD_Note", "Pnl_SCF_Note"}) {
+        QWidget* w = Control(QLatin1String(n));
+        QWidget* page = w->parentWidget();
+        w->setGeometry(0, page->height() - w->height(), page->width(), w->height());
+    }
+}
+
+void TUF_Main::ResizeMainLayout(bool Full)
+{
+    BBtn_Process->move(Pnl_Main_BBtn->width() - BBtn_Process->width() - 8, BBtn_Process->y());
+    Bvl_Main_BBtn->resize(Pnl_Main_BBtn->width(), 2);
+    ResizePages();
+
+    // Home: buttons and status images follow the right edge.
+    const int P = TS_PD->width();
+    const auto at = [&](const QString& Name, int Left) {
+        QWidget* w = Control(Name);
+        w->move(Left, w->y());
+    };
+    const auto wide = [&](const QString& Name, int Width) {
+        QWidget* w = Control(Name);
+        w->resize(std::max(Width, 0), w->height());
+    };
+    const int openW = Sc(26);
+    for (const char* f : {"DSF", "TF", "OF"}) {
+        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
+        at(QStringLiteral("BBtn_PD_%1_Open").arg(n), P - I - openW - 12);
+        at(QStringLiteral("Img_PD_") + n, P - I - 8);
+        if (Full)
+            wide(QStringLiteral("TB_PD_") + n, P - I - openW - Control(QStringLiteral("TB_PD_") + n)->x() - 16);
+    }
+    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"}) {
+        at(QStringLiteral("Img_PD_%1").arg(QLatin1String(f)), P - I - 8);
+        if (Full)
+            wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
+                 P - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 8 - I - 4);
+    }
+    for (const char* p : {"Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B"})
+        wide(QLatin1String(p), P);
+    if (Full)
+        for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"})
+            wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
+                 P - I - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 12);
+
+    // S Curve Files.
+    const int S = TS_SCF->width();
+    const int browseW = Sc(26), defW = Sc(26);
+    for (const char* f : {"DSF", "TF", "OF"}) {
+        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
+        at(QStringLiteral("BBtn_SCF_%1_Open").arg(n), S - I - openW - 12);
+        at(QStringLiteral("BBtn_SCF_%1_Browse").arg(n), S - I - openW - browseW - 16);
+        if (QLatin1String(f) != QLatin1String("DSF"))
+            at(QStringLiteral("BBtn_SCF_%1_Default").arg(n), S - I - openW - browseW - defW - 20);
+        at(QStringLiteral("Img_SCF_") + n, S - I - 8);
+        wide(QStringLiteral("Pnl_SCF_%1").arg(QLatin1String(f)), S);
+    }
+    const QStringList sheets = {"DSF_TaskWS", "TF_ProjectSummaryWS", "TF_TaskSummaryWS", "TF_BaselineSummaryWS",
+                                "TF_TargetSummaryWS", "TF_ChartDataWS"};
+    for (const QString& s : sheets) {
+        at(QStringLiteral("BBtn_SCF_%1_Browse").arg(s), S - I - openW - 12);
+        at(QStringLiteral("Img_SCF_") + s, S - I - 8);
+    }
+    if (Full) {
+        const int left = Control(QStringLiteral("TB_SCF_DSF_DrivePathFilenameExtn"))->x();
+        wide(QStringLiteral("TB_SCF_DSF_DrivePathFilenameExtn"), S - I - openW - browseW - left - 20);
+        const int wsLeft = Control(QStringLiteral("TB_SCF_DSF_TaskWS"))->x();
+        for (const char* n : {"TB_SCF_DSF_OpenPassword", "TB_SCF_TF_OpenPassword", "TB_SCF_DSF_TaskWS"})
+            wide(QLatin1String(n), S - I - browseW - wsLeft - 16 - 12 + 12);
+        for (const QString& s : sheets.mid(1))
+            wide(QStringLiteral("TB_SCF_") + s, S - I - browseW - Control(QStringLiteral("TB_SCF_") + s)->x() - 16 - 12 + 12);
+        for (const char* n : {"TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_OF_DrivePathFilenameExtn"})
+            wide(QLatin1String(n), S - I - openW - browseW - defW - left - 24);
+    }
+    if (Full && objTDs && objTDs->Count() > 0)
+        RefillHomeTexts();
+}

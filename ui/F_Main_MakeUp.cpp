@@ -1,0 +1,526 @@
+// The controls of the main window, made once at creation. Captions, hints,
+// sizes and positions are set afterwards (F_Main_Texts.cpp, F_Main_Layout.cpp).
+#include "ui/F_Main.h"
+
+#include "app/klImages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T>
+T* Make(QWidget* Parent, const QString& Name)
+{
+    auto* w = new T(Parent);
+    w->setObjectName(Name);
+    return w;
+}
+
+QIcon Glyph(int Index)
+{
+    return QIcon(klImages::IL_Main_16(Index));
+}
+
+QAction* MakeAction(QObject* Parent, const QString& Name, int Image = -1)
+{
+    auto* a = new QAction(Parent);
+    a->setObjectName(Name);
+    if (Image >= 0)
+        a->setIcon(Glyph(Image));
+    return a;
+}
+
+QPushButton* Button(QWidget* Parent, const QString& Name, int Image = -1)
+{
+    auto* b = Make<QPushButton>(Parent, Name);
+    if (Image >= 0)
+        b->setIcon(Glyph(Image));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* Toggle(QWidget* Parent, const QString& Name)
+{
+    auto* b = Make<QToolButton>(Parent, Name);
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+// A caption panel: a raised strip with its caption at the left.
+QLabel* CaptionPanel(QWidget* Parent, const QString& Name)
+{
+    auto* p = Make<QLabel>(Parent, Name);
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setAutoFillBackground(true);
+    p->setBackgroundRole(QPalette::Button);
+    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return p;
+}
+
+QLabel* StatusImage(QWidget* Parent, const QString& Name)
+{
+    auto* i = Make<QLabel>(Parent, Name);
+    i->setPixmap(klImages::IL_Main_2221(klImages::StatusNeutral));
+    i->resize(22, 21);
+    return i;
+}
+
+QFrame* Bevel(QWidget* Parent, const QString& Name)
+{
+    auto* b = Make<QFrame>(Parent, Name);
+    b->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    b->setFixedHeight(2);
+    return b;
+}
+
+QLineEdit* Edit(QWidget* Parent, const QString& Name, bool ReadOnly = false)
+{
+    auto* e = Make<QLineEdit>(Parent, Name);
+    e->setReadOnly(ReadOnly);
+    return e;
+}
+
+QDateEdit* DatePicker(QWidget* Parent, const QString& Name)
+{
+    auto* d = Make<QDateEdit>(Parent, Name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    return d;
+}
+
+// A place kept for a grid of the tab; the tab's own code puts the grid there.
+QFrame* GridPlace(QWidget* Parent, const QString& Name)
+{
+    auto* g = Make<QFrame>(Parent, Name);
+    g->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    g->setAutoFillBackground(true);
+    g->setBackgroundRole(QPalette::Base);
+    return g;
+}
+
+} // namespace
+
+void TUF_Main::CreateMakeUp()
+{
+    CreateMenus();
+    CreateToolBar();
+
+    auto* central = Make<QWidget>(this, QStringLiteral("Pnl_Main"));
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    Bvl_Main_T = Bevel(central, QStringLiteral("Bvl_Main_T"));
+    v->addWidget(Bvl_Main_T);
+    Spl_Main = Make<QSplitter>(central, QStringLiteral("Spl_Main"));
+    Spl_Main->setOpaqueResize(false);
+    Spl_Main->setChildrenCollapsible(false);
+    Spl_Main->setHandleWidth(3);
+    v->addWidget(Spl_Main, 1);
+    setCentralWidget(central);
+
+    CreateDefinitionPanel();
+    CreateTabs();
+    CreateRunButtons();
+    CreateStatusBar();
+}
+
+void TUF_Main::CreateMenus()
+{
+    QMenuBar* mb = menuBar();
+    mb->setObjectName(QStringLiteral("MM_Main"));
+    MT_File = Make<QMenu>(mb, QStringLiteral("MT_File"));
+    MI_File_OpenSDF = MakeAction(this, QStringLiteral("MI_File_OpenSDF"), 45);
+    MI_File_New = MakeAction(this, QStringLiteral("MI_File_New"), 26);
+    MI_File_New->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    MI_File_Open = MakeAction(this, QStringLiteral("MI_File_Open"), 29);
+    MI_File_Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MI_File_Save = MakeAction(this, QStringLiteral("MI_File_Save"), 46);
+    MI_File_Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MI_File_SaveAs = MakeAction(this, QStringLiteral("MI_File_SaveAs"));
+    MI_File_Close = MakeAction(this, QStringLiteral("MI_File_Close"), 12);
+    MI_File_Exit = MakeAction(this, QStringLiteral("MI_File_Exit"), 21);
+    MT_File->addAction(MI_File_OpenSDF);
+    MT_File->addSeparator();
+    MT_File->addAction(MI_File_New);
+    MT_File->addSeparator();
+    MT_File->addAction(MI_File_Open);
+    MT_File->addAction(MI_File_Save);
+    MT_File->addSeparator();
+    MT_File->addAction(MI_File_SaveAs);
+    MT_File->addAction(MI_File_Close);
+    MB_File_4 = MT_File->addSeparator();
+    MB_File_4->setObjectName(QStringLiteral("MB_File_4"));
+    for (int i = 1; i <= 9; ++i) {
+        MI_File_MRU[i] = MakeAction(this, QStringLiteral("MI_File_MRU_%1").arg(i));
+        MI_File_MRU[i]->setData(i);
+        MI_File_MRU[i]->setVisible(false);
+        MT_File->addAction(MI_File_MRU[i]);
+    }
+    MB_File_5 = MT_File->addSeparator();
+    MB_File_5->setObjectName(QStringLiteral("MB_File_5"));
+    MB_File_5->setVisible(false);
+    MT_File->addAction(MI_File_Exit);
+    mb->addMenu(MT_File);
+
+    EditCut = MakeAction(this, QStringLiteral("EditCut"), 15);
+    EditCut->setShortcut(QKeySequence::Cut);
+    EditCopy = MakeAction(this, QStringLiteral("EditCopy"), 14);
+    EditCopy->setShortcut(QKeySequence::Copy);
+    EditPaste = MakeAction(this, QStringLiteral("EditPaste"), 31);
+    EditPaste->setShortcut(QKeySequence::Paste);
+    EditUndo = MakeAction(this, QStringLiteral("EditUndo"), 51);
+    EditUndo->setShortcut(QKeySequence::Undo);
+    MT_Edit = Make<QMenu>(mb, QStringLiteral("MT_Edit"));
+    MI_Edit_Cut = EditCut;
+    MI_Edit_Copy = EditCopy;
+    MI_Edit_Paste = EditPaste;
+    MI_Edit_Undo = EditUndo;
+    MT_Edit->addAction(EditCut);
+    MT_Edit->addAction(EditCopy);
+    MT_Edit->addAction(EditPaste);
+    MT_Edit->addSeparator();
+    MT_Edit->addAction(EditUndo);
+    mb->addMenu(MT_Edit);
+
+    MT_Tools = Make<QMenu>(mb, QStringLiteral("MT_Tools"));
+    MI_Tools_Options = MakeAction(this, QStringLiteral("MI_Tools_Options"), 30);
+    MI_Tools_CreateTF = MakeAction(this, QStringLiteral("MI_Tools_CreateTF"), 56);
+    MT_Tools->addAction(MI_Tools_Options);
+    MT_Tools->addSeparator();
+    MT_Tools->addAction(MI_Tools_CreateTF);
+    mb->addMenu(MT_Tools);
+
+    MT_Help = Make<QMenu>(mb, QStringLiteral("MT_Help"));
+    MI_Help_Tutorial = MakeAction(this, QStringLiteral("MI_Help_Tutorial"), 53);
+    MI_Help_UserManual = MakeAction(this, QStringLiteral("MI_Help_UserManual"), 57);
+    MI_Help_UserManual->setShortcut(QKeySequence(Qt::Key_F1));
+    MI_Help_WhitePaper = MakeAction(this, QStringLiteral("MI_Help_WhitePaper"), 54);
+    MI_Help_About = MakeAction(this, QStringLiteral("MI_Help_About"), 1);
+    MT_Help->addAction(MI_Help_Tutorial);
+    MT_Help->addAction(MI_Help_UserManual);
+    MT_Help->addSeparator();
+    MT_Help->addAction(MI_Help_WhitePaper);
+    MT_Help->addSeparator();
+    MT_Help->addAction(MI_Help_About);
+    // The Help menu stands at the right end of the menu bar.
+    auto* helpBar = Make<QMenuBar>(mb, QStringLiteral("MB_Help"));
+    helpBar->addMenu(MT_Help);
+    mb->setCornerWidget(helpBar, Qt::TopRightCorner);
+
+    PM_MRU = Make<QMenu>(this, QStringLiteral("PM_MRU"));
+    for (int i = 1; i <= 9; ++i) {
+        MI_MRU[i] = MakeAction(this, QStringLiteral("MI_MRU_%1").arg(i));
+        MI_MRU[i]->setData(i);
+        MI_MRU[i]->setVisible(false);
+        PM_MRU->addAction(MI_MRU[i]);
+    }
+    PM_MRU->addSeparator();
+    MI_MRU_Purge = MakeAction(this, QStringLiteral("MI_MRU_Purge"), 35);
+    MI_MRU_Reset = MakeAction(this, QStringLiteral("MI_MRU_Reset"), 42);
+    PM_MRU->addAction(MI_MRU_Purge);
+    PM_MRU->addAction(MI_MRU_Reset);
+}
+
+void TUF_Main::CreateToolBar()
+{
+    TBar_Main = new QToolBar(this);
+    TBar_Main->setObjectName(QStringLiteral("TBar_Main"));
+    TBar_Main->setMovable(false);
+    TBar_Main->setFloatable(false);
+    TBar_Main->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, TBar_Main);
+    const auto tool = [&](const QString& Name, int Image, QAction* Act = nullptr) {
+        auto* b = Make<QToolButton>(TBar_Main, Name);
+        if (Act)
+            b->setDefaultAction(Act);
+        else
+            b->setIcon(Glyph(Image));
+        b->setMinimumHeight(30);
+        TBar_Main->addWidget(b);
+        return b;
+    };
+    TBtn_File_New = tool(QStringLiteral("TBtn_File_New"), 26);
+    TBtn_File_Open = tool(QStringLiteral("TBtn_File_Open"), 29);
+    TBtn_File_Open->setMenu(PM_MRU);
+    TBtn_File_Open->setPopupMode(QToolButton::MenuButtonPopup);
+    TBtn_File_Save = tool(QStringLiteral("TBtn_File_Save"), 46);
+    TBar_Main->addSeparator();
+    TBtn_Edit_Cut = tool(QStringLiteral("TBtn_Edit_Cut"), 15, EditCut);
+    TBtn_Edit_Copy = tool(QStringLiteral("TBtn_Edit_Copy"), 14, EditCopy);
+    TBtn_Edit_Paste = tool(QStringLiteral("TBtn_Edit_Paste"), 31, EditPaste);
+    TBar_Main->addSeparator();
+    TBtn_Edit_Undo = tool(QStringLiteral("TBtn_Edit_Undo"), 51, EditUndo);
+    TBar_Main->addSeparator();
+    TBtn_ShowHints = tool(QStringLiteral("TBtn_ShowHints"), 50);
+    TBtn_ShowHints->setCheckable(true);
+    TBtn_ShowHints->setChecked(true);
+}
+
+void TUF_Main::CreateDefinitionPanel()
+{
+    Pnl_TDs = Make<QWidget>(Spl_Main, QStringLiteral("Pnl_TDs"));
+    auto* v = new QVBoxLayout(Pnl_TDs);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    HC_TDs = new QHeaderView(Qt::Horizontal, Pnl_TDs);
+    HC_TDs->setObjectName(QStringLiteral("HC_TDs"));
+    auto* model = new QStandardItemModel(0, 1, HC_TDs);
+    HC_TDs->setModel(model);
+    HC_TDs->setStretchLastSection(true);
+    HC_TDs->setSectionsClickable(false);
+    HC_TDs->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    v->addWidget(HC_TDs);
+    LB_TDs = Make<QListWidget>(Pnl_TDs, QStringLiteral("LB_TDs"));
+    LB_TDs->setSelectionMode(QAbstractItemView::SingleSelection);
+    LB_TDs->setUniformItemSizes(true);
+    v->addWidget(LB_TDs, 1);
+    Pnl_TD_Btns = Make<QWidget>(Pnl_TDs, QStringLiteral("Pnl_TD_Btns"));
+    v->addWidget(Pnl_TD_Btns);
+    BBtn_TDs_Add = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_Add"), 3);
+    BBtn_TDs_Rename = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_Rename"), 41);
+    BBtn_TDs_Copy = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_Copy"), 14);
+    BBtn_TDs_Delete = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_Delete"), 16);
+    BBtn_TDs_MoveUp = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_MoveUp"), 52);
+    BBtn_TDs_MoveDown = Button(Pnl_TD_Btns, QStringLiteral("BBtn_TDs_MoveDown"), 17);
+    Spl_Main->addWidget(Pnl_TDs);
+}
+
+void TUF_Main::CreateTabs()
+{
+    Pnl_TS = Make<QWidget>(Spl_Main, QStringLiteral("Pnl_TS"));
+    auto* v = new QVBoxLayout(Pnl_TS);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    PC_Main = Make<QTabWidget>(Pnl_TS, QStringLiteral("PC_Main"));
+    PC_Main->setDocumentMode(true);
+    PC_Main->setIconSize(QSize(16, 16));
+    v->addWidget(PC_Main, 1);
+    const auto page = [&](const QString& Name, int Image) {
+        auto* p = Make<QWidget>(PC_Main, Name);
+        PC_Main->addTab(p, Glyph(Image), QString());
+        return p;
+    };
+    TS_PD = page(QStringLiteral("TS_PD"), 22);
+    TS_SCF = page(QStringLiteral("TS_SCF"), 47);
+    TS_SCO = page(QStringLiteral("TS_SCO"), 48);
+    TS_DSM = page(QStringLiteral("TS_DSM"), 19);
+    TS_DSF = page(QStringLiteral("TS_DSF"), 18);
+    CreateHomeTab();
+    CreateSCFTab();
+    CreateSCOTab();
+    CreateDSMTab();
+    CreateDSFTab();
+    Spl_Main->addWidget(Pnl_TS);
+    Spl_Main->setStretchFactor(0, 0);
+    Spl_Main->setStretchFactor(1, 1);
+}
+
+void TUF_Main::CreateHomeTab()
+{
+    QWidget* p = TS_PD;
+    CaptionPanel(p, QStringLiteral("Pnl_PD_T"));
+    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"}) {
+        Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
+        Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)));
+        StatusImage(p, QStringLiteral("Img_PD_%1").arg(QLatin1String(f)));
+    }
+    CaptionPanel(p, QStringLiteral("Pnl_PD_M"));
+    for (const char* f : {"DSF", "TF", "OF"}) {
+        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
+        Make<QLabel>(p, QStringLiteral("Lbl_PD_") + n);
+        Edit(p, QStringLiteral("TB_PD_") + n, true);
+        Button(p, QStringLiteral("BBtn_PD_%1_Open").arg(n), 29);
+        StatusImage(p, QStringLiteral("Img_PD_") + n);
+    }
+    CaptionPanel(p, QStringLiteral("Pnl_PD_B"));
+    for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"}) {
+        Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
+        Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)), true);
+    }
+    Make<QLabel>(p, QStringLiteral("Lbl_PD_CutOffDate"));
+    DatePicker(p, QStringLiteral("DTP_PD_CutOffDate"));
+    Button(p, QStringLiteral("BBtn_PD_PreviewCOD"), 38);
+    auto* note = CaptionPanel(p, QStringLiteral("Pnl_PD_Note"));
+    note->setFrameStyle(QFrame::NoFrame);
+    auto* lbl = Make<QLabel>(note, QStringLiteral("Lbl_PD_Note"));
+    lbl->move(0, 4);
+}
+
+void TUF_Main::CreateSCFTab()
+{
+    QWidget* p = TS_SCF;
+    const auto row = [&](const QString& Field, bool Image) {
+        Make<QLabel>(p, QStringLiteral("Lbl_SCF_") + Field);
+        Edit(p, QStringLiteral("TB_SCF_") + Field);
+        if (Image)
+            StatusImage(p, QStringLiteral("Img_SCF_") + Field);
+    };
+    const auto file = [&](const QString& Group, bool Default) {
+        const QString n = Group + QStringLiteral("_DrivePathFilenameExtn");
+        row(n, true);
+        if (Default)
+            Button(p, QStringLiteral("BBtn_SCF_%1_Default").arg(n), 42);
+        Button(p, QStringLiteral("BBtn_SCF_%1_Browse").arg(n), 7);
+        Button(p, QStringLiteral("BBtn_SCF_%1_Open").arg(n), 29);
+    };
+    const auto sheet = [&](const QString& Field) {
+        row(Field, true);
+        Button(p, QStringLiteral("BBtn_SCF_%1_Browse").arg(Field), 7);
+    };
+    CaptionPanel(p, QStringLiteral("Pnl_SCF_DSF"));
+    file(QStringLiteral("DSF"), false);
+    row(QStringLiteral("DSF_OpenPassword"), false);
+    qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCF_DSF_OpenPassword")))->setEchoMode(QLineEdit::Password);
+    sheet(QStringLiteral("DSF_TaskWS"));
+    row(QStringLiteral("DSF_THR"), true);
+    CaptionPanel(p, QStringLiteral("Pnl_SCF_TF"));
+    file(QStringLiteral("TF"), true);
+    row(QStringLiteral("TF_OpenPassword"), false);
+    qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCF_TF_OpenPassword")))->setEchoMode(QLineEdit::Password);
+    for (const char* ws : {"ProjectSummaryWS", "TaskSummaryWS", "BaselineSummaryWS", "TargetSummaryWS", "ChartDataWS"})
+        sheet(QStringLiteral("TF_") + QLatin1String(ws));
+    CaptionPanel(p, QStringLiteral("Pnl_SCF_OF"));
+    file(QStringLiteral("OF"), true);
+    auto* note = CaptionPanel(p, QStringLiteral("Pnl_SCF_Note"));
+    note->setFrameStyle(QFrame::NoFrame);
+    Make<QLabel>(note, QStringLiteral("Lbl_SCF_Note"))->move(0, 4);
+}
+
+void TUF_Main::CreateSCOTab()
+{
+    auto* l = Make<QWidget>(TS_SCO, QStringLiteral("Pnl_SCO_L"));
+    auto* r = Make<QWidget>(TS_SCO, QStringLiteral("Pnl_SCO_R"));
+    CaptionPanel(l, QStringLiteral("Pnl_SCO_SCO"));
+    StatusImage(Control(QStringLiteral("Pnl_SCO_SCO")), QStringLiteral("Img_SCO_SCO"));
+    for (const char* c : {"GenerateBL", "GenerateEarlyBL", "GenerateLateBL", "GenerateACT", "GenerateTGT",
+                          "GenerateEarlyTGT", "GenerateLateTGT", "GeneratePSC", "GeneratePHG", "GenerateTPD"})
+        Make<QCheckBox>(l, QStringLiteral("CB_SCO_") + QLatin1String(c));
+    Bevel(l, QStringLiteral("Bvl_SCO_SCO"));
+    Bevel(l, QStringLiteral("Bvl_SCO_COD"));
+    Make<QLabel>(l, QStringLiteral("Lbl_SCO_CutOffDate"));
+    DatePicker(l, QStringLiteral("DTP_SCO_CutOffDate"));
+    Button(l, QStringLiteral("BBtn_SCO_PreviewCOD"), 38);
+    for (int i = 1; i <= 3; ++i)
+        Make<QLabel>(l, QStringLiteral("Lbl_SCO_CutOffDate_Note%1").arg(i));
+    CaptionPanel(l, QStringLiteral("Pnl_SCO_QAO"));
+    StatusImage(Control(QStringLiteral("Pnl_SCO_QAO")), QStringLiteral("Img_SCO_QAO"));
+    Make<QCheckBox>(l, QStringLiteral("CB_SCO_GraphMH"));
+    Make<QLabel>(l, QStringLiteral("Lbl_SCO_MHQty"));
+    Make<QComboBox>(l, QStringLiteral("DDL_SCO_MHQty"));
+    Make<QLabel>(l, QStringLiteral("Lbl_SCO_MHPPPD"));
+    Edit(l, QStringLiteral("TB_SCO_MHPPPD"));
+    StatusImage(l, QStringLiteral("Img_SCO_MHPPPD"));
+    Bevel(l, QStringLiteral("Bvl_SCO_QAO"));
+    Make<QCheckBox>(l, QStringLiteral("CB_SCO_GraphCost"));
+    Make<QLabel>(l, QStringLiteral("Lbl_SCO_CostQty"));
+    Make<QComboBox>(l, QStringLiteral("DDL_SCO_CostQty"));
+
+    for (const char* k : {"SC", "HG"}) {
+        const QString kind = QLatin1String(k);
+        const bool sc = kind == QStringLiteral("SC");
+        const QString pre = sc ? QStringLiteral("SCP") : QStringLiteral("HGP");
+        CaptionPanel(r, QStringLiteral("Pnl_SCO_%1_Preview").arg(pre));
+        auto* pic = Make<QLabel>(r, QStringLiteral("Img_SCO_%1_Disabled").arg(pre));
+        pic->setPixmap(sc ? klImages::PreviewSCP(0) : klImages::PreviewHGP(0));
+        pic->resize(pic->pixmap().size());
+        Make<QLabel>(r, QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
+        Bevel(r, QStringLiteral("Bvl_SCO_Legend_") + kind);
+        for (const char* s : {"", "BL_", "ACT_", "TGT_", "COD_"})
+            Make<QLabel>(r, QStringLiteral("Lbl_SCO_Legend_%1%2").arg(QLatin1String(s), kind));
+        int series = 0;
+        for (const char* s : {"BL", "ACT", "TGT", "COD"}) {
+            auto* img = Make<QLabel>(r, QStringLiteral("Img_SCO_Legend_%1_Disabled_%2").arg(QLatin1String(s), kind));
+            img->setPixmap(sc ? klImages::LegendLineSC(series, true) : klImages::LegendLineHG(series, true));
+            img->resize(36, 10);
+            ++series;
+        }
+    }
+}
+
+void TUF_Main::CreateDSMTab()
+{
+    QWidget* p = TS_DSM;
+    CaptionPanel(p, QStringLiteral("Pnl_DSM_T"));
+    GridPlace(p, QStringLiteral("SG_DSM"));
+    auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSM_BBtn"));
+    Toggle(b, QStringLiteral("SBtn_DSM_AutoSize"));
+    Button(b, QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"), 43);
+    auto* note = CaptionPanel(p, QStringLiteral("Pnl_DSM_Note"));
+    note->setFrameStyle(QFrame::NoFrame);
+    Make<QLabel>(note, QStringLiteral("Lbl_DSM_Note"))->move(0, 4);
+    Button(p, QStringLiteral("BBtn_DSM_TaskFld_Browse"), 7)->hide();
+}
+
+void TUF_Main::CreateDSFTab()
+{
+    QWidget* p = TS_DSF;
+    CaptionPanel(p, QStringLiteral("Pnl_DSF_T"));
+    StatusImage(Control(QStringLiteral("Pnl_DSF_T")), QStringLiteral("Img_DSF_T"));
+    GridPlace(p, QStringLiteral("SG_DSF"));
+    auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSF_BBtn"));
+    Toggle(b, QStringLiteral("SBtn_DSF_Enable"));
+    Button(b, QStringLiteral("BBtn_DSF_Insert"), 24);
+    Button(b, QStringLiteral("BBtn_DSF_Delete"), 16);
+    Button(b, QStringLiteral("BBtn_DSF_MoveUp"), 52);
+    Button(b, QStringLiteral("BBtn_DSF_MoveDown"), 17);
+    Button(b, QStringLiteral("BBtn_DSF_Refresh"), 42);
+    Button(b, QStringLiteral("BBtn_DSF_Clear"), 11);
+    Toggle(b, QStringLiteral("SBtn_DSF_AutoSize"));
+    Button(b, QStringLiteral("BBtn_DSF_UpdateTaskFldDesc"), 43);
+    Button(b, QStringLiteral("BBtn_DSF_Preview"), 38);
+    auto* note = CaptionPanel(p, QStringLiteral("Pnl_DSF_Note"));
+    note->setFrameStyle(QFrame::NoFrame);
+    Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note1"));
+    Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note2"));
+    Make<QComboBox>(p, QStringLiteral("DDL_DSF_AndFlag"))->hide();
+    Make<QComboBox>(p, QStringLiteral("DDL_DSF_FilterOperator"))->hide();
+    Button(p, QStringLiteral("BBtn_DSF_TaskFld_Browse"), 7)->hide();
+    Button(p, QStringLiteral("BBtn_DSF_TaskFldValue_Browse"), 7)->hide();
+}
+
+void TUF_Main::CreateRunButtons()
+{
+    Pnl_Main_BBtn = Make<QWidget>(Pnl_TS, QStringLiteral("Pnl_Main_BBtn"));
+    Bvl_Main_BBtn = Bevel(Pnl_Main_BBtn, QStringLiteral("Bvl_Main_BBtn"));
+    BBtn_Validate = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Validate"), 58);
+    BBtn_Preview = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Preview"), 38);
+    BBtn_Process = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Process"), 36);
+    static_cast<QVBoxLayout*>(Pnl_TS->layout())->addWidget(Pnl_Main_BBtn);
+}
+
+void TUF_Main::CreateStatusBar()
+{
+    SB_Main = new QStatusBar(this);
+    SB_Main->setObjectName(QStringLiteral("SB_Main"));
+    SB_Main->setSizeGripEnabled(true);
+    setStatusBar(SB_Main);
+    for (int i = 0; i < 5; ++i) {
+        SB_Panels[i] = Make<QLabel>(SB_Main, QStringLiteral("SB_Main_Panel%1").arg(i));
+        SB_Panels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        SB_Main->addWidget(SB_Panels[i], i == 2 ? 1 : 0);
+    }
+    PB_Main = Make<QProgressBar>(SB_Panels[3], QStringLiteral("PB_Main"));
+    PB_Main->setTextVisible(false);
+    PB_Main->hide();
+}

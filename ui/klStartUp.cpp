@@ -1,0 +1,336 @@
+#include "ui/klStartUp.h"
+
+#include "app/F_Progress.h"
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/Splash.h"
+#include "app/UIL_EN.h"
+#include "app/Utils.h"
+#include "app/Utils_Instance.h"
+#include "app/klAD.h"
+#include "app/klMRU.h"
+#include "app/klModal.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "app/klWM.h"
+#include "engine/klProcess.h"
+#include "engine/klRF.h"
+#include "engine/klRH.h"
+#include "model/klDF.h"
+#include "model/klDV.h"
+#include "model/klTDReadCaches.h"
+#include "model/klTD.h"
+#include "spreadsheet/klOCP.h"
+#include "spreadsheet/klXL.h"
+#include "ui/F_Main.h"
+
+#if __has_include("ui/F_BrowseFile.h")
+#include "ui/F_BrowseFile.h"
+#include "ui/F_CfgErr.h"
+#include "ui/F_DFVErr.h"
+#define KL_HAVE_LIST_WINDOWS 1
+#endif
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+const QString ProductName = QStringLiteral("Kelo TOV Vyn");
+
+// One creation step: the test hook, then the objects.
+bool Step(const char* Name, int SplashText, const std::function<void()>& Create, bool FixedFormat = false)
+{
+    return RunInitStep(SplashText, strInitDetails, [&] {
+        if (StartUpHooks().BeforeStep)
+            StartUpHooks().BeforeStep(QString::fromLatin1(Name));
+        Create();
+    }, FixedFormat);
+}
+
+template <class T>
+void FreeGlobal(T*& Global, const char* Name)
+{
+    if (!Global)
+        return;
+    if (StartUpHooks().OnFree)
+        StartUpHooks().OnFree(QString::fromLatin1(Name));
+    delete Global;
+    Global = nullptr;
+}
+
+// The dialogs of the windows layer, in their creation order.
+void CreateDialogs()
+{
+#ifdef KL_HAVE_LIST_WINDOWS
+    UF_BrowseFile = new TUF_BrowseFile(nullptr);
+    UF_CfgErr = new TUF_CfgErr(nullptr);
+    UF_DFVErr = new TUF_DFVErr(nullptr);
+#endif
+}
+
+void FreeDialogs()
+{
+#ifdef KL_HAVE_LIST_WINDOWS
+    delete UF_DFVErr;
+    UF_DFVErr = nullptr;
+    delete UF_CfgErr;
+    UF_CfgErr = nullptr;
+    delete UF_BrowseFile;
+    UF_BrowseFile = nullptr;
+#endif
+}
+
+} // namespace
+
+TklStartUpHooks& StartUpHooks()
+{
+    static TklStartUpHooks hooks;
+    return hooks;
+}
+
+bool InitUILanguage()
+{
+    return Step("InitUILanguage", 0, [] {
+        intUILIndex = 0;
+        objUILs = nullptr;
+        objUILs = new TklUILs;
+        InitUIL_EN(intUILIndex);
+    }, true);
+}
+
+bool InitApplicationDetails()
+{
+    return Step("InitApplicationDetails", 0, [] {
+        objAD = nullptr;
+        objAD = new TklAD;
+    });
+}
+
+bool InitXL()
+{
+    return Step("InitXL", 18, [] {
+        objXL = nullptr;
+        objXL = new TklXL;
+    });
+}
+
+bool InitOfficeCompatibilityPack()
+{
+    return Step("InitOfficeCompatibilityPack", 11, [] {
+        objOCP = nullptr;
+        objOCP = new TklOCP;
+    });
+}
+
+bool InitDataValidation()
+{
+    return Step("InitDataValidation", 9, [] {
+        objDV = nullptr;
+        objDV = new TklDV;
+    });
+}
+
+bool InitUserPreferences()
+{
+    return Step("InitUserPreferences", 16, [] {
+        objUP = nullptr;
+        objUP = new TklUP;
+        objUP->Load();
+        objUP->Validate();
+        objUP->Save();
+    });
+}
+
+bool InitMRUList()
+{
+    return Step("InitMRUList", 10, [] {
+        objMRUs = nullptr;
+        objMRUs = new TklMRUs;
+        for (int i = 0; i < TklMRUs::MaxCount(); ++i)
+            objMRUs->Add();
+        objMRUs->Load();
+        objMRUs->Purge();
+        if (objUP->PurgeMRU())
+            objMRUs->PurgeWithReport();
+        objMRUs->Save();
+    });
+}
+
+bool InitWindowManager()
+{
+    return Step("InitWindowManager", 17, [] {
+        objWMs = nullptr;
+        objWMs = new TklWMs;
+        for (int i = 0; i < 9; ++i)
+            objWMs->Add();
+        objWMs->Load();
+        objWMs->Validate();
+        objWMs->Save();
+    });
+}
+
+bool InitTOVDefinitions()
+{
+    return Step("InitTOVDefinitions", 15, [] {
+        objTDs = nullptr;
+        objTDs = new TklTDs;
+    });
+}
+
+bool InitDataFile(const QStringList& Arguments)
+{
+    return Step("InitDataFile", 8, [&] {
+        objDF = nullptr;
+        objDF = new TklDF(Arguments);
+    });
+}
+
+bool InitProcess()
+{
+    return Step("InitProcess", 12, [] {
+        objProcess = nullptr;
+        objProcess = new TklProcess;
+    });
+}
+
+void FreeGlobalObjects()
+{
+    FreeGlobal(objRHs_CD, "objRHs_CD");
+    FreeGlobal(objRHs_TGTS, "objRHs_TGTS");
+    FreeGlobal(objRHs_BLS, "objRHs_BLS");
+    FreeGlobal(objRHs_TS, "objRHs_TS");
+    FreeGlobal(objRHs_PS, "objRHs_PS");
+    FreeGlobal(objRFs_CD, "objRFs_CD");
+    FreeGlobal(objRFs_TGTS, "objRFs_TGTS");
+    FreeGlobal(objRFs_BLS, "objRFs_BLS");
+    FreeGlobal(objRFs_TS, "objRFs_TS");
+    FreeGlobal(objRFs_PS, "objRFs_PS");
+    FreeGlobal(objProcess, "objProcess");
+    FreeGlobal(objDV, "objDV");
+    FreeGlobal(objDF, "objDF");
+    FreeGlobal(objTDs, "objTDs");
+    FreeGlobal(objMRUs, "objMRUs");
+    FreeGlobal(objWMs, "objWMs");
+    FreeGlobal(objUP, "objUP");
+    FreeGlobal(objOCP, "objOCP");
+    FreeGlobal(objXL, "objXL");
+    FreeGlobal(objAD, "objAD");
+    FreeGlobal(objUILs, "objUILs");
+}
+
+void ShowFatalError(const QString& Text, bool CloseSplash)
+{
+    const QString pad = QStringLiteral(" %s ");
+    const QString nl2 = QStringLiteral("\n\n");
+    const QString msg = Format(QStringLiteral("%s: %s"), {ProductName, QStringLiteral("An error has occurred.")}) + nl2
+                        + Format(pad, {Text}) + nl2 + Format(pad, {strInitDetails}) + nl2
+                        + Format(pad, {QStringLiteral("This is a fatal error. Unable to continue.")});
+    kl::PlainErrorBox(ProductName, msg);
+    if (CloseSplash) {
+        delete UF_Splash;
+        UF_Splash = nullptr;
+    }
+    FreeGlobalObjects();
+}
+
+bool CreateGlobalObjects(const QStringList& Arguments)
+{
+    // The seams through which the lower layers reach the higher ones.
+    InstallXLDefaultExtnSource();
+    InstallTDReadCaches();
+    if (!InitUILanguage()) {
+        ShowFatalError(QStringLiteral("Unable to initialise User Interface Language."), false);
+        return false;
+    }
+    if (!InitApplicationDetails()) {
+        ShowFatalError(getUIT(2350), false);
+        return false;
+    }
+    UF_Splash = new TUF_Splash(nullptr);
+    UF_Splash->SetStatus(getUIT(7));
+    UF_Splash->show();
+    UF_Splash->repaint();
+
+    struct TStep {
+        std::function<bool()> Run;
+        int FailText;
+    };
+    const TStep steps[] = {
+        {InitXL, 2362},
+        {InitOfficeCompatibilityPack, 2355},
+        {InitDataValidation, 2352},
+        {InitUserPreferences, 2360},
+        {InitMRUList, 2354},
+        {InitWindowManager, 2361},
+        {InitTOVDefinitions, 2359},
+        {[&] { return InitDataFile(Arguments); }, 2351},
+        {InitProcess, 2356},
+        {[] { return InitReportHeaders(strInitDetails); }, 2357},
+        {[] { return InitReportFields(strInitDetails); }, 2358},
+    };
+    for (const TStep& s : steps) {
+        if (!s.Run()) {
+            ShowFatalError(getUIT(s.FailText), true);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CreateWindows()
+{
+    UF_Main = new TUF_Main(nullptr);
+    CreateDialogs();
+    UF_Progress = new TUF_Progress(nullptr);
+    UF_StdDlg = new TUF_StdDlg(nullptr);
+}
+
+void FreeWindows()
+{
+    delete UF_StdDlg;
+    UF_StdDlg = nullptr;
+    delete UF_Progress;
+    UF_Progress = nullptr;
+    FreeDialogs();
+    // The main window goes last: its destruction frees the service objects.
+    delete UF_Main;
+    UF_Main = nullptr;
+}
+
+void FinishSplash()
+{
+    if (!UF_Splash)
+        return;
+    UF_Splash->SetStatus(getUIT(38));
+    UF_Splash->WaitForTimer();
+    delete UF_Splash;
+    UF_Splash = nullptr;
+}
+
+int RunProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(ProductName);
+    QApplication::setApplicationDisplayName(ProductName);
+    LoadFormatSettingsFromSystem();
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString instanceDir = InstanceDir();
+    std::unique_ptr<TklInstanceLock> lock;
+    if (SingleInstanceGuard(instanceDir, arguments, lock))
+        return 0;
+
+    if (!CreateGlobalObjects(arguments))
+        return 1;
+    CreateWindows();
+    UF_Main->ListenForHandOver(instanceDir);
+    FinishSplash();
+    UF_Main->show();
+    if (objMRUs)
+        objMRUs->ShowHeldReports();
+    const int rc = QApplication::exec();
+    FreeWindows();
+    return rc;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The program body: the single-instance guard, the global service objects
+// created one by one while the splash window names each step, every window
+// created once (the main window first), the splash wait, the message loop,
+// and the shutdown that frees the service objects in reverse.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What a test may watch or change in the start-up: BeforeStep runs inside each
+// creation step before its objects are made (an exception there fails the
+// step); OnFree names each service object just before the shutdown frees it.
+struct TklStartUpHooks {
+    std::function<void(const QString& Step)> BeforeStep;
+    std::function<void(const QString& Global)> OnFree;
+};
+TklStartUpHooks& StartUpHooks();
+
+// The creation steps: true when their objects were made; false after an
+// exception, with strInitDetails set.
+bool InitUILanguage();
+bool InitApplicationDetails();
+bool InitXL();
+bool InitOfficeCompatibilityPack();
+bool InitDataValidation();
+bool InitUserPreferences();
+bool InitMRUList();
+bool InitWindowManager();
+bool InitTOVDefinitions();
+// Arguments: the program's arguments without the program name.
+bool InitDataFile(const QStringList& Arguments);
+bool InitProcess();
+
+// Frees every service object that exists, the report lists first and the
+// text catalogue last, and sets each to nothing.
+void FreeGlobalObjects();
+
+// The fatal start-up box with Text and strInitDetails; then, when
+// CloseSplash, the splash window is freed, and the service objects are freed.
+void ShowFatalError(const QString& Text, bool CloseSplash);
+
+// Every creation step in order, the splash window after the first two. False
+// when a step failed: the fatal box has been shown and everything freed.
+bool CreateGlobalObjects(const QStringList& Arguments);
+// Every window, the main window first.
+void CreateWindows();
+// The windows in reverse order, the main window last (its destruction frees
+// the service objects).
+void FreeWindows();
+// After the windows: "Initialisation complete.", the wait for the splash
+// timer, then the splash window is freed.
+void FinishSplash();
+
+// The whole program; answers its exit code.
+int RunProgram(int argc, char** argv);
