@@ -20,14 +20,8 @@
 #include "model/klTD.h"
 #include "ui/klStartUp.h"
 
-#if __has_include("ui/F_BrowseFile.h")
 #include "ui/F_BrowseFile.h"
-#define KL_HAVE_BROWSEFILE 1
-#endif
-#if __has_include("ui/F_DFVErr.h")
 #include "ui/F_DFVErr.h"
-#define KL_HAVE_DFVERR 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -161,12 +155,6 @@ void TUF_Main::InstallSeams()
     if (objProcess)
         objProcess->setUI(std::make_unique<TMainProcessUI>(this));
     kl::SetRestoreMainWindow([this] { RestoreMainWindow(); });
-#ifdef KL_HAVE_DFVERR
-    TklTDs::OnDFVErrListFilled = [](int Count) {
-        if (UF_DFVErr)
-            UF_DFVErr->FillList(Count);
-    };
-#endif
 }
 
 void TUF_Main::RemoveSeams()
@@ -354,16 +342,12 @@ void TUF_Main::OpenGiven(TOpenFrom From, const QStringList& Paths)
             if (objDV->CheckDataFileExtn(label, Paths[i - 1]))
                 objDF->setDFL_Valid(i, false);
         }
-#ifdef KL_HAVE_BROWSEFILE
         if (!UF_BrowseFile)
             return;
         UF_BrowseFile->Setup();
         if (UF_BrowseFile->ShowModal() != QDialog::Accepted || UF_BrowseFile->DPFE().isEmpty())
             return;
         candidate = UF_BrowseFile->DPFE();
-#else
-        return;
-#endif
     }
     if (objDV->CheckDataFileExtnDlg(label, candidate) || objDV->CheckDataFileExistsDlg(label, candidate, true))
         return;
@@ -385,12 +369,10 @@ void TUF_Main::OpenGiven(TOpenFrom From, const QStringList& Paths)
 void TUF_Main::AfterOpen()
 {
     FillDefinitionList();
-#ifdef KL_HAVE_DFVERR
     if (objDV->DFVErrCount() > 0 && UF_DFVErr) {
         UF_DFVErr->RefreshList();
         UF_DFVErr->ShowModal();
     }
-#endif
     UpdateStatusBar();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();

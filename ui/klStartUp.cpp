@@ -24,12 +24,9 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_Main.h"
 
-#if __has_include("ui/F_BrowseFile.h")
 #include "ui/F_BrowseFile.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
-#define KL_HAVE_LIST_WINDOWS 1
-#endif
 
 #include <QApplication>
 
@@ -63,23 +60,19 @@ void FreeGlobal(T*& Global, const char* Name)
 // The dialogs of the windows layer, in their creation order.
 void CreateDialogs()
 {
-#ifdef KL_HAVE_LIST_WINDOWS
     UF_BrowseFile = new TUF_BrowseFile(nullptr);
     UF_CfgErr = new TUF_CfgErr(nullptr);
     UF_DFVErr = new TUF_DFVErr(nullptr);
-#endif
 }
 
 void FreeDialogs()
 {
-#ifdef KL_HAVE_LIST_WINDOWS
     delete UF_DFVErr;
     UF_DFVErr = nullptr;
     delete UF_CfgErr;
     UF_CfgErr = nullptr;
     delete UF_BrowseFile;
     UF_BrowseFile = nullptr;
-#endif
 }
 
 } // namespace
