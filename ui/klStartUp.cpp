@@ -27,14 +27,13 @@
 #include "ui/F_BrowseFile.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
+#include "ui/klForm.h"
 
 #include <QApplication>
 
 #include <memory>
 
 namespace {
-
-const QString ProductName = QStringLiteral("Kelo TOV Vyn");
 
 // One creation step: the test hook, then the objects.
 bool Step(const char* Name, int SplashText, const std::function<void()>& Create, bool FixedFormat = false)
@@ -217,10 +216,10 @@ void ShowFatalError(const QString& Text, bool CloseSplash)
 {
     const QString pad = QStringLiteral(" %s ");
     const QString nl2 = QStringLiteral("\n\n");
-    const QString msg = Format(QStringLiteral("%s: %s"), {ProductName, QStringLiteral("An error has occurred.")}) + nl2
+    const QString msg = Format(QStringLiteral("%s: %s"), {ProductName(), QStringLiteral("An error has occurred.")}) + nl2
                         + Format(pad, {Text}) + nl2 + Format(pad, {strInitDetails}) + nl2
                         + Format(pad, {QStringLiteral("This is a fatal error. Unable to continue.")});
-    kl::PlainErrorBox(ProductName, msg);
+    kl::PlainErrorBox(ProductName(), msg);
     if (CloseSplash) {
         delete UF_Splash;
         UF_Splash = nullptr;
@@ -305,8 +304,8 @@ void FinishSplash()
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ProductName);
-    QApplication::setApplicationDisplayName(ProductName);
+    QApplication::setApplicationName(ProductName());
+    QApplication::setApplicationDisplayName(ProductName());
     LoadFormatSettingsFromSystem();
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
