@@ -10,6 +10,7 @@
 //    included in the reading step, the filter alone).
 //
 // Usage: bench_engine_read [tasks]
+#include "bench/klBenchFloor.h"
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "app/UIL_EN.h"
@@ -35,15 +36,9 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+using klbench::Seconds;
 
-double Seconds(const std::function<void()>& Work)
-{
-    QElapsedTimer t;
-    t.start();
-    Work();
-    return t.nsecsElapsed() / 1e9;
-}
+namespace {
 
 // A workbook of Rows task rows under a header row: ID, name, two dates, man
 // hours and a kind of 40 distinct spellings.
@@ -72,20 +67,9 @@ void MakeWorkbook(const QString& Path, int Rows)
     objXL->CloseXL();
 }
 
-// LibreOffice alone: open Path and export it as CSV, with a profile of its own.
 double Floor(const QString& Path, const QString& Work)
 {
-    const QString profile = QUrl::fromLocalFile(Work + QStringLiteral("/floor-profile")).toString();
-    const QStringList args{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                           QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"),
-                           Work + QStringLiteral("/csv"), Path};
-    auto run = [&] {
-        QProcess p;
-        p.start(QStringLiteral("soffice"), args);
-        p.waitForFinished(600000);
-    };
-    run(); // the profile is made on the first start
-    return Seconds(run);
+    return klbench::ConvertFloor(Path, Work, QStringLiteral("csv"), QStringLiteral("csv"));
 }
 
 void Report(const char* What, double Ours, double Floor)

@@ -4,6 +4,7 @@
 // opening the same template and saving it as ".xlsx" (the floor).
 //
 // Usage: bench_writer [tasks years]...   (default: 1000 1)
+#include "bench/klBenchFloor.h"
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "app/UIL_EN.h"
@@ -27,30 +28,13 @@
 #include <cstdio>
 #include <functional>
 
+using klbench::Seconds;
+
 namespace {
 
-double Seconds(const std::function<void()>& Work)
-{
-    QElapsedTimer t;
-    t.start();
-    Work();
-    return t.nsecsElapsed() / 1e9;
-}
-
-// LibreOffice alone: open Path and save it as ".xlsx", with a profile of its own.
 double Floor(const QString& Path, const QString& Work)
 {
-    const QString profile = QUrl::fromLocalFile(Work + QStringLiteral("/floor-profile")).toString();
-    const QStringList args{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                           QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-                           Work + QStringLiteral("/floor"), Path};
-    auto run = [&] {
-        QProcess p;
-        p.start(QStringLiteral("soffice"), args);
-        p.waitForFinished(600000);
-    };
-    run(); // the profile is made on the first start
-    return Seconds(run);
+    return klbench::ConvertFloor(Path, Work, QStringLiteral("xlsx"), QStringLiteral("floor"));
 }
 
 } // namespace
