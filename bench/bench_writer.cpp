@@ -51,13 +51,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
-    objUILs = new TklUILs;
-    InitUIL_EN(intUILIndex);
-    objAD = new TklAD;
-    objXL = new TklXL;
-    objDV = new TklDV;
-    objTDs = new TklTDs;
-    objProcess = new TklProcess;
+    klbench::CreateEngineServices();
     QString details;
     if (objXL->VersionCode() == 0 || !InitReportHeaders(details) || !InitReportFields(details)) {
         std::fprintf(stderr, "No spreadsheet program or no layouts.\n");

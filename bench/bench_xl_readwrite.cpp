@@ -5,6 +5,7 @@
 //
 // Usage: bench_xl_readwrite [rows]   (10000 unless given)
 #include "app/OBJ_Utils.h"
+#include "bench/klBenchFloor.h"
 #include "app/UIL_EN.h"
 #include "app/klUIL.h"
 #include "spreadsheet/klXL.h"
@@ -118,14 +119,7 @@ int main(int argc, char** argv)
         objXL->CloseWorkbook(false);
         objXL->CloseXL();
     } catch (const Exception& e) {
-        std::fprintf(stderr, "failed: %s\n", qPrintable(e.Message));
-        for (const QString& line : objXL->ErrorLines)
-            if (!line.isEmpty())
-                std::fprintf(stderr, "  %s\n", qPrintable(line));
-        try {
-            objXL->CloseXL();
-        } catch (...) {
-        }
+        klbench::ReportFailure(e);
         status = 1;
     }
     delete objXL;

@@ -12,6 +12,7 @@
 //
 // Usage: bench_xl_tasks [rounds] [rows ...]   (3 rounds; 5000 and 50000 rows)
 #include "app/OBJ_Utils.h"
+#include "bench/klBenchFloor.h"
 #include "app/UIL_EN.h"
 #include "app/klUIL.h"
 #include "spreadsheet/XLRef.h"
@@ -245,14 +246,7 @@ int main(int argc, char** argv)
                         parts[0] / rounds, parts[1] / rounds, parts[2] / rounds, parts[3] / rounds);
         }
     } catch (const Exception& e) {
-        std::fprintf(stderr, "failed: %s\n", qPrintable(e.Message));
-        for (const QString& line : objXL->ErrorLines)
-            if (!line.isEmpty())
-                std::fprintf(stderr, "  %s\n", qPrintable(line));
-        try {
-            objXL->CloseXL();
-        } catch (...) {
-        }
+        klbench::ReportFailure(e);
         status = 1;
     }
     delete objXL;

@@ -1,11 +1,22 @@
 #pragma once
-// Shared by the benchmarks: a wall-clock timer and the floor that LibreOffice
-// alone sets by converting a workbook with a profile of its own.
+// Shared by the benchmarks: a wall-clock timer, the floor that LibreOffice
+// alone sets by converting a workbook with a profile of its own, the engine's
+// services as start-up makes them, and the report of a failed run.
+#include "app/OBJ_Utils.h"
+#include "app/UIL_EN.h"
+#include "app/klAD.h"
+#include "app/klUIL.h"
+#include "engine/klProcess.h"
+#include "model/klDV.h"
+#include "model/klTD.h"
+#include "spreadsheet/klXL.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
 
 namespace klbench {
@@ -34,6 +45,32 @@ inline double ConvertFloor(const QString& Path, const QString& Work, const QStri
     };
     run();
     return Seconds(run);
+}
+
+// The text catalogue, application details, façade, validation, definition
+// list and engine, in the order start-up creates them.
+inline void CreateEngineServices()
+{
+    objUILs = new TklUILs;
+    InitUIL_EN(intUILIndex);
+    objAD = new TklAD;
+    objXL = new TklXL;
+    objDV = new TklDV;
+    objTDs = new TklTDs;
+    objProcess = new TklProcess;
+}
+
+// A failed run: its message and the façade's lines on stderr, the office quit.
+inline void ReportFailure(const Exception& E)
+{
+    std::fprintf(stderr, "failed: %s\n", qPrintable(E.Message));
+    for (const QString& line : objXL->ErrorLines)
+        if (!line.isEmpty())
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    try {
+        objXL->CloseXL();
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace klbench

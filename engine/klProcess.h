@@ -250,6 +250,9 @@ public:
     void ClearCDWS();
     void InsertCDData();
     void FormatCDWS();
+    // The Chart Data placeholders that the writer and the reset share.
+    void InsertCDPlaceholders();
+    void InsertCDPlaceholderDates(int FirstRow);
     // Template file from an output file (klProcess_Template.cpp): every cell a
     // run writes emptied in its layout colours, the growing tables cut back.
     void ResetPSWS();

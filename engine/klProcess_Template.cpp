@@ -91,12 +91,7 @@ void TklProcess::ResetCDWS()
     Step([&] {
         PollCancel();
         ResetFields(*objRHs_CD, *objRFs_CD);
-        const double p = FirstOfMonth(m_run.Today);
-        objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
-        objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
-        objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
-        objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
-        objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+        InsertCDPlaceholders();
         const int f = TD()->SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
         if (u - 1 >= f + 1)
@@ -104,9 +99,7 @@ void TklProcess::ResetCDWS()
         for (int row = f; row <= f + 1; ++row)
             for (int col = 1; col <= ChartColCount; ++col)
                 BlankCell(objXL->ColLetters(col) + QString::number(row));
-        const QString a = objXL->ColLetters(1);
-        objXL->InsertNumber(a + QString::number(f), p);
-        objXL->InsertNumber(a + QString::number(f + 1), p + 1);
+        InsertCDPlaceholderDates(f);
         SelectHome(QStringLiteral("B8"));
     });
 }

@@ -311,21 +311,14 @@ void TklProcess::ClearCDWS()
             const TklRF& item = *objRFs_CD->getItems(i);
             BlankCell(item.Cell(), item.FontColor(), item.CellColor());
         }
-        const double p = FirstOfMonth(m_run.Today);
-        objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
-        objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
-        objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
-        objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
-        objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+        InsertCDPlaceholders();
         const int f = TD()->SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
         FitTableRows(f, u, ReportRows.DayCount);
         for (int row = f; row <= u; ++row)
             for (int col = 1; col <= ChartColCount; ++col)
                 BlankCell(objXL->ColLetters(col) + QString::number(row));
-        const QString a = objXL->ColLetters(1);
-        objXL->InsertNumber(a + QString::number(f), p);
-        objXL->InsertNumber(a + QString::number(f + 1), p + 1);
+        InsertCDPlaceholderDates(f);
         SelectHome(QStringLiteral("B8"));
     });
 }
@@ -377,4 +370,27 @@ void TklProcess::LinkReportRows()
     if (m_series.Chart.Days() == m_series.DayCount && m_series.DayCount > 0)
         for (int col = 1; col <= ChartColCount; ++col)
             rows.ChartCols[size_t(col)] = {m_series.Chart.Col(col), size_t(m_series.DayCount) + 1};
+}
+
+// The Chart Data head fields as a template keeps them until a run fills
+// them: the first empty, the first of this month in the two date fields, and
+// 0 and 1 in the cut-off marker.
+void TklProcess::InsertCDPlaceholders()
+{
+    const double p = FirstOfMonth(m_run.Today);
+    objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
+    objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
+    objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
+    objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
+    objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+}
+
+// The first two day rows of the Chart Data as a template keeps them: the
+// first and second day of this month.
+void TklProcess::InsertCDPlaceholderDates(int FirstRow)
+{
+    const double p = FirstOfMonth(m_run.Today);
+    const QString a = objXL->ColLetters(1);
+    objXL->InsertNumber(a + QString::number(FirstRow), p);
+    objXL->InsertNumber(a + QString::number(FirstRow + 1), p + 1);
 }
