@@ -210,6 +210,9 @@ void TUF_Main::FormCreate()
         LB_TDs->clear();
         if (objDF && !objDF->CmdLineOpenPending())
             NewDataFile();
+        connect(PC_Main, &QTabWidget::currentChanged, this, &TUF_Main::PC_MainChange);
+        ClearPages();
+        InitPages();
         UpdateStatusBar();
     } catch (...) {
         blnBusy = false;
@@ -290,6 +293,8 @@ void TUF_Main::NewDataFile()
     if (!objDF || !objDF->New())
         return;
     FillDefinitionList();
+    ClearPages();
+    InitPages();
     UpdateStatusBar();
 }
 
@@ -373,6 +378,8 @@ void TUF_Main::AfterOpen()
         UF_DFVErr->RefreshList();
         UF_DFVErr->ShowModal();
     }
+    ClearPages();
+    InitPages();
     UpdateStatusBar();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();

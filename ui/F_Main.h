@@ -154,6 +154,66 @@ public:
     // runs once the drop has finished.
     bool DropFiles(const QStringList& Paths);
 
+    // --- Page protocol (F_Main_Pages.cpp) -----------------------------------
+    // The five tabs edit the active definition: Load fills a page's controls
+    // from it, Store copies them back. Pages: 0 Home, 1 S Curve Files,
+    // 2 S Curve Options, 3 Data Source Map, 4 Data Source Filter.
+    enum : int { pgPD = 0, pgSCF = 1, pgSCO = 2, pgDSM = 3, pgDSF = 4 };
+    void ClearPages();
+    void InitPages();
+    void EnablePages(bool Enabled);
+    void LoadPage(int Page);
+    void RefreshPage(int Page);
+    void StorePage(int Page);
+    void GoToPage(int Page);
+    void EnableRunButtons(bool Enabled);
+    void UpdateRunButtons();
+    // Shows the error icon with Hint (Failed) or the neutral icon on a
+    // status image; the image's "Tag" property remembers what it shows
+    // (0 nothing yet, 1 error, 2 neutral).
+    void SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed);
+
+    // --- Definition list (F_Main_TDs.cpp) -----------------------------------
+    void UpdateDefinitionButtons();
+
+    // --- Home tab (F_Main_Home.cpp) -------------------------------------------
+    void ClearPagePD();
+    void EnablePagePD(bool Enabled);
+    void LoadPagePD();
+    void RefreshPagePD();
+    void StorePagePD();
+
+    // --- S Curve Files tab (F_Main_SCF.cpp) ------------------------------------
+    void ClearPageSCF();
+    void EnablePageSCF(bool Enabled);
+    void LoadPageSCF();
+    void RefreshPageSCF();
+    void StorePageSCF();
+
+    // --- S Curve Options tab (F_Main_SCO.cpp) ----------------------------------
+    void ClearPageSCO();
+    void EnablePageSCO(bool Enabled);
+    void LoadPageSCO();
+    void RefreshPageSCO();
+    void StorePageSCO();
+
+    // --- Data Source Map tab (F_Main_DSM.cpp) -----------------------------------
+    void ClearPageDSM();
+    void EnablePageDSM(bool Enabled);
+    void LoadPageDSM();
+    void RefreshPageDSM();
+    void StorePageDSM();
+
+    // --- Data Source Filter tab (F_Main_DSF.cpp) --------------------------------
+    void ClearPageDSF();
+    void EnablePageDSF(bool Enabled);
+    void LoadPageDSF();
+    // Row: the current row of SG_DSF.
+    void RefreshPageDSF(int Row);
+    void StorePageDSF();
+    // The current row of SG_DSF (1 when the grid is not there yet).
+    int CurrentDSFRow() const;
+
     // --- Layout (F_Main_Layout.cpp) -----------------------------------------
     int MinWidth() const { return FMinWidth; }
     int MinHeight() const { return FMinHeight; }
@@ -208,6 +268,9 @@ private:
     void ArrangeDSF();
     void ResizePages();
     void RefillHomeTexts();
+
+    // The tab control's change, raised after the user switched tabs.
+    void PC_MainChange(int Index);
 
     // Opening data files given from outside.
     enum class TOpenFrom { CmdLine, Drop, SecondInstance };

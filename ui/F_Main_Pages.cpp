@@ -1,0 +1,143 @@
+// The page protocol of the main window's five tabs: the dispatchers that run
+// each page's Clear, Enable, Load, Refresh and Store, the run buttons that
+// follow the list of definitions, and the status images beside the fields.
+#include "ui/F_Main.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/klImages.h"
+#include "model/klTD.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace {
+
+constexpr int TagError = 1;
+constexpr int TagNeutral = 2;
+
+} // namespace
+
+void TUF_Main::ClearPages()
+{
+    ClearPagePD();
+    ClearPageSCF();
+    ClearPageSCO();
+    ClearPageDSM();
+    ClearPageDSF();
+}
+
+void TUF_Main::InitPages()
+{
+    EnablePages(objTDs && objTDs->Count() > 0);
+    LoadPage(intCurrentPage);
+    RefreshPage(intCurrentPage);
+    UpdateDefinitionButtons();
+}
+
+void TUF_Main::EnablePages(bool Enabled)
+{
+    EnableRunButtons(Enabled);
+    EnablePagePD(Enabled);
+    EnablePageSCF(Enabled);
+    EnablePageSCO(Enabled);
+    EnablePageDSM(Enabled);
+    EnablePageDSF(Enabled);
+}
+
+void TUF_Main::LoadPage(int Page)
+{
+    switch (Page) {
+    case pgPD: LoadPagePD(); break;
+    case pgSCF: LoadPageSCF(); break;
+    case pgSCO: LoadPageSCO(); break;
+    case pgDSM: LoadPageDSM(); break;
+    case pgDSF: LoadPageDSF(); break;
+    default: break;
+    }
+}
+
+void TUF_Main::RefreshPage(int Page)
+{
+    UpdateRunButtons();
+    switch (Page) {
+    case pgPD: RefreshPagePD(); break;
+    case pgSCF: RefreshPageSCF(); break;
+    case pgSCO: RefreshPageSCO(); break;
+    case pgDSM: RefreshPageDSM(); break;
+    case pgDSF: RefreshPageDSF(CurrentDSFRow()); break;
+    default: break;
+    }
+}
+
+void TUF_Main::StorePage(int Page)
+{
+    switch (Page) {
+    case pgPD: StorePagePD(); break;
+    case pgSCF: StorePageSCF(); break;
+    case pgSCO: StorePageSCO(); break;
+    case pgDSM: StorePageDSM(); break;
+    case pgDSF: StorePageDSF(); break;
+    default: break;
+    }
+}
+
+void TUF_Main::GoToPage(int Page)
+{
+    StorePage(intCurrentPage);
+    intCurrentPage = Page;
+    {
+        // Set from code: no change event.
+        const QSignalBlocker block(PC_Main);
+        PC_Main->setCurrentIndex(Page);
+    }
+    LoadPage(Page);
+    RefreshPage(Page);
+}
+
+void TUF_Main::PC_MainChange(int Index)
+{
+    StorePage(intCurrentPage);
+    intCurrentPage = Index;
+    LoadPage(Index);
+    RefreshPage(Index);
+}
+
+void TUF_Main::EnableRunButtons(bool Enabled)
+{
+    BBtn_Validate->setEnabled(Enabled);
+    BBtn_Preview->setEnabled(Enabled);
+    BBtn_Process->setEnabled(Enabled);
+}
+
+void TUF_Main::UpdateRunButtons()
+{
+    EnableRunButtons(objTDs && objTDs->Count() > 0);
+}
+
+void TUF_Main::SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed)
+{
+    auto* img = qobject_cast<QLabel*>(Image);
+    if (!img)
+        return;
+    const int tag = img->property("Tag").toInt();
+    if (Failed && tag == TagError) {
+        img->setToolTip(Hint);
+        return;
+    }
+    if (!Failed && tag == TagNeutral)
+        return;
+    img->clear();
+    if (Failed) {
+        img->setPixmap(klImages::IL_Main_2221(klImages::StatusError));
+        img->setToolTip(Hint);
+        img->setProperty("Tag", TagError);
+    } else {
+        img->setPixmap(klImages::IL_Main_2221(klImages::StatusNeutral));
+        img->repaint();
+        img->setToolTip(QString());
+        img->setProperty("Tag", TagNeutral);
+    }
+}

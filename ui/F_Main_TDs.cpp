@@ -1,0 +1,6 @@
+// The list of TOV Definitions and its buttons.
+#include "ui/F_Main.h"
+
+void TUF_Main::UpdateDefinitionButtons()
+{
+}
