@@ -79,8 +79,7 @@ void TklProcess::ResetTSWS()
             objXL->DeleteRows(f + 1, u - 1);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             const QString letters = objRFs_TS->getItems(17 + col)->CellColLetters();
-            for (int row = f; row <= u; ++row)
-                BlankCell(letters + QString::number(row));
+            BlankBlock(letters, letters, f, u);
         }
         SelectHome(QStringLiteral("C13"));
     });
@@ -96,9 +95,7 @@ void TklProcess::ResetCDWS()
         const int u = objXL->UsedRows();
         if (u - 1 >= f + 1)
             objXL->DeleteRows(f + 1, u - 1);
-        for (int row = f; row <= f + 1; ++row)
-            for (int col = 1; col <= ChartColCount; ++col)
-                BlankCell(objXL->ColLetters(col) + QString::number(row));
+        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, f + 1);
         InsertCDPlaceholderDates(f);
         SelectHome(QStringLiteral("B8"));
     });

@@ -108,11 +108,11 @@ TTaskCell TaskCell(const TklTaskTable& T, const TklReportRows& Rows, int Task, i
     }
 }
 
-// The cell of per-task column Col (field item 17 + Col) in worksheet row Row.
-QString TaskCellAddress(int Col, int Row)
-{
-    return objRFs_TS->getItems(17 + Col)->CellColLetters() + QString::number(Row);
-}
+// The column letters of per-task column Col (field item 17 + Col).
+QString TaskColLetters(int Col) { return objRFs_TS->getItems(17 + Col)->CellColLetters(); }
+
+// The cell of per-task column Col in worksheet row Row.
+QString TaskCellAddress(int Col, int Row) { return TaskColLetters(Col) + QString::number(Row); }
 
 // The three steps that grow or cut a table of rows from its first row F to
 // the last used row U: the rows between them deleted, the rows that Rows
@@ -231,9 +231,10 @@ void TklProcess::ClearTSWS()
         const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
         const int u = objXL->UsedRows();
         FitTableRows(f, u, m_tasks.TaskCount);
-        for (int col = 1; col <= TaskSummaryColCount; ++col)
-            for (int row = f; row <= u; ++row)
-                BlankCell(TaskCellAddress(col, row));
+        for (int col = 1; col <= TaskSummaryColCount; ++col) {
+            const QString letters = TaskColLetters(col);
+            BlankBlock(letters, letters, f, u);
+        }
         SelectHome(QStringLiteral("C13"));
     });
 }
@@ -244,17 +245,31 @@ void TklProcess::InsertTSData()
         PollCancel();
         InsertFieldValues(*objRHs_TS, *objRFs_TS, 17);
         const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
-        for (int col = 1; col <= TaskSummaryColCount; ++col)
-            for (int task = 1; task <= m_tasks.TaskCount; ++task) {
-                if (task % 150 == 0)
-                    PollCancel();
-                const TTaskCell c = TaskCell(m_tasks, ReportRows, task, col);
-                const QString cell = TaskCellAddress(col, f + task - 1);
-                if (c.Kind == TTaskCell::ckText)
-                    objXL->InsertText(cell, c.Text);
-                else if (c.Kind == TTaskCell::ckNumber)
-                    objXL->InsertNumber(cell, c.Number);
+        const int n = m_tasks.TaskCount;
+        // A column at a time, each run of tasks whose cells are written in
+        // one call; a cell that its status leaves alone ends a run.
+        for (int col = 1; col <= TaskSummaryColCount; ++col) {
+            PollCancel();
+            std::vector<TTaskCell> cells(static_cast<size_t>(n));
+            std::vector<bool> written(static_cast<size_t>(n));
+            for (int task = 1; task <= n; ++task) {
+                cells[size_t(task - 1)] = TaskCell(m_tasks, ReportRows, task, col);
+                written[size_t(task - 1)] = cells[size_t(task - 1)].Kind != TTaskCell::ckNone;
             }
+            const QString letters = TaskColLetters(col);
+            ForEachRun(written, [&](size_t first, size_t last) {
+                if (!written[first])
+                    return;
+                XLVariantArray values(int(last - first + 1), 1);
+                for (size_t i = first; i <= last; ++i) {
+                    const TTaskCell& c = cells[i];
+                    values(int(i - first + 1), 1) = c.Kind == TTaskCell::ckText ? XLVariant(c.Text) : XLVariant(c.Number);
+                }
+                objXL->ValuesToInsert = XLVariant(values);
+                objXL->InsertValues(letters, f + int(first), f + int(last));
+            });
+        }
+        objXL->ValuesToInsert = XLVariant();
         objXL->AutoFitCols(objRHs_TS->getItems(24)->CellColLetters(), objRHs_TS->getItems(38)->CellColLetters());
         SelectHome(QStringLiteral("C13"));
     });
@@ -267,10 +282,12 @@ void TklProcess::FormatTSWS()
         PollCancel();
         FormatFieldStates(*objRFs_TS);
         const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
-        for (int task = 1; task <= m_tasks.TaskCount; ++task) {
-            if (task % 150 == 0)
-                PollCancel();
-            for (int col = 1; col <= TaskSummaryColCount; ++col) {
+        const int n = m_tasks.TaskCount;
+        // A column at a time, each run of tasks of one colour in one call.
+        for (int col = 1; col <= TaskSummaryColCount; ++col) {
+            PollCancel();
+            std::vector<int> fonts(static_cast<size_t>(n)), fills(static_cast<size_t>(n));
+            for (int task = 1; task <= n; ++task) {
                 TColor font = xlBlack, fill = xlSilver;
                 switch (m_tasks.TaskStatus[size_t(task)][size_t(col)]) {
                 case tsfvtInvalid: font = xlWhite, fill = xlGray; break;
@@ -283,10 +300,16 @@ void TklProcess::FormatTSWS()
                 case tsfvtNoData: font = xlRed; break;
                 default: break;
                 }
-                const QString cell = TaskCellAddress(col, f + task - 1);
-                objXL->ApplyFontColor(cell, WorkbookColor(font));
-                objXL->ApplyBackColor(cell, WorkbookColor(fill));
+                fonts[size_t(task - 1)] = WorkbookColor(font);
+                fills[size_t(task - 1)] = WorkbookColor(fill);
             }
+            auto cell = [&](size_t i) { return TaskCellAddress(col, f + int(i)); };
+            ForEachRun(fonts, [&](size_t first, size_t last) {
+                objXL->ApplyFontColor(cell(first), cell(last), fonts[first]);
+            });
+            ForEachRun(fills, [&](size_t first, size_t last) {
+                objXL->ApplyBackColor(cell(first), cell(last), fills[first]);
+            });
         }
         // The columns of the optional series that the run did not generate.
         const std::pair<bool, int> optional[] = {
@@ -315,9 +338,7 @@ void TklProcess::ClearCDWS()
         const int f = TD()->SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
         FitTableRows(f, u, ReportRows.DayCount);
-        for (int row = f; row <= u; ++row)
-            for (int col = 1; col <= ChartColCount; ++col)
-                BlankCell(objXL->ColLetters(col) + QString::number(row));
+        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, u);
         InsertCDPlaceholderDates(f);
         SelectHome(QStringLiteral("B8"));
     });

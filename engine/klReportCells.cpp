@@ -52,6 +52,20 @@ void BlankCell(const QString& Cell, TColor FontColor, TColor CellColor)
     objXL->ApplyBackColor(Cell, WorkbookColor(CellColor));
 }
 
+void BlankBlock(const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow)
+{
+    const int cols = TklXL::ColNumber(LastCol, objXL->MaxCols()) - TklXL::ColNumber(FirstCol, objXL->MaxCols()) + 1;
+    const int rows = LastRow - FirstRow + 1;
+    if (cols < 1 || rows < 1)
+        return;
+    const QString first = FirstCol + QString::number(FirstRow), last = LastCol + QString::number(LastRow);
+    objXL->ValuesToInsert = XLVariant(XLVariantArray(rows, cols, XLVariant(QString())));
+    objXL->InsertValues(FirstCol, LastCol, FirstRow, LastRow);
+    objXL->ValuesToInsert = XLVariant();
+    objXL->ApplyFontColor(first, last, xlBlack);
+    objXL->ApplyBackColor(first, last, xlWhite);
+}
+
 void SelectHome(const QString& Home)
 {
     objXL->SelectCell(QStringLiteral("A1"));

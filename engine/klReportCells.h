@@ -6,6 +6,7 @@
 #include "engine/klRF.h"
 
 #include <functional>
+#include <vector>
 
 // The cell colours of the report worksheets ($BBGGRR).
 constexpr TColor xlRed = 0x0000FF;
@@ -28,6 +29,22 @@ void WriteFieldValue(const TklRF& Item);
 void ColourFieldState(const TklRF& Item);
 // The cell emptied, in FontColor on CellColor.
 void BlankCell(const QString& Cell, TColor FontColor = xlBlack, TColor CellColor = xlWhite);
+// Every cell of columns FirstCol..LastCol in rows FirstRow..LastRow emptied,
+// black on white: three calls for the whole block.
+void BlankBlock(const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow);
+// Calls Run(first, last) for each run of equal neighbours in Keys, first to
+// last, with first and last the indexes of the run's ends.
+template <class T, class F>
+void ForEachRun(const std::vector<T>& Keys, F&& Run)
+{
+    for (size_t i = 0; i < Keys.size();) {
+        size_t e = i + 1;
+        while (e < Keys.size() && Keys[e] == Keys[i])
+            ++e;
+        Run(i, e - 1);
+        i = e;
+    }
+}
 // A1 selected, then Home.
 void SelectHome(const QString& Home);
 // Day number of the first day of the month of day number Day.

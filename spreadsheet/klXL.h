@@ -200,12 +200,19 @@ public:
     void InsertRows(int intFirstRow, int intLastRow);
     // Writes ValuesToInsert into rows intFirstRow..intLastRow of column Col.
     void InsertValues(const QString& Col, int intFirstRow, int intLastRow);
+    // Writes ValuesToInsert ([1..rows, 1..columns]) into the block of columns
+    // FirstCol..LastCol and rows intFirstRow..intLastRow in one call.
+    void InsertValues(const QString& FirstCol, const QString& LastCol, int intFirstRow, int intLastRow);
     // Texts are written as texts (never read as formulas); "" empties the cell.
     void InsertText(const QString& Address, const QString& Text);
     void InsertNumber(const QString& Address, double Value);
     // Colours with red in the low byte (255 red).
     void ApplyFontColor(const QString& Address, int Color);
     void ApplyBackColor(const QString& Address, int Color);
+    // The same colour for every cell of the block from FirstCell to LastCell
+    // (its corners), in one call.
+    void ApplyFontColor(const QString& FirstCell, const QString& LastCell, int Color);
+    void ApplyBackColor(const QString& FirstCell, const QString& LastCell, int Color);
 
 private:
     void createAdapter(uint8_t Code);

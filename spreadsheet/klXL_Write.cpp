@@ -25,6 +25,12 @@ XLRangePtr Block(TklXL_Adapter& A, const QString& First, const QString& Last)
     return A.WS().Range(XLVariant(First), XLVariant(Last));
 }
 
+// A block's name in a failure line: its one cell, or its corners "A1:B2".
+QString BlockName(const QString& First, const QString& Last)
+{
+    return First == Last ? First : First + QLatin1Char(':') + Last;
+}
+
 // The detail lines of a failed write: the headline, the lines of the value
 // and cell when there are any, then the worksheet and the workbook.
 QStringList WriteLines(TklXL& XL, TklXL_Adapter& A, int Headline, const QStringList& Extra = {})
@@ -98,13 +104,18 @@ void TklXL::InsertRows(int intFirstRow, int intLastRow)
 
 void TklXL::InsertValues(const QString& Col, int intFirstRow, int intLastRow)
 {
+    InsertValues(Col, Col, intFirstRow, intLastRow);
+}
+
+void TklXL::InsertValues(const QString& FirstCol, const QString& LastCol, int intFirstRow, int intLastRow)
+{
     RowRangeCheck(QStringLiteral("InsertValues"), intFirstRow, intLastRow);
     TklXL_Adapter& a = Adapter();
     a.Frame(
         [&] {
             ActivateSheet(a);
             // The whole block in one assignment; texts stay texts.
-            a.SetValue(*Block(a, Cell(Col, intFirstRow), Cell(Col, intLastRow)), ValuesToInsert);
+            a.SetValue(*Block(a, Cell(FirstCol, intFirstRow), Cell(LastCol, intLastRow)), ValuesToInsert);
         },
         [&] { return WriteLines(*this, a, 2550); });
 }
@@ -137,16 +148,20 @@ void TklXL::InsertNumber(const QString& Address, double Value)
         });
 }
 
-void TklXL::ApplyFontColor(const QString& Address, int Color)
+void TklXL::ApplyFontColor(const QString& Address, int Color) { ApplyFontColor(Address, Address, Color); }
+
+void TklXL::ApplyBackColor(const QString& Address, int Color) { ApplyBackColor(Address, Address, Color); }
+
+void TklXL::ApplyFontColor(const QString& FirstCell, const QString& LastCell, int Color)
 {
     TklXL_Adapter& a = Adapter();
-    a.Frame([&] { Block(a, Address, Address)->Font()->setColor(Color); },
-            [&] { return WriteLines(*this, a, 2556, {Format(getUIT(2505), {Address})}); });
+    a.Frame([&] { Block(a, FirstCell, LastCell)->Font()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2556, {Format(getUIT(2505), {BlockName(FirstCell, LastCell)})}); });
 }
 
-void TklXL::ApplyBackColor(const QString& Address, int Color)
+void TklXL::ApplyBackColor(const QString& FirstCell, const QString& LastCell, int Color)
 {
     TklXL_Adapter& a = Adapter();
-    a.Frame([&] { Block(a, Address, Address)->Interior()->setColor(Color); },
-            [&] { return WriteLines(*this, a, 2555, {Format(getUIT(2505), {Address})}); });
+    a.Frame([&] { Block(a, FirstCell, LastCell)->Interior()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2555, {Format(getUIT(2505), {BlockName(FirstCell, LastCell)})}); });
 }

@@ -232,6 +232,85 @@ TEST_F(WriterTest, TaskStatusesChooseTextAndColours)
     }
 }
 
+// Every cell of a Task Summary whose statuses change from task to task in
+// every column, so that no two neighbours share a write or a colour run and
+// the cells a status leaves alone split the column: each cell reads back with
+// the content and colours its own status gives it.
+TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
+{
+    const int n = 7;
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    Tasks(n);
+    std::vector<QString> errors(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i)
+        errors[size_t(i)] = QStringLiteral("E%1").arg(i);
+    objProcess->ReportRows.TaskErrors = errors;
+    objProcess->ReportRows.TaskWarnings = errors;
+    for (auto& g : objProcess->ReportRows.Growth)
+        g = m_growth;
+    // The statuses each kind of column takes, the ones it never takes last
+    // (their cells stay as the clear step left them: empty, black on white
+    // until coloured).
+    const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
+                                                       tsfvtInvalid, tsfvtWarning, tsfvtNoData};
+    TklTaskTable& t = objProcess->TaskTable();
+    for (int i = 1; i <= n; ++i)
+        for (int col = 1; col <= TaskSummaryColCount; ++col)
+            t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
+    OpenSheet(QStringLiteral("Task Summary"));
+    objProcess->ClearTSWS();
+    objProcess->InsertTSData();
+    objProcess->FormatTSWS();
+    SaveAndRead(QStringLiteral("Task Summary"));
+
+    for (int i = 1; i <= n; ++i)
+        for (int col = 1; col <= TaskSummaryColCount; ++col) {
+            const TTaskSummaryFldValueType s = t.TaskStatus[size_t(i)][size_t(col)];
+            const TklRF& item = *objRFs_TS->getItems(17 + col);
+            const QString cell = item.CellColLetters() + QString::number(12 + i);
+            SCOPED_TRACE(cell.toStdString() + " status " + std::to_string(int(s)));
+            XLVariant value;
+            if (col == 1)
+                value = XLVariant(100.0 + i);
+            else if (s == tsfvtNEFilter && col >= 4 && col <= 10)
+                value = XLVariant("<> Filter");
+            else if (s == tsfvtInvalid && col >= 4 && col <= 10)
+                value = XLVariant("Invalid");
+            else if (s == tsfvtNoData && col >= 4 && col != 11 && col != 12)
+                value = XLVariant("No Data");
+            else if (s == tsfvtNA && col >= 13)
+                value = XLVariant("N/A");
+            else if (s == tsfvtNA && col >= 4 && col <= 10)
+                value = XLVariant("N/A");
+            else if (s == tsfvtData || s == tsfvtNA || (s == tsfvtNEFilter && col <= 3) ||
+                     (s == tsfvtWarning && col >= 4 && col <= 10)) {
+                if (col == 2)
+                    value = XLVariant(QStringLiteral("T%1").arg(i));
+                else if (col == 3)
+                    value = XLVariant(QStringLiteral("Task %1").arg(i));
+                else if (col <= 10)
+                    value = XLVariant("Valid");
+                else if (col <= 12)
+                    value = XLVariant(QStringLiteral("E%1").arg(i));
+                else if (s == tsfvtData)
+                    value = XLVariant(i * 1.25);
+            }
+            EXPECT_EQ(Value(cell), value);
+            int font = 0x000000, fill = 0xC0C0C0;
+            switch (s) {
+            case tsfvtInvalid: font = 0xFFFFFF, fill = 0x808080; break;
+            case tsfvtWarning: fill = 0x00FFFF; break;
+            case tsfvtNoData: font = 0x0000FF; break;
+            case tsfvtData: font = WorkbookColor(item.FontColor()), fill = WorkbookColor(item.CellColor()); break;
+            default: break;
+            }
+            EXPECT_EQ(Font(cell), font);
+            EXPECT_EQ(Fill(cell), fill);
+        }
+    // The row below the table stays the template's last row.
+    EXPECT_EQ(Value(QStringLiteral("S%1").arg(12 + n)), XLVariant("end"));
+}
+
 TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
 {
     const double p = FirstOfThisMonth();
