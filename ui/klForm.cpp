@@ -125,6 +125,8 @@ void TklForm::AutoSizeForm()
     const QSize wanted(OuterWidth(content.width()), OuterHeight(content.height()));
     const QRect r = AutoSizeRect(OuterRect(), wanted, FMin, WorkArea(), FAutoSize);
     ApplyMinSize();
+    if (AutoSizeOnlyComputes())
+        return;
     SetOuterRect(r);
     ResizeLayout(true);
 }

@@ -71,6 +71,10 @@ protected:
     // What AutoSizeForm fits the window to: the client height and the widest
     // client width the content asks for.
     virtual QSize AutoSizeContent() { return QSize(); }
+    // Whether AutoSizeForm only works out the auto size (and the lowered
+    // minimum) and leaves the window where and as large as it is: a window
+    // that places itself by other rules applies the size itself.
+    virtual bool AutoSizeOnlyComputes() const { return false; }
 
     // Sets the minimum outer size (and the auto size with it).
     void SetMinOuterSize(int Width, int Height);

@@ -132,17 +132,18 @@ TklListWindow::TklListWindow(const TklListDesign& Design, QWidget* Parent)
     SBtn_AutoSize->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(SBtn_AutoSize, &QToolButton::clicked, this, [this](bool Down) {
         if (!FLoading && Down)
-            AutoSizeForm();
+            AutoSizeClicked();
     });
 
     SB = new QStatusBar(this);
     SB->setObjectName(QStringLiteral("SB_") + Design.Name);
     SB->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
+    const int panels = std::max(Design.StatusPanelCount, 3);
+    for (int i = 0; i < panels; ++i) {
         auto* panel = new QLabel(SB);
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        SB->addWidget(panel, i == 2 ? 1 : 0);
+        SB->addWidget(panel, i == panels - 1 ? 1 : 0);
         StatusPanels.push_back(panel);
     }
 
@@ -162,6 +163,18 @@ QPushButton* TklListWindow::NewButton(const QString& Name)
     b->setAutoDefault(false);
     FButtons.push_back(b);
     return b;
+}
+
+void TklListWindow::AddLeftButton(QAbstractButton* Button)
+{
+    Button->setParent(Pnl_BBtn);
+    FLeftButtons.push_back(Button);
+}
+
+void TklListWindow::SetPanelAboveButtons(QWidget* Panel)
+{
+    Panel->setParent(this);
+    FPanelAboveButtons = Panel;
 }
 
 int TklListWindow::ItemHeight() const
@@ -265,6 +278,8 @@ void TklListWindow::SetMetrics()
     SBtn_AutoSize->setFixedSize(S(80), SBtnHeight());
     for (QPushButton* b : FButtons)
         b->setFixedSize(S(80), BBtnHeight());
+    for (QAbstractButton* b : FLeftButtons)
+        b->setFixedSize(S(80), qobject_cast<QToolButton*>(b) ? SBtnHeight() : BBtnHeight());
     const int btnHeight = FButtons.empty() ? SBtn_AutoSize->height() : FButtons.back()->height();
     Pnl_BBtn->setFixedHeight(btnHeight + 12);
     SB->setFixedHeight(BarHeight());
@@ -284,9 +299,18 @@ void TklListWindow::ResizeLayout(bool Full)
     SB->setGeometry(0, bottom, w, SB->height());
     bottom -= Pnl_BBtn->height();
     Pnl_BBtn->setGeometry(0, bottom, w, Pnl_BBtn->height());
+    if (FPanelAboveButtons) {
+        bottom -= FPanelAboveButtons->height();
+        FPanelAboveButtons->setGeometry(0, bottom, w, FPanelAboveButtons->height());
+    }
     HC->setGeometry(0, 0, w, HC->height());
     LB->setGeometry(0, HC->height(), w, std::max(bottom - HC->height(), 0));
     SBtn_AutoSize->move(8, 6);
+    int left = SBtn_AutoSize->x() + SBtn_AutoSize->width();
+    for (QAbstractButton* b : FLeftButtons) {
+        b->move(left + 8, 6);
+        left = b->x() + b->width();
+    }
     int x = w;
     for (auto it = FButtons.rbegin(); it != FButtons.rend(); ++it) {
         x -= 8 + (*it)->width();
@@ -294,24 +318,29 @@ void TklListWindow::ResizeLayout(bool Full)
     }
 }
 
-static int ButtonRowWidth(const QToolButton* Toggle, const std::vector<QPushButton*>& Buttons)
+static int ButtonRowWidth(const QToolButton* Toggle, const std::vector<QAbstractButton*>& Left,
+                          const std::vector<QPushButton*>& Buttons)
 {
     int w = Toggle->width();
+    for (const QAbstractButton* b : Left)
+        w += b->width();
     for (const QPushButton* b : Buttons)
         w += b->width();
-    return w + 8 * (int(Buttons.size()) + 2);
+    return w + 8 * (int(Left.size() + Buttons.size()) + 2);
 }
 
 void TklListWindow::SetMinSize()
 {
-    const int h = HC->height() + 3 * ItemHeight() + Pnl_BBtn->height() + SB->height() + 4;
-    SetMinOuterSize(OuterWidth(ButtonRowWidth(SBtn_AutoSize, FButtons)), OuterHeight(h));
+    const int panel = FPanelAboveButtons ? FPanelAboveButtons->height() : 0;
+    const int h = HC->height() + 3 * ItemHeight() + panel + Pnl_BBtn->height() + SB->height() + 4;
+    SetMinOuterSize(OuterWidth(ButtonRowWidth(SBtn_AutoSize, FLeftButtons, FButtons)), OuterHeight(h));
 }
 
 QSize TklListWindow::AutoSizeContent()
 {
     const int listHeight = std::max(LB->count(), 3) * ItemHeight() + 4;
-    const int h = HC->height() + listHeight + Pnl_BBtn->height() + SB->height();
+    const int panel = FPanelAboveButtons ? FPanelAboveButtons->height() : 0;
+    const int h = HC->height() + listHeight + panel + Pnl_BBtn->height() + SB->height();
 
     int w = std::max(CaptionWidth(windowTitle(), CaptionMinMax(), true), 0);
     AutoSizeColumns();
@@ -319,9 +348,12 @@ QSize TklListWindow::AutoSizeContent()
     for (int i = 0; i < HC->count(); ++i)
         columns += HC->sectionSize(i);
     w = std::max(w, columns);
-    w = std::max(w, ButtonRowWidth(SBtn_AutoSize, FButtons));
+    w = std::max(w, ButtonRowWidth(SBtn_AutoSize, FLeftButtons, FButtons));
     AutoSizePanels();
-    w = std::max(w, StatusPanels[0]->width() + StatusPanels[1]->width() + SB->height());
+    int panels = SB->height();
+    for (size_t i = 0; i + 1 < StatusPanels.size(); ++i)
+        panels += StatusPanels[i]->width();
+    w = std::max(w, panels);
     return QSize(w, h);
 }
 
@@ -341,6 +373,8 @@ void TklListWindow::AutoSizeColumns()
     const QFontMetrics hfm(HC->font());
     const QFontMetrics lfm(LB->font());
     const int n = LB->count();
+    // A window may add or drop sections after its creation.
+    FSectionMin.resize(size_t(HC->count()), 1);
     for (int i = 0; i < HC->count(); ++i) {
         const int start = hfm.horizontalAdvance(FHeaderModel->headerData(i, Qt::Horizontal).toString()) + 12;
         FSectionMin[size_t(i)] = start;
@@ -355,8 +389,8 @@ void TklListWindow::AutoSizeColumns()
 void TklListWindow::AutoSizePanels()
 {
     const QFontMetrics fm(SB->font());
-    for (int i = 0; i < 2; ++i)
-        StatusPanels[size_t(i)]->setFixedWidth(fm.horizontalAdvance(StatusPanels[size_t(i)]->text()) + 10);
+    for (size_t i = 0; i + 1 < StatusPanels.size(); ++i)
+        StatusPanels[i]->setFixedWidth(fm.horizontalAdvance(StatusPanels[i]->text()) + 10);
 }
 
 void TklListWindow::SectionResized(int Section, int OldSize, int NewSize)
@@ -491,6 +525,7 @@ void TklListWindow::resizeEvent(QResizeEvent* Event)
     FLoading = true;
     SBtn_AutoSize->setChecked(false);
     FLoading = false;
+    UserSizedBorder();
     SetAutoSizePref(false);
     if (objUP)
         objUP->Save();
@@ -501,6 +536,7 @@ void TklListWindow::moveEvent(QMoveEvent* Event)
     TklForm::moveEvent(Event);
     if (!isVisible() || FInActivate || FClosing || isMaximized() || isMinimized() || IsProgramPos())
         return;
+    UserMoved();
     // Moving a window that had to be made smaller than its computed size
     // switches Auto Size off; the preference follows when it closes.
     const QRect r = OuterRect();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QHeaderView;
 class QLabel;
 class QListWidget;
@@ -38,6 +39,7 @@ struct TklListDesign {
     bool ClosesProgress = false; // closes the progress window when activated
     int CloseText = 0;         // an error list's Close button (0: none)
     std::vector<int> CloseHint;
+    int StatusPanelCount = 3;  // the last panel fills the rest, the others are sized
 };
 
 class TklListWindow : public TklForm {
@@ -50,7 +52,7 @@ public:
     void RefreshList();
     // Each header section as wide as its caption or its widest value, + 12.
     void AutoSizeColumns();
-    // Status panels 0 and 1 as wide as their texts + 10.
+    // The status panels before the filler as wide as their texts + 10.
     void AutoSizePanels();
 
     // The text drawn for entry K (1-based) in column Col.
@@ -76,6 +78,23 @@ protected:
     // The right-hand push buttons, from the left; the window creates them
     // with NewButton before Construct.
     QPushButton* NewButton(const QString& Name);
+    // A further button of the button panel, placed 8 pixels right of the one
+    // before it (the first right of SBtn_AutoSize); counted in the minimum
+    // width. Tool buttons take the speed button height, push buttons the bit
+    // button height.
+    void AddLeftButton(QAbstractButton* Button);
+    // A panel between the list and the button panel, as high as it is made;
+    // counted in the minimum and automatic heights.
+    void SetPanelAboveButtons(QWidget* Panel);
+    // SBtn_AutoSize pressed down by the user.
+    virtual void AutoSizeClicked() { AutoSizeForm(); }
+    // The user dragged a border (Auto Size is already up) or moved the window
+    // (before the Auto Size rule of a move runs).
+    virtual void UserSizedBorder() {}
+    virtual void UserMoved() {}
+    // Set while the window itself changes a toggle, so that its click
+    // handler does nothing.
+    bool FLoading = false;
 
     int SplashTextId() const override { return FDesign.SplashText; }
     void RestorePlacement() override;
@@ -121,7 +140,8 @@ private:
     QStandardItemModel* FHeaderModel = nullptr;
     std::vector<QPushButton*> FButtons;
     std::vector<int> FSectionMin;
-    bool FLoading = false;
+    std::vector<QAbstractButton*> FLeftButtons;
+    QWidget* FPanelAboveButtons = nullptr;
     bool FInActivate = false;
     bool FClosing = false;
 };

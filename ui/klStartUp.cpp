@@ -25,6 +25,9 @@
 #include "ui/F_Main.h"
 
 #include "ui/F_BrowseFile.h"
+#include "ui/F_BrowseFld.h"
+#include "ui/F_BrowseVal.h"
+#include "ui/F_BrowseWS.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
 #include "ui/klForm.h"
@@ -60,6 +63,9 @@ void FreeGlobal(T*& Global, const char* Name)
 void CreateDialogs()
 {
     UF_BrowseFile = new TUF_BrowseFile(nullptr);
+    UF_BrowseFld = new TUF_BrowseFld(nullptr);
+    UF_BrowseVal = new TUF_BrowseVal(nullptr);
+    UF_BrowseWS = new TUF_BrowseWS(nullptr);
     UF_CfgErr = new TUF_CfgErr(nullptr);
     UF_DFVErr = new TUF_DFVErr(nullptr);
 }
@@ -70,6 +76,12 @@ void FreeDialogs()
     UF_DFVErr = nullptr;
     delete UF_CfgErr;
     UF_CfgErr = nullptr;
+    delete UF_BrowseWS;
+    UF_BrowseWS = nullptr;
+    delete UF_BrowseVal;
+    UF_BrowseVal = nullptr;
+    delete UF_BrowseFld;
+    UF_BrowseFld = nullptr;
     delete UF_BrowseFile;
     UF_BrowseFile = nullptr;
 }

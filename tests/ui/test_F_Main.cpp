@@ -104,9 +104,42 @@ TEST_F(MainWindowTest, TheStartUpNamesEveryStepOnTheSplashInOrder)
     FinishSplash();
     EXPECT_FALSE(UF_Splash);
     std::vector<int> ids = {7, 18, 11, 9, 16, 10, 17, 15, 8, 12, 13, 14, 19};
+    // The dialogs in their creation order, each once its unit exists.
+#if __has_include("ui/F_About.h")
+    ids.push_back(20);
+#endif
+#if __has_include("ui/F_AddRenameCopy.h")
+    ids.push_back(21);
+#endif
 #if __has_include("ui/F_BrowseFile.h")
-    for (int id : {22, 26, 28})
-        ids.push_back(id);
+    ids.push_back(22);
+#endif
+#if __has_include("ui/F_BrowseFld.h")
+    ids.push_back(24);
+#endif
+#if __has_include("ui/F_BrowseVal.h")
+    ids.push_back(25);
+#endif
+#if __has_include("ui/F_BrowseWS.h")
+    ids.push_back(23);
+#endif
+#if __has_include("ui/F_CfgErr.h")
+    ids.push_back(26);
+#endif
+#if __has_include("ui/F_CreateTF.h")
+    ids.push_back(27);
+#endif
+#if __has_include("ui/F_DFVErr.h")
+    ids.push_back(28);
+#endif
+#if __has_include("ui/F_Options.h")
+    ids.push_back(30);
+#endif
+#if __has_include("ui/F_PreviewDate.h")
+    ids.push_back(31);
+#endif
+#if __has_include("ui/F_PreviewDSF.h")
+    ids.push_back(32);
 #endif
     for (int id : {33, 35, 38})
         ids.push_back(id);

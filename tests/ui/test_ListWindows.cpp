@@ -4,6 +4,9 @@
 
 #include "app/Splash.h"
 #include "ui/F_BrowseFile.h"
+#include "ui/F_BrowseFld.h"
+#include "ui/F_BrowseVal.h"
+#include "ui/F_BrowseWS.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
 
@@ -27,6 +30,9 @@ TEST_F(WindowTest, EachListWindowAnnouncesItsCreationAndTakesItsDesignSize)
         {[] { return new TUF_CfgErr; }, " Initialising Configuration Errors Form... ", wmCfgErr, {400, 360}},
         {[] { return new TUF_DFVErr; }, " Initialising Data File Validation Errors Form... ", wmDFVErr, {400, 360}},
         {[] { return new TUF_BrowseFile; }, " Initialising Browse Files Form... ", wmBrowseFile, {480, 360}},
+        {[] { return new TUF_BrowseFld; }, " Initialising Browse Task Fields Form... ", wmBrowseFld, {480, 360}},
+        {[] { return new TUF_BrowseVal; }, " Initialising Browse Task Field Values Form... ", wmBrowseVal, {480, 360}},
+        {[] { return new TUF_BrowseWS; }, " Initialising Browse Worksheets Form... ", wmBrowseWS, {480, 360}},
     };
     auto splash = std::make_unique<TUF_Splash>();
     UF_Splash = splash.get();
