@@ -194,6 +194,9 @@ void TUF_Main::FormCreate()
         SetMainMinSize();
         FitMainToWorkArea();
         InstallSeams();
+        InstallInputGuards();
+        ConnectHomeHandlers();
+        ConnectSCFHandlers();
         TS_PD->installEventFilter(this);
         Pnl_Main_BBtn->installEventFilter(this);
         if (objUP) {
@@ -263,6 +266,8 @@ void TUF_Main::showEvent(QShowEvent* Event)
 void TUF_Main::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && !QApplication::activeWindow())
+        HideBalloon();
     if (Event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     if (Event->type() == QEvent::WindowStateChange && objWMs) {
@@ -504,7 +509,14 @@ void TUF_Main::closeEvent(QCloseEvent* Event)
 
 void TUF_Main::resizeEvent(QResizeEvent* Event)
 {
+    HideBalloon();
     QMainWindow::resizeEvent(Event);
+}
+
+void TUF_Main::moveEvent(QMoveEvent* Event)
+{
+    HideBalloon();
+    QMainWindow::moveEvent(Event);
 }
 
 bool TUF_Main::eventFilter(QObject* Watched, QEvent* Event)

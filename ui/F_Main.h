@@ -16,13 +16,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QFrame;
+class QKeyEvent;
 class QHeaderView;
 class QLabel;
 class QLineEdit;
@@ -35,6 +38,8 @@ class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TklBalloonHint;
+class TklTD;
 class TklInstanceServer;
 class TklMRUMenuActions;
 
@@ -172,6 +177,38 @@ public:
     // status image; the image's "Tag" property remembers what it shows
     // (0 nothing yet, 1 error, 2 neutral).
     void SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed);
+    // The active definition (the placeholder when there is none).
+    TklTD* ActiveTDef() const;
+    // Marks the data file modified and shows it in the status bar.
+    void MarkModified();
+    // Cut-off dates: the definitions keep day numbers from 30-Dec-1899.
+    static QDate DateOfDay(double Day);
+    static double DayOfDate(const QDate& Date);
+
+    // --- Input guards (F_Main_Guards.cpp) -------------------------------------
+    // Typing is checked as it happens: a refused key is swallowed (set to
+    // QChar() or 0) and the balloon BH_Main says why at the caret or cell.
+    // Every handler of the window hides the balloon first.
+    TklBalloonHint* BH_Main = nullptr;
+    void HideBalloon();
+    // An editable box at MaxLength characters refuses every key press but
+    // Backspace, Tab, Enter and Escape.
+    void WarnMaxLengthTB(QObject* Sender, QChar& Key, int MaxLength);
+    // The same for the current cell of a grid; CellRect (screen
+    // coordinates) is where the balloon points.
+    void WarnMaxLengthSG(QObject* Sender, QChar& Key, bool& Allowed, const QRect& CellRect, int MaxLength);
+    // Ctrl+A (other modifiers allowed) selects the whole text of an edit box.
+    void KeyDownSelectAll(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Character filters of editable boxes: paths, worksheet names, the task
+    // header row and the man hours per person per day.
+    void ValidatePathFileName(QObject* Sender, QChar& Key);
+    void ValidateWS(QObject* Sender, QChar& Key);
+    void ValidateTHR(QObject* Sender, QChar& Key);
+    void ValidateMHPPPD(QObject* Sender, QChar& Key);
+    // Shows Msg in BH_Main pointing at the caret of Edit.
+    void BalloonAtCaret(QLineEdit* Edit, const QString& Msg);
+    // An edit box of the window by its name; null when none.
+    QLineEdit* LineEdit(const QString& Name) const;
 
     // --- Definition list (F_Main_TDs.cpp) -----------------------------------
     void UpdateDefinitionButtons();
@@ -182,6 +219,11 @@ public:
     void LoadPagePD();
     void RefreshPagePD();
     void StorePagePD();
+    void RefreshIconsPD();
+    // The Open buttons of the Home tab (0 data source, 1 template, 2 output).
+    void OpenWorkbookPD(int File);
+    // Double-clicking a status image of the Home tab jumps to its field.
+    void StatusImageDblClickPD(const QString& Image);
 
     // --- S Curve Files tab (F_Main_SCF.cpp) ------------------------------------
     void ClearPageSCF();
@@ -189,6 +231,21 @@ public:
     void LoadPageSCF();
     void RefreshPageSCF();
     void StorePageSCF();
+    void RefreshIconsSCF();
+    // The extension fixes of the three workbook paths stored in the active
+    // definition (as a Load makes them); true when a path changed.
+    bool FixStoredExtns();
+    // The worksheet choice of a worksheet box (UF_BrowseWS): WS holds the
+    // box's text before and the chosen name after; Anchor 1 is the task
+    // worksheet, 2..6 the report worksheets. Answers mrOk, mrCancel or
+    // mrRetry (the list was marked not loaded and is to be read again).
+    using TShowBrowseWS = std::function<int(QString& WS, const QString& FileLabel, const QString& FieldLabel,
+                                            int List, int Anchor, QLineEdit* Box, QWidget* Button)>;
+    TShowBrowseWS ShowBrowseWS;
+    // Opens workbook File (0 data source, 1 template, 2 output) at Path with
+    // the desktop's program for it, after the path, file and compatibility
+    // checks; the lists read from that workbook are dropped.
+    void OpenWorkbook(int File, const QString& Path);
 
     // --- S Curve Options tab (F_Main_SCO.cpp) ----------------------------------
     void ClearPageSCO();
@@ -226,6 +283,7 @@ protected:
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -271,6 +329,32 @@ private:
 
     // The tab control's change, raised after the user switched tabs.
     void PC_MainChange(int Index);
+
+    // Input guards (F_Main_Guards.cpp): the key handlers of the edit boxes
+    // that the caller table names; true when the key is consumed.
+    friend class TklMainInput;
+    QObject* FInput = nullptr;
+    void InstallInputGuards();
+    // A box's exit: the focus left it.
+    void EditExit(QLineEdit* Edit);
+    // Empties the undo buffer of Edit.
+    static void ClearUndo(QLineEdit* Edit);
+    // The handlers of the Home and S Curve Files tabs.
+    void ConnectHomeHandlers();
+    void ConnectSCFHandlers();
+    void ExitProjectBox(QLineEdit* Edit);
+    void ExitSCFBox(QLineEdit* Edit);
+    void SCFBoxChange(int Box);
+    void BrowseWorkbookSCF(int File);
+    void BrowseWorksheetSCF(int Box);
+    void DefaultClickSCF(int File);
+    void OpenWorkbookSCF(int File);
+    bool EditKeyDown(QLineEdit* Edit, QKeyEvent* Event);
+    bool EditKeyPress(QLineEdit* Edit, QKeyEvent* Event);
+    // Enter and Shift+Enter move along Chain; the ends keep the focus.
+    bool EnterChain(QLineEdit* Edit, const QStringList& Chain, bool Back);
+    // Sets the colours of a page's heading panels and boxes by Enabled.
+    void ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled);
 
     // Opening data files given from outside.
     enum class TOpenFrom { CmdLine, Drop, SecondInstance };

@@ -510,12 +510,12 @@ void TUF_Main::ResizeMainLayout(bool Full)
         if (Full)
             wide(QStringLiteral("TB_PD_") + n, P - I - openW - Control(QStringLiteral("TB_PD_") + n)->x() - 16);
     }
-    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"}) {
-        at(QStringLiteral("Img_PD_%1").arg(QLatin1String(f)), P - I - 8);
+    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"})
         if (Full)
             wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
-                 P - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 8 - I - 4);
-    }
+                 P - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 8);
+    for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"})
+        at(QStringLiteral("Img_PD_%1").arg(QLatin1String(f)), P - I - 8);
     for (const char* p : {"Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B"})
         wide(QLatin1String(p), P);
     if (Full)

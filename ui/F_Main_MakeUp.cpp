@@ -101,6 +101,15 @@ QLineEdit* Edit(QWidget* Parent, const QString& Name, bool ReadOnly = false)
     return e;
 }
 
+// A read-only box that only shows a text: no tab stop, button-face colour.
+void ShowBox(QLineEdit* Box)
+{
+    Box->setFocusPolicy(Qt::ClickFocus);
+    QPalette pal = Box->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    Box->setPalette(pal);
+}
+
 QDateEdit* DatePicker(QWidget* Parent, const QString& Name)
 {
     auto* d = Make<QDateEdit>(Parent, Name);
@@ -343,20 +352,20 @@ void TUF_Main::CreateHomeTab()
     for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"}) {
         Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
         Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)));
-        StatusImage(p, QStringLiteral("Img_PD_%1").arg(QLatin1String(f)));
     }
     CaptionPanel(p, QStringLiteral("Pnl_PD_M"));
     for (const char* f : {"DSF", "TF", "OF"}) {
         const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
         Make<QLabel>(p, QStringLiteral("Lbl_PD_") + n);
-        Edit(p, QStringLiteral("TB_PD_") + n, true);
+        ShowBox(Edit(p, QStringLiteral("TB_PD_") + n, true));
         Button(p, QStringLiteral("BBtn_PD_%1_Open").arg(n), 29);
         StatusImage(p, QStringLiteral("Img_PD_") + n);
     }
     CaptionPanel(p, QStringLiteral("Pnl_PD_B"));
     for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"}) {
         Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
-        Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)), true);
+        ShowBox(Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)), true));
+        StatusImage(p, QStringLiteral("Img_PD_%1").arg(QLatin1String(f)));
     }
     Make<QLabel>(p, QStringLiteral("Lbl_PD_CutOffDate"));
     DatePicker(p, QStringLiteral("DTP_PD_CutOffDate"));

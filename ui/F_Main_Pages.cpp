@@ -5,9 +5,13 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/klImages.h"
+#include "model/klDF.h"
 #include "model/klTD.h"
 
+#include <QApplication>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -99,6 +103,7 @@ void TUF_Main::GoToPage(int Page)
 
 void TUF_Main::PC_MainChange(int Index)
 {
+    HideBalloon();
     StorePage(intCurrentPage);
     intCurrentPage = Index;
     LoadPage(Index);
@@ -140,4 +145,44 @@ void TUF_Main::SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed)
         img->setToolTip(QString());
         img->setProperty("Tag", TagNeutral);
     }
+}
+
+void TUF_Main::ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled)
+{
+    const QPalette base = QApplication::palette();
+    const QColor text = base.color(Enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    for (const QString& n : Panels)
+        if (QWidget* p = Control(n)) {
+            QPalette pal = p->palette();
+            pal.setColor(QPalette::WindowText, text);
+            p->setPalette(pal);
+        }
+    for (const QString& n : Boxes)
+        if (QWidget* b = Control(n)) {
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::Base, base.color(Enabled ? QPalette::Base : QPalette::Button));
+            b->setPalette(pal);
+        }
+}
+
+TklTD* TUF_Main::ActiveTDef() const
+{
+    return objTDs->getItems(objTDs->ActiveTD());
+}
+
+void TUF_Main::MarkModified()
+{
+    if (objDF)
+        objDF->setModified(true);
+    UpdateStatusBar();
+}
+
+QDate TUF_Main::DateOfDay(double Day)
+{
+    return QDate(1899, 12, 30).addDays(qint64(Day));
+}
+
+double TUF_Main::DayOfDate(const QDate& Date)
+{
+    return double(QDate(1899, 12, 30).daysTo(Date));
 }

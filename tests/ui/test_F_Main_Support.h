@@ -1,0 +1,63 @@
+#pragma once
+// Support of the main window tests: the program's start-up and shutdown on a
+// private settings store, and keys typed into real widgets.
+#include "app/OBJ_Utils.h"
+#include "app/Splash.h"
+#include "app/UIL_EN.h"
+#include "app/klUIL.h"
+#include "tests/support/TestSupport.h"
+#include "ui/F_Main.h"
+#include "ui/klStartUp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace kluitest {
+
+class MainTest : public ::testing::Test {
+protected:
+    kltest::TempDir store;
+    kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
+
+    void SetUp() override
+    {
+        // The start-up makes its own text catalogue.
+        delete objUILs;
+        objUILs = nullptr;
+    }
+
+    void TearDown() override
+    {
+        FreeWindows();
+        delete UF_Splash;
+        UF_Splash = nullptr;
+        FreeGlobalObjects();
+        intUILIndex = 0;
+        objUILs = new TklUILs;
+        InitUIL_EN(intUILIndex);
+    }
+
+    // The start-up up to the message loop, without the splash wait: a new
+    // data file with one definition.
+    void StartUp()
+    {
+        ASSERT_TRUE(CreateGlobalObjects({}));
+        CreateWindows();
+        delete UF_Splash;
+        UF_Splash = nullptr;
+        ASSERT_TRUE(UF_Main);
+    }
+};
+
+// A key typed into W as the keyboard sends it: press and release.
+inline void Key(QWidget* W, Qt::Key K, const QString& Text = QString(),
+                Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, K, Mods, Text);
+    QApplication::sendEvent(W, &press);
+    QKeyEvent release(QEvent::KeyRelease, K, Mods, Text);
+    QApplication::sendEvent(W, &release);
+}
+
+} // namespace kluitest
