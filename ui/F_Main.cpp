@@ -188,6 +188,8 @@ void TUF_Main::FormCreate()
         UpdateCaption();
         SetMainCaptions();
         SetMainHints();
+        SetupMapGrid();
+        SetupFilterGrid();
         SetMainFonts();
         SetMainMetrics();
         ArrangeMainControls();

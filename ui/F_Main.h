@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -32,6 +33,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
+class QRect;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -42,6 +44,7 @@ class TklBalloonHint;
 class TklTD;
 class TklInstanceServer;
 class TklMRUMenuActions;
+class TklGrid;
 
 class TUF_Main : public QMainWindow {
     Q_OBJECT
@@ -260,6 +263,43 @@ public:
     void LoadPageDSM();
     void RefreshPageDSM();
     void StorePageDSM();
+    TklGrid* SG_DSM = nullptr;
+    void SetupMapGrid();
+    void MarkMapRowErrors();
+    void BBtn_DSM_TaskFld_BrowseClick();
+    void SBtn_DSM_AutoSizeClick();
+    void BBtn_DSM_UpdateTaskFldDescClick();
+    void ProcessUpdateTaskFldDescDSMx();
+    void SG_DSMSelectCell(int ACol, int ARow);
+    void SG_DSMCellChange(int ACol, int ARow, const QString& Text);
+    void SG_DSMUserColWidthChanged();
+    void SG_DSMFilterChar(int ACol, int ARow, QChar& Key, const QRect& CellRect, bool& Allowed,
+                          const QString& Buffer);
+    // The map row (1..19) that grid row ARow of SG_DSM shows; 0 when none.
+    int DSMMapRow(int ARow) const;
+    // Shared by the map and the filter grid: the column letters filter of a
+    // Task Field cell, the checks before the header row of the task
+    // worksheet is read, the read itself, and the update of every row's
+    // description from the header row (letters in LettersCol, descriptions
+    // in DescCol; MsgIDs: the no-task-fields warning, the question and the
+    // counts).
+    void FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer,
+                           int TaskFldTextId);
+    bool TaskFldGuardsFail();
+    bool ReadTaskFlds();
+    void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
+                            const std::array<int, 2>& CloseHints);
+    // Marks the file modified and updates the status bar (the common tail of the edits).
+    void MarkPageModified();
+    // Grid row k of SG_DSM shows map row FDSMRows[k] (index 0 unused).
+    std::vector<int> FDSMRows;
+    // The typing guards of the two grids: the balloon at a cell (screen
+    // rectangle), hiding it, and the maximum-length guard of the current cell.
+    void GridBalloon(TklGrid* Grid, const QRect& CellRect, const QStringList& Lines);
+    void HideGridBalloon();
+    // Lays the window out again when the grid tab Page changes size.
+    void WatchGridPageSize(QWidget* Page);
+    void GridMaxLength(TklGrid* Grid, QChar& Key, bool& Allowed, const QRect& CellRect, int MaxLength);
 
     // --- Data Source Filter tab (F_Main_DSF.cpp) --------------------------------
     void ClearPageDSF();
@@ -270,6 +310,38 @@ public:
     void StorePageDSF();
     // The current row of SG_DSF (1 when the grid is not there yet).
     int CurrentDSFRow() const;
+    TklGrid* SG_DSF = nullptr;
+    QComboBox* DDL_DSF_AndFlag = nullptr;
+    QComboBox* DDL_DSF_FilterOperator = nullptr;
+    void SetupFilterGrid();
+    void EnableFilterControls(bool Enabled);
+    void MarkFilterRowErrors();
+    void CompactFilterRows();
+    // A grid row is complete when it has a Task Field, an operator and, below row 1, an And/Or.
+    bool FilterRowComplete(int ARow) const;
+    void SBtn_DSF_EnableClick();
+    void BBtn_DSF_InsertClick();
+    void BBtn_DSF_DeleteClick();
+    void BBtn_DSF_MoveUpClick();
+    void BBtn_DSF_MoveDownClick();
+    void BBtn_DSF_RefreshClick();
+    void BBtn_DSF_ClearClick();
+    void BBtn_DSF_TaskFld_BrowseClick();
+    void BBtn_DSF_TaskFldValue_BrowseClick();
+    void SBtn_DSF_AutoSizeClick();
+    void BBtn_DSF_UpdateTaskFldDescClick();
+    void BBtn_DSF_PreviewClick();
+    void SG_DSFSelectCell(int ACol, int ARow);
+    void SG_DSFCellChange(int ACol, int ARow, const QString& Text);
+    void SG_DSFUserColWidthChanged();
+    void DDL_DSF_AndFlagChange();
+    void DDL_DSF_FilterOperatorChange();
+    void SG_DSFFilterChar(int ACol, int ARow, QChar& Key, const QRect& CellRect, bool& Allowed,
+                          const QString& Buffer);
+    // Tab (and Return while SG_DSF moves on Return) on a drop-down editor of
+    // SG_DSF: back to the grid, to the next cell (previous with Shift).
+    // True when the key was taken.
+    bool DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModifiers Modifiers);
 
     // --- Layout (F_Main_Layout.cpp) -----------------------------------------
     int MinWidth() const { return FMinWidth; }

@@ -3,6 +3,7 @@
 #include "ui/F_Main.h"
 
 #include "app/klImages.h"
+#include "controls/klGrid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -116,16 +117,6 @@ QDateEdit* DatePicker(QWidget* Parent, const QString& Name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     return d;
-}
-
-// A place kept for a grid of the tab; the tab's own code puts the grid there.
-QFrame* GridPlace(QWidget* Parent, const QString& Name)
-{
-    auto* g = Make<QFrame>(Parent, Name);
-    g->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    g->setAutoFillBackground(true);
-    g->setBackgroundRole(QPalette::Base);
-    return g;
 }
 
 } // namespace
@@ -471,7 +462,7 @@ void TUF_Main::CreateDSMTab()
 {
     QWidget* p = TS_DSM;
     CaptionPanel(p, QStringLiteral("Pnl_DSM_T"));
-    GridPlace(p, QStringLiteral("SG_DSM"));
+    SG_DSM = Make<TklGrid>(p, QStringLiteral("SG_DSM"));
     auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSM_BBtn"));
     Toggle(b, QStringLiteral("SBtn_DSM_AutoSize"));
     Button(b, QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"), 43);
@@ -486,7 +477,7 @@ void TUF_Main::CreateDSFTab()
     QWidget* p = TS_DSF;
     CaptionPanel(p, QStringLiteral("Pnl_DSF_T"));
     StatusImage(Control(QStringLiteral("Pnl_DSF_T")), QStringLiteral("Img_DSF_T"));
-    GridPlace(p, QStringLiteral("SG_DSF"));
+    SG_DSF = Make<TklGrid>(p, QStringLiteral("SG_DSF"));
     auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSF_BBtn"));
     Toggle(b, QStringLiteral("SBtn_DSF_Enable"));
     Button(b, QStringLiteral("BBtn_DSF_Insert"), 24);
@@ -502,8 +493,13 @@ void TUF_Main::CreateDSFTab()
     note->setFrameStyle(QFrame::NoFrame);
     Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note1"));
     Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note2"));
-    Make<QComboBox>(p, QStringLiteral("DDL_DSF_AndFlag"))->hide();
-    Make<QComboBox>(p, QStringLiteral("DDL_DSF_FilterOperator"))->hide();
+    DDL_DSF_AndFlag = Make<QComboBox>(p, QStringLiteral("DDL_DSF_AndFlag"));
+    DDL_DSF_AndFlag->setMaxVisibleItems(16);
+    DDL_DSF_AndFlag->setFocusPolicy(Qt::ClickFocus);
+    DDL_DSF_AndFlag->hide();
+    DDL_DSF_FilterOperator = Make<QComboBox>(p, QStringLiteral("DDL_DSF_FilterOperator"));
+    DDL_DSF_FilterOperator->setMaxVisibleItems(16);
+    DDL_DSF_FilterOperator->hide();
     Button(p, QStringLiteral("BBtn_DSF_TaskFld_Browse"), 7)->hide();
     Button(p, QStringLiteral("BBtn_DSF_TaskFldValue_Browse"), 7)->hide();
 }
