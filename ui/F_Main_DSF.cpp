@@ -21,6 +21,8 @@
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
+#include "ui/F_BrowseFld.h"
+#include "ui/F_BrowseVal.h"
 #include "ui/F_Main_Grids.h"
 
 #include <QAbstractItemView>
@@ -644,16 +646,15 @@ void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
     const int row = CurrentDSFRow();
     if (!td || TaskFldGuardsFail())
         return;
-    TTaskFldBrowse call;
+    TklBrowseFldCall call;
     call.Caption = getUIT(257);
     call.AnchorType = 2;
     call.FieldLabel = Format(getUIT(1607), {row});
     call.Current = Letters(SG_DSF, colTaskFld, row);
-    call.Grid = SG_DSF;
-    call.Button = Control(QStringLiteral("BBtn_DSF_TaskFld_Browse"));
+    call.Anchor = CellBrowseAnchor(SG_DSF, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
     call.ReadList = [this] { return ReadTaskFlds(); };
-    TTaskFldChoice choice;
-    if (BrowseTaskFld(call, choice) && !choice.TaskFld.isEmpty()) {
+    TklBrowseFldChoice choice;
+    if (BrowseTaskField(call, choice)) {
         SG_DSF->setCells(colTaskFld, row, choice.TaskFld);
         if (choice.ImportTaskFldDesc)
             SG_DSF->setCells(colDesc, row, LineFeedsToSpaces(choice.TaskFldDesc));
@@ -690,12 +691,11 @@ void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
         list = td->VL_Count();
         td->setVL_TaskFld(list, letters);
     }
-    TTaskFldValueBrowse call;
+    TklBrowseValCall call;
     call.VLIndex = list;
     call.Letters = letters;
     call.Current = Trim(SG_DSF->getCells(colValue, row)).toUpper();
-    call.Grid = SG_DSF;
-    call.Button = Control(QStringLiteral("BBtn_DSF_TaskFldValue_Browse"));
+    call.Anchor = CellBrowseAnchor(SG_DSF, Control(QStringLiteral("BBtn_DSF_TaskFldValue_Browse")));
     call.ReadList = [this, s, letters, list] {
         if (!objProcess)
             return false;
@@ -706,7 +706,7 @@ void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
                                                 s.THRLabel, s.THR);
     };
     QString chosen;
-    if (BrowseTaskFldValue(call, chosen)) {
+    if (BrowseTaskFieldValue(call, chosen)) {
         SG_DSF->setCells(colValue, row, chosen);
         Changed(this, row);
     }

@@ -24,6 +24,7 @@
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
+#include "ui/F_BrowseFld.h"
 #include "ui/F_Main_Grids.h"
 
 #include <QApplication>
@@ -428,25 +429,21 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
     if (!td || !mapRow || TaskFldGuardsFail())
         return;
     const QString name = Trim(SG_DSM->getGutterCellText(row));
-    TTaskFldBrowse call;
+    TklBrowseFldCall call;
     call.Caption = Format(getUIT(256), {name});
     call.AnchorType = 1;
     call.FieldLabel = Format(getUIT(1545), {name});
     call.Current = Trim(SG_DSM->getCells(colTaskFld, row));
-    call.Grid = SG_DSM;
-    call.Button = Control(QStringLiteral("BBtn_DSM_TaskFld_Browse"));
+    call.Anchor = CellBrowseAnchor(SG_DSM, Control(QStringLiteral("BBtn_DSM_TaskFld_Browse")));
     call.ReadList = [this] { return ReadTaskFlds(); };
-    TTaskFldChoice choice;
-    const bool chosen = BrowseTaskFld(call, choice);
-    if (chosen) {
-        if (!choice.TaskFld.isEmpty()) {
-            SG_DSM->setCells(colTaskFld, row, choice.TaskFld);
-            if (choice.ImportTaskFldDesc)
-                SG_DSM->setCells(colDesc, row, LineFeedsToSpaces(choice.TaskFldDesc));
-            objTDs->ResetPreviewDate();
-            objTDs->ResetPreviewDSF();
-            MarkPageModified();
-        }
+    TklBrowseFldChoice choice;
+    if (BrowseTaskField(call, choice)) {
+        SG_DSM->setCells(colTaskFld, row, choice.TaskFld);
+        if (choice.ImportTaskFldDesc)
+            SG_DSM->setCells(colDesc, row, LineFeedsToSpaces(choice.TaskFldDesc));
+        objTDs->ResetPreviewDate();
+        objTDs->ResetPreviewDSF();
+        MarkPageModified();
         RefreshPageDSM();
     }
     if (SG_DSM->Enabled())

@@ -5,6 +5,7 @@
 #include "app/Utils.h"
 #include "app/klUIL.h"
 #include "controls/klGrid.h"
+#include "ui/klBrowseWindow.h"
 
 #include <QEvent>
 #include <QToolTip>
@@ -60,20 +61,8 @@ void TUF_Main::GridMaxLength(TklGrid* Grid, QChar& Key, bool& Allowed, const QRe
     GridBalloon(Grid, CellRect, {Format(getUIT(1673), {MaxLength})});
 }
 
-namespace klgrids {
-
-bool BrowseTaskFld(const TTaskFldBrowse& Call, TTaskFldChoice& Choice)
+TklBrowseAnchor klgrids::CellBrowseAnchor(const TklGrid* Grid, const QWidget* Button)
 {
-    (void)Call;
-    Choice = {};
-    return false;
+    const QRect row = Grid->CellRectToClient(Grid->CalcCellRect(Grid->Col(), Grid->Row()));
+    return BrowseAnchor(Grid->viewport(), row, Button);
 }
-
-bool BrowseTaskFldValue(const TTaskFldValueBrowse& Call, QString& Chosen)
-{
-    (void)Call;
-    Chosen.clear();
-    return false;
-}
-
-} // namespace klgrids

@@ -4,7 +4,8 @@
 // and the calls into the task field and value browse windows.
 #include <QPixmap>
 #include <QString>
-#include <functional>
+
+struct TklBrowseAnchor;
 
 class QWidget;
 class TklGrid;
@@ -32,35 +33,7 @@ QPixmap RowErrorMark();
 // A caption panel's font colour: window text when enabled, grey when not.
 void SetCaptionPanelEnabled(QWidget* Panel, bool Enabled);
 
-// A Task Field cell's browse (after the caller's own checks).
-struct TTaskFldBrowse {
-    QString Caption;
-    int AnchorType = 0;  // 1 the map grid, 2 the filter grid
-    QString FieldLabel;
-    QString Current;     // the cell's letters
-    TklGrid* Grid = nullptr;
-    QWidget* Button = nullptr;
-    std::function<bool()> ReadList;
-};
-struct TTaskFldChoice {
-    QString TaskFld;
-    QString TaskFldDesc;
-    bool ImportTaskFldDesc = false;
-};
-// Reads the column list when needed, shows the task field browse window and
-// reads again after its Refresh; true when the user chose (Ok).
-bool BrowseTaskFld(const TTaskFldBrowse& Call, TTaskFldChoice& Choice);
-
-// A Task Field Value cell's browse (after the caller's own checks).
-struct TTaskFldValueBrowse {
-    int VLIndex = 0;
-    QString Letters;
-    QString Current;
-    TklGrid* Grid = nullptr;
-    QWidget* Button = nullptr;
-    std::function<bool()> ReadList;
-};
-// As BrowseTaskFld for the value list VLIndex; Chosen is the value (may be empty).
-bool BrowseTaskFldValue(const TTaskFldValueBrowse& Call, QString& Chosen);
+// The anchor of a browse window opened from the current cell of Grid by Button.
+TklBrowseAnchor CellBrowseAnchor(const TklGrid* Grid, const QWidget* Button);
 
 } // namespace klgrids

@@ -17,11 +17,15 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/support/TestSupport.h"
+#include "ui/F_BrowseFld.h"
 #include "ui/klStartUp.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -451,4 +455,42 @@ TEST_F(GridTabsTest, TheDropDownsWriteTheirChoiceAndTabMovesOn)
     m->GoToPage(TUF_Main::pgPD);
     ASSERT_EQ(TD()->DSF()->Count(), 2);
     EXPECT_FALSE(TD()->DSF()->getItems(2)->AndFlag());
+}
+
+TEST_F(GridTabsTest, TheMapBrowseWritesTheChosenColumnAndItsHeading)
+{
+    const QString path = store.file("Tasks.xls");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ShowMap(path);
+    TklTD* td = TD();
+    td->SCF()->setDSF_TaskWS("Tasks");
+    td->setFL_Count(2);
+    td->setFL_TaskFld(1, "A");
+    td->setFL_TaskFldDesc(1, "ID");
+    td->setFL_TaskFld(2, "B");
+    td->setFL_TaskFldDesc(2, "Baseline\nStart");
+    td->setFL_Loaded(true);
+    objDF->setModified(false);
+    TklGrid* g = m->SG_DSM;
+    g->MoveToCell(1, 3);
+    QStringList captions;
+    kltest::ModalRecorder rec;
+    rec.answer = [&](QDialog* d) {
+        auto* fld = qobject_cast<TUF_BrowseFld*>(d);
+        if (!fld)
+            return int(mrClose);
+        captions << d->windowTitle();
+        fld->LB_BrowseFld->setCurrentRow(1);
+        fld->CB_ImportTaskFldDesc->setChecked(true);
+        d->findChild<QPushButton*>("BBtn_Select")->click();
+        return int(mrOk);
+    };
+    qobject_cast<QPushButton*>(m->Control("BBtn_DSM_TaskFld_Browse"))->click();
+    EXPECT_EQ(captions, QStringList{" Select Data Source Map Task Field: Baseline Start Date "});
+    EXPECT_EQ(g->getCells(1, 3), "B");
+    EXPECT_EQ(g->getCells(2, 3), "Baseline Start");
+    EXPECT_TRUE(objDF->Modified());
 }
