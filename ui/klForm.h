@@ -45,6 +45,9 @@ public:
     // (AutoSizeContent) within the work area.
     void AutoSizeForm();
 
+    // Whether the window is always exactly its minimum size.
+    bool HasFixedBorder() const { return FixedBorder(); }
+
     // Shows the window modally (through kl::ExecModal) and answers its result.
     int ShowModal();
 

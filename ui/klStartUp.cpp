@@ -30,6 +30,7 @@
 #include "ui/F_BrowseWS.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
+#include "ui/F_Options.h"
 #include "ui/klForm.h"
 
 #include <QApplication>
@@ -68,10 +69,13 @@ void CreateDialogs()
     UF_BrowseWS = new TUF_BrowseWS(nullptr);
     UF_CfgErr = new TUF_CfgErr(nullptr);
     UF_DFVErr = new TUF_DFVErr(nullptr);
+    UF_Options = new TUF_Options(nullptr);
 }
 
 void FreeDialogs()
 {
+    delete UF_Options;
+    UF_Options = nullptr;
     delete UF_DFVErr;
     UF_DFVErr = nullptr;
     delete UF_CfgErr;

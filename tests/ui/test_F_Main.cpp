@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, TheStartUpNamesEveryStepOnTheSplashInOrder)
     QStringList expected;
     for (int id : ids)
         expected << Pad(id);
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.join('|').toStdString(), expected.join('|').toStdString());
 }
 
 TEST_F(MainWindowTest, AFailingStepShowsTheFatalBoxFreesWhatExistsAndMakesNoWindow)

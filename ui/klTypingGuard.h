@@ -1,0 +1,35 @@
+#pragma once
+// Checks typing in the edit boxes of a dialog as it happens: a full box
+// swallows every key but Backspace, Tab, Enter and Esc, refused characters
+// are swallowed, and either shows a balloon at the box; Ctrl+A selects the
+// whole text.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+
+class TklTypingGuard : public QObject {
+    Q_OBJECT
+public:
+    // The characters a box refuses.
+    enum TCharSet { csAny, csPath, csWS };
+
+    explicit TklTypingGuard(QObject* Parent);
+
+    void Guard(QLineEdit* Box, int MaxLength, TCharSet Chars);
+    void HideBalloon();
+    // The text of the balloon shown last ("" once hidden).
+    QString BalloonText() const { return FShown; }
+    // Runs before every key a guarded box receives (the windows hide their
+    // balloon and handle Enter there); answers true when it took the key.
+    std::function<bool(QLineEdit* Box, int Key, Qt::KeyboardModifiers Modifiers)> OnKeyDown;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowBalloon(QLineEdit* Box, const QString& Text);
+    QString FShown;
+};
