@@ -533,6 +533,9 @@ void TUF_Main::FormDestroy()
 {
     EnterBusy();
     FClosing = true;
+    // The boxes' key and focus handlers end before the window does.
+    delete FInput;
+    FInput = nullptr;
     delete FServer.data();
     RemoveSeams();
     FreeGlobalObjects();

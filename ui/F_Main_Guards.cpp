@@ -191,6 +191,8 @@ void TUF_Main::InstallInputGuards()
 void TUF_Main::EditExit(QLineEdit* Edit)
 {
     HideBalloon();
+    if (FClosing || !objDV || !objTDs)
+        return;
     const QString name = Edit->objectName();
     if (name.startsWith(QLatin1String("TB_PD_Project")))
         ExitProjectBox(Edit);

@@ -167,7 +167,9 @@ void TUF_Main::ColourPage(const QStringList& Panels, const QStringList& Boxes, b
 
 TklTD* TUF_Main::ActiveTDef() const
 {
-    return objTDs->getItems(objTDs->ActiveTD());
+    // Between a deletion and the list's new choice the index may lie past the end.
+    const int active = objTDs->ActiveTD();
+    return objTDs->getItems(active <= objTDs->Count() ? active : 0);
 }
 
 void TUF_Main::MarkModified()

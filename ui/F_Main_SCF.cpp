@@ -391,7 +391,8 @@ void TUF_Main::BrowseWorkbookSCF(int File)
     }
     if (objDV->CheckExcelFileDlg(label, chosen))
         return;
-    if (!SameText(chosen, path)) {
+    // Paths name files exactly, letter case included.
+    if (chosen != path) {
         TklTD* td = ActiveTDef();
         if (File == 0) {
             edit->setText(chosen);
