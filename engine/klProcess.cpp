@@ -31,6 +31,12 @@ TklProcessUI& DefaultUI()
     return ui;
 }
 
+TklWindowsUI& DefaultWindowsUI()
+{
+    static TklWindowsUI ui;
+    return ui;
+}
+
 int Flag(bool Value) { return Value ? 1 : 0; }
 
 } // namespace
@@ -38,6 +44,10 @@ int Flag(bool Value) { return Value ? 1 : 0; }
 void TklProcess::setUI(std::unique_ptr<TklProcessUI> UI) { m_ui = std::move(UI); }
 
 TklProcessUI& TklProcess::UI() const { return m_ui ? *m_ui : DefaultUI(); }
+
+void TklProcess::setWindowsUI(std::unique_ptr<TklWindowsUI> UI) { m_windowsUI = std::move(UI); }
+
+TklWindowsUI& TklProcess::WindowsUI() const { return m_windowsUI ? *m_windowsUI : DefaultWindowsUI(); }
 
 TklTD* TklProcess::TD() const { return objTDs->getItems(m_run.TDIndex); }
 
@@ -227,12 +237,6 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
     dlg->SetupDlg1(dkWarning, msgID, getUIT(Frame.HintID), getUIT(446), mrClose, glClose);
     dlg->ShowModal();
     return false;
-}
-
-[[noreturn]] void TklProcess::NotAvailable(const QString& Stage)
-{
-    PollCancel();
-    throw Exception(Format(QStringLiteral("%s is not available in this version."), {Stage}));
 }
 
 void TklProcess::FreeRunArrays()

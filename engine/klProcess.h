@@ -17,8 +17,9 @@
 // klProcess_Compute.cpp (the pipeline), klProcess_Read.cpp (task table),
 // klProcess_Filter.cpp (data source filter), klProcess_Import.cpp (imports),
 // klProcess_Preview.cpp (filter preview), klProcess_Growth.cpp (growth and
-// slippage), klProcess_Summary.cpp (report values), klProcess_Write.cpp (the output
-// workbook writers), klProcess_Template.cpp (template file from an output file).
+// slippage), klProcess_Summary.cpp (report values), klProcess_SummaryGrids.cpp
+// (the run summary grids), klProcess_Write.cpp (the output workbook writers),
+// klProcess_Template.cpp (template file from an output file).
 #include "engine/klGrowth.h"
 #include "engine/klProcess_UI.h"
 #include "engine/klSeries.h"
@@ -223,6 +224,14 @@ public:
     void FormatTGTSData();
     // The Chart Data head values.
     void PopulateCDData();
+    // --- Run summary grids (klProcess_SummaryGrids.cpp) -------------------------
+    // The title, the field item values and the Task Summary's per-task rows
+    // into the four grids of the run summary window (from ReportRows).
+    void FillSummaryGrids();
+    // Their colours by value state and task status, the red figures, the
+    // columns of the optional series, the column widths, and the Open Output
+    // File button (hidden after a Preview).
+    void FormatSummaryGrids(bool blnPreview);
 
     bool SeriesGenerated(TklSeries Series) const;
     // Generated and with at least one valid task.
@@ -275,9 +284,12 @@ public:
     const TklTaskTable& Tasks() const { return m_tasks; }
     bool OFOverwriteConfirmed = false;
 
-    // The engine's seam into the windows; null restores the default.
+    // The engine's seams into the main window and into the result windows;
+    // null restores the default that does nothing.
     void setUI(std::unique_ptr<TklProcessUI> UI);
     TklProcessUI& UI() const;
+    void setWindowsUI(std::unique_ptr<TklWindowsUI> UI);
+    TklWindowsUI& WindowsUI() const;
 
     // The cancel poll: lets pending events run; a requested cancel is cleared
     // and raised as the silent abort.
@@ -304,15 +316,12 @@ private:
     // The read-only check of both file kinds.
     bool FileReadOnly(const QString& Label, const QString& Path);
     void CloseXLStep();
-    // A stage of the pipeline that this version does not have yet.
-    [[noreturn]] void NotAvailable(const QString& Stage);
     // The definition of the run.
     TklTD* TD() const;
 
     // Compute stages (klProcess_Compute.cpp).
     // The percent columns from the S curves or from the histograms.
     void CalcPercent(bool Histograms);
-    void FillSummaryGrids(bool Preview);
     // The five worksheets of the output workbook of CreateTF found, then
     // reset from the last to the first, and saved as the template file.
     void CreateTFFromOF(const QString& TFPath, const QString& OFPath, const QStringList& WSNames);
@@ -333,6 +342,7 @@ private:
     TklProjectGrowth m_growth;
     TklTaskGrowth m_taskGrowth;
     std::unique_ptr<TklProcessUI> m_ui;
+    std::unique_ptr<TklWindowsUI> m_windowsUI;
 };
 
 // The distinct values of Values (1..n; element 0 unused) compared with the

@@ -1,6 +1,5 @@
 // The compute pipeline of Preview and Process, one function per stage, and
-// the stages of Process after it. A stage this version does not have yet
-// stops the run with a failure that names it; it never makes up a result.
+// the stages of Process after it.
 #include "engine/klProcess.h"
 
 #include "app/klUIL.h"
@@ -37,18 +36,11 @@ void TklProcess::Compute(bool Preview)
         FormatBLSData();
         PopulateTGTSData();
         FormatTGTSData();
-        // A Preview ends with the report field lists filled; the summary
-        // grids are not part of this version yet.
-        if (!Preview) {
+        if (!Preview)
             PopulateCDData();
-            FillSummaryGrids(Preview);
-        }
+        LinkReportRows();
+        FillSummaryGrids();
+        FormatSummaryGrids(Preview);
     });
-}
-
-void TklProcess::FillSummaryGrids(bool Preview)
-{
-    (void)Preview;
-    NotAvailable(QStringLiteral("The run summary"));
 }
 

@@ -147,5 +147,5 @@ void TklProcess::FillDSFPreview()
             c.Cells[static_cast<size_t>(i)] = Padded(FieldText(row, texts[static_cast<size_t>(i)]));
         d.Cols.push_back(std::move(c));
     }
-    UI().FillDSFPreview(d);
+    WindowsUI().FillDSFPreview(d);
 }

@@ -473,7 +473,7 @@ TklDatePreviewData TklProcess::PreviewDateData() const
     return data;
 }
 
-void TklProcess::FillPreviewDate() { UI().FillPreviewDate(PreviewDateData()); }
+void TklProcess::FillPreviewDate() { WindowsUI().FillPreviewDate(PreviewDateData()); }
 
 QString TklProcess::CutOffDateStatus(double Date) const
 {

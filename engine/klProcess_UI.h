@@ -1,10 +1,14 @@
 #pragma once
-// What the processing engine asks of the main window and of the windows that
-// show its results: the two cut-off date pickers, the status bar refresh
-// (data file panel and the enabling of Save, Save As and Close) and the
-// filter preview window. The main window installs its own implementation
-// (TklProcess::setUI); until then the default does nothing, so the engine
-// runs without any window.
+// What the processing engine asks of the windows. Two seams:
+// - TklProcessUI, the main window's: the two cut-off date pickers and the
+//   status bar refresh (data file panel and the enabling of Save, Save As and
+//   Close). The main window installs it (TklProcess::setUI).
+// - TklWindowsUI, the result windows': the filter preview window, the date
+//   preview window and the four grids and the Open Output File button of the
+//   run summary window. The start-up installs it when it has created those
+//   windows (TklProcess::setWindowsUI).
+// Until they are installed the defaults do nothing, so the engine runs
+// without any window.
 #include "engine/klRH.h"
 
 #include <QString>
@@ -82,8 +86,55 @@ public:
     // Refreshes the data file panel of the status bar and the enabling of
     // Save, Save As and Close.
     virtual void UpdateStatusBar() {}
+};
+
+// The four grids of the run summary window, one per summary worksheet.
+enum TklSummaryGrid : int { sgProjectSummary = 0, sgTaskSummary, sgBaselineSummary, sgTargetSummary };
+constexpr int SummaryGridCount = 4;
+
+class TklWindowsUI {
+public:
+    virtual ~TklWindowsUI() = default;
     // Fills the filter preview window.
     virtual void FillDSFPreview(const TklDSFPreviewData& Data) { (void)Data; }
     // Fills the date preview window.
     virtual void FillPreviewDate(const TklDatePreviewData& Data) { (void)Data; }
+
+    // The grid operations of the run summary window, as the grid control
+    // has them; cells are addressed column first, both 1-based.
+    virtual void setCells(TklSummaryGrid Grid, int Col, int Row, const QString& Text)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Text;
+    }
+    virtual void SetRowCount(TklSummaryGrid Grid, int Count) { (void)Grid, (void)Count; }
+    virtual void setCellFontColor(TklSummaryGrid Grid, int Col, int Row, TColor Color)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Color;
+    }
+    virtual void setCellColor(TklSummaryGrid Grid, int Col, int Row, TColor Color)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Color;
+    }
+    virtual void setCellHorAlign(TklSummaryGrid Grid, int Col, int Row, THorAlign Align)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Align;
+    }
+    virtual void setCellGridLineLeftColor(TklSummaryGrid Grid, int Col, int Row, TColor Color)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Color;
+    }
+    virtual void setCellGridLineRightColor(TklSummaryGrid Grid, int Col, int Row, TColor Color)
+    {
+        (void)Grid, (void)Col, (void)Row, (void)Color;
+    }
+    virtual void setColHide(TklSummaryGrid Grid, int Col, bool Hide) { (void)Grid, (void)Col, (void)Hide; }
+    virtual int getColWidths(TklSummaryGrid Grid, int Col) const
+    {
+        (void)Grid, (void)Col;
+        return 0;
+    }
+    virtual void setColWidths(TklSummaryGrid Grid, int Col, int Width) { (void)Grid, (void)Col, (void)Width; }
+    virtual void AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader) { (void)Grid, (void)IncludeHeader; }
+    // Shows or hides the run summary window's Open Output File button.
+    virtual void setOpenOFVisible(bool Visible) { (void)Visible; }
 };

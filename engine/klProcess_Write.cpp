@@ -19,11 +19,6 @@
 
 namespace {
 
-// Summary items whose figure shows in red when above zero.
-const int PSRedInts[] = {22, 24, 26, 160, 162, 163, 165, 166, 168};
-const int PSRedFloats[] = {169, 171, 172, 174};
-const int BLTGTSRedInts[] = {22, 24, 26};
-
 void InsertTitle(const TklRHs& RHs)
 {
     const TklRH& title = *RHs.getItems(1);
@@ -58,53 +53,6 @@ void RedFigures(const TklRFs& RFs, std::span<const int> Ints, std::span<const in
         const TklRF& item = *RFs.getItems(i);
         if (item.ValueState() == rfvsValue && item.FloatValue() > 0)
             objXL->ApplyFontColor(item.Cell(), xlRed);
-    }
-}
-
-// What a per-task cell of the Task Summary receives.
-struct TTaskCell {
-    enum TKind { ckNone, ckText, ckNumber } Kind = ckNone;
-    QString Text;
-    double Number = 0;
-};
-
-TTaskCell TaskText(const QString& Text) { return {TTaskCell::ckText, Text, 0}; }
-TTaskCell TaskNumber(double Value) { return {TTaskCell::ckNumber, {}, Value}; }
-
-// The content of per-task column Col of task Task, by its status.
-TTaskCell TaskCell(const TklTaskTable& T, const TklReportRows& Rows, int Task, int Col)
-{
-    const TTaskSummaryFldValueType s = T.TaskStatus[size_t(Task)][size_t(Col)];
-    if (Col == 1)
-        return TaskNumber(T.TaskRows[size_t(Task)]);
-    if (Col <= 3) {
-        const QString& text = Col == 2 ? T.TaskIDs[size_t(Task)] : T.TaskNames[size_t(Task)];
-        switch (s) {
-        case tsfvtUndefined: return TaskText({});
-        case tsfvtNEFilter:
-        case tsfvtData:
-        case tsfvtNA: return TaskText(text);
-        default: return {};
-        }
-    }
-    if (Col <= 10) {
-        switch (s) {
-        case tsfvtNEFilter: return TaskText(getUIT(1638));
-        case tsfvtInvalid: return TaskText(getUIT(1639));
-        case tsfvtWarning:
-        case tsfvtData: return TaskText(Rows.Text(Task, Col));
-        case tsfvtNoData: return TaskText(getUIT(1637));
-        case tsfvtNA: return TaskText(getUIT(1636));
-        default: return {};
-        }
-    }
-    switch (s) {
-    case tsfvtUndefined:
-    case tsfvtNEFilter: return TaskText({});
-    case tsfvtData: return Col <= 12 ? TaskText(Rows.Text(Task, Col)) : TaskNumber(Rows.Number(Task, Col));
-    case tsfvtNA: return TaskText(Col <= 12 ? Rows.Text(Task, Col) : getUIT(1636));
-    case tsfvtNoData: return Col <= 12 ? TTaskCell{} : TaskText(getUIT(1637));
-    default: return {};
     }
 }
 

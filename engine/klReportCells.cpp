@@ -8,6 +8,13 @@
 
 #include <QDate>
 
+namespace {
+
+TTaskCell TaskText(const QString& Text) { return {TTaskCell::ckText, Text, 0}; }
+TTaskCell TaskNumber(double Value) { return {TTaskCell::ckNumber, {}, Value}; }
+
+} // namespace
+
 int WorkbookColor(TColor Color)
 {
     switch (Color) {
@@ -93,4 +100,40 @@ void SheetStep(const std::function<void()>& Work, const QString& Home)
         if (!Home.isEmpty())
             SelectHome(Home);
     });
+}
+
+TTaskCell TaskCell(const TklTaskTable& T, const TklReportRows& Rows, int Task, int Col)
+{
+    const TTaskSummaryFldValueType s = T.TaskStatus[size_t(Task)][size_t(Col)];
+    if (Col == 1)
+        return TaskNumber(T.TaskRows[size_t(Task)]);
+    if (Col <= 3) {
+        const QString& text = Col == 2 ? T.TaskIDs[size_t(Task)] : T.TaskNames[size_t(Task)];
+        switch (s) {
+        case tsfvtUndefined: return TaskText({});
+        case tsfvtNEFilter:
+        case tsfvtData:
+        case tsfvtNA: return TaskText(text);
+        default: return {};
+        }
+    }
+    if (Col <= 10) {
+        switch (s) {
+        case tsfvtNEFilter: return TaskText(getUIT(1638));
+        case tsfvtInvalid: return TaskText(getUIT(1639));
+        case tsfvtWarning:
+        case tsfvtData: return TaskText(Rows.Text(Task, Col));
+        case tsfvtNoData: return TaskText(getUIT(1637));
+        case tsfvtNA: return TaskText(getUIT(1636));
+        default: return {};
+        }
+    }
+    switch (s) {
+    case tsfvtUndefined:
+    case tsfvtNEFilter: return TaskText({});
+    case tsfvtData: return Col <= 12 ? TaskText(Rows.Text(Task, Col)) : TaskNumber(Rows.Number(Task, Col));
+    case tsfvtNA: return TaskText(Col <= 12 ? Rows.Text(Task, Col) : getUIT(1636));
+    case tsfvtNoData: return Col <= 12 ? TTaskCell{} : TaskText(getUIT(1637));
+    default: return {};
+    }
 }

@@ -2,8 +2,12 @@
 // The cell operations the report writers and the template resets share: a
 // field item's value and state colours in its cell, a cell emptied in given
 // colours, the colour a layout colour stands for in a workbook, and the
-// selection of a worksheet's home cell.
+// selection of a worksheet's home cell. With the run summary grids the
+// writers share the content of a Task Summary per-task cell and the items
+// whose figures show in red.
 #include "engine/klRF.h"
+#include "engine/klReportRows.h"
+#include "engine/klTasks.h"
 
 #include <functional>
 #include <vector>
@@ -15,6 +19,12 @@ constexpr TColor xlGray = 0x808080;
 constexpr TColor xlYellow = 0x00FFFF;
 constexpr TColor xlBlack = 0x000000;
 constexpr TColor xlWhite = 0xFFFFFF;
+
+// Summary items whose figure shows in red when above zero: by their integer
+// value, and by their float value.
+inline constexpr int PSRedInts[] = {22, 24, 26, 160, 162, 163, 165, 166, 168};
+inline constexpr int PSRedFloats[] = {169, 171, 172, 174};
+inline constexpr int BLTGTSRedInts[] = {22, 24, 26};
 
 // The colour a layout colour shows as in a workbook: a system colour as the
 // colour it stands for (window text black, window white, button face light
@@ -54,3 +64,13 @@ void ProgressStep(const QString& Text, const std::function<void()>& Work);
 // A writer's step on the current worksheet: the cancel poll, Work, and Home
 // selected after A1 when given, in the exception frame of an engine step.
 void SheetStep(const std::function<void()>& Work, const QString& Home = {});
+
+// What a per-task cell of the Task Summary receives: nothing (a status the
+// column never takes), a text, or a number.
+struct TTaskCell {
+    enum TKind { ckNone, ckText, ckNumber } Kind = ckNone;
+    QString Text;
+    double Number = 0;
+};
+// The content of per-task column Col (1 to 17) of task Task, by its status.
+TTaskCell TaskCell(const TklTaskTable& T, const TklReportRows& Rows, int Task, int Col);

@@ -282,7 +282,7 @@ private:
 };
 
 // The filter preview data the engine hands to the windows.
-class PreviewUI : public TklProcessUI {
+class PreviewUI : public TklWindowsUI {
 public:
     explicit PreviewUI(std::vector<TklDSFPreviewData>* Out) : m_out(Out) {}
     void FillDSFPreview(const TklDSFPreviewData& Data) override { m_out->push_back(Data); }

@@ -24,17 +24,22 @@ struct TaskIn {
 // The date pickers and the status bar as the engine sets them.
 class RecordingUI : public TklProcessUI {
 public:
-    explicit RecordingUI(std::vector<double>* Dates, int* Refreshes, TklDatePreviewData* Preview)
-        : m_dates(Dates), m_refreshes(Refreshes), m_preview(Preview)
-    {
-    }
+    explicit RecordingUI(std::vector<double>* Dates, int* Refreshes) : m_dates(Dates), m_refreshes(Refreshes) {}
     void SetCutOffDate(double Date) override { m_dates->push_back(Date); }
     void UpdateStatusBar() override { ++*m_refreshes; }
-    void FillPreviewDate(const TklDatePreviewData& Data) override { *m_preview = Data; }
 
 private:
     std::vector<double>* m_dates;
     int* m_refreshes;
+};
+
+// The date preview window as the engine fills it.
+class DatePreviewUI : public TklWindowsUI {
+public:
+    explicit DatePreviewUI(TklDatePreviewData* Preview) : m_preview(Preview) {}
+    void FillPreviewDate(const TklDatePreviewData& Data) override { *m_preview = Data; }
+
+private:
     TklDatePreviewData* m_preview;
 };
 
@@ -44,7 +49,8 @@ protected:
     {
         EngineTest::SetUp();
         objDF = &df;
-        objProcess->setUI(std::make_unique<RecordingUI>(&pickerDates, &statusRefreshes, &preview));
+        objProcess->setUI(std::make_unique<RecordingUI>(&pickerDates, &statusRefreshes));
+        objProcess->setWindowsUI(std::make_unique<DatePreviewUI>(&preview));
         TklSCO& o = *td->SCO();
         o.setCutOffDate(Day("2020-03-10"));
     }

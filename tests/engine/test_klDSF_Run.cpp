@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objProcess->setUI(std::make_unique<PreviewUI>(&previews));
+        objProcess->setWindowsUI(std::make_unique<PreviewUI>(&previews));
     }
     // Column letters of map row Row.
     void Map(int Row, const char* Letters) { td->DSM()->getItems(Row)->setTaskFld(QString::fromLatin1(Letters)); }

@@ -107,18 +107,16 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
     MapEveryRow();
     DialogLog log;
     ProgressLog progress;
-    EXPECT_FALSE(objProcess->ProcessTD(1)); // stops at a stage this version lacks
+    EXPECT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
     ASSERT_GE(progress.Lines.size(), 11);
     EXPECT_EQ(progress.Total, 181);
+    EXPECT_EQ(progress.Steps, progress.Total);
     EXPECT_EQ(progress.Lines.first(), QStringLiteral(" [001] Opening MS Excel... Complete. "));
     EXPECT_EQ(progress.Lines[10], QStringLiteral(" [011] Closing the Template File... Complete. "));
-    // The series without valid tasks are reported on the way; the run ends in its failure.
+    // The series without valid tasks are reported on the way; the run goes on.
     ASSERT_FALSE(log.Shown.empty());
-    ASSERT_EQ(log.IDs().last(), QStringLiteral("UP004"));
-    const QStringList& lines = log.Shown.back().Lines;
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{getUIT(2391), "", "Engine test", ""}));
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Details: "))) << lines.last().toStdString();
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("not available")));
+    EXPECT_FALSE(log.IDs().contains(QStringLiteral("UP004")));
+    EXPECT_TRUE(QFileInfo::exists(objProcess->Run().OF_DrivePathFilenameExtn));
     EXPECT_EQ(LiveChildren(), 0);
     EXPECT_FALSE(Progress()->isVisible());
 }
@@ -171,18 +169,25 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
     MakeWorkbooks();
     td->SCO()->setGenerateBL(true);
     MapEveryRow();
-    // How many steps the run lists before it stops.
+    // The steps up to the end of the compute pipeline (the writer's steps
+    // have their own tests).
     int steps = 0;
     {
         DialogLog log;
         ProgressLog progress;
-        objProcess->ProcessTD(1);
-        steps = progress.Steps;
+        EXPECT_TRUE(objProcess->ProcessTD(1));
+        for (const QString& line : progress.Lines) {
+            ++steps;
+            if (line.contains(getUIT(528)))
+                break;
+        }
     }
     ASSERT_GE(steps, 16); // the workbook checks and the reading step
     const QStringList expected{getUIT(2391), "", "Engine test", "", getUIT(2313), ""};
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
+        // No output file, so no run asks to overwrite it.
+        QFile::remove(objProcess->Run().OF_DrivePathFilenameExtn);
         CancelAtStep(step);
         DialogLog log;
         EXPECT_FALSE(objProcess->ProcessTD(1));
