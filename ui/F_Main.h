@@ -289,17 +289,10 @@ public:
     bool ReadTaskFlds();
     void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
                             const std::array<int, 2>& CloseHints);
-    // Marks the file modified and updates the status bar (the common tail of the edits).
-    void MarkPageModified();
     // Grid row k of SG_DSM shows map row FDSMRows[k] (index 0 unused).
     std::vector<int> FDSMRows;
-    // The typing guards of the two grids: the balloon at a cell (screen
-    // rectangle), hiding it, and the maximum-length guard of the current cell.
-    void GridBalloon(TklGrid* Grid, const QRect& CellRect, const QStringList& Lines);
-    void HideGridBalloon();
     // Lays the window out again when the grid tab Page changes size.
     void WatchGridPageSize(QWidget* Page);
-    void GridMaxLength(TklGrid* Grid, QChar& Key, bool& Allowed, const QRect& CellRect, int MaxLength);
 
     // --- Data Source Filter tab (F_Main_DSF.cpp) --------------------------------
     void ClearPageDSF();

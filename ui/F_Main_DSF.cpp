@@ -250,7 +250,7 @@ void TUF_Main::ClearPageDSF()
 void TUF_Main::EnablePageDSF(bool Enabled)
 {
     blnPageEnabled[pgDSF] = Enabled;
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     const bool filterOn = td && td->DSF()->Enabled();
     if (Enabled) {
         EnableFilterControls(filterOn);
@@ -287,7 +287,7 @@ void TUF_Main::LoadPageDSF()
 {
     QToolButton* autoSize = ToolButton(this, "SBtn_DSF_AutoSize");
     autoSize->setChecked(objUP && objUP->AutoSizeDSF());
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!blnPageEnabled[pgDSF] || !td)
         return;
     blnPageLoading[pgDSF] = true;
@@ -317,7 +317,7 @@ void TUF_Main::LoadPageDSF()
 
 void TUF_Main::RefreshPageDSF(int Row)
 {
-    HideGridBalloon();
+    HideBalloon();
     if (!blnPageEnabled[pgDSF])
         return;
     blnPageLoading[pgDSF] = true;
@@ -422,7 +422,7 @@ bool TUF_Main::FilterRowComplete(int ARow) const
 
 void TUF_Main::StorePageDSF()
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!blnPageEnabled[pgDSF] || !td || !objTDs || objTDs->ActiveTD() < 1)
         return;
     // An open drop-down of the current cell counts as chosen.
@@ -498,7 +498,7 @@ void Changed(TUF_Main* F, int Row)
     if (objTDs)
         objTDs->ResetPreviewDSF();
     F->RefreshPageDSF(Row);
-    F->MarkPageModified();
+    F->MarkModified();
 }
 
 void CopyRow(TklGrid* Grid, int From, int To, int FirstCol)
@@ -597,7 +597,7 @@ void TUF_Main::BBtn_DSF_MoveUpClick()
     }
     if (objTDs)
         objTDs->ResetPreviewDSF();
-    MarkPageModified();
+    MarkModified();
 }
 
 void TUF_Main::BBtn_DSF_MoveDownClick()
@@ -613,7 +613,7 @@ void TUF_Main::BBtn_DSF_MoveDownClick()
     }
     if (objTDs)
         objTDs->ResetPreviewDSF();
-    MarkPageModified();
+    MarkModified();
 }
 
 void TUF_Main::BBtn_DSF_RefreshClick()
@@ -642,7 +642,7 @@ void TUF_Main::BBtn_DSF_ClearClick()
 // ---------------------------------------------------------------------------
 void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     const int row = CurrentDSFRow();
     if (!td || TaskFldGuardsFail())
         return;
@@ -669,7 +669,7 @@ void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
 
 void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!td || !objDV)
         return;
     const TDataSource s = DataSource();
@@ -716,7 +716,7 @@ void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
 
 void TUF_Main::BBtn_DSF_UpdateTaskFldDescClick()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
     if (!blnPageLoading[pgDSF])
@@ -726,7 +726,7 @@ void TUF_Main::BBtn_DSF_UpdateTaskFldDescClick()
 
 void TUF_Main::BBtn_DSF_PreviewClick()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
 }
@@ -736,7 +736,7 @@ void TUF_Main::BBtn_DSF_PreviewClick()
 // ---------------------------------------------------------------------------
 void TUF_Main::SBtn_DSF_EnableClick()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (blnPageLoading[pgDSF])
         return;
     EnableFilterControls(ToolButton(this, "SBtn_DSF_Enable")->isChecked());
@@ -747,12 +747,12 @@ void TUF_Main::SBtn_DSF_EnableClick()
     for (const char* n : {"SBtn_DSF_AutoSize", "BBtn_DSF_UpdateTaskFldDesc", "BBtn_DSF_Preview"})
         Control(QLatin1String(n))->setEnabled(SG_DSF->Enabled());
     RefreshPageDSF(CurrentDSFRow());
-    MarkPageModified();
+    MarkModified();
 }
 
 void TUF_Main::SBtn_DSF_AutoSizeClick()
 {
-    HideGridBalloon();
+    HideBalloon();
     const bool down = ToolButton(this, "SBtn_DSF_AutoSize")->isChecked();
     if (objUP) {
         objUP->setAutoSizeDSF(down);
@@ -764,7 +764,7 @@ void TUF_Main::SBtn_DSF_AutoSizeClick()
 
 void TUF_Main::SG_DSFSelectCell(int, int ARow)
 {
-    HideGridBalloon();
+    HideBalloon();
     if (blnPageLoading[pgDSF])
         return;
     RefreshPageDSF(ARow);
@@ -774,7 +774,7 @@ void TUF_Main::SG_DSFSelectCell(int, int ARow)
 
 void TUF_Main::SG_DSFCellChange(int, int ARow, const QString&)
 {
-    HideGridBalloon();
+    HideBalloon();
     if (blnPageLoading[pgDSF])
         return;
     const int row = CurrentDSFRow();
@@ -811,14 +811,14 @@ void DropDownChange(TUF_Main* F, QComboBox* Combo, int Col)
 
 void TUF_Main::DDL_DSF_AndFlagChange()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (!blnPageLoading[pgDSF] && CurrentDSFRow() != 1)
         DropDownChange(this, DDL_DSF_AndFlag, colAndOr);
 }
 
 void TUF_Main::DDL_DSF_FilterOperatorChange()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (!blnPageLoading[pgDSF])
         DropDownChange(this, DDL_DSF_FilterOperator, colOperator);
 }
@@ -839,15 +839,15 @@ bool TUF_Main::DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModif
 
 void TUF_Main::SG_DSFFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
-    HideGridBalloon();
+    HideBalloon();
     switch (SG_DSF->Col()) {
     case colValue:
         if (!Buffer.isEmpty())
-            GridMaxLength(SG_DSF, Key, Allowed, CellRect, 32767);
+            WarnMaxLengthSG(SG_DSF, Key, Allowed, CellRect, 32767);
         break;
     case colDesc:
         if (!Buffer.isEmpty())
-            GridMaxLength(SG_DSF, Key, Allowed, CellRect, 255);
+            WarnMaxLengthSG(SG_DSF, Key, Allowed, CellRect, 255);
         break;
     case colTaskFld:
         FilterTaskFldChar(SG_DSF, Key, CellRect, Allowed, Buffer, 1603);

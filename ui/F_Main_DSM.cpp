@@ -26,6 +26,7 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_Main_Grids.h"
+#include "ui/klBalloonHint.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,18 +48,13 @@ constexpr int colFiller = 3;
 // ---------------------------------------------------------------------------
 namespace klgrids {
 
-TklTD* ActiveTD()
-{
-    return objTDs ? objTDs->getItems(objTDs->ActiveTD()) : nullptr;
-}
-
 TDataSource DataSource()
 {
     TDataSource s;
     s.FileLabel = getUIT(1504);
     s.WSLabel = getUIT(1507);
     s.THRLabel = getUIT(1508);
-    if (TklTD* td = ActiveTD()) {
+    if (TklTD* td = objTDs ? objTDs->getItems(objTDs->ActiveTD()) : nullptr) {
         s.Path = td->SCF()->getDSF_DrivePathFilenameExtn();
         s.Password = td->SCF()->getDSF_OpenPassword();
         s.WSName = td->SCF()->DSF_TaskWS();
@@ -100,18 +96,11 @@ void SetCaptionPanelEnabled(QWidget* Panel, bool Enabled)
 
 using namespace klgrids;
 
-void TUF_Main::MarkPageModified()
-{
-    if (objDF)
-        objDF->setModified(true);
-    UpdateStatusBar();
-}
-
 void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
                                  const QString& Buffer, int TaskFldTextId)
 {
     if (!Buffer.isEmpty()) {
-        GridMaxLength(Grid, Key, Allowed, CellRect, 3);
+        WarnMaxLengthSG(Grid, Key, Allowed, CellRect, 3);
         if (!Allowed)
             return;
     }
@@ -123,9 +112,11 @@ void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRec
         return;
     Allowed = false;
     Key = QChar();
-    GridBalloon(Grid, CellRect,
-                {Format(getUIT(1705), {getUIT(TaskFldTextId)}),
-                 Format(getUIT(1707), {QStringLiteral("A"), LastColLetters(DataSource().Path)})});
+    if (!BH_Main)
+        return;
+    BH_Main->Description = Format(getUIT(1705), {getUIT(TaskFldTextId)}) + QLatin1Char('\n')
+                           + Format(getUIT(1707), {QStringLiteral("A"), LastColLetters(DataSource().Path)});
+    BH_Main->ShowHint(Grid, CellRect);
 }
 
 bool TUF_Main::TaskFldGuardsFail()
@@ -155,7 +146,7 @@ bool TUF_Main::ReadTaskFlds()
 void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
                                   const std::array<int, 2>& CloseHints)
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!td)
         return;
     const TDataSource s = DataSource();
@@ -204,7 +195,7 @@ void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, co
     }
     // The file counts as modified, so that closing asks to save the new descriptions.
     if (changed)
-        MarkPageModified();
+        MarkModified();
     QStringList lines{Format(getUIT(2287), {updated})};
     const std::array<std::pair<int, int>, 3> more{{{2288, notFound}, {2289, invalid}, {2290, undefined}}};
     for (const auto& [id, count] : more)
@@ -264,7 +255,7 @@ void TUF_Main::SetupMapGrid()
     };
     connect(qApp, &QApplication::focusChanged, g, [this](QWidget* Old, QWidget*) {
         if (Old == SG_DSM || Old == SG_DSF)
-            HideGridBalloon();
+            HideBalloon();
     });
     connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_DSM_TaskFld_Browse"))), &QPushButton::clicked,
             this, [this] { BBtn_DSM_TaskFld_BrowseClick(); });
@@ -303,7 +294,7 @@ void TUF_Main::ClearPageDSM()
 {
     blnPageLoading[pgDSM] = true;
     SG_DSM->ClearCells();
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     FDSMRows = BuildMapRows(SG_DSM, td ? td->DSM() : nullptr);
     blnPageLoading[pgDSM] = false;
 }
@@ -324,7 +315,7 @@ void TUF_Main::LoadPageDSM()
 {
     auto* autoSize = qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")));
     autoSize->setChecked(objUP && objUP->AutoSizeDSM());
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!blnPageEnabled[pgDSM] || !td)
         return;
     blnPageLoading[pgDSM] = true;
@@ -354,10 +345,10 @@ void TUF_Main::LoadPageDSM()
 
 void TUF_Main::RefreshPageDSM()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (!blnPageEnabled[pgDSM])
         return;
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     for (int k = 1; k < int(FDSMRows.size()) && td; ++k) {
         const bool required = td->DSM()->getItems(FDSMRows[size_t(k)])->TaskFldRequired();
         SG_DSM->setGutterCellFontColor(k, required ? clMaroon : SG_DSM->GridFontColor());
@@ -369,7 +360,7 @@ void TUF_Main::RefreshPageDSM()
 
 void TUF_Main::MarkMapRowErrors()
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!td || !objDV)
         return;
     const TDataSource s = DataSource();
@@ -406,7 +397,7 @@ void TUF_Main::MarkMapRowErrors()
 
 void TUF_Main::StorePageDSM()
 {
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     if (!blnPageEnabled[pgDSM] || !td)
         return;
     for (int k = 1; k < int(FDSMRows.size()); ++k) {
@@ -423,7 +414,7 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
 {
     if (SG_DSM->Enabled())
         SG_DSM->setFocus();
-    TklTD* td = ActiveTD();
+    TklTD* td = ActiveTDef();
     const int row = SG_DSM->Row();
     const int mapRow = DSMMapRow(row);
     if (!td || !mapRow || TaskFldGuardsFail())
@@ -443,7 +434,7 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
             SG_DSM->setCells(colDesc, row, LineFeedsToSpaces(choice.TaskFldDesc));
         objTDs->ResetPreviewDate();
         objTDs->ResetPreviewDSF();
-        MarkPageModified();
+        MarkModified();
         RefreshPageDSM();
     }
     if (SG_DSM->Enabled())
@@ -452,7 +443,7 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
 
 void TUF_Main::SBtn_DSM_AutoSizeClick()
 {
-    HideGridBalloon();
+    HideBalloon();
     if (blnPageLoading[pgDSM])
         return;
     const bool down = qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked();
@@ -480,14 +471,14 @@ void TUF_Main::ProcessUpdateTaskFldDescDSMx()
 
 void TUF_Main::SG_DSMSelectCell(int, int)
 {
-    HideGridBalloon();
+    HideBalloon();
     if (!blnPageLoading[pgDSM] && qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked())
         SG_DSM->AutoSizeCols(true);
 }
 
 void TUF_Main::SG_DSMCellChange(int, int, const QString&)
 {
-    HideGridBalloon();
+    HideBalloon();
     if (blnPageLoading[pgDSM])
         return;
     if (objTDs) {
@@ -495,7 +486,7 @@ void TUF_Main::SG_DSMCellChange(int, int, const QString&)
         objTDs->ResetPreviewDSF();
     }
     RefreshPageDSM();
-    MarkPageModified();
+    MarkModified();
 }
 
 void TUF_Main::SG_DSMUserColWidthChanged()
@@ -509,11 +500,11 @@ void TUF_Main::SG_DSMUserColWidthChanged()
 
 void TUF_Main::SG_DSMFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
-    HideGridBalloon();
+    HideBalloon();
     switch (SG_DSM->Col()) {
     case colDesc:
         if (!Buffer.isEmpty())
-            GridMaxLength(SG_DSM, Key, Allowed, CellRect, 255);
+            WarnMaxLengthSG(SG_DSM, Key, Allowed, CellRect, 255);
         break;
     case colTaskFld:
         FilterTaskFldChar(SG_DSM, Key, CellRect, Allowed, Buffer, 1543);

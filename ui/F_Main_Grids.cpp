@@ -1,4 +1,4 @@
-// The typing guards and the browse calls of the main window's two grids.
+// What the main window's two grid tabs share: their page layout and the anchor of their browse windows.
 #include "ui/F_Main.h"
 #include "ui/F_Main_Grids.h"
 
@@ -8,7 +8,6 @@
 #include "ui/klBrowseWindow.h"
 
 #include <QEvent>
-#include <QToolTip>
 
 namespace {
 
@@ -35,30 +34,6 @@ private:
 void TUF_Main::WatchGridPageSize(QWidget* Page)
 {
     Page->installEventFilter(new TPageResizeWatch(this));
-}
-
-void TUF_Main::GridBalloon(TklGrid* Grid, const QRect& CellRect, const QStringList& Lines)
-{
-    QToolTip::showText(QPoint(CellRect.left(), CellRect.bottom()), Lines.join(QStringLiteral("\n")), Grid, QRect(),
-                       2500);
-}
-
-void TUF_Main::HideGridBalloon()
-{
-    QToolTip::hideText();
-}
-
-void TUF_Main::GridMaxLength(TklGrid* Grid, QChar& Key, bool& Allowed, const QRect& CellRect, int MaxLength)
-{
-    const char16_t k = Key.unicode();
-    if (k == 8 || k == 9 || k == 13 || k == 27)
-        return;
-    const int c = Grid->Col(), r = Grid->Row();
-    if (Grid->getCellReadOnly(c, r) || Grid->getCells(c, r).size() != MaxLength)
-        return;
-    Key = QChar();
-    Allowed = false;
-    GridBalloon(Grid, CellRect, {Format(getUIT(1673), {MaxLength})});
 }
 
 TklBrowseAnchor klgrids::CellBrowseAnchor(const TklGrid* Grid, const QWidget* Button)

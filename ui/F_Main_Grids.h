@@ -9,7 +9,6 @@ struct TklBrowseAnchor;
 
 class QWidget;
 class TklGrid;
-class TklTD;
 
 namespace klgrids {
 
@@ -22,7 +21,6 @@ struct TDataSource {
     int THR = 0;
 };
 
-TklTD* ActiveTD();
 TDataSource DataSource();
 // "IV" when the workbook Path allows 256 columns, else "XFD".
 QString LastColLetters(const QString& Path);

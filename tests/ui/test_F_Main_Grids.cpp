@@ -18,6 +18,7 @@
 #include "model/klTD.h"
 #include "tests/support/TestSupport.h"
 #include "ui/F_BrowseFld.h"
+#include "ui/klBalloonHint.h"
 #include "ui/klStartUp.h"
 
 #include <QAbstractItemView>
@@ -29,7 +30,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,12 +162,12 @@ TEST_F(GridTabsTest, TheMapColumnTakesCapitalLettersOnlyAndNamesTheRangeOfTheWor
         EXPECT_TRUE(objDF->Modified());
         Type(g, "1");
         EXPECT_EQ(g->getCells(1, 3), "B");
-        EXPECT_EQ(QToolTip::text().split('\n'), (QStringList{"Please enter a valid Task Field.", c.Range}));
+        EXPECT_EQ(m->BH_Main->ShownText().split('\n'), (QStringList{"Please enter a valid Task Field.", c.Range}));
         Type(g, "cd");
         EXPECT_EQ(g->getCells(1, 3), "BCD");
         Type(g, "e");
         EXPECT_EQ(g->getCells(1, 3), "BCD") << "at most three letters";
-        EXPECT_EQ(QToolTip::text(), "The maximum length for this Field is 3 characters.");
+        EXPECT_EQ(m->BH_Main->ShownText(), "The maximum length for this Field is 3 characters.");
         m->StorePageDSM();
         EXPECT_EQ(TD()->DSM()->getItems(DSMRow::BLStart)->getTaskFld(), "BCD");
     }
@@ -273,7 +273,7 @@ TEST_F(GridTabsTest, TypingATaskFieldFillsAndAndEquals)
     EXPECT_EQ(g->getCellDDLItemIndex(1, 3), 1);
     EXPECT_EQ(g->getCellDDLItemIndex(4, 3), 1);
     Type(g, "7");
-    EXPECT_EQ(QToolTip::text().split('\n').last(), "Valid Range: A..XFD");
+    EXPECT_EQ(m->BH_Main->ShownText().split('\n').last(), "Valid Range: A..XFD");
     g->MoveToCell(2, 1);
     Type(g, "a");
     EXPECT_EQ(GridRow(1), (QStringList{"", "A", "", "Equals", ""})) << "row 1 has no And/Or";
