@@ -45,6 +45,7 @@ class TklTD;
 class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
+class TklUP;
 
 class TUF_Main : public QMainWindow {
     Q_OBJECT
@@ -285,6 +286,13 @@ public:
     // counts).
     void FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer,
                            int TaskFldTextId);
+    // The character filter of a grid tab: letters in LettersCol, at most 255
+    // characters in DescCol and 32767 in ValueCol (0: none).
+    void FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId, QChar& Key,
+                        const QRect& CellRect, bool& Allowed, const QString& Buffer);
+    // The Auto Size switch Button of Grid set to Down, kept in the
+    // preferences by Set; down sizes the columns at once.
+    void SetGridAutoSize(TklGrid* Grid, const QString& Button, void (TklUP::*Set)(bool), bool Down);
     bool TaskFldGuardsFail();
     bool ReadTaskFlds();
     void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,

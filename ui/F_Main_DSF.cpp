@@ -155,27 +155,7 @@ private:
 void TUF_Main::SetupFilterGrid()
 {
     TklGrid* g = SG_DSF;
-    const QStringList headers = g->property("HeaderCaptions").toStringList();
-    g->SetColCount(6);
-    g->setGutterImagePicture(RowErrorMark());
-    g->SetRowCount(Rows);
-    g->setDefaultColWidth(94);
-    g->setDefaultRowHeight(24);
-    g->setGutterKind(gkNumber);
-    g->setGutterWidth(40);
-    g->setHeaderHeight(21);
-    g->setHomeHorAlign(haLeft);
-    g->setMoveDown(false);
-    g->setMoveWrap(mwGrid);
-    g->setOptions({goAutoSizeLastCol, goResizeCol, goAutoSizeCol});
-    g->setUnUsedColor(clBtnFace);
-    g->setShowPopUp(true);
-    if (headers.size() >= 7) {
-        g->setHomeText(headers[0]);
-        for (int c = 1; c <= 6; ++c)
-            g->setHeaderCellText(c, headers[c]);
-    }
-    g->setSmoothHorScroll(false);
+    SetupTabGrid(g, colFiller, Rows, 94, gkNumber, 40);
     g->setCellCanSelect(colAndOr, 1, false);
     g->setCellReadOnly(colAndOr, 1, true);
     g->setCellColor(colAndOr, 1, clBtnFace);
@@ -184,23 +164,14 @@ void TUF_Main::SetupFilterGrid()
         g->setCellEditor(colAndOr, r, ceDDL);
     }
     g->setHeaderCellFontColor(colAndOr, clMaroon);
-    g->setColEditorControl(colTaskFld, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
-    g->setColEditor(colTaskFld, ceBBtn);
-    g->setHeaderCellFontColor(colTaskFld, clMaroon);
-    g->setColMaxLength(colTaskFld, 3);
+    g->setColMinWidths(colAndOr, g->CalcColMinWidths(colAndOr, true, false));
+    SetupTaskFldColumn(g, colTaskFld, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
     g->setColMaxLength(colDesc, 255);
     g->setColEditorControl(colOperator, DDL_DSF_FilterOperator);
     g->setColEditor(colOperator, ceDDL);
     g->setHeaderCellFontColor(colOperator, clMaroon);
     g->setColEditorControl(colValue, Control(QStringLiteral("BBtn_DSF_TaskFldValue_Browse")));
     g->setColEditor(colValue, ceBBtn);
-    g->setColCanSelect(colFiller, false);
-    g->setColReadOnly(colFiller, true);
-    g->setColColor(colFiller, g->DisabledColor());
-    g->setColMinWidths(colAndOr, g->CalcColMinWidths(colAndOr, true, false));
-    g->setCells(colTaskFld, 1, QStringLiteral("WWW"));
-    g->setColMinWidths(colTaskFld, g->CalcColMinWidths(colTaskFld, true, false));
-    g->setCells(colTaskFld, 1, QString());
     for (int c : {colDesc, colOperator, colValue})
         g->setColMinWidths(c, g->CalcColMinWidths(c, true, false));
 
@@ -753,13 +724,8 @@ void TUF_Main::SBtn_DSF_EnableClick()
 void TUF_Main::SBtn_DSF_AutoSizeClick()
 {
     HideBalloon();
-    const bool down = ToolButton(this, "SBtn_DSF_AutoSize")->isChecked();
-    if (objUP) {
-        objUP->setAutoSizeDSF(down);
-        objUP->Save();
-    }
-    if (down)
-        SG_DSF->AutoSizeCols(true);
+    SetGridAutoSize(SG_DSF, QStringLiteral("SBtn_DSF_AutoSize"), &TklUP::setAutoSizeDSF,
+                    ToolButton(this, "SBtn_DSF_AutoSize")->isChecked());
 }
 
 void TUF_Main::SG_DSFSelectCell(int, int ARow)
@@ -788,11 +754,7 @@ void TUF_Main::SG_DSFCellChange(int, int ARow, const QString&)
 
 void TUF_Main::SG_DSFUserColWidthChanged()
 {
-    ToolButton(this, "SBtn_DSF_AutoSize")->setChecked(false);
-    if (objUP) {
-        objUP->setAutoSizeDSF(false);
-        objUP->Save();
-    }
+    SetGridAutoSize(SG_DSF, QStringLiteral("SBtn_DSF_AutoSize"), &TklUP::setAutoSizeDSF, false);
 }
 
 namespace {
@@ -839,20 +801,5 @@ bool TUF_Main::DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModif
 
 void TUF_Main::SG_DSFFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
-    HideBalloon();
-    switch (SG_DSF->Col()) {
-    case colValue:
-        if (!Buffer.isEmpty())
-            WarnMaxLengthSG(SG_DSF, Key, Allowed, CellRect, 32767);
-        break;
-    case colDesc:
-        if (!Buffer.isEmpty())
-            WarnMaxLengthSG(SG_DSF, Key, Allowed, CellRect, 255);
-        break;
-    case colTaskFld:
-        FilterTaskFldChar(SG_DSF, Key, CellRect, Allowed, Buffer, 1603);
-        break;
-    default:
-        break;
-    }
+    FilterGridChar(SG_DSF, colTaskFld, colDesc, colValue, 1603, Key, CellRect, Allowed, Buffer);
 }

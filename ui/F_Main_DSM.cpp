@@ -2,31 +2,21 @@
 // SG_DSM shows one row per visible map row; the column letters are typed
 // (letters only) or chosen from the header row of the task worksheet, and
 // the descriptions can be filled from that header row at once.
-//
-// The pieces the filter tab shares (the letters filter, the checks before
-// the header row is read, the read and the description update) live here.
 #include "ui/F_Main.h"
 
-#include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
-#include "app/klImages.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "controls/klGrid.h"
-#include "engine/klProcess.h"
 #include "model/klDF.h"
-#include "model/klDF_Format.h"
 #include "model/klDSM.h"
 #include "model/klDV.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
-#include "spreadsheet/klOCP.h"
-#include "spreadsheet/klXL.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_Main_Grids.h"
-#include "ui/klBalloonHint.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,176 +25,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+using namespace klgrids;
+
 namespace {
 
 constexpr int colTaskFld = 1;
 constexpr int colDesc = 2;
-constexpr int colFiller = 3;
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-// Helpers shared by the two grids
-// ---------------------------------------------------------------------------
-namespace klgrids {
-
-TDataSource DataSource()
-{
-    TDataSource s;
-    s.FileLabel = getUIT(1504);
-    s.WSLabel = getUIT(1507);
-    s.THRLabel = getUIT(1508);
-    if (TklTD* td = objTDs ? objTDs->getItems(objTDs->ActiveTD()) : nullptr) {
-        s.Path = td->SCF()->getDSF_DrivePathFilenameExtn();
-        s.Password = td->SCF()->getDSF_OpenPassword();
-        s.WSName = td->SCF()->DSF_TaskWS();
-        s.THR = td->SCF()->DSF_THR();
-    }
-    return s;
-}
-
-QString LastColLetters(const QString& Path)
-{
-    if (!objXL)
-        return QStringLiteral("XFD");
-    objXL->setFilePath(Path);
-    return objXL->MaxCols() == 256 ? QStringLiteral("IV") : QStringLiteral("XFD");
-}
-
-QString Letters(const TklGrid* Grid, int ACol, int ARow)
-{
-    return Trim(Grid->getCells(ACol, ARow)).toUpper();
-}
-
-QPixmap RowErrorMark()
-{
-    return klImages::IL_Main_2221(klImages::StatusError).scaled(18, 17, Qt::KeepAspectRatio,
-                                                                 Qt::SmoothTransformation);
-}
-
-void SetCaptionPanelEnabled(QWidget* Panel, bool Enabled)
-{
-    if (!Panel)
-        return;
-    QPalette pal = Panel->palette();
-    pal.setColor(QPalette::WindowText, QApplication::palette().color(Enabled ? QPalette::Active : QPalette::Disabled,
-                                                                      QPalette::WindowText));
-    Panel->setPalette(pal);
-}
-
-} // namespace klgrids
-
-using namespace klgrids;
-
-void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
-                                 const QString& Buffer, int TaskFldTextId)
-{
-    if (!Buffer.isEmpty()) {
-        WarnMaxLengthSG(Grid, Key, Allowed, CellRect, 3);
-        if (!Allowed)
-            return;
-    }
-    const char16_t k = Key.unicode();
-    if (k >= u'a' && k <= u'z')
-        Key = QChar(char16_t(k - u'a' + u'A'));
-    const char16_t u = Key.unicode();
-    if (u == 8 || u == 13 || u == 27 || (u >= u'A' && u <= u'Z'))
-        return;
-    Allowed = false;
-    Key = QChar();
-    if (!BH_Main)
-        return;
-    BH_Main->Description = Format(getUIT(1705), {getUIT(TaskFldTextId)}) + QLatin1Char('\n')
-                           + Format(getUIT(1707), {QStringLiteral("A"), LastColLetters(DataSource().Path)});
-    BH_Main->ShowHint(Grid, CellRect);
-}
-
-bool TUF_Main::TaskFldGuardsFail()
-{
-    const TDataSource s = DataSource();
-    if (objXL && objXL->XLMissing())
-        return true;
-    if (!objDV)
-        return true;
-    if (objDV->CheckDPFEDlg(s.FileLabel, s.Path) || objDV->CheckFileExistsDlg(s.FileLabel, s.Path)
-        || objDV->CheckWSDlg(s.WSLabel, s.WSName) || objDV->CheckTHRDlg(s.FileLabel, s.Path, s.THRLabel, s.THR))
-        return true;
-    return objOCP && objOCP->OCPMissing(s.FileLabel, s.Path);
-}
-
-bool TUF_Main::ReadTaskFlds()
-{
-    if (!objProcess)
-        return false;
-    const TDataSource s = DataSource();
-    TklBusy busy(this);
-    setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
-    return objProcess->ExtractTaskFlds(s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, s.THRLabel, s.THR);
-}
-
-void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
-                                  const std::array<int, 2>& CloseHints)
-{
-    TklTD* td = ActiveTDef();
-    if (!td)
-        return;
-    const TDataSource s = DataSource();
-    if (!td->FL_Loaded() && TaskFldGuardsFail())
-        return;
-    bool any = false;
-    for (int r = 1; r <= Grid->RowCount() && !any; ++r)
-        any = !Letters(Grid, LettersCol, r).isEmpty();
-    if (!any) {
-        ShowClose(dkWarning, MsgIDs[0], {getUIT(2429), QString(), getUIT(2430)}, CloseHints[0]);
-        return;
-    }
-    if (DFFormat::AskYesNo(MsgIDs[1], {getUIT(2285), QString(), getUIT(2286)}, 2086, 2087) != mrYes)
-        return;
-    if (!td->FL_Loaded() && !ReadTaskFlds())
-        return;
-    int maxCols = 16384;
-    if (objXL) {
-        objXL->setFilePath(s.Path);
-        maxCols = objXL->MaxCols();
-    }
-    int updated = 0, notFound = 0, invalid = 0, undefined = 0;
-    bool changed = false;
-    for (int r = 1; r <= Grid->RowCount(); ++r) {
-        const QString letters = Letters(Grid, LettersCol, r);
-        QString desc;
-        if (TklXL::ColNumber(letters, maxCols) != 0) {
-            int found = 0;
-            for (int i = 1; i <= td->FL_Count() && !found; ++i)
-                if (td->getFL_TaskFld(i).toUpper() == letters)
-                    found = i;
-            if (found) {
-                desc = LineFeedsToSpaces(td->getFL_TaskFldDesc(found));
-                ++updated;
-            } else {
-                ++notFound;
-            }
-        } else if (!letters.isEmpty()) {
-            ++invalid;
-        } else {
-            ++undefined;
-        }
-        // No change event: the descriptions reach the definition at the next store.
-        changed = changed || Grid->getCells(DescCol, r) != desc;
-        Grid->setCells(DescCol, r, desc);
-    }
-    // The file counts as modified, so that closing asks to save the new descriptions.
-    if (changed)
-        MarkModified();
-    QStringList lines{Format(getUIT(2287), {updated})};
-    const std::array<std::pair<int, int>, 3> more{{{2288, notFound}, {2289, invalid}, {2290, undefined}}};
-    for (const auto& [id, count] : more)
-        if (count > 0)
-            lines << QString() << Format(getUIT(id), {count});
-    ShowClose(dkInformation, MsgIDs[2], lines, CloseHints[1]);
-    if (Grid->Enabled())
-        Grid->setFocus();
-}
 
 // ---------------------------------------------------------------------------
 // The map page
@@ -212,38 +40,9 @@ void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, co
 void TUF_Main::SetupMapGrid()
 {
     TklGrid* g = SG_DSM;
-    const QStringList headers = g->property("HeaderCaptions").toStringList();
-    g->SetColCount(3);
-    g->setDefaultColWidth(160);
-    g->setDefaultRowHeight(24);
-    g->setGutterKind(gkString);
-    g->setGutterWidth(140);
-    g->setHeaderHeight(21);
-    g->setHomeHorAlign(haLeft);
-    g->setMoveDown(false);
-    g->setMoveWrap(mwGrid);
-    g->setOptions({goAutoSizeLastCol, goResizeCol, goAutoSizeCol});
-    g->setUnUsedColor(clBtnFace);
-    g->setShowPopUp(true);
-    g->setGutterImagePicture(RowErrorMark());
-    g->SetRowCount(1);
-    if (headers.size() >= 4) {
-        g->setHomeText(headers[0]);
-        for (int c = 1; c <= 3; ++c)
-            g->setHeaderCellText(c, headers[c]);
-    }
-    g->setSmoothHorScroll(false);
-    g->setColEditorControl(colTaskFld, Control(QStringLiteral("BBtn_DSM_TaskFld_Browse")));
-    g->setColEditor(colTaskFld, ceBBtn);
-    g->setHeaderCellFontColor(colTaskFld, clMaroon);
-    g->setColMaxLength(colTaskFld, 3);
+    SetupTabGrid(g, 3, 1, 160, gkString, 140);
+    SetupTaskFldColumn(g, colTaskFld, Control(QStringLiteral("BBtn_DSM_TaskFld_Browse")));
     g->setColMaxLength(colDesc, 255);
-    g->setColCanSelect(colFiller, false);
-    g->setColReadOnly(colFiller, true);
-    g->setColColor(colFiller, g->DisabledColor());
-    g->setCells(colTaskFld, 1, QStringLiteral("WWW"));
-    g->setColMinWidths(colTaskFld, g->CalcColMinWidths(colTaskFld, true, false));
-    g->setCells(colTaskFld, 1, QString());
     g->setColMinWidths(colDesc, g->CalcColMinWidths(colDesc, true, false));
 
     WatchGridPageSize(TS_DSM);
@@ -444,15 +243,9 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
 void TUF_Main::SBtn_DSM_AutoSizeClick()
 {
     HideBalloon();
-    if (blnPageLoading[pgDSM])
-        return;
-    const bool down = qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked();
-    if (objUP) {
-        objUP->setAutoSizeDSM(down);
-        objUP->Save();
-    }
-    if (down)
-        SG_DSM->AutoSizeCols(true);
+    if (!blnPageLoading[pgDSM])
+        SetGridAutoSize(SG_DSM, QStringLiteral("SBtn_DSM_AutoSize"), &TklUP::setAutoSizeDSM,
+                        qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked());
 }
 
 void TUF_Main::BBtn_DSM_UpdateTaskFldDescClick()
@@ -491,25 +284,10 @@ void TUF_Main::SG_DSMCellChange(int, int, const QString&)
 
 void TUF_Main::SG_DSMUserColWidthChanged()
 {
-    qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->setChecked(false);
-    if (objUP) {
-        objUP->setAutoSizeDSM(false);
-        objUP->Save();
-    }
+    SetGridAutoSize(SG_DSM, QStringLiteral("SBtn_DSM_AutoSize"), &TklUP::setAutoSizeDSM, false);
 }
 
 void TUF_Main::SG_DSMFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
-    HideBalloon();
-    switch (SG_DSM->Col()) {
-    case colDesc:
-        if (!Buffer.isEmpty())
-            WarnMaxLengthSG(SG_DSM, Key, Allowed, CellRect, 255);
-        break;
-    case colTaskFld:
-        FilterTaskFldChar(SG_DSM, Key, CellRect, Allowed, Buffer, 1543);
-        break;
-    default:
-        break;
-    }
+    FilterGridChar(SG_DSM, colTaskFld, colDesc, 0, 1543, Key, CellRect, Allowed, Buffer);
 }

@@ -31,6 +31,15 @@ QPixmap RowErrorMark();
 // A caption panel's font colour: window text when enabled, grey when not.
 void SetCaptionPanelEnabled(QWidget* Panel, bool Enabled);
 
+// The design both grids share: Cols columns of DefaultColWidth, Rows rows,
+// the gutter of Kind and GutterWidth with the row error mark, the texts of
+// the home cell and the headers (the grid's "HeaderCaptions"), and a last
+// column that only fills the width.
+void SetupTabGrid(TklGrid* Grid, int Cols, int Rows, int DefaultColWidth, int Kind, int GutterWidth);
+// Column ACol holds column letters: at most three, chosen with Browse, its
+// header maroon and its minimum width that of "WWW".
+void SetupTaskFldColumn(TklGrid* Grid, int ACol, QWidget* Browse);
+
 // The anchor of a browse window opened from the current cell of Grid by Button.
 TklBrowseAnchor CellBrowseAnchor(const TklGrid* Grid, const QWidget* Button);
 

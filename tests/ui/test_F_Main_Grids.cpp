@@ -4,10 +4,6 @@
 #include "ui/F_Main.h"
 
 #include "app/F_StdDlg.h"
-#include "app/OBJ_Utils.h"
-#include "app/Splash.h"
-#include "app/UIL_EN.h"
-#include "app/klUIL.h"
 #include "controls/klGrid.h"
 #include "model/klDF.h"
 #include "model/klDF_UI.h"
@@ -17,9 +13,9 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/test_F_Main_Support.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/klBalloonHint.h"
-#include "ui/klStartUp.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -34,35 +30,19 @@
 
 namespace {
 
-class GridTabsTest : public ::testing::Test {
+class GridTabsTest : public kluitest::MainTest {
 protected:
-    kltest::TempDir store;
-    kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
     TUF_Main* m = nullptr;
 
     void SetUp() override
     {
-        delete objUILs;
-        objUILs = nullptr;
-        ASSERT_TRUE(CreateGlobalObjects({}));
-        CreateWindows();
-        delete UF_Splash;
-        UF_Splash = nullptr;
+        MainTest::SetUp();
+        StartUp();
         m = UF_Main;
-        ASSERT_TRUE(m);
         m->LeaveBusy();
         m->show();
         m->resize(1000, 760);
         QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        FreeWindows();
-        FreeGlobalObjects();
-        intUILIndex = 0;
-        objUILs = new TklUILs;
-        InitUIL_EN(intUILIndex);
     }
 
     static TklTD* TD() { return objTDs->getItems(objTDs->ActiveTD()); }
@@ -386,19 +366,7 @@ TEST_F(GridTabsTest, AStoredFilterRoundTripsThroughTheDataFile)
     EXPECT_TRUE(f->getItems(3)->AndFlag());
 
     const QString path = store.file("Filter.tovx");
-    struct TSaveTo : TklDFUI {
-        QString To;
-        bool ExecSaveDlg(TDFFileDlg& Dlg) override
-        {
-            Dlg.FileName = To;
-            return true;
-        }
-    } ui;
-    ui.To = path;
-    TklDFUI* own = &objDF->UI();
-    objDF->setUI(&ui);
-    ASSERT_TRUE(objDF->SaveAs());
-    objDF->setUI(own);
+    ASSERT_TRUE(kluitest::SaveDataFileAs(path));
     ASSERT_TRUE(objDF->New());
     ASSERT_TRUE(m->DropFiles({path}));
     QCoreApplication::processEvents();

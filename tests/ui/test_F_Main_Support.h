@@ -5,6 +5,8 @@
 #include "app/Splash.h"
 #include "app/UIL_EN.h"
 #include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klDF_UI.h"
 #include "tests/support/TestSupport.h"
 #include "ui/F_Main.h"
 #include "ui/klStartUp.h"
@@ -58,6 +60,25 @@ inline void Key(QWidget* W, Qt::Key K, const QString& Text = QString(),
     QApplication::sendEvent(W, &press);
     QKeyEvent release(QEvent::KeyRelease, K, Mods, Text);
     QApplication::sendEvent(W, &release);
+}
+
+// Saves the open data file as Path through a stand-in of the save dialog.
+inline bool SaveDataFileAs(const QString& Path)
+{
+    struct TSaveTo : TklDFUI {
+        QString To;
+        bool ExecSaveDlg(TDFFileDlg& Dlg) override
+        {
+            Dlg.FileName = To;
+            return true;
+        }
+    } ui;
+    ui.To = Path;
+    TklDFUI* own = &objDF->UI();
+    objDF->setUI(&ui);
+    const bool saved = objDF->SaveAs();
+    objDF->setUI(own);
+    return saved;
 }
 
 } // namespace kluitest
