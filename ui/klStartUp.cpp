@@ -29,6 +29,7 @@
 #include "ui/F_BrowseVal.h"
 #include "ui/F_BrowseWS.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_CreateTF.h"
 #include "ui/F_DFVErr.h"
 #include "ui/F_Options.h"
 #include "ui/klForm.h"
@@ -68,6 +69,7 @@ void CreateDialogs()
     UF_BrowseVal = new TUF_BrowseVal(nullptr);
     UF_BrowseWS = new TUF_BrowseWS(nullptr);
     UF_CfgErr = new TUF_CfgErr(nullptr);
+    UF_CreateTF = new TUF_CreateTF(nullptr);
     UF_DFVErr = new TUF_DFVErr(nullptr);
     UF_Options = new TUF_Options(nullptr);
 }
@@ -78,6 +80,8 @@ void FreeDialogs()
     UF_Options = nullptr;
     delete UF_DFVErr;
     UF_DFVErr = nullptr;
+    delete UF_CreateTF;
+    UF_CreateTF = nullptr;
     delete UF_CfgErr;
     UF_CfgErr = nullptr;
     delete UF_BrowseWS;
