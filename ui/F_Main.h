@@ -185,6 +185,10 @@ public:
     TklTD* ActiveTDef() const;
     // Marks the data file modified and shows it in the status bar.
     void MarkModified();
+    // Drops what was read from the task worksheet of the active definition
+    // (its column and value lists, with Worksheets also the data source's
+    // worksheet list) and both preview results.
+    void DropTaskLists(bool Worksheets);
     // Cut-off dates: the definitions keep day numbers from 30-Dec-1899.
     static QDate DateOfDay(double Day);
     static double DayOfDate(const QDate& Date);

@@ -183,16 +183,10 @@ void TUF_Main::OpenWorkbook(int File, const QString& Path)
         || (objOCP && objOCP->OCPMissing(label, Path)))
         return;
     // What was read from the workbook may change while it is open.
-    TklTD* td = ActiveTDef();
-    if (File == 0) {
-        td->ResetWSL(1);
-        td->ResetFL();
-        td->ResetVL();
-        objTDs->ResetPreviewDate();
-        objTDs->ResetPreviewDSF();
-    } else if (File == 1) {
-        td->ResetWSL(2);
-    }
+    if (File == 0)
+        DropTaskLists(true);
+    else if (File == 1)
+        ActiveTDef()->ResetWSL(2);
     ShellOpen(Path);
 }
 

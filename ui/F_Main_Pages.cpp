@@ -188,3 +188,14 @@ double TUF_Main::DayOfDate(const QDate& Date)
 {
     return double(QDate(1899, 12, 30).daysTo(Date));
 }
+
+void TUF_Main::DropTaskLists(bool Worksheets)
+{
+    TklTD* td = ActiveTDef();
+    if (Worksheets)
+        td->ResetWSL(1);
+    td->ResetFL();
+    td->ResetVL();
+    objTDs->ResetPreviewDate();
+    objTDs->ResetPreviewDSF();
+}

@@ -13,6 +13,7 @@
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
+#include "ui/F_BrowseWS.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,13 +148,8 @@ void TUF_Main::ClearPageSCF()
     for (int i = 0; i < int(std::size(Boxes)); ++i)
         LineEdit(BoxName(i))->clear();
     if (objTDs) {
-        TklTD* td = ActiveTDef();
-        td->ResetWSL(1);
-        td->ResetWSL(2);
-        td->ResetFL();
-        td->ResetVL();
-        objTDs->ResetPreviewDate();
-        objTDs->ResetPreviewDSF();
+        ActiveTDef()->ResetWSL(2);
+        DropTaskLists(true);
     }
 }
 
@@ -317,18 +313,10 @@ void TUF_Main::SCFBoxChange(int Box)
     HideBalloon();
     if (blnPageLoading[pgSCF])
         return;
-    TklTD* td = ActiveTDef();
     switch (Boxes[Box].Stale) {
-    case TStale::DSFPath:
-        td->ResetWSL(1);
-        [[fallthrough]];
-    case TStale::TaskWS:
-        td->ResetFL();
-        td->ResetVL();
-        objTDs->ResetPreviewDate();
-        objTDs->ResetPreviewDSF();
-        break;
-    case TStale::TFPath: td->ResetWSL(2); break;
+    case TStale::DSFPath: DropTaskLists(true); break;
+    case TStale::TaskWS: DropTaskLists(false); break;
+    case TStale::TFPath: ActiveTDef()->ResetWSL(2); break;
     case TStale::ReportWS:
     case TStale::Nothing: break;
     }
@@ -396,11 +384,7 @@ void TUF_Main::BrowseWorkbookSCF(int File)
         TklTD* td = ActiveTDef();
         if (File == 0) {
             edit->setText(chosen);
-            td->ResetWSL(1);
-            td->ResetFL();
-            td->ResetVL();
-            objTDs->ResetPreviewDate();
-            objTDs->ResetPreviewDSF();
+            DropTaskLists(true);
         } else if (File == 1) {
             td->ResetWSL(2);
             edit->setText(chosen);
@@ -434,43 +418,29 @@ void TUF_Main::BrowseWorksheetSCF(int Box)
         return;
 
     TklTD* td = ActiveTDef();
-    bool retry = false;
-    do {
-        bool found = td->getWSL_Loaded(list);
-        if (!found) {
-            TklBusy busy(this);
-            setEnabled(false);
-            const auto enable = qScopeGuard([this] { setEnabled(true); });
-            found = objProcess && objProcess->ExtractWSNames(fileLabel, path, password, list);
-            if (!found)
-                retry = false;
+    const int anchor = task ? 1 : Box - bxPSWS + 2;
+    QWidget* button = Control(QStringLiteral("BBtn_SCF_%1_Browse").arg(QLatin1String(Boxes[Box].Field)));
+    QString ws;
+    const int result = RunBrowseLoop([td, list] { return td->getWSL_Loaded(list); },
+                                     [&] {
+                                         return objProcess
+                                                && objProcess->ExtractWSNames(fileLabel, path, password, list);
+                                     },
+                                     [&] {
+                                         ws = edit->text();
+                                         return ShowBrowseWS(ws, fileLabel, LabelOf(Box), list, anchor, edit, button);
+                                     });
+    if (result == mrOk) {
+        if (!ws.isEmpty()) {
+            // The same name again still counts as an edit, made below.
+            const QSignalBlocker block(edit);
+            edit->setText(ws);
         }
-        if (!found || !ShowBrowseWS)
-            break;
-        QString ws = edit->text();
-        const int anchor = Box == bxTaskWS ? 1 : Box - bxPSWS + 2;
-        const QString button = QStringLiteral("BBtn_SCF_%1_Browse").arg(QLatin1String(Boxes[Box].Field));
-        switch (ShowBrowseWS(ws, fileLabel, LabelOf(Box), list, anchor, edit, Control(button))) {
-        case mrOk:
-            if (!ws.isEmpty()) {
-                // The same name again still counts as an edit.
-                const QSignalBlocker block(edit);
-                edit->setText(ws);
-            }
-            if (task) {
-                td->ResetFL();
-                td->ResetVL();
-                objTDs->ResetPreviewDate();
-                objTDs->ResetPreviewDSF();
-            }
-            RefreshPageSCF();
-            MarkModified();
-            retry = false;
-            break;
-        case mrRetry: retry = true; break;
-        default: retry = false; break;
-        }
-    } while (retry);
+        if (task)
+            DropTaskLists(false);
+        RefreshPageSCF();
+        MarkModified();
+    }
     if (edit->isEnabled()) {
         edit->setFocus();
         edit->selectAll();
@@ -505,6 +475,17 @@ void TUF_Main::OpenWorkbookSCF(int File)
 
 void TUF_Main::ConnectSCFHandlers()
 {
+    ShowBrowseWS = [](QString& WS, const QString& FileLabel, const QString& FieldLabel, int List, int Anchor,
+                      QLineEdit* Box, QWidget* Button) {
+        Q_UNUSED(Anchor); // the window places itself below Box, at Button's right edge
+        if (!UF_BrowseWS)
+            return int(mrCancel);
+        UF_BrowseWS->setWS(WS);
+        UF_BrowseWS->Setup(FileLabel, FieldLabel, List, BrowseAnchor(Box, Button));
+        const int result = UF_BrowseWS->ShowModal();
+        WS = UF_BrowseWS->WS();
+        return result;
+    };
     for (int i = 0; i < int(std::size(Boxes)); ++i)
         connect(LineEdit(BoxName(i)), &QLineEdit::textChanged, this, [this, i] { SCFBoxChange(i); });
     const auto click = [this](const QString& Name, const std::function<void()>& Handler) {

@@ -1,6 +1,7 @@
 // The program's start-up and shutdown and the main window, on real widgets:
 // every test runs the start-up's creation steps and windows for itself.
 #include "ui/F_Main.h"
+#include "tests/ui/test_F_Main_Support.h"
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
@@ -35,41 +36,8 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public kluitest::MainTest {
 protected:
-    kltest::TempDir store;
-    kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
-
-    void SetUp() override
-    {
-        // The start-up makes its own text catalogue.
-        delete objUILs;
-        objUILs = nullptr;
-    }
-
-    void TearDown() override
-    {
-        FreeWindows();
-        delete UF_Splash;
-        UF_Splash = nullptr;
-        FreeGlobalObjects();
-        StartUpHooks() = {};
-        SplashLineObserver() = nullptr;
-        intUILIndex = 0;
-        objUILs = new TklUILs;
-        InitUIL_EN(intUILIndex);
-    }
-
-    // The start-up up to the message loop, without the splash wait.
-    void StartUp(const QStringList& Args = {})
-    {
-        ASSERT_TRUE(CreateGlobalObjects(Args));
-        CreateWindows();
-        delete UF_Splash;
-        UF_Splash = nullptr;
-        ASSERT_TRUE(UF_Main);
-    }
-
     // Saves the open data file as Path through a stand-in of the save dialog.
     static void SaveAs(const QString& Path)
     {

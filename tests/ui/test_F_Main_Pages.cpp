@@ -12,6 +12,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "ui/F_BrowseWS.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
@@ -370,6 +372,7 @@ TEST_F(MainPagesTest, TheWorksheetBrowseTakesTheChoiceAndShowsAgainAfterRefresh)
     kltest::ModalRecorder rec;
     std::vector<int> answers;
     QStringList shownWith;
+    const TUF_Main::TShowBrowseWS window = m->ShowBrowseWS;
     m->ShowBrowseWS = [&](QString& WS, const QString& FileLabel, const QString& FieldLabel, int List, int Anchor,
                           QLineEdit*, QWidget*) {
         shownWith << QStringLiteral("%1|%2|%3|%4|%5").arg(WS, FileLabel, FieldLabel).arg(List).arg(Anchor);
@@ -398,6 +401,22 @@ TEST_F(MainPagesTest, TheWorksheetBrowseTakesTheChoiceAndShowsAgainAfterRefresh)
     EXPECT_TRUE(objDF->Modified());
     EXPECT_FALSE(td->FL_Loaded());
     EXPECT_EQ(rec.dialogCount, 0);
+    // The worksheet window itself: the current name preselected, another chosen.
+    m->ShowBrowseWS = window;
+    QString preselected;
+    rec.answer = [&](QDialog* d) {
+        auto* ws = qobject_cast<TUF_BrowseWS*>(d);
+        if (!ws)
+            return int(mrClose);
+        preselected = ws->LB_BrowseWS->currentItem() ? ws->LB_BrowseWS->currentItem()->text() : QString();
+        ws->LB_BrowseWS->setCurrentRow(1);
+        ws->BBtn_Select->click();
+        return ws->result();
+    };
+    qobject_cast<QPushButton*>(m->Control("BBtn_SCF_DSF_TaskWS_Browse"))->click();
+    EXPECT_EQ(rec.dialogCount, 1);
+    EXPECT_EQ(preselected, "Tasks");
+    EXPECT_EQ(box->text(), "Notes");
 }
 
 #include "test_F_Main_Pages.moc"

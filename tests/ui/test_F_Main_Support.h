@@ -35,16 +35,18 @@ protected:
         delete UF_Splash;
         UF_Splash = nullptr;
         FreeGlobalObjects();
+        StartUpHooks() = {};
+        SplashLineObserver() = nullptr;
         intUILIndex = 0;
         objUILs = new TklUILs;
         InitUIL_EN(intUILIndex);
     }
 
-    // The start-up up to the message loop, without the splash wait: a new
-    // data file with one definition.
-    void StartUp()
+    // The start-up up to the message loop, without the splash wait; without
+    // arguments it opens a new data file with one definition.
+    void StartUp(const QStringList& Args = {})
     {
-        ASSERT_TRUE(CreateGlobalObjects({}));
+        ASSERT_TRUE(CreateGlobalObjects(Args));
         CreateWindows();
         delete UF_Splash;
         UF_Splash = nullptr;
