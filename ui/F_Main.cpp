@@ -155,11 +155,13 @@ void TUF_Main::InstallSeams()
     if (objProcess)
         objProcess->setUI(std::make_unique<TMainProcessUI>(this));
     kl::SetRestoreMainWindow([this] { RestoreMainWindow(); });
+    kl::SetGoToConfigError([this](int Index) { GoToConfigError(Index); });
 }
 
 void TUF_Main::RemoveSeams()
 {
     kl::SetRestoreMainWindow(nullptr);
+    kl::SetGoToConfigError(nullptr);
     if (objDF)
         objDF->setUI(nullptr);
     if (objMRUs)
@@ -212,6 +214,10 @@ void TUF_Main::FormCreate()
         blnKeyboardCues = true;
         intCurrentPage = 0;
         PC_Main->setCurrentIndex(0);
+        InitPreviewsSCO();
+        WireSCO();
+        // Process runs XferData.
+        WireRun();
         LB_TDs->clear();
         if (objDF && !objDF->CmdLineOpenPending())
             NewDataFile();

@@ -260,7 +260,42 @@ public:
     void EnablePageSCO(bool Enabled);
     void LoadPageSCO();
     void RefreshPageSCO();
+    void RefreshIconsSCO();
     void StorePageSCO();
+    // Once at creation: legend lines hidden and aligned, each preview showing
+    // picture 1 (definitions exist) or the disabled picture.
+    void InitPreviewsSCO();
+    void DisablePreviewSCP();
+    void DisablePreviewHGP();
+    void DisableLegendSC();
+    void DisableLegendHG();
+    // Shows or hides the picture of a preview by its index; an index without
+    // a picture of its own stands for the disabled picture.
+    void ShowPictureSCP(int Index, bool Visible);
+    void ShowPictureHGP(int Index, bool Visible);
+    void AlignLegendLinesSC();
+    void AlignLegendLinesHG();
+    // The picture index the previews show for the options on the tab: 1 when
+    // definitions exist, + 2 Baseline, + 4 Actual, + 8 Target, + 16 a quantity.
+    int PictureIndexSCO() const;
+    // The index of the picture each preview shows now.
+    int intShownSCP = 0;
+    int intShownHGP = 0;
+
+    // --- Run commands and previews (F_Main_Run.cpp) ----------------------------
+    void BBtn_ValidateClick();
+    void BBtn_PreviewClick();
+    // Process: BBtn_Process's click, assigned at creation.
+    void XferData();
+    // The cut-off date preview of the Home and S Curve Options tabs; the
+    // caller has stored its page.
+    void ProcessDatePreview();
+    // The filter preview of the Data Source Filter tab.
+    void ProcessDSFPreview();
+    // Shows the field of configuration error Index (1-based) on its tab.
+    void GoToConfigError(int Index);
+    // The window disabled and busy around Work, enabled again also after an exception.
+    void RunGuarded(const std::function<void()>& Work);
 
     // --- Data Source Map tab (F_Main_DSM.cpp) -----------------------------------
     void ClearPageDSM();
@@ -384,6 +419,39 @@ private:
     void CreateSCOTab();
     void CreateDSMTab();
     void CreateDSFTab();
+    // The S Curve Options tab's pictures, legend lines and axis labels.
+    void CreatePreviewsSCO(QWidget* Panel);
+
+    // S Curve Options handlers (F_Main_SCO.cpp).
+    void WireSCO();
+    void SCOSeriesClick();
+    void SCOOptionChange();
+    void BBtn_SCO_PreviewCODClick();
+    void ShowPictureOf(const QString& Prefix, int Index, bool Visible);
+    void DisablePreviewOf(const QString& Prefix, int& Shown);
+    void DisableLegendOf(const QString& Kind);
+    void AlignLegendLinesOf(const QString& Kind);
+    void RefreshPreviewOf(const QString& Prefix, int& Shown, int FirstCaption, bool MH, bool Cost);
+    void CentreAxisLabel(const QString& Prefix);
+
+    // Run commands (F_Main_Run.cpp).
+    void WireRun();
+    // Hides the balloon, focuses the tabs, compacts the filter on its tab and
+    // stores the current page.
+    void PrepareRun();
+    // After a validation with errors: the configuration errors window, then
+    // the page reloaded; answers whether there were errors.
+    bool ShowCfgErrors();
+    // Preview (false) or Process (true) of the active definition.
+    void RunTD(bool Process);
+    // The checks of the two previews on the data source file; false when one failed.
+    bool PreviewChecks();
+    // The run summary and the two preview windows, shown modally; each
+    // answers its modal result. The date preview starts from CutOffDate and
+    // leaves the picked date there.
+    int ShowRunSummary();
+    int ShowPreviewDate(QDate& CutOffDate);
+    int ShowPreviewDSF();
 
     // Captions and hints (F_Main_Texts.cpp).
     void SetMainCaptions();

@@ -341,6 +341,12 @@ void TUF_Main::ArrangeSCO()
         pnl->move(0, top);
         QWidget* pic = Control(QStringLiteral("Img_SCO_%1_Disabled").arg(pre));
         pic->move(8 + intTextHeight + 6, Bottom(pnl) + 14);
+        // The sixteen pictures of a preview lie on one another.
+        for (QLabel* other : r->findChildren<QLabel*>())
+            if (other->objectName().startsWith(QStringLiteral("Img_SCO_%1_").arg(pre)))
+                other->move(pic->pos());
+        Control(QStringLiteral("VLbl_SCO_%1_YAxis").arg(pre))->move(8, pic->y());
+        CentreAxisLabel(pre);
         QWidget* axis = Control(QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
         axis->move(pic->x() + (pic->width() - axis->width()) / 2, Bottom(pic) + 4);
         QWidget* bvl = Control(QStringLiteral("Bvl_SCO_Legend_") + kind);
@@ -352,13 +358,12 @@ void TUF_Main::ArrangeSCO()
             last->move(x, Bottom(bvl) + 4);
             x = Right(last) + 8;
         }
-        int i = 1;
-        for (const char* s : {"BL", "ACT", "TGT", "COD"}) {
-            QWidget* img = Control(QStringLiteral("Img_SCO_Legend_%1_Disabled_%2").arg(QLatin1String(s), kind));
-            QWidget* cap = Control(QStringLiteral("Lbl_SCO_Legend_%1_%2").arg(QLatin1String(s), kind));
-            img->move(cap->x() + (cap->width() - img->width()) / 2, Bottom(last) + 6);
-            ++i;
-        }
+        for (const char* s : {"BL", "ACT", "TGT", "COD"})
+            for (const QString& form : {QStringLiteral("_Disabled_"), QStringLiteral("_")}) {
+                QWidget* img = Control(QStringLiteral("Img_SCO_Legend_%1%2%3").arg(QLatin1String(s), form, kind));
+                img->move(img->x(), Bottom(last) + 6);
+            }
+        AlignLegendLinesOf(kind);
         top = Bottom(Control(QStringLiteral("Img_SCO_Legend_COD_Disabled_") + kind)) + 14;
     }
     r->setFixedHeight(top - 14 + 6);

@@ -438,24 +438,14 @@ void TUF_Main::CreateSCOTab()
 
     for (const char* k : {"SC", "HG"}) {
         const QString kind = QLatin1String(k);
-        const bool sc = kind == QStringLiteral("SC");
-        const QString pre = sc ? QStringLiteral("SCP") : QStringLiteral("HGP");
+        const QString pre = kind == QStringLiteral("SC") ? QStringLiteral("SCP") : QStringLiteral("HGP");
         CaptionPanel(r, QStringLiteral("Pnl_SCO_%1_Preview").arg(pre));
-        auto* pic = Make<QLabel>(r, QStringLiteral("Img_SCO_%1_Disabled").arg(pre));
-        pic->setPixmap(sc ? klImages::PreviewSCP(0) : klImages::PreviewHGP(0));
-        pic->resize(pic->pixmap().size());
         Make<QLabel>(r, QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
         Bevel(r, QStringLiteral("Bvl_SCO_Legend_") + kind);
         for (const char* s : {"", "BL_", "ACT_", "TGT_", "COD_"})
             Make<QLabel>(r, QStringLiteral("Lbl_SCO_Legend_%1%2").arg(QLatin1String(s), kind));
-        int series = 0;
-        for (const char* s : {"BL", "ACT", "TGT", "COD"}) {
-            auto* img = Make<QLabel>(r, QStringLiteral("Img_SCO_Legend_%1_Disabled_%2").arg(QLatin1String(s), kind));
-            img->setPixmap(sc ? klImages::LegendLineSC(series, true) : klImages::LegendLineHG(series, true));
-            img->resize(36, 10);
-            ++series;
-        }
     }
+    CreatePreviewsSCO(r);
 }
 
 void TUF_Main::CreateDSMTab()

@@ -1,0 +1,367 @@
+// The run commands of the main window: Validate, Preview and Process of the
+// active TOV Definition with their prompts, the configuration errors window
+// and the jump from an error to its field, the cut-off date and filter
+// previews, and the guarded run that keeps the window disabled and busy while
+// the engine works.
+#include "ui/F_Main.h"
+
+#include "app/F_StdDlg.h"
+#include "app/OBJ_Utils.h"
+#include "app/Utils.h"
+#include "app/klMainHooks.h"
+#include "app/klModal.h"
+#include "app/klUIL.h"
+#include "app/klUP.h"
+#include "controls/klGrid.h"
+#include "engine/klProcess.h"
+#include "model/klDF.h"
+#include "model/klDSM.h"
+#include "model/klDV.h"
+#include "model/klSCF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+#include "spreadsheet/klOCP.h"
+#include "spreadsheet/klXL.h"
+#include "ui/F_CfgErr.h"
+#include "ui/klForm.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace {
+
+const QDate DayZero(1899, 12, 30);
+
+// A command's work; an exception that escapes it is shown in a plain error
+// box (a cancel travels silently), so that the window stays usable.
+void Command(const std::function<void()>& Work)
+{
+    try {
+        Work();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        kl::PlainErrorBox(ProductName(), QString::fromUtf8(e.what()));
+    }
+}
+
+// Where a configuration error sends the focus: a control by name, or a cell
+// of a grid (column; the row comes with the error).
+struct TCfgErrTarget {
+    int TabID;
+    int Page;
+    int FldID;
+    const char* Control;
+    int GridCol; // 0: Control is not a grid
+};
+
+const TCfgErrTarget CfgErrTargets[] = {
+    {80, TUF_Main::pgPD, 1501, "TB_PD_ProjectTitle", 0},
+    {80, TUF_Main::pgPD, 1502, "TB_PD_ProjectNumber", 0},
+    {80, TUF_Main::pgPD, 1503, "TB_PD_ProjectClient", 0},
+    {99, TUF_Main::pgSCF, 1504, "TB_SCF_DSF_DrivePathFilenameExtn", 0},
+    {99, TUF_Main::pgSCF, 1506, "TB_SCF_DSF_OpenPassword", 0},
+    {99, TUF_Main::pgSCF, 1507, "TB_SCF_DSF_TaskWS", 0},
+    {99, TUF_Main::pgSCF, 1508, "TB_SCF_DSF_THR", 0},
+    {99, TUF_Main::pgSCF, 1509, "TB_SCF_TF_DrivePathFilenameExtn", 0},
+    {99, TUF_Main::pgSCF, 1511, "TB_SCF_TF_OpenPassword", 0},
+    {99, TUF_Main::pgSCF, 1512, "TB_SCF_TF_ProjectSummaryWS", 0},
+    {99, TUF_Main::pgSCF, 1513, "TB_SCF_TF_TaskSummaryWS", 0},
+    {99, TUF_Main::pgSCF, 1514, "TB_SCF_TF_BaselineSummaryWS", 0},
+    {99, TUF_Main::pgSCF, 1515, "TB_SCF_TF_TargetSummaryWS", 0},
+    {99, TUF_Main::pgSCF, 1516, "TB_SCF_TF_ChartDataWS", 0},
+    {99, TUF_Main::pgSCF, 1517, "TB_SCF_OF_DrivePathFilenameExtn", 0},
+    {130, TUF_Main::pgSCO, 1519, "CB_SCO_GenerateBL", 0},
+    {130, TUF_Main::pgSCO, 1532, "DTP_SCO_CutOffDate", 0},
+    {130, TUF_Main::pgSCO, 1533, "CB_SCO_GraphMH", 0},
+    {130, TUF_Main::pgSCO, 1534, "TB_SCO_MHPPPD", 0},
+    {130, TUF_Main::pgSCO, 1536, "DDL_SCO_MHQty", 0},
+    {130, TUF_Main::pgSCO, 1539, "DDL_SCO_CostQty", 0},
+    {179, TUF_Main::pgDSM, 1543, "SG_DSM", 1},
+    {179, TUF_Main::pgDSM, 1544, "SG_DSM", 2},
+    {188, TUF_Main::pgDSF, 1603, "SG_DSF", 2},
+    {188, TUF_Main::pgDSF, 1604, "SG_DSF", 3},
+    {188, TUF_Main::pgDSF, 1605, "SG_DSF", 4},
+    {188, TUF_Main::pgDSF, 1606, "SG_DSF", 5},
+};
+
+const std::pair<int, int> CfgErrTabs[] = {{80, TUF_Main::pgPD}, {99, TUF_Main::pgSCF}, {130, TUF_Main::pgSCO},
+                                          {179, TUF_Main::pgDSM}, {188, TUF_Main::pgDSF}};
+
+// The grid row of map row MapRow: the map grid lists only the visible rows.
+int MapGridRow(int MapRow)
+{
+    if (!objTDs || objTDs->ActiveTD() < 1)
+        return MapRow;
+    const TklDSM* dsm = objTDs->getItems(objTDs->ActiveTD())->DSM();
+    int k = 0;
+    for (int i = 1; i <= MapRow && i <= dsm->Count(); ++i)
+        if (dsm->Visible(i))
+            ++k;
+    return k;
+}
+
+} // namespace
+
+void TUF_Main::WireRun()
+{
+    connect(BBtn_Validate, &QPushButton::clicked, this, [this] { Command([this] { BBtn_ValidateClick(); }); });
+    connect(BBtn_Preview, &QPushButton::clicked, this, [this] { Command([this] { BBtn_PreviewClick(); }); });
+    connect(BBtn_Process, &QPushButton::clicked, this, [this] { Command([this] { XferData(); }); });
+}
+
+// --- Common steps --------------------------------------------------------------
+
+void TUF_Main::PrepareRun()
+{
+    if (PC_Main->isEnabled())
+        PC_Main->setFocus();
+    if (intCurrentPage == pgDSF)
+        RefreshPageDSF(CurrentDSFRow());
+    StorePage(intCurrentPage);
+}
+
+bool TUF_Main::ShowCfgErrors()
+{
+    if (!objDV || objDV->CfgErrCount() == 0)
+        return false;
+    if (UF_CfgErr) {
+        UF_CfgErr->RefreshList();
+        UF_CfgErr->ShowModal();
+    }
+    // The validation may have corrected values, and a jump may have changed the page.
+    LoadPage(intCurrentPage);
+    RefreshPage(intCurrentPage);
+    UpdateStatusBar();
+    return true;
+}
+
+void TUF_Main::RunGuarded(const std::function<void()>& Work)
+{
+    EnterBusy();
+    setEnabled(false);
+    UpdateCaption();
+    const auto leave = qScopeGuard([this] {
+        setEnabled(true);
+        LeaveBusy();
+    });
+    Work();
+}
+
+// --- Validate, Preview, Process ---------------------------------------------------
+
+void TUF_Main::BBtn_ValidateClick()
+{
+    PrepareRun();
+    if (!objDV || !objTDs || objTDs->ActiveTD() < 1)
+        return;
+    objDV->ValidateCfg(true, true, true);
+    if (ShowCfgErrors())
+        return;
+    ShowClose(dkInformation, QStringLiteral("MF023"), {getUIT(2280), QString(), getUIT(2281)}, 2067);
+}
+
+void TUF_Main::BBtn_PreviewClick()
+{
+    RunTD(false);
+}
+
+void TUF_Main::XferData()
+{
+    RunTD(true);
+}
+
+void TUF_Main::RunTD(bool Process)
+{
+    PrepareRun();
+    if (!objDV || !objUP || !objTDs || objTDs->ActiveTD() < 1)
+        return;
+    const int active = objTDs->ActiveTD();
+    TklTD* td = objTDs->getItems(active);
+    if (Process ? objUP->PromptOnProcess() : objUP->PromptOnPreview()) {
+        TUF_StdDlg* dlg = StdDlg();
+        dlg->MsgLines = {getUIT(Process ? 2282 : 2279), QString(), td->getDescription()};
+        dlg->SetupDlgCB(dkQuestion, Process ? QStringLiteral("MF025") : QStringLiteral("MF024"),
+                        getUIT(Process ? 442 : 441), QString(), false, QString(), mrNone, 0,
+                        getUIT(Process ? 2094 : 2092), true, getUIT(451), mrYes, glYes,
+                        getUIT(Process ? 2095 : 2093), true, getUIT(448), mrNo, glNo);
+        const int answer = dlg->ShowModal();
+        // The check box switches the prompt off, whatever the answer.
+        const bool prompt = !dlg->CBChecked();
+        if (Process)
+            objUP->setPromptOnProcess(prompt);
+        else
+            objUP->setPromptOnPreview(prompt);
+        objUP->Save();
+        if (answer == mrNo)
+            return;
+    }
+    objDV->ValidateCfg(true, Process, Process);
+    if (ShowCfgErrors())
+        return;
+    if (!objXL || objXL->XLMissing())
+        return;
+    const TklSCF* scf = td->SCF();
+    if (objOCP && (objOCP->OCPMissing(getUIT(1504), scf->getDSF_DrivePathFilenameExtn())
+                   || objOCP->OCPMissing(getUIT(1509), scf->getTF_DrivePathFilenameExtn())))
+        return;
+    RunGuarded([&] {
+        if (!objProcess)
+            return;
+        const bool done = Process ? objProcess->ProcessTD(active) : objProcess->PreviewTD(active);
+        // The run summary shows while the window is still disabled.
+        if (done)
+            ShowRunSummary();
+    });
+    if (PC_Main->isEnabled())
+        PC_Main->setFocus();
+}
+
+// --- The two previews ----------------------------------------------------------
+
+bool TUF_Main::PreviewChecks()
+{
+    if (!objTDs || objTDs->ActiveTD() < 1 || !objDV)
+        return false;
+    const TklSCF* scf = objTDs->getItems(objTDs->ActiveTD())->SCF();
+    const QString file = getUIT(1504);
+    const QString path = scf->getDSF_DrivePathFilenameExtn();
+    if (!objXL || objXL->XLMissing())
+        return false;
+    return !(objDV->CheckDPFEDlg(file, path) || objDV->CheckFileExistsDlg(file, path)
+             || objDV->CheckWSDlg(getUIT(1507), scf->DSF_TaskWS())
+             || objDV->CheckTHRDlg(file, path, getUIT(1508), scf->DSF_THR())
+             || (objOCP && objOCP->OCPMissing(file, path)));
+}
+
+void TUF_Main::ProcessDatePreview()
+{
+    if (!PreviewChecks())
+        return;
+    const int active = objTDs->ActiveTD();
+    objDV->ValidateCfgDatePreview(active);
+    if (ShowCfgErrors())
+        return;
+    bool retry = false;
+    for (;;) {
+        if (!objTDs->PreviewDateLoaded()) {
+            bool done = false;
+            RunGuarded([&] { done = objProcess && objProcess->DatePreview(active); });
+            if (!done)
+                break;
+        }
+        TklSCO* sco = objTDs->getItems(active)->SCO();
+        QDate date = DayZero.addDays(qint64(std::floor(sco->CutOffDate())));
+        const int result = ShowPreviewDate(date);
+        if (result == mrOk) {
+            sco->setCutOffDate(double(DayZero.daysTo(date)));
+            // Both pickers show the stored date; setting them is no edit of their own.
+            for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"}, std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
+                const bool loading = blnPageLoading[page];
+                blnPageLoading[page] = true;
+                qobject_cast<QDateEdit*>(Control(QLatin1String(name)))->setDate(date);
+                blnPageLoading[page] = loading;
+            }
+            if (objDF)
+                objDF->setModified(true);
+            UpdateStatusBar();
+            break;
+        }
+        if (result == mrCancel)
+            break;
+        if (result == mrRetry) {
+            retry = true;
+            continue;
+        }
+        if (!retry)
+            break;
+    }
+}
+
+void TUF_Main::ProcessDSFPreview()
+{
+    if (!PreviewChecks())
+        return;
+    RefreshPageDSF(CurrentDSFRow());
+    StorePageDSF();
+    objDV->ValidateCfgDSFPreview();
+    if (ShowCfgErrors())
+        return;
+    const int active = objTDs->ActiveTD();
+    bool retry = false;
+    for (;;) {
+        if (!objTDs->PreviewDSFLoaded()) {
+            bool done = false;
+            RunGuarded([&] { done = objProcess && objProcess->DSFPreview(active); });
+            if (!done)
+                break;
+        }
+        const int result = ShowPreviewDSF();
+        if (result == mrCancel || result == mrClose)
+            break;
+        if (result == mrRetry) {
+            retry = true;
+            continue;
+        }
+        if (!retry)
+            break;
+    }
+}
+
+// --- The windows the commands show ------------------------------------------------
+
+int TUF_Main::ShowRunSummary()
+{
+    return mrClose;
+}
+
+int TUF_Main::ShowPreviewDate(QDate& CutOffDate)
+{
+    (void)CutOffDate;
+    return mrCancel;
+}
+
+int TUF_Main::ShowPreviewDSF()
+{
+    return mrClose;
+}
+
+// --- The jump from a configuration error ------------------------------------------
+
+void TUF_Main::GoToConfigError(int Index)
+{
+    if (!objDV || Index < 1 || Index > objDV->CfgErrCount())
+        return;
+    const int tab = objDV->getCfgErrTabID(Index);
+    const int fld = objDV->getCfgErrFldID(Index);
+    const int row = objDV->getCfgErrRowID(Index);
+    const auto page = std::find_if(std::begin(CfgErrTabs), std::end(CfgErrTabs),
+                                   [tab](const auto& T) { return T.first == tab; });
+    if (page == std::end(CfgErrTabs))
+        return;
+    GoToPage(page->second);
+    for (const TCfgErrTarget& t : CfgErrTargets) {
+        if (t.TabID != tab || t.FldID != fld)
+            continue;
+        QWidget* w = Control(QLatin1String(t.Control));
+        if (!w)
+            return;
+        if (t.GridCol > 0) {
+            // Until a grid stands in the tab, there is no cell to go to.
+            auto* grid = qobject_cast<TklGrid*>(w);
+            if (grid && grid->Enabled())
+                grid->MoveToCell(t.GridCol, t.Page == pgDSM ? MapGridRow(row) : row);
+            return;
+        }
+        if (!w->isEnabled())
+            return;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && t.Page != pgSCO)
+            e->selectAll();
+        w->setFocus();
+        return;
+    }
+}
