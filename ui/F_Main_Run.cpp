@@ -35,8 +35,6 @@
 
 namespace {
 
-const QDate DayZero(1899, 12, 30);
-
 // A command's work; an exception that escapes it is shown in a plain error
 // box (a cancel travels silently), so that the window stays usable.
 void Command(const std::function<void()>& Work)
@@ -118,6 +116,7 @@ void TUF_Main::WireRun()
 
 void TUF_Main::PrepareRun()
 {
+    HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
     if (intCurrentPage == pgDSF)
@@ -255,10 +254,10 @@ void TUF_Main::ProcessDatePreview()
                 break;
         }
         TklSCO* sco = objTDs->getItems(active)->SCO();
-        QDate date = DayZero.addDays(qint64(std::floor(sco->CutOffDate())));
+        QDate date = DateOfDay(sco->CutOffDate());
         const int result = ShowPreviewDate(date);
         if (result == mrOk) {
-            sco->setCutOffDate(double(DayZero.daysTo(date)));
+            sco->setCutOffDate(DayOfDate(date));
             // Both pickers show the stored date; setting them is no edit of their own.
             for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"}, std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
                 const bool loading = blnPageLoading[page];
@@ -266,9 +265,7 @@ void TUF_Main::ProcessDatePreview()
                 qobject_cast<QDateEdit*>(Control(QLatin1String(name)))->setDate(date);
                 blnPageLoading[page] = loading;
             }
-            if (objDF)
-                objDF->setModified(true);
-            UpdateStatusBar();
+            MarkModified();
             break;
         }
         if (result == mrCancel)

@@ -30,9 +30,6 @@
 
 namespace {
 
-// Day 0 of the stored day numbers.
-const QDate DayZero(1899, 12, 30);
-
 const char* const SeriesBoxes[] = {"CB_SCO_GenerateBL", "CB_SCO_GenerateEarlyBL", "CB_SCO_GenerateLateBL",
                                    "CB_SCO_GenerateACT", "CB_SCO_GenerateTGT", "CB_SCO_GenerateEarlyTGT",
                                    "CB_SCO_GenerateLateTGT"};
@@ -160,7 +157,8 @@ void TUF_Main::WireSCO()
     auto* pppd = qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCO_MHPPPD")));
     connect(pppd, &QLineEdit::textChanged, this, [this] { SCOOptionChange(); });
     // Leaving the box empties its undo buffer.
-    pppd->installEventFilter(new TExitFilter(pppd, [pppd] {
+    pppd->installEventFilter(new TExitFilter(pppd, [this, pppd] {
+        HideBalloon();
         if (pppd->isUndoAvailable() || pppd->isRedoAvailable()) {
             const QSignalBlocker block(pppd);
             const int pos = pppd->cursorPosition();
@@ -201,7 +199,6 @@ void TUF_Main::EnablePageSCO(bool Enabled)
             SetStatusIcon(Control(QLatin1String(n)), QString(), false);
     }
     const TColor text = Enabled ? clWindowText : clGrayText;
-    const TColor back = Enabled ? clWindow : clBtnFace;
     QWidget* left = Control(QStringLiteral("Pnl_SCO_L"));
     for (QWidget* w : left->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QString n = w->objectName();
@@ -212,12 +209,10 @@ void TUF_Main::EnablePageSCO(bool Enabled)
     }
     for (const char* n : {"Lbl_SCO_SCP_XAxis", "Lbl_SCO_HGP_XAxis", "VLbl_SCO_SCP_YAxis", "VLbl_SCO_HGP_YAxis"})
         Control(QLatin1String(n))->setEnabled(Enabled);
-    for (const char* n : {"Pnl_SCO_SCO", "Pnl_SCO_QAO", "Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview"})
-        SetColor(Control(QLatin1String(n)), QPalette::WindowText, text);
+    ColourPage({"Pnl_SCO_SCO", "Pnl_SCO_QAO", "Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview"},
+               {"TB_SCO_MHPPPD", "DTP_SCO_CutOffDate", "DDL_SCO_MHQty", "DDL_SCO_CostQty"}, Enabled);
     for (const char* n : {"DDL_SCO_MHQty", "DDL_SCO_CostQty"})
-        SetFieldColors(Control(QLatin1String(n)), back, text);
-    SetBack(Control(QStringLiteral("TB_SCO_MHPPPD")), back);
-    SetBack(Control(QStringLiteral("DTP_SCO_CutOffDate")), back);
+        SetColor(Control(QLatin1String(n)), QPalette::Text, text);
 }
 
 void TUF_Main::LoadPageSCO()
@@ -241,8 +236,7 @@ void TUF_Main::LoadPageSCO()
     check("CB_SCO_GenerateTPD", sco->GenerateTPD());
     check("CB_SCO_GraphMH", sco->GraphMH());
     check("CB_SCO_GraphCost", sco->GraphCost());
-    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_SCO_CutOffDate")))
-        ->setDate(DayZero.addDays(qint64(std::floor(sco->CutOffDate()))));
+    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_SCO_CutOffDate")))->setDate(DateOfDay(sco->CutOffDate()));
     qobject_cast<QComboBox*>(Control(QStringLiteral("DDL_SCO_MHQty")))
         ->setCurrentIndex(sco->MHQty() == QtyExpendedToDate ? 1 : 0);
     qobject_cast<QComboBox*>(Control(QStringLiteral("DDL_SCO_CostQty")))
@@ -253,6 +247,7 @@ void TUF_Main::LoadPageSCO()
 
 void TUF_Main::RefreshPageSCO()
 {
+    HideBalloon();
     if (!blnPageEnabled[pgSCO])
         return;
     blnPageLoading[pgSCO] = true;
@@ -393,9 +388,9 @@ void TUF_Main::StorePageSCO()
     sco->setGeneratePHG(box("CB_SCO_GeneratePHG"));
     sco->setGenerateTPD(box("CB_SCO_GenerateTPD"));
     // The picker holds whole days; a stored time of day on the same day stays.
-    const qint64 day = DayZero.daysTo(qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_SCO_CutOffDate")))->date());
-    if (qint64(std::floor(sco->CutOffDate())) != day)
-        sco->setCutOffDate(double(day));
+    const double day = DayOfDate(qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_SCO_CutOffDate")))->date());
+    if (std::floor(sco->CutOffDate()) != day)
+        sco->setCutOffDate(day);
     const auto qty = [&](const char* Name) {
         const int i = qobject_cast<QComboBox*>(Control(QLatin1String(Name)))->currentIndex();
         return i == 0 || i == 1 ? i : 0;
@@ -549,6 +544,7 @@ void TUF_Main::CentreAxisLabel(const QString& Prefix)
 
 void TUF_Main::SCOSeriesClick()
 {
+    HideBalloon();
     if (blnPageLoading[pgSCO])
         return;
     // A changed series makes the task dates of the previews stale.
@@ -561,16 +557,16 @@ void TUF_Main::SCOSeriesClick()
 
 void TUF_Main::SCOOptionChange()
 {
+    HideBalloon();
     if (blnPageLoading[pgSCO])
         return;
     RefreshPageSCO();
-    if (objDF)
-        objDF->setModified(true);
-    UpdateStatusBar();
+    MarkModified();
 }
 
 void TUF_Main::BBtn_SCO_PreviewCODClick()
 {
+    HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
     StorePageSCO();

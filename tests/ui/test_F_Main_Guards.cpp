@@ -3,6 +3,9 @@
 // Enter chain of the Home and S Curve Files tabs.
 #include "tests/ui/test_F_Main_Support.h"
 
+#include "model/klSCO.h"
+#include "model/klTD.h"
+
 #include "ui/klBalloonHint.h"
 
 #include <QLineEdit>
@@ -71,6 +74,11 @@ TEST_F(MainGuardsTest, CharacterFiltersRefuseWhatTheFieldCannotHold)
         {"TB_SCO_MHPPPD", ".", false, ""},
         {"TB_SCO_MHPPPD", "-", true, "Please enter a numeric value.\nValid Range: 0..24"},
     };
+    // The man hours box takes typing while a series graphs man hours.
+    m->ActiveTDef()->SCO()->setGenerateACT(true);
+    m->ActiveTDef()->SCO()->setGraphMH(true);
+    m->GoToPage(TUF_Main::pgSCO);
+    m->GoToPage(TUF_Main::pgSCF);
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Typed.toStdString());
         // The header row's range follows the data source's extension.
