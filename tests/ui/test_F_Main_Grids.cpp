@@ -228,16 +228,16 @@ TEST_F(GridTabsTest, TheMapShowsTheRowsTheOptionsNeedAndKeepsTheOthersStored)
     ShowMap(store.file("Tasks.xls"));
     TD()->DSM()->getItems(DSMRow::PctComplete)->setTaskFld("Q");
     m->SG_DSM->setCells(1, 1, "A");
-    m->GoToPage(TUF_Main::pgSCO);
     TD()->SCO()->setGenerateACT(true);
+    m->GoToPage(TUF_Main::pgSCO);
     m->GoToPage(TUF_Main::pgDSM);
     TklGrid* g = m->SG_DSM;
     ASSERT_EQ(g->RowCount(), 7);
     EXPECT_EQ(g->getGutterCellText(5), " Start Date ");
     EXPECT_EQ(g->getCells(1, 7), "Q");
     EXPECT_EQ(g->getCells(1, 1), "A");
-    m->GoToPage(TUF_Main::pgSCO);
     TD()->SCO()->setGenerateACT(false);
+    m->GoToPage(TUF_Main::pgSCO);
     m->GoToPage(TUF_Main::pgDSM);
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(TD()->DSM()->getItems(DSMRow::PctComplete)->getTaskFld(), "Q");
