@@ -166,11 +166,6 @@ int main(int argc, char** argv)
         status = 1;
     }
     Progress()->hide();
-    delete objProcess;
-    delete objTDs;
-    delete objDV;
-    delete objXL;
-    delete objAD;
-    delete objUILs;
+    klbench::FreeEngineServices();
     return status;
 }

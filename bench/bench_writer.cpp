@@ -43,25 +43,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<std::pair<int, int>> runs;
-    for (int i = 1; i + 1 < argc; i += 2)
-        runs.push_back({std::max(1, atoi(argv[i])), std::max(1, atoi(argv[i + 1]))});
+    std::vector<std::pair<int, int>> runs = klbench::TaskYearRuns(argc, argv);
     if (runs.empty())
         runs.push_back({1000, 1});
 
     QTemporaryDir work;
     qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
     klbench::CreateEngineServices();
-    QString details;
-    if (objXL->VersionCode() == 0 || !InitReportHeaders(details) || !InitReportFields(details)) {
-        std::fprintf(stderr, "No spreadsheet program or no layouts.\n");
+    const QString tmpl = klbench::ReportServices();
+    if (tmpl.isEmpty())
         return 1;
-    }
-    const QString tmpl = QCoreApplication::applicationDirPath() + QStringLiteral("/../Templates/Kelo_TOV_Vyn_Template.xlsx");
-    if (!QFile::exists(tmpl)) {
-        std::fprintf(stderr, "The default template was not built: %s\n", qPrintable(tmpl));
-        return 1;
-    }
     objTDs->setActiveTD(objTDs->Add());
     TklTD* td = objTDs->getItems(1);
     td->SCF()->setTF_DrivePathFilenameExtn(tmpl);
@@ -120,11 +111,6 @@ int main(int argc, char** argv)
         objProcess->FreeRunArrays();
     }
     Progress()->hide();
-    delete objProcess;
-    delete objTDs;
-    delete objDV;
-    delete objXL;
-    delete objAD;
-    delete objUILs;
+    klbench::FreeEngineServices();
     return status;
 }

@@ -7,17 +7,23 @@
 #include "app/klAD.h"
 #include "app/klUIL.h"
 #include "engine/klProcess.h"
+#include "engine/klRF.h"
+#include "engine/klRH.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace klbench {
 
@@ -58,6 +64,45 @@ inline void CreateEngineServices()
     objDV = new TklDV;
     objTDs = new TklTDs;
     objProcess = new TklProcess;
+}
+
+// Frees what CreateEngineServices made, in the reverse order.
+inline void FreeEngineServices()
+{
+    delete objProcess;
+    delete objTDs;
+    delete objDV;
+    delete objXL;
+    delete objAD;
+    delete objUILs;
+}
+
+// The runs of "tasks years" pairs given as arguments, each number at least 1.
+inline std::vector<std::pair<int, int>> TaskYearRuns(int argc, char** argv)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 1; i + 1 < argc; i += 2)
+        runs.push_back({std::max(1, atoi(argv[i])), std::max(1, atoi(argv[i + 1]))});
+    return runs;
+}
+
+// The report layouts and the default template as the build makes it (its
+// path), after the engine's services; empty, with the reason on stderr,
+// when there is no spreadsheet program, no layout or no template.
+inline QString ReportServices()
+{
+    QString details;
+    if (objXL->VersionCode() == 0 || !InitReportHeaders(details) || !InitReportFields(details)) {
+        std::fprintf(stderr, "No spreadsheet program or no layouts.\n");
+        return {};
+    }
+    const QString tmpl =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../Templates/Kelo_TOV_Vyn_Template.xlsx");
+    if (!QFile::exists(tmpl)) {
+        std::fprintf(stderr, "The default template was not built: %s\n", qPrintable(tmpl));
+        return {};
+    }
+    return tmpl;
 }
 
 // A failed run: its message and the façade's lines on stderr, the office quit.
