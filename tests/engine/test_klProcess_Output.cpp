@@ -1,0 +1,282 @@
+// Whole Process runs of the sample project against a real LibreOffice: the
+// sample task workbook and the default template as the build makes them,
+// processed into an output workbook that is read back from the saved file,
+// a template made from that output and processed again, and saves that fail
+// part way.
+#include "engine/klReportCells.h"
+#include "tests/engine/test_Engine_Support.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <sys/mount.h>
+
+using namespace klengtest;
+
+namespace {
+
+const char* const ReportSheets[] = {"Project Summary", "Task Summary", "Baseline Summary", "Target Summary",
+                                    "Chart Data"};
+
+// What a summary field item's cell holds once written: its value as a number
+// or text, "No Data" or "N/A" by its state.
+XLVariant Written(const TklRF& Item)
+{
+    switch (Item.ValueState()) {
+    case rfvsNoData: return XLVariant("No Data");
+    case rfvsNA: return XLVariant("N/A");
+    case rfvsValue: break;
+    }
+    switch (Item.ValueKind()) {
+    case rfvkText: return Item.StrValue().isEmpty() ? XLVariant() : XLVariant(Item.StrValue());
+    case rfvkInteger: return XLVariant(double(Item.IntValue()));
+    case rfvkFloat: return XLVariant(Item.FloatValue());
+    case rfvkDate: return XLVariant(std::floor(Item.DateValue()));
+    }
+    return {};
+}
+
+// Equal values, numbers to the fifteen digits a saved workbook keeps.
+void ExpectSame(const XLVariant& Saved, const XLVariant& Expected)
+{
+    if (Saved.isNumber() && Expected.isNumber())
+        EXPECT_NEAR(Saved.toNumber(), Expected.toNumber(), 1e-13 * std::max(1.0, std::abs(Expected.toNumber())));
+    else
+        EXPECT_EQ(Saved, Expected);
+}
+
+// The cells of the three summary worksheets a run writes, with their contents.
+using TSummaryCells = std::vector<std::tuple<QString, QString, XLVariant>>;
+TSummaryCells SummaryCells()
+{
+    TSummaryCells cells;
+    const std::pair<const char*, TklRFs*> lists[] = {
+        {"Project Summary", objRFs_PS}, {"Baseline Summary", objRFs_BLS}, {"Target Summary", objRFs_TGTS}};
+    for (const auto& [sheet, rfs] : lists)
+        for (int i = 1; i <= rfs->Count(); ++i)
+            cells.emplace_back(QString::fromLatin1(sheet), rfs->getItems(i)->Cell(), Written(*rfs->getItems(i)));
+    return cells;
+}
+
+// A tiny file system mounted over a folder for the life of the object, or
+// nothing when this process may not mount one.
+class TinyDisk {
+public:
+    TinyDisk(const QString& Folder, const char* Size) : m_folder(Folder)
+    {
+        QDir().mkpath(Folder);
+        const QByteArray options = QByteArray("size=") + Size;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(Folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TinyDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    TinyDisk(const TinyDisk&) = delete;
+    TinyDisk& operator=(const TinyDisk&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+class OutputRunTest : public EngineTest {
+protected:
+    static void TearDownTestSuite() { FreeReportLists(); }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        m_formats = {Progress()->StepLineFormat(), Progress()->InfoLineFormat()};
+        for (const auto& [made, copy] : {std::pair{"/Samples/Sample_Tasks.xlsx", "tasks.xlsx"},
+                                          std::pair{"/Templates/Kelo_TOV_Vyn_Template.xlsx", "template.xlsx"}}) {
+            const QString from = QStringLiteral(KL_BUILD_DIR) + QLatin1String(made);
+            ASSERT_TRUE(QFile::exists(from)) << from.toStdString();
+            QFile::remove(dir.file(QLatin1String(copy)));
+            ASSERT_TRUE(QFile::copy(from, dir.file(QLatin1String(copy))));
+        }
+        // The sample's definition of every series and report.
+        TklSCO& o = *td->SCO();
+        for (auto set : {&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL,
+                         &TklSCO::setGenerateACT, &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT,
+                         &TklSCO::setGenerateLateTGT, &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG,
+                         &TklSCO::setGenerateTPD, &TklSCO::setGraphMH, &TklSCO::setGraphCost})
+            (o.*set)(true);
+        o.setCutOffDate(41883); // 01-Sep-2014
+        MapEveryRow();
+    }
+    void TearDown() override
+    {
+        if (m_book)
+            m_book->Close(XLVariant(false));
+        m_book.reset();
+        // The progress lines of later tests keep the widths they start with.
+        Progress()->SetLineFormats(m_formats.first, m_formats.second);
+        EngineTest::TearDown();
+    }
+
+    QString Output() const { return td->SCF()->getOF_DrivePathFilenameExtn(); }
+
+    bool Process(DialogLog& Log)
+    {
+        Log.Answers.push_back({mrYes, false}); // overwrite an earlier output
+        return objProcess->ProcessTD(1);
+    }
+    void Open(const QString& Path)
+    {
+        if (m_book)
+            m_book->Close(XLVariant(false));
+        m_book = WorkbookMaker::Get().Open(Path);
+    }
+    XLVariant Value(const QString& Sheet, const QString& Cell)
+    {
+        return m_book->Worksheets()->Item(XLVariant(Sheet))->Range(XLVariant(Cell))->Value2();
+    }
+    // Every value of the worksheet's used range, row by row.
+    XLVariant UsedValues(const QString& Sheet)
+    {
+        return m_book->Worksheets()->Item(XLVariant(Sheet))->UsedRange()->Value2();
+    }
+    // The number of Chart Data rows from row 8 on whose column A holds a day,
+    // each the day after the one above (a fault adds a failure).
+    int ChartDays()
+    {
+        const XLVariant a = m_book->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant("A8"), XLVariant("A3000"))->Value2();
+        int n = 0;
+        QDate last;
+        for (int r = 1; r <= a.array().RowCount() && !a.array().at(r, 1).isEmpty(); ++r, ++n) {
+            const QDate d = QDate::fromString(a.array().at(r, 1).text(), QStringLiteral("dd-MMM-yyyy"));
+            EXPECT_TRUE(d.isValid()) << a.array().at(r, 1).text().toStdString();
+            if (last.isValid()) {
+                EXPECT_EQ(last.daysTo(d), 1) << "row " << 7 + r;
+            }
+            last = d;
+        }
+        return n;
+    }
+    // The last rows of every cell range the charts of the saved output read
+    // from its Chart Data worksheet.
+    std::set<int> ChartRangeEnds(const QString& Path)
+    {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, QStringLiteral("xl/charts/chart*.xml")});
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        std::set<int> ends;
+        static const QRegularExpression range(QStringLiteral("\\$([A-Z]+)\\$8:\\$\\1\\$(\\d+)"));
+        for (auto it = range.globalMatch(xml); it.hasNext();)
+            ends.insert(it.next().captured(2).toInt());
+        return ends;
+    }
+
+    XLWorkbookPtr m_book;
+    std::pair<QString, QString> m_formats;
+};
+
+} // namespace
+
+TEST_F(OutputRunTest, ProcessOfTheSampleWritesEveryDayChartedAndThePreviewsSummary)
+{
+    DialogLog log;
+    ASSERT_TRUE(objProcess->PreviewTD(1)) << log.IDs().join(' ').toStdString();
+    const TSummaryCells preview = SummaryCells();
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    EXPECT_EQ(LiveChildren(), 0);
+    ASSERT_TRUE(QFile::exists(Output()));
+
+    Open(Output());
+    EXPECT_EQ(m_book->Worksheets()->Item(XLVariant(1))->Name(), QStringLiteral("Project Summary"));
+    const int days = ChartDays();
+    EXPECT_GT(days, 200); // the sample spans most of a year
+    EXPECT_EQ(ChartRangeEnds(Output()), std::set<int>{7 + days});
+    for (const auto& [sheet, cell, value] : preview) {
+        SCOPED_TRACE((sheet + QLatin1Char('!') + cell).toStdString());
+        ExpectSame(Value(sheet, cell), value);
+    }
+    // The slippage of each task's start shows in its row: the worked-to
+    // (Target) start against the Baseline start of the task workbook.
+    const XLVariant slip = m_book->Worksheets()->Item(XLVariant("Task Summary"))->Range(XLVariant("P13"), XLVariant("P312"))->Value2();
+    XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
+    const XLVariant starts = tasks->Worksheets()->Item(XLVariant(1))->Range(XLVariant("C2"), XLVariant("K301"))->Value2();
+    tasks->Close(XLVariant(false));
+    int late = 0;
+    for (int i = 1; i <= 300; ++i) {
+        SCOPED_TRACE(i);
+        const double expected = starts.array().at(i, 9).toNumber() - starts.array().at(i, 1).toNumber();
+        EXPECT_EQ(slip.array().at(i, 1), XLVariant(expected));
+        late += expected > 0;
+    }
+    EXPECT_GT(late, 0);
+}
+
+TEST_F(OutputRunTest, TemplateFromTheOutputResetsTheTablesAndProcessesToTheSameValues)
+{
+    DialogLog log;
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    const QString first = dir.file(QStringLiteral("out/first.xlsx"));
+    ASSERT_TRUE(QFile::rename(Output(), first));
+
+    const QString tf = dir.file(QStringLiteral("made/template.xlsx"));
+    QDir().mkpath(dir.file(QStringLiteral("made")));
+    ASSERT_TRUE(objProcess->CreateTF(1, tf, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
+                                     QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary"),
+                                     QStringLiteral("Chart Data")))
+        << log.IDs().join(' ').toStdString();
+    Open(tf);
+    // Two table rows each: the Task Summary's 13 and 14, the Chart Data's 8 and 9.
+    EXPECT_TRUE(Value(QStringLiteral("Task Summary"), QStringLiteral("C13")).isEmpty());
+    EXPECT_TRUE(Value(QStringLiteral("Task Summary"), QStringLiteral("A15")).isEmpty());
+    EXPECT_EQ(m_book->Worksheets()->Item(XLVariant("Task Summary"))->UsedRange()->Rows()->Count(), 14);
+    EXPECT_EQ(m_book->Worksheets()->Item(XLVariant("Chart Data"))->UsedRange()->Rows()->Count(), 9);
+    EXPECT_EQ(ChartRangeEnds(tf), std::set<int>{9});
+
+    td->SCF()->setTF_DrivePathFilenameExtn(tf);
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    EXPECT_EQ(LiveChildren(), 0);
+    XLWorkbookPtr again = WorkbookMaker::Get().Open(Output());
+    Open(first);
+    for (const char* sheet : ReportSheets) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(again->Worksheets()->Item(XLVariant(sheet))->UsedRange()->Value2(), UsedValues(QLatin1String(sheet)));
+    }
+    again->Close(XLVariant(false));
+}
+
+// A save that fails part way (the output folder gone when the save starts, or
+// a disk that fills up) ends the run with the failure's details, and leaves
+// neither an output file, nor a part of one, nor an office running.
+TEST_F(OutputRunTest, FailedSaveReportsItsDetailsAndLeavesNothingBehind)
+{
+    for (const bool vanish : {true, false}) {
+        SCOPED_TRACE(vanish ? "vanished folder" : "full disk");
+        const QString folder = dir.file(vanish ? QStringLiteral("gone") : QStringLiteral("tiny"));
+        QDir().mkpath(folder);
+        std::unique_ptr<TinyDisk> disk;
+        if (!vanish) {
+            disk = std::make_unique<TinyDisk>(folder, "48k");
+            if (!disk->Mounted()) {
+                std::fprintf(stderr, "no tiny disk can be mounted here; the full disk case is left out\n");
+                continue;
+            }
+        }
+        td->SCF()->setOF_DrivePathFilenameExtn(folder + QStringLiteral("/output.xlsx"));
+        // The folder goes once the save step has begun, after its checks.
+        auto* model = Progress()->LB_Progress->model();
+        const QMetaObject::Connection c = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), [&] {
+            if (vanish && Progress()->Lines().last().contains(QLatin1String("Saving the")))
+                QDir(folder).removeRecursively();
+        });
+        DialogLog log;
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        QObject::disconnect(c);
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+        const QString details = log.Shown[0].Lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(details.contains(QLatin1String("Details: "))) << details.toStdString();
+        EXPECT_TRUE(details.contains(QDir::toNativeSeparators(folder + QStringLiteral("/output.xlsx"))))
+            << details.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/output.xlsx")));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}
