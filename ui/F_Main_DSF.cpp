@@ -167,6 +167,9 @@ void TUF_Main::SetupFilterGrid()
     g->setColMinWidths(colAndOr, g->CalcColMinWidths(colAndOr, true, false));
     SetupTaskFldColumn(g, colTaskFld, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
     g->setColMaxLength(colDesc, 255);
+    // The drop-downs fit inside a cell.
+    for (QComboBox* c : {DDL_DSF_AndFlag, DDL_DSF_FilterOperator})
+        c->setFixedHeight(g->DefaultRowHeight() - 6);
     g->setColEditorControl(colOperator, DDL_DSF_FilterOperator);
     g->setColEditor(colOperator, ceDDL);
     g->setHeaderCellFontColor(colOperator, clMaroon);

@@ -120,8 +120,11 @@ void TUF_Main::SetMainMetrics()
             || n.endsWith(QStringLiteral("_Default")))
             b->setFixedSize(Sc(26), SmallH());
     }
-    for (const char* n : {"BBtn_DSM_TaskFld_Browse", "BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFldValue_Browse"})
-        Control(QLatin1String(n))->setFixedSize(Sc(30), BtnH());
+    // The grids give their cell buttons the height of the cell.
+    for (const char* n : {"BBtn_DSM_TaskFld_Browse", "BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFldValue_Browse"}) {
+        Control(QLatin1String(n))->setFixedWidth(Sc(30));
+        Control(QLatin1String(n))->resize(Sc(30), BtnH());
+    }
     size({"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"}, Sc(100), edit);
     size({"BBtn_PD_PreviewCOD", "BBtn_SCO_PreviewCOD"}, Sc(80), BtnH());
     for (QCheckBox* c : findChildren<QCheckBox*>())

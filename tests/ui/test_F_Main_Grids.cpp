@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/test_F_Main_Support.h"
 #include "ui/F_BrowseFld.h"
+#include "ui/F_BrowseVal.h"
 #include "ui/klBalloonHint.h"
 
 #include <QAbstractItemView>
@@ -423,6 +424,19 @@ TEST_F(GridTabsTest, TheDropDownsWriteTheirChoiceAndTabMovesOn)
     m->GoToPage(TUF_Main::pgPD);
     ASSERT_EQ(TD()->DSF()->Count(), 2);
     EXPECT_FALSE(TD()->DSF()->getItems(2)->AndFlag());
+
+    // "Please Select..." in the operator empties the cell: the row is marked
+    // and Refresh drops it.
+    m->GoToPage(TUF_Main::pgDSF);
+    g->MoveToCell(4, 2);
+    ASSERT_TRUE(op->isVisible());
+    op->setCurrentIndex(0);
+    emit op->activated(0);
+    EXPECT_EQ(g->getCells(4, 2), "");
+    EXPECT_TRUE(g->getGutterImageVisible(2));
+    qobject_cast<QPushButton*>(m->Control("BBtn_DSF_Refresh"))->click();
+    EXPECT_EQ(GridRow(2), (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(GridRow(1), (QStringList{"", "A", "", "Equals", "x"}));
 }
 
 TEST_F(GridTabsTest, TheMapBrowseWritesTheChosenColumnAndItsHeading)
@@ -461,4 +475,48 @@ TEST_F(GridTabsTest, TheMapBrowseWritesTheChosenColumnAndItsHeading)
     EXPECT_EQ(g->getCells(1, 3), "B");
     EXPECT_EQ(g->getCells(2, 3), "Baseline Start");
     EXPECT_TRUE(objDF->Modified());
+}
+
+TEST_F(GridTabsTest, TheValueBrowseKeepsOneValueListPerColumnAndWritesTheChosenValue)
+{
+    const QString path = store.file("Tasks.xlsx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ShowFilter();
+    TklTD* td = TD();
+    td->SCF()->setDSF_TaskWS("Tasks");
+    td->setVL_Count(1);
+    td->setVL_TaskFld(1, "B");
+    td->setVL_TaskFldValCount(1, 2);
+    td->setVL_TaskFldValue(1, 1, "Civil");
+    td->setVL_TaskFldValue(1, 2, "Piping");
+    td->setVL_Loaded(1, true);
+    FilterRow(1, "", "b", FilterOp::Equals, "civil");
+    m->SG_DSF->MoveToCell(5, 1);
+    objDF->setModified(false);
+    QString preselected;
+    kltest::ModalRecorder rec;
+    rec.answer = [&](QDialog* d) {
+        auto* val = qobject_cast<TUF_BrowseVal*>(d);
+        if (!val)
+            return int(mrClose);
+        preselected = val->LB_BrowseVal->currentItem() ? val->LB_BrowseVal->currentItem()->text() : QString();
+        val->LB_BrowseVal->setCurrentRow(1);
+        d->findChild<QPushButton*>("BBtn_Select")->click();
+        return int(mrOk);
+    };
+    qobject_cast<QPushButton*>(m->Control("BBtn_DSF_TaskFldValue_Browse"))->click();
+    EXPECT_EQ(preselected, "Civil");
+    EXPECT_EQ(m->SG_DSF->getCells(5, 1), "Piping");
+    EXPECT_EQ(td->VL_Count(), 1) << "the cached list of column B is used";
+    EXPECT_TRUE(objDF->Modified());
+
+    // The filter's description update asks under its own ids.
+    m->SG_DSF->ClearCells();
+    TDialogs none(mrClose);
+    qobject_cast<QPushButton*>(m->Control("BBtn_DSF_UpdateTaskFldDesc"))->click();
+    ASSERT_EQ(none.Shown.size(), 1u);
+    EXPECT_EQ(none.Shown[0].Id, "MF020");
 }
