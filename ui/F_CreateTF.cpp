@@ -17,6 +17,7 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_BrowseWS.h"
 #include "ui/F_Main.h"
+#include "ui/klDialogParts.h"
 #include "ui/klTypingGuard.h"
 
 #include <QDir>
@@ -34,8 +35,6 @@
 TUF_CreateTF* UF_CreateTF = nullptr;
 
 namespace {
-
-const QColor SectionColour(135, 206, 235); // sky blue
 
 struct TFieldDesign {
     const char* Name;      // the part after TB_
@@ -87,32 +86,15 @@ QString DefaultExtn()
 // ---------------------------------------------------------------------------
 
 TUF_CreateTF::TUF_CreateTF(QWidget* Parent)
-    : TklForm(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TklForm(Parent, FixedDialogFlags())
 {
     UF_CreateTF = this;
     setObjectName(QStringLiteral("UF_CreateTF"));
     setSizeGripEnabled(false);
 
-    const auto bar = [this](const QString& Name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(Name);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, SectionColour);
-        l->setPalette(pal);
-        return l;
-    };
-    const auto button = [](QWidget* Parent, const QString& Name, int Glyph) {
-        auto* b = new QPushButton(Parent);
-        b->setObjectName(Name);
-        b->setAutoDefault(false);
-        if (Glyph >= 0)
-            b->setIcon(QIcon(klImages::IL_Main_16(Glyph)));
-        return b;
-    };
-    Pnl_OF = bar(QStringLiteral("Pnl_OF"));
-    Pnl_TF = bar(QStringLiteral("Pnl_TF"));
+    const auto button = NewGlyphButton;
+    Pnl_OF = NewSectionBar(this, QStringLiteral("Pnl_OF"));
+    Pnl_TF = NewSectionBar(this, QStringLiteral("Pnl_TF"));
     FGuard = new TklTypingGuard(this);
     FGuard->OnKeyDown = [this](QLineEdit* Box, int Key, Qt::KeyboardModifiers Modifiers) {
         return KeyDown(Box, Key, Modifiers);
@@ -418,9 +400,7 @@ void TUF_CreateTF::CheckCreateTFFields()
     for (int f = 0; f < FieldCount; ++f) {
         objDV->ShortMsg.clear();
         const bool failed = CheckField(f);
-        QLabel* img = FImages[size_t(f)];
-        img->setPixmap(klImages::IL_Main_2221(failed ? klImages::StatusError : klImages::StatusNeutral));
-        img->setToolTip(failed ? objDV->ShortMsg : QString());
+        SetStatusImage(FImages[size_t(f)], failed, objDV->ShortMsg);
     }
 }
 
@@ -576,12 +556,8 @@ bool TUF_CreateTF::CreateTemplate()
     if (objOCP && objOCP->OCPMissing(LabelOf(fOF), of))
         return false;
 
-    TUF_StdDlg* dlg = UF_StdDlg;
     std::unique_ptr<TUF_StdDlg> own;
-    if (!dlg) {
-        own = std::make_unique<TUF_StdDlg>();
-        dlg = own.get();
-    }
+    TUF_StdDlg* dlg = StandardDialog(own);
     const QString tfLabel = getUIT(1509), ofLabel = getUIT(1517);
     const QStringList files{Format(QStringLiteral("%s: %s"), {tfLabel, tf}), QString(),
                             Format(QStringLiteral("%s: %s"), {ofLabel, of})};

@@ -15,6 +15,7 @@
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
 #include "ui/F_Main.h"
+#include "ui/klDialogParts.h"
 #include "ui/klHints.h"
 #include "ui/klTypingGuard.h"
 
@@ -39,8 +40,6 @@
 TUF_Options* UF_Options = nullptr;
 
 namespace {
-
-const QColor SectionColour(135, 206, 235); // sky blue
 
 QString Pad(int Id)
 {
@@ -90,8 +89,7 @@ int TextWidth(const QLabel* L)
 // ---------------------------------------------------------------------------
 
 TUF_Options::TUF_Options(QWidget* Parent)
-    : TklForm(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : TklForm(Parent, FixedDialogFlags())
 {
     UF_Options = this;
     setObjectName(QStringLiteral("UF_Options"));
@@ -113,16 +111,7 @@ void TUF_Options::Build()
         p->setObjectName(Name);
         return p;
     };
-    const auto bar = [](QWidget* Parent, const QString& Name) {
-        auto* l = new QLabel(Parent);
-        l->setObjectName(Name);
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, SectionColour);
-        l->setPalette(pal);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return l;
-    };
+    const auto bar = NewSectionBar;
     const auto label = [](QWidget* Parent, const QString& Name) {
         auto* l = new QLabel(Parent);
         l->setObjectName(Name);
@@ -140,12 +129,7 @@ void TUF_Options::Build()
         return d;
     };
     const auto button = [](QWidget* Parent, const QString& Name, int Glyph = -1) {
-        auto* b = new QPushButton(Parent);
-        b->setObjectName(Name);
-        b->setAutoDefault(false);
-        if (Glyph >= 0)
-            b->setIcon(QIcon(klImages::IL_Main_16(Glyph)));
-        return b;
+        return NewGlyphButton(Parent, Name, Glyph);
     };
     const auto image = [](QWidget* Parent, const QString& Name) {
         auto* i = new QLabel(Parent);
@@ -706,12 +690,6 @@ void TUF_Options::RefreshOptions()
     CheckOtherFields();
 }
 
-void TUF_Options::SetStatusImage(QLabel* Image, bool Failed, const QString& Hint)
-{
-    Image->setPixmap(klImages::IL_Main_2221(Failed ? klImages::StatusError : klImages::StatusNeutral));
-    Image->setToolTip(Failed ? Hint : QString());
-}
-
 void TUF_Options::CheckOtherFields()
 {
     FTFOtherInvalid = false;
@@ -772,12 +750,8 @@ void TUF_Options::DDL_UP_HintHidePauseChange()
 int TUF_Options::ShowMsg(int Kind, const QString& MsgID, const QStringList& MsgLines, bool Question, int YesHint,
                          const QStringList& NoHint, const QStringList& YesHintLines)
 {
-    TUF_StdDlg* dlg = UF_StdDlg;
     std::unique_ptr<TUF_StdDlg> own;
-    if (!dlg) {
-        own = std::make_unique<TUF_StdDlg>();
-        dlg = own.get();
-    }
+    TUF_StdDlg* dlg = StandardDialog(own);
     dlg->MsgLines = MsgLines;
     const QString yesHint = YesHintLines.isEmpty() ? getUIT(YesHint) : YesHintLines.join(QLatin1Char('\n'));
     if (Question)

@@ -129,7 +129,6 @@ private:
     void CheckOtherFields();
     void TemplateRule();
     void FolderRule();
-    void SetStatusImage(QLabel* Image, bool Failed, const QString& Hint);
     void FocusButtonBar();
     int ShowMsg(int Kind, const QString& MsgID, const QStringList& Lines, bool Question, int YesHint,
                 const QStringList& NoHint = {}, const QStringList& YesHintLines = {});
