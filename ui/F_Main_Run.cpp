@@ -15,7 +15,6 @@
 #include "controls/klGrid.h"
 #include "engine/klProcess.h"
 #include "model/klDF.h"
-#include "model/klDSM.h"
 #include "model/klDV.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
@@ -90,19 +89,6 @@ const TCfgErrTarget CfgErrTargets[] = {
 const std::pair<int, int> CfgErrTabs[] = {{80, TUF_Main::pgPD}, {99, TUF_Main::pgSCF}, {130, TUF_Main::pgSCO},
                                           {179, TUF_Main::pgDSM}, {188, TUF_Main::pgDSF}};
 
-// The grid row of map row MapRow: the map grid lists only the visible rows.
-int MapGridRow(int MapRow)
-{
-    if (!objTDs || objTDs->ActiveTD() < 1)
-        return MapRow;
-    const TklDSM* dsm = objTDs->getItems(objTDs->ActiveTD())->DSM();
-    int k = 0;
-    for (int i = 1; i <= MapRow && i <= dsm->Count(); ++i)
-        if (dsm->Visible(i))
-            ++k;
-    return k;
-}
-
 } // namespace
 
 void TUF_Main::WireRun()
@@ -119,8 +105,10 @@ void TUF_Main::PrepareRun()
     HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
-    if (intCurrentPage == pgDSF)
+    if (intCurrentPage == pgDSF) {
+        CompactFilterRows();
         RefreshPageDSF(CurrentDSFRow());
+    }
     StorePage(intCurrentPage);
 }
 
@@ -283,6 +271,7 @@ void TUF_Main::ProcessDSFPreview()
 {
     if (!PreviewChecks())
         return;
+    CompactFilterRows();
     RefreshPageDSF(CurrentDSFRow());
     StorePageDSF();
     objDV->ValidateCfgDSFPreview();
@@ -348,10 +337,20 @@ void TUF_Main::GoToConfigError(int Index)
         if (!w)
             return;
         if (t.GridCol > 0) {
-            // Until a grid stands in the tab, there is no cell to go to.
             auto* grid = qobject_cast<TklGrid*>(w);
-            if (grid && grid->Enabled())
-                grid->MoveToCell(t.GridCol, t.Page == pgDSM ? MapGridRow(row) : row);
+            if (!grid || !grid->Enabled())
+                return;
+            // The map grid shows only the visible map rows: the error's map
+            // row is found among them.
+            int gridRow = row;
+            if (t.Page == pgDSM) {
+                gridRow = 0;
+                for (int k = 1; k <= grid->RowCount() && gridRow == 0; ++k)
+                    if (DSMMapRow(k) == row)
+                        gridRow = k;
+            }
+            if (gridRow >= 1 && gridRow <= grid->RowCount())
+                grid->MoveToCell(t.GridCol, gridRow);
             return;
         }
         if (!w->isEnabled())

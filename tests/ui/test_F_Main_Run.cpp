@@ -2,11 +2,14 @@
 // result, the prompts of Preview and Process and their check box, the guarded
 // run, and the jump from a configuration error to its field.
 #include "tests/ui/test_F_Main_Support.h"
+#include "tests/ui/test_ui_Support.h"
 
 #include "app/F_StdDlg.h"
 #include "app/Utils.h"
 #include "app/klUP.h"
+#include "controls/klGrid.h"
 #include "model/klDF.h"
+#include "model/klDSM.h"
 #include "model/klDV.h"
 #include "model/klPD.h"
 #include "model/klSCF.h"
@@ -214,4 +217,46 @@ TEST_F(RunCommandsTest, AConfigurationErrorLeadsToItsTabAndField)
     objDV->AddCfgErr("Tab", "Field", "Details", "Value", 12, 1501, 0);
     m->GoToConfigError(1);
     EXPECT_EQ(m->intCurrentPage, TUF_Main::pgSCO);
+}
+
+TEST_F(RunCommandsTest, ADoubleClickedMapErrorLandsInItsGridCell)
+{
+    OpenSampleCopy();
+    struct Case {
+        bool earlyBL; // off hides the two early Baseline rows of the map
+        int gridRow;
+    };
+    for (const Case c : {Case{true, 7}, Case{false, 5}}) {
+        TklTD* td = objTDs->getItems(1);
+        td->SCO()->setGenerateEarlyBL(c.earlyBL);
+        m->GoToPage(TUF_Main::pgSCO);
+        m->GoToPage(TUF_Main::pgPD);
+        // Map row 7, Baseline Late Start, loses its column letters.
+        td->DSM()->getItems(DSMRow::BLLateStart)->setTaskFld(QString());
+        kltest::ModalRecorder rec;
+        int page = -1, col = -1, row = -1;
+        rec.answer = [&](QDialog* D) {
+            if (D != UF_CfgErr)
+                return int(mrClose);
+            int entry = 0;
+            for (int k = 1; k <= objDV->CfgErrCount(); ++k)
+                if (objDV->getCfgErrTabID(k) == 179 && objDV->getCfgErrRowID(k) == DSMRow::BLLateStart)
+                    entry = k;
+            D->show();
+            if (entry > 0)
+                kluitest::DoubleClickRow(UF_CfgErr->LB_CfgErr, entry - 1);
+            page = m->intCurrentPage;
+            col = m->SG_DSM->Col();
+            row = m->SG_DSM->Row();
+            EXPECT_TRUE(D->isVisible()) << "the list stays open";
+            D->hide();
+            return int(mrClose);
+        };
+        m->BBtn_Validate->click();
+        EXPECT_EQ(page, TUF_Main::pgDSM);
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(row, c.gridRow);
+        EXPECT_EQ(m->DSMMapRow(row), DSMRow::BLLateStart);
+        EXPECT_EQ(m->PC_Main->currentIndex(), TUF_Main::pgDSM);
+    }
 }
