@@ -201,6 +201,7 @@ void TUF_Main::FormCreate()
         InstallInputGuards();
         ConnectHomeHandlers();
         ConnectSCFHandlers();
+        ConnectCommands();
         TS_PD->installEventFilter(this);
         Pnl_Main_BBtn->installEventFilter(this);
         if (objUP) {
@@ -290,38 +291,6 @@ void TUF_Main::UpdateCaption()
     setWindowTitle(QStringLiteral(" Kelo TOV Vyn "));
 }
 
-void TUF_Main::UpdateStatusBar()
-{
-    const bool open = objDF && !objDF->NoDataFile();
-    SB_Panels[2]->setText(open ? Format(QStringLiteral(" %s "), {objDF->getDPFE()}) : QString());
-    SB_Panels[0]->setEnabled(open && objDF->Modified());
-    MI_File_Save->setEnabled(open);
-    TBtn_File_Save->setEnabled(open);
-    MI_File_SaveAs->setEnabled(open);
-    MI_File_Close->setEnabled(open);
-}
-
-void TUF_Main::NewDataFile()
-{
-    if (!objDF || !objDF->New())
-        return;
-    FillDefinitionList();
-    ClearPages();
-    InitPages();
-    UpdateStatusBar();
-}
-
-void TUF_Main::FillDefinitionList()
-{
-    LB_TDs->clear();
-    if (!objTDs)
-        return;
-    for (int i = 1; i <= objTDs->Count(); ++i)
-        LB_TDs->addItem(objTDs->getItems(i)->getDescription());
-    if (objTDs->ActiveTD() > 0)
-        LB_TDs->setCurrentRow(objTDs->ActiveTD() - 1);
-}
-
 void TUF_Main::RefillHomeTexts()
 {
     TklTD* td = objTDs->getItems(objTDs->ActiveTD());
@@ -387,6 +356,7 @@ void TUF_Main::OpenGiven(TOpenFrom From, const QStringList& Paths)
 void TUF_Main::AfterOpen()
 {
     FillDefinitionList();
+    UpdateDefinitionButtons();
     if (objDV->DFVErrCount() > 0 && UF_DFVErr) {
         UF_DFVErr->RefreshList();
         UF_DFVErr->ShowModal();
@@ -529,6 +499,8 @@ void TUF_Main::moveEvent(QMoveEvent* Event)
 
 bool TUF_Main::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (FilesEventFilter(Watched, Event))
+        return true;
     // The tabs follow the window's size once its layout has sized them.
     if (Event->type() == QEvent::Resize && (Watched == TS_PD || Watched == Pnl_Main_BBtn))
         ResizeMainLayout(true);

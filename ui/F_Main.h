@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -219,7 +220,44 @@ public:
     QLineEdit* LineEdit(const QString& Name) const;
 
     // --- Definition list (F_Main_TDs.cpp) -----------------------------------
+    // LB_TDs refilled from the definitions; the first one made active.
+    void FillDefinitionList();
     void UpdateDefinitionButtons();
+    // The header's one section as wide as the header.
+    void UpdateDefinitionHeader();
+    void LB_TDsClick();
+    void LB_TDsDblClick();
+    void BBtn_TDs_AddClick();
+    void BBtn_TDs_RenameClick();
+    void BBtn_TDs_CopyClick();
+    void BBtn_TDs_DeleteClick();
+    void BBtn_TDs_MoveUpClick();
+    void BBtn_TDs_MoveDownClick();
+
+    // --- File, recent-file, Tools and Help commands (F_Main_Files.cpp) -------
+    void NewDataFile();
+    void OpenDataFile();
+    void SaveDataFile();
+    void SaveDataFileAs();
+    void CloseDataFile();
+    void OpenSampleDataFile();
+    void ExitProgram();
+    // Opens recent file Index (1..9).
+    void MI_MRUClick(int Index);
+    void MI_MRU_PurgeClick();
+    void MI_MRU_ResetClick();
+    void MI_Tools_OptionsClick();
+    void MI_Tools_CreateTFClick();
+    void MI_Help_AboutClick();
+    void MI_Help_TutorialClick();
+    void MI_Help_UserManualClick();
+    void MI_Help_WhitePaperClick();
+    void TBtn_ShowHintsClick();
+    // How the Help documents are handed to the desktop's viewer (Path, its
+    // folder); an empty function restores the desktop's own. Tests install
+    // their own so that no viewer starts.
+    using TklOpenDocument = std::function<bool(const QString& Path, const QString& Folder)>;
+    static void SetOpenDocument(TklOpenDocument Open);
 
     // --- Home tab (F_Main_Home.cpp) -------------------------------------------
     void ClearPagePD();
@@ -505,10 +543,20 @@ private:
     enum class TOpenFrom { CmdLine, Drop, SecondInstance };
     void OpenGiven(TOpenFrom From, const QStringList& Paths);
     void AfterOpen();
-    void NewDataFile();
-    void FillDefinitionList();
     void InstallSeams();
     void RemoveSeams();
+
+    // File commands and status bar (F_Main_Files.cpp).
+    // Connects every menu, tool bar and definition list command to its handler.
+    void ConnectCommands();
+    // Draws the owner-drawn status panels; true when Panel was drawn here.
+    bool SB_MainDrawPanel(QWidget* Panel);
+    // The status panels' drawing, the list's F2 and the header's resize; true
+    // when Event was handled here.
+    bool FilesEventFilter(QObject* Watched, QEvent* Event);
+    // Opens a Help document or reports it missing.
+    void OpenHelpDocument(int LabelId, const QString& Path, const QString& Folder, const QStringList& Missing,
+                          const QString& MsgID, int HintId);
 
     std::unique_ptr<TklMRUMenuActions> FMRUMenus;
     QPointer<TklInstanceServer> FServer;

@@ -24,6 +24,8 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_Main.h"
 
+#include "ui/F_About.h"
+#include "ui/F_AddRenameCopy.h"
 #include "ui/F_BrowseFile.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
@@ -64,6 +66,8 @@ void FreeGlobal(T*& Global, const char* Name)
 // The dialogs of the windows layer, in their creation order.
 void CreateDialogs()
 {
+    UF_About = new TUF_About(nullptr);
+    UF_AddRenameCopy = new TUF_AddRenameCopy(nullptr);
     UF_BrowseFile = new TUF_BrowseFile(nullptr);
     UF_BrowseFld = new TUF_BrowseFld(nullptr);
     UF_BrowseVal = new TUF_BrowseVal(nullptr);
@@ -92,6 +96,10 @@ void FreeDialogs()
     UF_BrowseFld = nullptr;
     delete UF_BrowseFile;
     UF_BrowseFile = nullptr;
+    delete UF_AddRenameCopy;
+    UF_AddRenameCopy = nullptr;
+    delete UF_About;
+    UF_About = nullptr;
 }
 
 } // namespace
