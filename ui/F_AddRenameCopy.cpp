@@ -9,6 +9,7 @@
 #include "app/klUIL.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
+#include "ui/klBalloonHint.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -28,8 +27,6 @@ namespace {
 constexpr int MaxDescription = 255;
 constexpr int TagError = 1;
 constexpr int TagNeutral = 2;
-// How long the balloon stays.
-constexpr int BalloonHideMs = 2500;
 
 } // namespace
 
@@ -60,9 +57,9 @@ TUF_AddRenameCopy::TUF_AddRenameCopy(QWidget* Parent)
     BBtn_Cancel->setAutoDefault(false);
     BBtn_Cancel->setIcon(QIcon(klImages::IL_Main_16(glCancel)));
 
-    FBalloonTimer = new QTimer(this);
-    FBalloonTimer->setSingleShot(true);
-    connect(FBalloonTimer, &QTimer::timeout, this, [this] { HideBalloon(); });
+    BH_AddRenameCopy = new TklBalloonHint(this);
+    BH_AddRenameCopy->setObjectName(QStringLiteral("BH_AddRenameCopy"));
+    BH_AddRenameCopy->HideAfter = 2500;
 
     TB_Description->installEventFilter(this);
     connect(TB_Description, &QLineEdit::textChanged, this, [this] {
@@ -248,19 +245,19 @@ bool TUF_AddRenameCopy::FilterMaxLength(int Key, const QString& Text)
 
 void TUF_AddRenameCopy::ShowBalloon(const QString& Text)
 {
-    FBalloonText = Text;
-    const QRect r(TB_Description->mapToGlobal(QPoint(0, 0)), TB_Description->size());
-    QToolTip::showText(r.bottomLeft(), Text, TB_Description, QRect(), BalloonHideMs);
-    FBalloonTimer->start(BalloonHideMs);
+    BH_AddRenameCopy->Description = Text;
+    BH_AddRenameCopy->ShowHint(TB_Description,
+                               QRect(TB_Description->mapToGlobal(QPoint(0, 0)), TB_Description->size()));
 }
 
 void TUF_AddRenameCopy::HideBalloon()
 {
-    FBalloonTimer->stop();
-    if (FBalloonText.isEmpty())
-        return;
-    FBalloonText.clear();
-    QToolTip::hideText();
+    BH_AddRenameCopy->HideHint();
+}
+
+QString TUF_AddRenameCopy::BalloonText() const
+{
+    return BH_AddRenameCopy->ShownText();
 }
 
 bool TUF_AddRenameCopy::eventFilter(QObject* Watched, QEvent* Event)

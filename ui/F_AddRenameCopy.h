@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
+class TklBalloonHint;
 class QWidget;
 
 class TUF_AddRenameCopy : public TklForm {
@@ -35,8 +35,9 @@ public:
     // Trims the text and refuses a duplicate with the standard dialog (ARF001
     // to ARF003), leaving the text selected; true when it may be used.
     bool AcceptDescription();
+    TklBalloonHint* BH_AddRenameCopy = nullptr;
     // The balloon at the edit box: its text while shown, "" when hidden.
-    QString BalloonText() const { return FBalloonText; }
+    QString BalloonText() const;
     void HideBalloon();
 
 protected:
@@ -65,9 +66,6 @@ private:
     // Refuses Key when the edit box is full (the balloon tells why); true when refused.
     bool FilterMaxLength(int Key, const QString& Text);
     void ShowBalloon(const QString& Text);
-
-    QString FBalloonText;
-    QTimer* FBalloonTimer = nullptr;
 };
 
 extern TUF_AddRenameCopy* UF_AddRenameCopy;

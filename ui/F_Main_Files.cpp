@@ -78,7 +78,7 @@ void TUF_Main::ConnectCommands()
     // focus to the tabs instead, so that the button keeps none.
     const auto fromMenu = [this](QAction* A, void (TUF_Main::*Handler)()) {
         connect(A, &QAction::triggered, this, [this, Handler] {
-            QToolTip::hideText();
+            HideBalloon();
             (this->*Handler)();
         });
     };
@@ -111,7 +111,7 @@ void TUF_Main::ConnectCommands()
     for (int i = 1; i <= 9; ++i) {
         for (QAction* a : {MI_File_MRU[i], MI_MRU[i]})
             connect(a, &QAction::triggered, this, [this, i] {
-                QToolTip::hideText();
+                HideBalloon();
                 MI_MRUClick(i);
             });
     }
@@ -124,7 +124,7 @@ void TUF_Main::ConnectCommands()
         {BBtn_TDs_MoveUp, &TUF_Main::BBtn_TDs_MoveUpClick}, {BBtn_TDs_MoveDown, &TUF_Main::BBtn_TDs_MoveDownClick}};
     for (const auto& [b, h] : buttons)
         connect(b, &QPushButton::clicked, this, [this, h = h] {
-            QToolTip::hideText();
+            HideBalloon();
             (this->*h)();
         });
     LB_TDs->installEventFilter(this);
@@ -338,7 +338,7 @@ void TUF_Main::MI_Help_AboutClick()
 void TUF_Main::OpenHelpDocument(int LabelId, const QString& Path, const QString& Folder, const QStringList& Missing,
                                 const QString& MsgID, int HintId)
 {
-    QToolTip::hideText();
+    HideBalloon();
     if (FileExistsChecked(getUIT(LabelId), Path, true)) {
         if (OpenDocumentFn())
             OpenDocumentFn()(Path, Folder);
