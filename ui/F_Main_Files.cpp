@@ -410,6 +410,8 @@ void TUF_Main::UpdateStatusBar()
     MI_File_Save->setEnabled(save);
     MI_File_SaveAs->setEnabled(saveAs);
     MI_File_Close->setEnabled(saveAs);
+    // The panel also tells its state through its enabled flag; it is drawn below.
+    SB_Panels[0]->setEnabled(objDF && objDF->Modified());
     SB_Panels[0]->update();
     SB_Main->update();
 }
@@ -426,10 +428,10 @@ bool TUF_Main::SB_MainDrawPanel(QWidget* Panel)
     if (label == SB_Panels[0]) {
         // The modified panel: the normal colour while the file is modified, grey otherwise.
         const bool modified = objDF && objDF->Modified();
-        p.setPen(label->palette().color(modified ? QPalette::WindowText : QPalette::Dark));
+        p.setPen(label->palette().color(QPalette::Active, modified ? QPalette::WindowText : QPalette::Dark));
         p.drawText(r, flags | Qt::AlignHCenter, label->text());
     } else {
-        p.setPen(label->palette().color(QPalette::WindowText));
+        p.setPen(label->palette().color(QPalette::Active, QPalette::WindowText));
         p.drawText(r, flags | Qt::AlignLeft, EllipsizePath(label->text(), label->fontMetrics(), r.width()));
     }
     return true;

@@ -146,8 +146,8 @@ TEST_F(MainFilesTest, TheStatusBarFollowsTheDataFileState)
     // The modified panel is drawn grey until the file changes.
     m->show();
     QCoreApplication::processEvents();
-    const QColor normal = m->SB_Panels[0]->palette().color(QPalette::WindowText);
-    const QColor grey = m->SB_Panels[0]->palette().color(QPalette::Dark);
+    const QColor normal = m->SB_Panels[0]->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor grey = m->SB_Panels[0]->palette().color(QPalette::Active, QPalette::Dark);
     const QImage clean = m->SB_Panels[0]->grab().toImage();
     EXPECT_GT(Pixels(clean, grey), Pixels(clean, normal));
     objDF->setModified(true);
