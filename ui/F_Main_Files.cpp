@@ -16,13 +16,10 @@
 #include "model/klTD.h"
 #include "ui/F_About.h"
 #include "ui/klForm.h"
+#include "ui/klHints.h"
 
-#if __has_include("ui/F_Options.h")
-#include "ui/F_Options.h"
-#endif
-#if __has_include("ui/F_CreateTF.h")
 #include "ui/F_CreateTF.h"
-#endif
+#include "ui/F_Options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -64,6 +62,19 @@ public:
         return QObject::eventFilter(Watched, Event);
     }
 };
+
+// The preferences' hint delays and Show Hints switch on the application; the
+// switch goes in front of the delays' own filter.
+void ApplyHintSettings()
+{
+    if (!objUP)
+        return;
+    kl::SetHintDelays(objUP->HintPause(), objUP->HintHidePause());
+    static QPointer<THintSwitch> hints;
+    if (!hints)
+        hints = new THintSwitch(qApp);
+    qApp->installEventFilter(hints);
+}
 
 } // namespace
 
@@ -131,10 +142,7 @@ void TUF_Main::ConnectCommands()
     HC_TDs->installEventFilter(this);
     for (int i : {0, 2, 3})
         SB_Panels[i]->installEventFilter(this);
-    static THintSwitch* hints = nullptr;
-    if (!hints)
-        hints = new THintSwitch(qApp);
-    qApp->installEventFilter(hints);
+    ApplyHintSettings();
 }
 
 // --- Data file commands -------------------------------------------------------
@@ -288,30 +296,19 @@ void TUF_Main::MI_MRU_ResetClick()
 
 void TUF_Main::MI_Tools_OptionsClick()
 {
-#if __has_include("ui/F_Options.h")
-    if (!UF_Options || !objUP || !objTDs)
-        return;
-    UF_Options->RememberPrefs();
-    if (UF_Options->ShowModal() != mrOk)
+    // The window applies the hint delays and empties the column lists itself.
+    if (TUF_Options::Execute() != mrOk || !objUP)
         return;
     TBar_Main->setToolButtonStyle(objUP->ShowToolBarCaptions() ? Qt::ToolButtonTextBesideIcon
                                                                 : Qt::ToolButtonIconOnly);
-    // The number of sample values may have changed: every column list is read again.
-    for (int i = 1; i <= objTDs->Count(); ++i)
-        objTDs->getItems(i)->ResetFL();
+    ApplyHintSettings();
     RefreshPage(intCurrentPage);
-#endif
 }
 
 void TUF_Main::MI_Tools_CreateTFClick()
 {
-#if __has_include("ui/F_CreateTF.h")
-    if (!UF_CreateTF)
-        return;
     const TklBusy busy(this);
-    UF_CreateTF->Prefill();
-    UF_CreateTF->ShowModal();
-#endif
+    TUF_CreateTF::Execute();
 }
 
 void TUF_Main::TBtn_ShowHintsClick()

@@ -9,6 +9,7 @@
 #include "app/UIL_EN.h"
 #include "app/klAD.h"
 #include "app/klMRU.h"
+#include "app/klUP.h"
 #include "app/klUIL.h"
 #include "controls/klGrid.h"
 #include "model/klDF.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +32,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -562,4 +566,38 @@ TEST_F(MainFilesTest, TheAboutWindowShowsItsFourRowsAndTheLogo)
     EXPECT_GE(a->height(), a->SG_About->TotalHeight() + a->Pnl_About_BBtn->height());
     EXPECT_LE(a->Img_UV->x() + a->Img_UV->width(), a->BBtn_Close->x());
     a->hide();
+}
+
+TEST_F(MainFilesTest, OptionsApplyOnlyWhenClosedAndHintsFollowTheSwitch)
+{
+    const Qt::ToolButtonStyle before = m->TBar_Main->toolButtonStyle();
+    objUP->setShowToolBarCaptions(before != Qt::ToolButtonTextBesideIcon);
+    kltest::ModalRecorder rec;
+    rec.answer = [](QDialog*) { return int(mrCancel); };
+    m->MI_Tools_Options->trigger();
+    EXPECT_EQ(rec.dialogCount, 1);
+    EXPECT_EQ(m->TBar_Main->toolButtonStyle(), before);
+    rec.answer = [](QDialog*) { return int(mrOk); };
+    m->MI_Tools_Options->trigger();
+    EXPECT_NE(m->TBar_Main->toolButtonStyle(), before);
+
+    // With Show Hints off a control's hint event is dropped; on, it is not.
+    QWidget* w = m->BBtn_TDs_Add;
+    ASSERT_FALSE(w->toolTip().isEmpty());
+    m->show();
+    const auto hintTaken = [&] {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &e);
+        return QToolTip::text() == w->toolTip();
+    };
+    m->TBtn_ShowHints->setChecked(false);
+    m->TBtn_ShowHints->click();
+    ASSERT_TRUE(objUP->ShowHints());
+    m->TBtn_ShowHints->click();
+    EXPECT_FALSE(objUP->ShowHints());
+    EXPECT_FALSE(hintTaken());
+    m->TBtn_ShowHints->click();
+    EXPECT_TRUE(objUP->ShowHints());
+    EXPECT_TRUE(hintTaken());
 }
