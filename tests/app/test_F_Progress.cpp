@@ -1,5 +1,6 @@
 // The progress window: numbered lines in the engine's formats, bars, status
 // bar, widening, Cancel and the polling protocol of the long operations.
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/F_Progress.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,12 +40,9 @@ class ProgressTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!objAD) {
-            objAD = new TklAD;
-            ownAD = true;
-        }
+        if (!objAD)
+            ad.emplace(objAD, std::make_unique<TklAD>());
         objAD->MsgLines.clear();
-        objProcess = new TklProcess;
         win = Progress();
         win->SetTaskbarProgress(std::make_unique<RecordingTaskbar>(&taskbar));
     }
@@ -51,12 +50,6 @@ protected:
     {
         win->close();
         win->SetTaskbarProgress(nullptr);
-        delete objProcess;
-        objProcess = nullptr;
-        if (ownAD) {
-            delete objAD;
-            objAD = nullptr;
-        }
     }
     // The start of a long operation.
     void Start(int total)
@@ -70,7 +63,8 @@ protected:
         win->show();
     }
     TUF_Progress* win = nullptr;
-    bool ownAD = false;
+    std::optional<kltest::ScopedGlobal<TklAD*>> ad;
+    kltest::ScopedGlobal<TklProcess*> process{objProcess, std::make_unique<TklProcess>()};
     std::vector<std::pair<int, int>> taskbar;
 };
 

@@ -2,6 +2,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -59,19 +60,8 @@ struct DialogLog {
 // variants fill.
 class LoggingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved = objAD;
-        objAD = new TklAD;
-    }
-    void TearDown() override
-    {
-        delete objAD;
-        objAD = m_saved;
-    }
+    kltest::ScopedGlobal<TklAD*> ad{objAD, std::make_unique<TklAD>()};
     kltest::TempDir dir;
-private:
-    TklAD* m_saved = nullptr;
 };
 
 TEST(FileChecksTest, ExistenceWithoutFailures)

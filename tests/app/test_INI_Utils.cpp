@@ -1,5 +1,6 @@
 #include "app/INI_Utils.h"
 #include "app/Utils.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -113,7 +114,7 @@ TEST_F(IniTest, TypedReads)
 
 TEST_F(IniTest, FloatsFollowTheUsersDecimalSeparator)
 {
-    TFormatSettings saved = UserFormatSettings();
+    kltest::ScopedGlobal keep(UserFormatSettings());
     TMemIniFile ini(dir.file("f.tovx"));
     struct Case { double value; const char* text; };
     const Case cases[] = {
@@ -143,7 +144,6 @@ TEST_F(IniTest, FloatsFollowTheUsersDecimalSeparator)
     EXPECT_EQ(ini.ReadFloat("S", "f", 0), 2.75);
     ini.WriteString("S", "f", "2.75");
     EXPECT_EQ(ini.ReadFloat("S", "f", 99), 99);
-    UserFormatSettings() = saved;
 }
 
 // Makes the process's C library locale a real one with "," as its decimal
@@ -175,7 +175,7 @@ TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
     CommaLocale comma;
     if (!comma.Active())
         GTEST_SKIP() << "no \",\" locale could be generated with localedef (package locales missing)";
-    const TFormatSettings saved = UserFormatSettings();
+    kltest::ScopedGlobal keep(UserFormatSettings());
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
         SCOPED_TRACE(sep.toLatin1());
         UserFormatSettings().DecimalSeparator = sep;
@@ -192,7 +192,6 @@ TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
         EXPECT_EQ(reopened.ReadFloat("SCO", "MHPPPD", 8), 7.5);
         EXPECT_EQ(reopened.ReadFloat("SCO", "Tiny", 8), -1.5e-7);
     }
-    UserFormatSettings() = saved;
 }
 
 TEST_F(IniTest, WritingReplacesInPlaceAndAppends)

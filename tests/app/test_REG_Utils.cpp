@@ -20,19 +20,10 @@ const char* const kUpKey = "Software\\Ulvetta\\Kelo TOV Vyn\\UP";
 // Points the store at a fresh folder for the test and restores it afterwards.
 class RegTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("KL_SETTINGS_DIR");
-        qputenv("KL_SETTINGS_DIR", store.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        qputenv("KL_SETTINGS_DIR", m_saved);
-        ResetOfficeProgramOverride();
-    }
+    void TearDown() override { ResetOfficeProgramOverride(); }
     kltest::TempDir store;
 private:
-    QByteArray m_saved;
+    kltest::ScopedEnv m_store{"KL_SETTINGS_DIR", store.path()};
 };
 
 TEST_F(RegTest, StoreFolderFollowsTheEnvironment)

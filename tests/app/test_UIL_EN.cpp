@@ -2,6 +2,7 @@
 #include "app/UIL_EN.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -237,11 +238,7 @@ TEST(EnglishTableTest, InitFillsEveryIdOfTheTable)
     kltest::ModalRecorder rec;
     {
         // The shared catalogue comes back even when filling fails.
-        struct Swap {
-            TklUILs* saved;
-            explicit Swap(TklUILs* t) : saved(objUILs) { objUILs = t; }
-            ~Swap() { objUILs = saved; }
-        } swap(&fresh);
+        kltest::ScopedGlobal swap(objUILs, &fresh);
         InitUIL_EN(0);
     }
     EXPECT_TRUE(rec.plainBoxes.empty());

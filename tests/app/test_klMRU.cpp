@@ -1,5 +1,6 @@
 // Recently used data files: moving to the top, removing, the two purges,
 // clearing, the menus, and the settings store (also when it fails).
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/F_StdDlg.h"
@@ -230,14 +231,13 @@ TEST_F(MRUTest, FailedExistenceTestAtStartUpIsShownOnceTheWindowsExist)
     const QString path = UntestablePath(dir);
     Fill({path});
     TUF_StdDlg* const dlg = StdDlg();
-    UF_StdDlg = nullptr; // start-up: no window exists yet
     {
+        kltest::ScopedGlobal noWindow(UF_StdDlg, nullptr); // start-up: no window exists yet
         kltest::ModalRecorder rec;
         EXPECT_EQ(mrus.PurgeWithReport(), 1);
         EXPECT_EQ(rec.dialogCount, 0);
         EXPECT_EQ(UF_StdDlg, nullptr);
     }
-    UF_StdDlg = dlg;
     ASSERT_TRUE(mrus.HasHeldReports());
     kltest::ModalRecorder rec;
     mrus.ShowHeldReports();

@@ -2,6 +2,7 @@
 // extension text, values of the wrong type, failing writes, the Other paths,
 // the template and folder choices, and the file associations.
 #include "tests/support/SafeFileShim.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/F_StdDlg.h"
@@ -286,7 +287,7 @@ TEST_F(UPTest, TemplateAndExtensionFollowTheInstalledProgram)
         else
             RegStoreSetString(HKEY_CLASSES_ROOT, "Unrelated", "", "x");
         TklXL xl;
-        objXL = &xl;
+        kltest::ScopedGlobal xlSwap(objXL, &xl);
         up.setDefaultTFDDLItemIndex(tfAuto);
         up.setDefaultXLExtn(xeAuto);
         EXPECT_EQ(up.getDefaultTF(), c.tf);
@@ -300,7 +301,6 @@ TEST_F(UPTest, TemplateAndExtensionFollowTheInstalledProgram)
         EXPECT_EQ(up.getDefaultTF(), up.getDefaultTF_XLSX());
         up.setDefaultTFDDLItemIndex(tfXLS);
         EXPECT_EQ(up.getDefaultTF(), up.getDefaultTF_XLS());
-        objXL = nullptr;
         QFile::remove(RegStoreFile(HKEY_CLASSES_ROOT));
     }
     // Before the façade exists, as with none installed.

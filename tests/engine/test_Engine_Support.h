@@ -23,6 +23,7 @@
 #include "spreadsheet/XLAuto.h"
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace klengtest {
@@ -328,12 +331,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[Excel.Application\\CurVer]\n@=\"Excel.Application.15\"\n");
         f.close();
-        objAD = new TklAD;
-        objXL = new TklXL;
-        objDV = new TklDV;
-        objTDs = new TklTDs;
+        m_ad.emplace(objAD, std::make_unique<TklAD>());
+        m_xl.emplace(objXL, std::make_unique<TklXL>());
+        m_dv.emplace(objDV, std::make_unique<TklDV>());
+        m_tds.emplace(objTDs, std::make_unique<TklTDs>());
         InstallTDReadCaches();
-        objProcess = new TklProcess;
+        m_process.emplace(objProcess, std::make_unique<TklProcess>());
         // The report lists a run fills, made once as at start-up.
         if (!objRFs_PS) {
             QString details;
@@ -364,22 +367,9 @@ protected:
     {
         Progress()->hide();
         Progress()->SetCancelRequested(false);
-        delete objProcess;
-        objProcess = nullptr;
         SetXLReadCachesSource(nullptr);
-        delete objTDs;
-        objTDs = nullptr;
-        delete objDV;
-        objDV = nullptr;
         if (objXL)
             objXL->CloseXL();
-        delete objXL;
-        objXL = nullptr;
-        delete objUP;
-        objUP = nullptr;
-        delete objAD;
-        objAD = nullptr;
-        m_settings.reset();
     }
 
     // The options of the definition: every series with its variants, both
@@ -451,6 +441,18 @@ private:
     kltest::TempDir m_store;
     std::unique_ptr<kltest::ScopedEnv> m_settings;
     QMetaObject::Connection m_cancelHook;
+
+protected:
+    // The program's objects of a run, made in SetUp in this order and freed
+    // in the reverse after TearDown; a fixture may add the preferences.
+    template <class T>
+    using Swap = std::optional<kltest::ScopedGlobal<T*>>;
+    Swap<TklAD> m_ad;
+    Swap<TklUP> m_up;
+    Swap<TklXL> m_xl;
+    Swap<TklDV> m_dv;
+    Swap<TklTDs> m_tds;
+    Swap<TklProcess> m_process;
 };
 
 } // namespace klengtest

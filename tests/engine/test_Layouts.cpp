@@ -8,6 +8,7 @@
 #include "engine/RF_TGTS_Consts.h"
 #include "engine/RF_TS_Consts.h"
 #include "engine/klRF.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLabel>
@@ -294,14 +295,15 @@ TEST_F(LayoutsTest, TargetSummaryIsTheBaselineSummaryDelta)
 
 TEST(ReportListsTest, StepsNameThemselvesOnTheSplash)
 {
-    TUF_Splash splash;
-    UF_Splash = &splash;
     QString details;
-    EXPECT_TRUE(InitReportHeaders(details));
-    EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Headers... ");
-    EXPECT_TRUE(InitReportFields(details));
-    EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Fields... ");
-    UF_Splash = nullptr;
+    {
+        TUF_Splash splash;
+        kltest::ScopedGlobal splashSwap(UF_Splash, &splash);
+        EXPECT_TRUE(InitReportHeaders(details));
+        EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Headers... ");
+        EXPECT_TRUE(InitReportFields(details));
+        EXPECT_EQ(splash.Lbl_Status->text(), " Initialising Report Fields... ");
+    }
     // A second run of the steps replaces the lists it made before.
     EXPECT_TRUE(InitReportHeaders(details));
     EXPECT_EQ(objRHs_PS->Count(), PS_RHCount);

@@ -48,16 +48,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objDF = &df;
         objProcess->setUI(std::make_unique<RecordingUI>(&pickerDates, &statusRefreshes));
         objProcess->setWindowsUI(std::make_unique<DatePreviewUI>(&preview));
         TklSCO& o = *td->SCO();
         o.setCutOffDate(Day("2020-03-10"));
-    }
-    void TearDown() override
-    {
-        objDF = nullptr;
-        EngineTest::TearDown();
     }
 
     // The snapshot of the definition and a validated task table of Tasks.
@@ -108,6 +102,7 @@ protected:
     bool Valid(TklSeries s, int i) { return objProcess->Tasks().SeriesTaskValid[s][i] != 0; }
 
     TklDF df{QStringList{}};
+    kltest::ScopedGlobal<TklDF*> dfSwap{objDF, &df};
     std::vector<double> pickerDates;
     int statusRefreshes = 0;
     TklDatePreviewData preview;

@@ -208,7 +208,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objUP = new TklUP;
+        m_up.emplace(objUP, std::make_unique<TklUP>());
         QDir().mkpath(dir.file(QStringLiteral("out")));
         of = dir.file(QStringLiteral("out/output.xlsx"));
     }

@@ -1,6 +1,7 @@
 #include "engine/klRF.h"
 
 #include "app/klClock.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDate>
@@ -15,15 +16,6 @@ TFormatSettings englishSettings()
     s.ThousandSeparator = QLatin1Char(',');
     return s;
 }
-
-// Restores the system format settings a test replaced.
-class SystemSettingsGuard {
-public:
-    SystemSettingsGuard() : m_saved(SystemFormatSettings()) {}
-    ~SystemSettingsGuard() { SystemFormatSettings() = m_saved; }
-private:
-    TFormatSettings m_saved;
-};
 
 TklRF makeItem(TRFValueKind kind)
 {
@@ -81,7 +73,7 @@ TEST(TklRFTest, FormattedValueUsesTheSeparatorsAndMonthNames)
     EXPECT_EQ(date.FormattedValue(de), "01-Mrz-2013");
 
     // Without explicit settings the system's settings apply, as for Format.
-    SystemSettingsGuard guard;
+    kltest::ScopedGlobal keep(SystemFormatSettings());
     SystemFormatSettings() = de;
     EXPECT_EQ(number.FormattedValue(), "-1.234.567,89");
     SystemFormatSettings() = englishSettings();

@@ -13,6 +13,7 @@
 #include "model/klTD.h"
 #include "tests/model/test_klDF_Support.h"
 #include "tests/support/SafeFileShim.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -488,7 +489,7 @@ TEST_F(DFCommandTest, CommandLineFileOpensOnceAndSampleMustExist)
     ASSERT_TRUE(df.Close(true));
     TklDF cmd(QStringList{Path});
     cmd.setUI(&ui);
-    objDF = &cmd;
+    kltest::ScopedGlobal cmdSwap(objDF, &cmd);
     Prompts p;
     EXPECT_TRUE(cmd.OpenCmdLine(Path));
     EXPECT_FALSE(cmd.OpenCmdLine(Path));
@@ -497,11 +498,12 @@ TEST_F(DFCommandTest, CommandLineFileOpensOnceAndSampleMustExist)
     EXPECT_TRUE(cmd.OpenSecondInstance(Path));
     EXPECT_EQ(p.ids, QStringList{"UDF024"});
 
-    TklAD ad;
-    objAD = &ad;
-    ad.SampleDF_DPFE = dir.file("Samples/Sample.tovx");
-    EXPECT_FALSE(cmd.OpenSample());
-    objAD = nullptr;
+    {
+        TklAD ad;
+        kltest::ScopedGlobal adSwap(objAD, &ad);
+        ad.SampleDF_DPFE = dir.file("Samples/Sample.tovx");
+        EXPECT_FALSE(cmd.OpenSample());
+    }
     ASSERT_EQ(p.ids.size(), 2);
     EXPECT_EQ(p.ids[1], "UDF025");
     EXPECT_EQ(p.lines[1], (QStringList{"Unable to find the following Sample Data File.", "",

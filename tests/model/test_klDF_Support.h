@@ -10,6 +10,7 @@
 #include "model/klDF_UI.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -82,23 +83,13 @@ constexpr double FixedTodayDay = 46095;
 // program's own objects for each test, as after start-up, on a fixed date.
 class ProgramObjectsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
-    }
-    void TearDown() override
-    {
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
-    }
-
     TklFixedDate today{FixedToday};
     TklTDs tds;
     TklDV dv;
     TestDF df;
+    kltest::ScopedGlobal<TklTDs*> tdsSwap{objTDs, &tds};
+    kltest::ScopedGlobal<TklDV*> dvSwap{objDV, &dv};
+    kltest::ScopedGlobal<TklDF*> dfSwap{objDF, &df};
 };
 
 // The program's objects with UI as the main window's side of the data file

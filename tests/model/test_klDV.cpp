@@ -7,6 +7,7 @@
 #include "app/OBJ_Utils.h"
 #include "model/klDSF.h"
 #include "model/klTD.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 #include "tests/model/test_klDV_Support.h"
 
@@ -40,14 +41,10 @@ void ExpectCases(const char* what, const std::vector<Case>& cases, const std::fu
 
 class DVTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        objDV = &dv;
-        xl.Install("Excel.Application.14");
-    }
-    void TearDown() override { objDV = nullptr; }
+    void SetUp() override { xl.Install("Excel.Application.14"); }
     kldvtest::XLGeneration xl;
     TklDV dv;
+    kltest::ScopedGlobal<TklDV*> dvSwap{objDV, &dv};
 };
 
 // ---------------------------------------------------------------------------
@@ -86,12 +83,13 @@ TEST_F(DVTest, CfgErrListKeepsEntriesInOrderAndChecksItsIndex)
 TEST_F(DVTest, DataFileErrorOfAnUndescribedDefinitionSaysUndefined)
 {
     TklTDs tds;
-    objTDs = &tds;
-    tds.Add();
-    tds.getItems(tds.Add())->setDescription("Plan");
-    dv.AddDFVErr(1, "Fld", "Det 1");
-    dv.AddDFVErr(2, "Fld", "Det 2");
-    objTDs = nullptr;
+    {
+        kltest::ScopedGlobal tdsSwap(objTDs, &tds);
+        tds.Add();
+        tds.getItems(tds.Add())->setDescription("Plan");
+        dv.AddDFVErr(1, "Fld", "Det 1");
+        dv.AddDFVErr(2, "Fld", "Det 2");
+    }
     ASSERT_EQ(dv.DFVErrCount(), 2);
     EXPECT_EQ(dv.getDFVErrTDDesc(1), "Undefined");
     EXPECT_EQ(dv.getDFVErrTDDesc(2), "Plan");
@@ -481,13 +479,12 @@ TEST_F(DVTest, OptionChecks)
     EXPECT_TRUE(dv.CheckCutOffDate(2958466));
     {
         // The reset date takes its month name where every "dd-MMM-yyyy" date does.
-        const TFormatSettings Saved = SystemFormatSettings();
+        kltest::ScopedGlobal keep(SystemFormatSettings());
         SystemFormatSettings().ShortMonthNames[2] = QStringLiteral("M\u00e4r");
         TklFixedDate Today(QDate(2026, 3, 5));
         ASSERT_TRUE(dv.CheckCutOffDate(2958466));
         EXPECT_TRUE(dv.ShortFixedMsg.endsWith(QStringLiteral("05-M\u00e4r-2026"))) << dv.ShortFixedMsg.toStdString();
         EXPECT_EQ(DayMonthYearText(QDate(987, 12, 1)), "01-Dec-0987");
-        SystemFormatSettings() = Saved;
     }
 
     EXPECT_FALSE(dv.CheckMHPPPD(24));

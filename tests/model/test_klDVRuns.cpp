@@ -12,6 +12,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/model/test_klDV_Support.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -32,9 +33,6 @@ protected:
     void SetUp() override
     {
         xl.Install("Excel.Application.14");
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = &df;
         dv.OnCfgErrListFilled = [this](const QStringList& items, int index) {
             listItems = items;
             listIndex = index;
@@ -55,12 +53,6 @@ protected:
         for (int i = 1; i <= 9; ++i)
             d.DSM()->getItems(i)->setTaskFld(letters[i]);
         df.setModified(false);
-    }
-    void TearDown() override
-    {
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
     }
     TklTD& td() { return *tds.getItems(1); }
     void Touch(const QString& name)
@@ -90,6 +82,9 @@ protected:
     TklTDs tds;
     TklDV dv;
     TklDF df;
+    kltest::ScopedGlobal<TklTDs*> tdsSwap{objTDs, &tds};
+    kltest::ScopedGlobal<TklDV*> dvSwap{objDV, &dv};
+    kltest::ScopedGlobal<TklDF*> dfSwap{objDF, &df};
     QStringList listItems{"stale"};
     int listIndex = -2;
     int listFills = 0;

@@ -6,10 +6,12 @@
 #include "app/REG_Utils.h"
 #include "app/klUP.h"
 #include "spreadsheet/klXL.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <memory>
+#include <optional>
 
 namespace kldvtest {
 
@@ -18,21 +20,13 @@ namespace kldvtest {
 // workbook extension follows that generation, as without preferences.
 class XLGeneration {
 public:
-    XLGeneration() : m_old(qgetenv("KL_SETTINGS_DIR"))
+    XLGeneration()
     {
-        qputenv("KL_SETTINGS_DIR", m_dir.path().toLocal8Bit());
         Install(QString());
-        m_xl = std::make_unique<TklXL>();
-        objXL = m_xl.get();
+        m_xl.emplace(objXL, std::make_unique<TklXL>());
         SetDefaultXLExtnSource([] { return objXL->DefaultXLExtn(); });
     }
-    ~XLGeneration()
-    {
-        SetDefaultXLExtnSource(nullptr);
-        objXL = nullptr;
-        m_xl.reset();
-        qputenv("KL_SETTINGS_DIR", m_old);
-    }
+    ~XLGeneration() { SetDefaultXLExtnSource(nullptr); }
     XLGeneration(const XLGeneration&) = delete;
     XLGeneration& operator=(const XLGeneration&) = delete;
 
@@ -47,8 +41,8 @@ public:
 
 private:
     kltest::TempDir m_dir;
-    QByteArray m_old;
-    std::unique_ptr<TklXL> m_xl;
+    kltest::ScopedEnv m_store{"KL_SETTINGS_DIR", m_dir.path()};
+    std::optional<kltest::ScopedGlobal<TklXL*>> m_xl;
 };
 
 } // namespace kldvtest

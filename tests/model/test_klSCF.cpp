@@ -4,6 +4,7 @@
 #include "app/klAD.h"
 #include "app/Utils.h"
 #include "app/klUP.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
@@ -131,17 +132,13 @@ namespace {
 // set for one test and put back afterwards.
 class SCFDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override { objUP = &up; }
-    void TearDown() override
-    {
-        objUP = nullptr;
-        SetDefaultXLExtnSource(nullptr);
-    }
+    void TearDown() override { SetDefaultXLExtnSource(nullptr); }
     void Installed(const char* ext)
     {
         SetDefaultXLExtnSource([ext] { return QString::fromLatin1(ext); });
     }
     TklUP up;
+    kltest::ScopedGlobal<TklUP*> upSwap{objUP, &up};
 };
 } // namespace
 
@@ -203,14 +200,15 @@ TEST_F(SCFDefaultsTest, ColumnsHoldThePreferredNumberOfSampleValues)
 TEST_F(SCFLoadCheckTest, RebaseMovesThePathsIntoTheInstallationWithoutAnEntry)
 {
     TklAD ad;
-    objAD = &ad;
-    scf().setDSF_DrivePathFilenameExtn("/elsewhere/Sample_Tasks.xlsx");
-    scf().setTF_DrivePathFilenameExtn("/old/Templates/Kelo_TOV_Vyn_Template.xlsx");
-    scf().setOF_DrivePathFilenameExtn("/old/out/Sample_Output.xlsx");
-    dv.ClearDFVErr();
-    df.setModified(false);
-    scf().ValidateSCF(1, true);
-    objAD = nullptr;
+    {
+        kltest::ScopedGlobal adSwap(objAD, &ad);
+        scf().setDSF_DrivePathFilenameExtn("/elsewhere/Sample_Tasks.xlsx");
+        scf().setTF_DrivePathFilenameExtn("/old/Templates/Kelo_TOV_Vyn_Template.xlsx");
+        scf().setOF_DrivePathFilenameExtn("/old/out/Sample_Output.xlsx");
+        dv.ClearDFVErr();
+        df.setModified(false);
+        scf().ValidateSCF(1, true);
+    }
     EXPECT_EQ(scf().getDSF_DrivePathFilenameExtn(), ad.getSampleDF_DrivePath() + "Sample_Tasks.xlsx");
     EXPECT_EQ(scf().getTF_DrivePathFilenameExtn(), ad.getExeDrivePath() + "Templates/Kelo_TOV_Vyn_Template.xlsx");
     EXPECT_EQ(scf().getOF_DrivePathFilenameExtn(), MyDocumentsFolder() + "Sample_Output.xlsx");

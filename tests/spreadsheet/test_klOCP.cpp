@@ -15,13 +15,6 @@ namespace {
 
 class OCPCheck : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        delete objOCP;
-        objOCP = nullptr;
-        delete objXL;
-        objXL = nullptr;
-    }
     // The generation (CurVer value, "" for none) and the pack's name (null: no pack).
     void Install(const QString& curVer, const QString& pack = QString())
     {
@@ -29,12 +22,14 @@ protected:
         if (!pack.isNull())
             sections += klfake::Store::PackSection(pack);
         store.SetClassesRoot(sections.isEmpty() ? QStringLiteral("[Unrelated]\n") : sections);
-        if (!objXL)
-            objXL = new TklXL;
-        if (!objOCP)
-            objOCP = new TklOCP;
+        if (!xl)
+            klfake::MakeXL(xl);
+        if (!ocp)
+            ocp.emplace(objOCP, std::make_unique<TklOCP>());
     }
     klfake::Store store;
+    klfake::XLGuard xl;
+    std::optional<kltest::ScopedGlobal<TklOCP*>> ocp;
 };
 
 TEST_F(OCPCheck, OnlyAnOldGenerationWithoutThePackAndAnXlsxPathAsks)
@@ -108,7 +103,7 @@ TEST_F(OCPCheck, AStoreFailureIsReportedAndCountsAsNoPack)
 {
     store.SetClassesRoot(klfake::Store::CurVerSection("Excel.Application.11")
                          + "[Installer\\Products\\00002109020090400000000000F01FEC]\n\"ProductName\"=dword:00000001\n");
-    objXL = new TklXL;
+    klfake::MakeXL(xl);
     kltest::ModalRecorder rec;
     QStringList ids;
     QStringList lines;
@@ -118,7 +113,7 @@ TEST_F(OCPCheck, AStoreFailureIsReportedAndCountsAsNoPack)
             lines = StdDlg()->MsgLines;
         return int(ids.last() == "UOCP002" ? mrCancel : mrClose);
     };
-    objOCP = new TklOCP;
+    ocp.emplace(objOCP, std::make_unique<TklOCP>());
     EXPECT_EQ(ids, QStringList{"UOCP001"});
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Unable to verify if the Office Compatibility Pack is installed.");

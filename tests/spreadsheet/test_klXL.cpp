@@ -45,21 +45,13 @@ std::vector<std::function<void()>> EntryCheckedOps(const QString& OpenPath)
 // the recording fake as the spreadsheet program.
 class XLFacade : public ::testing::Test {
 protected:
-    void TearDown() override { Free(); }
-
     void Create(int code)
     {
         if (code == 0)
             store.SetNothingInstalled();
         else
             store.SetInstalled(CurVerOf(code));
-        Free();
-        objXL = new TklXL;
-    }
-    void Free()
-    {
-        delete objXL;
-        objXL = nullptr;
+        klfake::MakeXL(xl);
     }
     // A piece of work started: program, workbook and worksheet "Tasks".
     void StartWork(const QString& path = QStringLiteral("/w/data.xlsx"))
@@ -75,6 +67,7 @@ protected:
 
     klfake::Store store;
     klfake::Install fake;
+    klfake::XLGuard xl;
 };
 
 // ---------------------------------------------------------------------------
@@ -111,8 +104,7 @@ TEST_F(XLFacade, DetectsEveryGenerationFromCurVer)
             store.SetInstalled(QString::fromLatin1(c.curVer));
         else
             store.SetNothingInstalled();
-        Free();
-        objXL = new TklXL;
+        klfake::MakeXL(xl);
         EXPECT_EQ(objXL->VersionCode(), c.code);
         EXPECT_EQ(objXL->XLVersion(), c.code);
         EXPECT_EQ(objXL->IsXLInstalled(), c.code >= 1);
@@ -136,7 +128,7 @@ TEST_F(XLFacade, WithoutAnyStoreTheInstalledOfficeAnswersAs2013)
 {
     QFile::remove(RegStoreFile(HKEY_CLASSES_ROOT));
     SetOfficeProgramOverride(QStringLiteral("/usr/lib/libreoffice/program/soffice"));
-    objXL = new TklXL;
+    klfake::MakeXL(xl);
     EXPECT_EQ(objXL->VersionCode(), 7);
     EXPECT_EQ(objXL->DefaultXLExtn(), "xlsx");
     SetOfficeProgramOverride(QString());
@@ -186,7 +178,7 @@ TEST_F(XLFacade, AStoreFailureShowsXL002AndCountsAsNotInstalled)
         lines = StdDlg()->MsgLines;
         return int(mrClose);
     };
-    objXL = new TklXL;
+    klfake::MakeXL(xl);
     EXPECT_EQ(objXL->VersionCode(), 0);
     ASSERT_EQ(ids, QStringList{"XL002"});
     ASSERT_EQ(lines.size(), 3);
@@ -282,7 +274,7 @@ TEST_F(XLFacade, RangeChecksRaiseTheThreeLinesBeforeAnythingIsCalled)
     // Lines of an earlier failure stay; the cancel flag is not looked at.
     objXL->ErrorLines = QStringList{"earlier", ""};
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     progress.SetCancelRequested(true);
 
     struct Case { std::function<void()> check; const char* message; };
@@ -312,7 +304,6 @@ TEST_F(XLFacade, RangeChecksRaiseTheThreeLinesBeforeAnythingIsCalled)
     EXPECT_TRUE(fake->Log.isEmpty()) << fake->Log.join("\n").toStdString();
     EXPECT_EQ(objXL->ErrorLines, (QStringList{"earlier", ""}));
     EXPECT_TRUE(progress.CancelRequested);
-    UF_Progress = nullptr;
 }
 
 TEST_F(XLFacade, RangeChecksLetValidArgumentsPass)
@@ -553,7 +544,7 @@ TEST_F(XLFacade, AFailedOperationLeavesItsDetailLinesAndItsMessage)
         Create(6);
         StartWork();
         TUF_Progress progress;
-        UF_Progress = &progress;
+        kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
         fake->Fail(c.call, XL_E_FAILED, "The call went wrong.");
         // The cancel flag is cleared with a failure.
         fake->OnCall = [&](const QString& name) {
@@ -569,7 +560,6 @@ TEST_F(XLFacade, AFailedOperationLeavesItsDetailLinesAndItsMessage)
         EXPECT_EQ(message, "The call went wrong.");
         EXPECT_EQ(objXL->ErrorLines, c.lines);
         EXPECT_FALSE(progress.CancelRequested);
-        UF_Progress = nullptr;
         fake->Failures.clear();
         fake->OnCall = nullptr;
     }
@@ -606,7 +596,7 @@ TEST_F(XLFacade, ACancelFoundOnEntryCallsNothingAndKeepsErrorLines)
     Create(6);
     StartWork();
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->ErrorLines = QStringList{"earlier", ""};
     const std::vector<std::function<void()>> ops = EntryCheckedOps(QStringLiteral("/w/b.xlsx"));
     for (const auto& op : ops) {
@@ -622,7 +612,6 @@ TEST_F(XLFacade, ACancelFoundOnEntryCallsNothingAndKeepsErrorLines)
     progress.SetCancelRequested(true);
     objXL->CloseXL();
     EXPECT_EQ(fake->Log, QStringList{"Application.Quit"});
-    UF_Progress = nullptr;
 }
 
 TEST_F(XLFacade, ACancelBetweenTwoWorksheetsEmptiesErrorLinesAndTheMessage)
@@ -630,7 +619,7 @@ TEST_F(XLFacade, ACancelBetweenTwoWorksheetsEmptiesErrorLinesAndTheMessage)
     Create(6);
     StartWork();
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->ErrorLines = QStringList{"earlier", ""};
     fake->SheetNames = {"One", "Two", "Three"};
     fake->OnCall = [&](const QString& name) {
@@ -647,7 +636,6 @@ TEST_F(XLFacade, ACancelBetweenTwoWorksheetsEmptiesErrorLinesAndTheMessage)
     EXPECT_TRUE(objXL->ErrorLines.isEmpty());
     EXPECT_FALSE(progress.CancelRequested);
     EXPECT_EQ(fake->Calls("Worksheets.Item").size(), 1);
-    UF_Progress = nullptr;
 }
 
 // ---------------------------------------------------------------------------

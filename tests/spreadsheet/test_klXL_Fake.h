@@ -10,7 +10,10 @@
 // object is destroyed.
 #include "spreadsheet/XLAuto.h"
 
+#include "app/OBJ_Utils.h"
 #include "app/REG_Utils.h"
+#include "spreadsheet/klXL.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -352,8 +356,7 @@ inline QString CurVerOf(int code)
 // an existing HKEY_CLASSES_ROOT file answers alone.
 class Store {
 public:
-    Store() : m_old(qgetenv("KL_SETTINGS_DIR")) { qputenv("KL_SETTINGS_DIR", m_dir.path().toLocal8Bit()); }
-    ~Store() { qputenv("KL_SETTINGS_DIR", m_old); }
+    Store() = default;
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -384,7 +387,16 @@ public:
 
 private:
     kltest::TempDir m_dir;
-    QByteArray m_old;
+    kltest::ScopedEnv m_env{"KL_SETTINGS_DIR", m_dir.path()};
 };
+
+// objXL as a test's own façade: MakeXL frees the one Guard holds, then makes
+// a new one on the current store; the old objXL comes back with the guard.
+using XLGuard = std::optional<kltest::ScopedGlobal<TklXL*>>;
+inline void MakeXL(XLGuard& Guard)
+{
+    Guard.reset();
+    Guard.emplace(objXL, std::make_unique<TklXL>());
+}
 
 } // namespace klfake

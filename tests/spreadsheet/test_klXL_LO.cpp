@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         store.SetInstalled(QStringLiteral("Excel.Application.14"));
-        objXL = new TklXL;
+        klfake::MakeXL(xl);
         objXL->setFileLabel("Data Source File");
         objXL->setWSLabel("Task Worksheet");
     }
@@ -65,8 +65,7 @@ protected:
             objXL->CloseXL();
         } catch (...) {
         }
-        delete objXL;
-        objXL = nullptr;
+        xl.reset();
         EXPECT_EQ(OurOfficeProcesses(), QStringList());
     }
 
@@ -91,6 +90,7 @@ protected:
 
     klfake::Store store;
     kltest::TempDir dir;
+    klfake::XLGuard xl;
 };
 
 TEST_F(XLOnOffice, ProtectedWorkbooksOpenOnlyWithTheirPassword)

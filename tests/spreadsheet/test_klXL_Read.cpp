@@ -35,23 +35,17 @@ QStringList Texts()
 // readers fill as the start-up connects them.
 class ActiveDefinition {
 public:
-    ActiveDefinition() : m_old(objTDs)
+    ActiveDefinition()
     {
-        objTDs = new TklTDs;
         objTDs->Add();
         objTDs->setActiveTD(1);
         InstallTDReadCaches();
     }
-    ~ActiveDefinition()
-    {
-        SetXLReadCachesSource(nullptr);
-        delete objTDs;
-        objTDs = m_old;
-    }
+    ~ActiveDefinition() { SetXLReadCachesSource(nullptr); }
     TklTD& operator*() const { return *objTDs->getItems(1); }
     TklTD* operator->() const { return objTDs->getItems(1); }
 private:
-    TklTDs* m_old;
+    kltest::ScopedGlobal<TklTDs*> m_tds{objTDs, std::make_unique<TklTDs>()};
 };
 
 // ---------------------------------------------------------------------------
@@ -63,16 +57,10 @@ protected:
     void SetUp() override
     {
         store.SetInstalled(QStringLiteral("Excel.Application.14"));
-        OpenOnFake(fake, QStringLiteral("/w/data.xlsx"), QStringLiteral("Data Source File"),
+        OpenOnFake(xl, fake, QStringLiteral("/w/data.xlsx"), QStringLiteral("Data Source File"),
                    QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"));
     }
-    void TearDown() override
-    {
-        UF_Progress = nullptr;
-        delete objXL;
-        objXL = nullptr;
-        XLClipboard::Clear();
-    }
+    void TearDown() override { XLClipboard::Clear(); }
     // The range copy puts Text on the clipboard.
     void CopyGives(const QString& Text)
     {
@@ -84,6 +72,7 @@ protected:
 
     klfake::Store store;
     klfake::Install fake;
+    klfake::XLGuard xl;
 };
 
 TEST_F(XLReadFake, RangeChecksComeFirstAndTouchNothing)
@@ -263,7 +252,7 @@ TEST_F(XLReadFake, ACancelBetweenColumnsKeepsWhatWasRead)
 {
     ActiveDefinition td;
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->setUsedCols(3);
     objXL->ErrorLines = QStringList{"earlier", ""};
     int cells = 0;

@@ -42,14 +42,13 @@ inline XLVariantArray Column(std::initializer_list<XLVariant> values)
     return a;
 }
 
-// Makes objXL (on the generation the store reports) with the recording fake
+// Makes objXL in XL (on the generation the store reports) with the recording fake
 // holding the one worksheet Sheet, opens Path under the two labels, checks
 // that Sheet is found and empties the call log.
-inline void OpenOnFake(klfake::Install& Fake, const QString& Path, const QString& FileLabel, const QString& WSLabel,
-                       const QString& Sheet)
+inline void OpenOnFake(klfake::XLGuard& XL, klfake::Install& Fake, const QString& Path, const QString& FileLabel,
+                       const QString& WSLabel, const QString& Sheet)
 {
-    delete objXL;
-    objXL = new TklXL;
+    klfake::MakeXL(XL);
     Fake->SheetNames = {Sheet};
     objXL->setFileLabel(FileLabel);
     objXL->setWSLabel(WSLabel);
@@ -65,18 +64,16 @@ class XLOfficeSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_store = new klfake::Store;
+        s_store = std::make_unique<klfake::Store>();
         s_store->SetInstalled(QStringLiteral("Excel.Application.15"));
-        objXL = new TklXL;
+        klfake::MakeXL(s_xl);
         objXL->OpenXL(false);
     }
     static void TearDownTestSuite()
     {
         objXL->CloseXL();
-        delete objXL;
-        objXL = nullptr;
-        delete s_store;
-        s_store = nullptr;
+        s_xl.reset();
+        s_store.reset();
     }
     void TearDown() override
     {
@@ -95,7 +92,8 @@ protected:
     XLWorksheet& WS() { return *objXL->CurrentAdapter()->XLWS; }
 
     kltest::TempDir dir;
-    static inline klfake::Store* s_store = nullptr;
+    static inline std::unique_ptr<klfake::Store> s_store;
+    static inline klfake::XLGuard s_xl;
 };
 
 } // namespace klxltest

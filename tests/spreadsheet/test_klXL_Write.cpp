@@ -30,18 +30,12 @@ protected:
     void Create(int code, const QString& path = QStringLiteral("/w/out.xlsx"))
     {
         store.SetInstalled(klfake::CurVerOf(code));
-        OpenOnFake(fake, path, QStringLiteral("Output File"), QStringLiteral("Task Summary Worksheet"),
+        OpenOnFake(xl, fake, path, QStringLiteral("Output File"), QStringLiteral("Task Summary Worksheet"),
                    QStringLiteral("Task Summary"));
     }
-    void TearDown() override
-    {
-        UF_Progress = nullptr;
-        delete objXL;
-        objXL = nullptr;
-    }
-
     klfake::Store store;
     klfake::Install fake;
+    klfake::XLGuard xl;
 };
 
 TEST_F(XLWriteFake, RangeChecksComeFirstAndTouchNothing)
@@ -49,7 +43,7 @@ TEST_F(XLWriteFake, RangeChecksComeFirstAndTouchNothing)
     Create(6);
     objXL->ErrorLines = QStringList{"earlier", ""};
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     progress.SetCancelRequested(true);
     struct Case { const char* path; std::function<void()> run; const char* message; };
     const Case cases[] = {
@@ -180,7 +174,7 @@ TEST_F(XLWriteFake, ACancelCallsNothingAndKeepsErrorLines)
 {
     Create(6);
     TUF_Progress progress;
-    UF_Progress = &progress;
+    kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->ErrorLines = QStringList{"earlier", ""};
     const std::function<void()> runs[] = {
         [] { objXL->AutoFitCols("A", "C"); }, [] { objXL->HideCol("C"); },

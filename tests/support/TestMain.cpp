@@ -2,6 +2,7 @@
 // platform with a 1280x1024 screen and the pinned font (DejaVu Sans Condensed
 // at 11 px: text height 13, average character width 6), and a modal handler
 // that fails the running test instead of waiting for a click nobody makes.
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/OBJ_Utils.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     kltest::InstallFailingModalHandler();
     // The text catalogue exists for the whole run, as after the program's start-up.
     intUILIndex = 0;
-    objUILs = new TklUILs;
+    kltest::ScopedGlobal catalogue(objUILs, std::make_unique<TklUILs>());
     InitUIL_EN(intUILIndex);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -13,6 +13,7 @@
 #include "model/klDF.h"
 #include "model/klDF_UI.h"
 #include "model/klTD.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 #include "ui/klStartUp.h"
 

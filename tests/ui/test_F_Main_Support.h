@@ -7,6 +7,7 @@
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDF_UI.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 #include "ui/F_Main.h"
 #include "ui/klStartUp.h"
@@ -21,13 +22,11 @@ class MainTest : public ::testing::Test {
 protected:
     kltest::TempDir store;
     kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
-
-    void SetUp() override
-    {
-        // The start-up makes its own text catalogue.
-        delete objUILs;
-        objUILs = nullptr;
-    }
+    // The start-up makes its own text catalogue; the shared one waits.
+    kltest::ScopedGlobal<TklUILs*> uils{objUILs, nullptr};
+    kltest::ScopedGlobal<int> uilIndex{intUILIndex};
+    kltest::ScopedGlobal<TklStartUpHooks> hooks{StartUpHooks()};
+    kltest::ScopedGlobal<std::function<void(const QString&)>> splashLines{SplashLineObserver()};
 
     void TearDown() override
     {
@@ -35,11 +34,6 @@ protected:
         delete UF_Splash;
         UF_Splash = nullptr;
         FreeGlobalObjects();
-        StartUpHooks() = {};
-        SplashLineObserver() = nullptr;
-        intUILIndex = 0;
-        objUILs = new TklUILs;
-        InitUIL_EN(intUILIndex);
     }
 
     // The start-up up to the message loop, without the splash wait; without

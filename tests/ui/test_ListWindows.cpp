@@ -9,6 +9,7 @@
 #include "ui/F_BrowseWS.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
+#include "tests/support/ScopedGlobal.h"
 
 #include <QLabel>
 #include <functional>
@@ -35,7 +36,7 @@ TEST_F(WindowTest, EachListWindowAnnouncesItsCreationAndTakesItsDesignSize)
         {[] { return new TUF_BrowseWS; }, " Initialising Browse Worksheets Form... ", wmBrowseWS, {480, 360}},
     };
     auto splash = std::make_unique<TUF_Splash>();
-    UF_Splash = splash.get();
+    kltest::ScopedGlobal splashSwap(UF_Splash, splash.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.splash);
         std::unique_ptr<TklListWindow> w(c.make());
@@ -45,7 +46,6 @@ TEST_F(WindowTest, EachListWindowAnnouncesItsCreationAndTakesItsDesignSize)
         // Centred on the work area the first time.
         EXPECT_EQ(w->pos(), QPoint((1280 - c.design.width()) / 2, (1024 - c.design.height()) / 2));
     }
-    splash.reset();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "app/klWindowFrame.h"
+#include "tests/support/ScopedGlobal.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +19,32 @@ TEST(WindowKit, SizesFollowTheFontMeasures)
         {13, 7, 93, 30, 24, 24, 21, 21},
         {13, 5, 67, 22, 24, 24, 21, 21}, // 66.67 and 21.67 rounded to the nearest
     };
-    const int oldTH = intTextHeight, oldACW = intAvgCharWidth;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "TH " << c.th << " ACW " << c.acw);
-        intTextHeight = c.th;
-        intAvgCharWidth = c.acw;
-        InitUIPads();
-        EXPECT_EQ(S(80), c.s80);
-        EXPECT_EQ(S(26), c.s26);
-        EXPECT_EQ(BBtnHeight(), c.btn);
-        EXPECT_EQ(SBtnHeight(), c.sbtn);
-        EXPECT_EQ(SmallBtnHeight(), c.small);
-        EXPECT_EQ(BarHeight(), c.bar);
+    {
+        kltest::ScopedGlobal keepTH(intTextHeight);
+        kltest::ScopedGlobal keepACW(intAvgCharWidth);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "TH " << c.th << " ACW " << c.acw);
+            intTextHeight = c.th;
+            intAvgCharWidth = c.acw;
+            InitUIPads();
+            EXPECT_EQ(S(80), c.s80);
+            EXPECT_EQ(S(26), c.s26);
+            EXPECT_EQ(BBtnHeight(), c.btn);
+            EXPECT_EQ(SBtnHeight(), c.sbtn);
+            EXPECT_EQ(SmallBtnHeight(), c.small);
+            EXPECT_EQ(BarHeight(), c.bar);
+        }
     }
-    intTextHeight = oldTH;
-    intAvgCharWidth = oldACW;
+    // The pads follow the measures again once they are back.
     InitUIPads();
 }
 
 TEST(WindowKit, ScaledWidthRoundsHalvesAwayFromZero)
 {
-    const int oldACW = intAvgCharWidth;
-    intAvgCharWidth = 9;      // × 1.5
+    kltest::ScopedGlobal acw(intAvgCharWidth, 9); // × 1.5
     EXPECT_EQ(S(1), 2);       // 1.5
     EXPECT_EQ(S(3), 5);       // 4.5
     EXPECT_EQ(S(-1), -2);     // -1.5
-    intAvgCharWidth = oldACW;
 }
 
 TEST(WindowKit, FixedBorderWindowTakesItsMinimumSizeWithinTheWorkArea)

@@ -9,6 +9,7 @@
 #include "model/klDF.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
+#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace kluitest {
 
@@ -29,21 +31,9 @@ protected:
         for (int i = 0; i < 9; ++i)
             wms.Add();
         df = std::make_unique<TklDF>(QStringList());
-        objUP = &up;
-        objWMs = &wms;
-        objTDs = &tds;
-        objDV = &dv;
-        objDF = df.get();
+        dfSwap.emplace(objDF, df.get());
     }
-    void TearDown() override
-    {
-        SetWMWorkAreaOverride(QRect());
-        objUP = nullptr;
-        objWMs = nullptr;
-        objTDs = nullptr;
-        objDV = nullptr;
-        objDF = nullptr;
-    }
+    void TearDown() override { SetWMWorkAreaOverride(QRect()); }
 
     kltest::TempDir store;
     kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
@@ -52,6 +42,11 @@ protected:
     TklTDs tds;
     TklDV dv;
     std::unique_ptr<TklDF> df;
+    kltest::ScopedGlobal<TklUP*> upSwap{objUP, &up};
+    kltest::ScopedGlobal<TklWMs*> wmsSwap{objWMs, &wms};
+    kltest::ScopedGlobal<TklTDs*> tdsSwap{objTDs, &tds};
+    kltest::ScopedGlobal<TklDV*> dvSwap{objDV, &dv};
+    std::optional<kltest::ScopedGlobal<TklDF*>> dfSwap;
 };
 
 // Shows Dlg modally through the program's modal call, with its real event
