@@ -1,10 +1,14 @@
 #include "app/OBJ_Utils.h"
 
+#include "app/F_Progress.h"
+#include "app/F_StdDlg.h"
 #include "app/Splash.h"
 #include "app/Utils_Text.h"
 #include "app/klUIL.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 TklUILs* objUILs = nullptr;
 int intUILIndex = 0;
@@ -34,6 +38,13 @@ TUF_Progress* UF_Progress = nullptr;
 TUF_Splash* UF_Splash = nullptr;
 
 QString strInitDetails;
+
+void FreeOnDemandWindows()
+{
+    delete std::exchange(UF_StdDlg, nullptr);
+    delete std::exchange(UF_Progress, nullptr);
+    delete std::exchange(UF_Splash, nullptr);
+}
 
 bool RunInitStep(int SplashText, QString& Details, const std::function<void()>& Create, bool FixedFormat)
 {

@@ -46,6 +46,12 @@ extern TUF_StdDlg* UF_StdDlg;
 extern TUF_Progress* UF_Progress;
 extern TUF_Splash* UF_Splash;
 
+// Frees the windows that are made on first use when nothing made them before
+// (the standard dialog, then the progress window, then the splash window)
+// where they exist, and sets each to nothing: the shutdown's last step, and
+// the end of a failed start-up.
+void FreeOnDemandWindows();
+
 // --- Start-up steps ------------------------------------------------------
 #include <QString>
 #include <functional>

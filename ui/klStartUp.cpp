@@ -252,6 +252,8 @@ void ShowFatalError(const QString& Text, bool CloseSplash)
         delete UF_Splash;
         UF_Splash = nullptr;
     }
+    // A step may have shown a message in the standard dialog it made.
+    FreeOnDemandWindows();
     FreeGlobalObjects();
 }
 
@@ -303,8 +305,9 @@ void CreateWindows()
 {
     UF_Main = new TUF_Main(nullptr);
     CreateDialogs();
-    UF_Progress = new TUF_Progress(nullptr);
-    UF_StdDlg = new TUF_StdDlg(nullptr);
+    // A message of a creation step may have made the standard dialog already.
+    Progress();
+    StdDlg();
 }
 
 void FreeWindows()
@@ -352,5 +355,7 @@ int RunProgram(int argc, char** argv)
         objMRUs->ShowHeldReports();
     const int rc = QApplication::exec();
     FreeWindows();
+    // A service object may have shown a message as it went.
+    FreeOnDemandWindows();
     return rc;
 }

@@ -2,6 +2,7 @@
 // platform with a 1280x1024 screen and the pinned font (DejaVu Sans Condensed
 // at 11 px: text height 13, average character width 6), and a modal handler
 // that fails the running test instead of waiting for a click nobody makes.
+// The windows made on first use are freed after every test.
 #include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +13,17 @@
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The windows made on first use (the standard dialog, the progress window)
+// go after every test, so that none carries its lines, flags or size into
+// the next one.
+class FreeOnDemandWindowsAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { FreeOnDemandWindows(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,5 +36,8 @@ int main(int argc, char** argv)
     kltest::ScopedGlobal catalogue(objUILs, std::make_unique<TklUILs>());
     InitUIL_EN(intUILIndex);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreeOnDemandWindowsAfterEachTest);
+    const int rc = RUN_ALL_TESTS();
+    FreeOnDemandWindows();
+    return rc;
 }

@@ -3,6 +3,7 @@
 #include "ui/F_Main.h"
 #include "tests/ui/test_F_Main_Support.h"
 
+#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Splash.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +120,46 @@ TEST_F(MainWindowTest, AFailingStepShowsTheFatalBoxFreesWhatExistsAndMakesNoWind
     EXPECT_FALSE(UF_Splash);
     EXPECT_FALSE(UF_Main);
     EXPECT_FALSE(objXL);
+}
+
+TEST_F(MainWindowTest, AStandardDialogMadeByAFailingStepIsFreedWithTheRest)
+{
+    kltest::ModalRecorder rec;
+    QPointer<TUF_StdDlg> shown;
+    StartUpHooks().BeforeStep = [&](const QString& Step) {
+        if (Step != QStringLiteral("InitDataValidation"))
+            return;
+        // A step's warning makes the standard dialog before the windows exist.
+        shown = StdDlg();
+        throw Exception(QStringLiteral("no validator"));
+    };
+    EXPECT_FALSE(CreateGlobalObjects({}));
+    EXPECT_EQ(rec.plainBoxes.size(), 1u);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(UF_StdDlg);
+}
+
+TEST_F(MainWindowTest, TheWindowsTakeOverWindowsMadeOnDemandAndTheShutdownFreesThem)
+{
+    ASSERT_TRUE(CreateGlobalObjects({}));
+    const QPointer<TUF_StdDlg> early = StdDlg();
+    CreateWindows();
+    delete UF_Splash;
+    UF_Splash = nullptr;
+    EXPECT_EQ(UF_StdDlg, early.data()) << "one standard dialog";
+    ASSERT_TRUE(UF_Progress);
+    const QPointer<TUF_Progress> progress = UF_Progress;
+    FreeWindows();
+    EXPECT_TRUE(early.isNull());
+    EXPECT_TRUE(progress.isNull());
+    // A message shown while the services went is freed last.
+    const QPointer<TUF_StdDlg> late = StdDlg();
+    const QPointer<TUF_Progress> lateProgress = Progress();
+    FreeOnDemandWindows();
+    EXPECT_TRUE(late.isNull());
+    EXPECT_TRUE(lateProgress.isNull());
+    EXPECT_FALSE(UF_StdDlg);
+    EXPECT_FALSE(UF_Progress);
 }
 
 TEST_F(MainWindowTest, TheShutdownFreesTheWindowsThenTheServicesInReverse)
