@@ -57,7 +57,7 @@ struct TUF_StdDlg::Impl {
 };
 
 TUF_StdDlg::TUF_StdDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), d(new Impl)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), d(std::make_unique<Impl>())
 {
     setObjectName(QStringLiteral("UF_StdDlg"));
     SplashStatus(35);
@@ -163,7 +163,6 @@ TUF_StdDlg::~TUF_StdDlg()
 {
     if (UF_StdDlg == this)
         UF_StdDlg = nullptr;
-    delete d;
 }
 
 // ---------------------------------------------------------------------------

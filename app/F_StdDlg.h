@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -103,7 +105,7 @@ private:
     void FitToWorkArea();
 
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
     int m_kind = 0;
 };
 

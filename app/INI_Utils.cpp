@@ -13,7 +13,7 @@
 #include <limits>
 #include <memory>
 
-TMemIniFile* objIniFile = nullptr;
+std::unique_ptr<TMemIniFile> objIniFile;
 
 // ---------------------------------------------------------------------------
 // Windows-1252
@@ -441,8 +441,7 @@ namespace {
 
 void FreeIniFile()
 {
-    delete objIniFile;
-    objIniFile = nullptr;
+    objIniFile.reset();
 }
 
 // Frees the INI file when the scope is left by an exception.
@@ -477,7 +476,7 @@ bool IniOpenForLoad(const QString& Path)
 {
     FreeIniFile();
     // A file that cannot be read raises before objIniFile is set.
-    objIniFile = new TMemIniFile(Path);
+    objIniFile = std::make_unique<TMemIniFile>(Path);
     return true;
 }
 
@@ -491,8 +490,7 @@ void IniClose(bool Save)
     if (!objIniFile)
         return;
     // Freed also when writing fails.
-    const std::unique_ptr<TMemIniFile> File(objIniFile);
-    objIniFile = nullptr;
+    const std::unique_ptr<TMemIniFile> File = std::move(objIniFile);
     if (Save)
         File->UpdateFile();
 }

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TMemIniFile {
@@ -85,7 +86,7 @@ private:
 };
 
 // The one in-memory INI file; null while no data file is loaded or saved.
-extern TMemIniFile* objIniFile;
+extern std::unique_ptr<TMemIniFile> objIniFile;
 
 // objIniFile := a new INI file for Path, loaded when the file exists; true.
 // A failure frees objIniFile and raises again.

@@ -89,7 +89,7 @@ private:
     TUF_Main* F;
 };
 
-TMainDFUI* DFUI = nullptr;
+std::unique_ptr<TMainDFUI> DFUI;
 
 } // namespace
 
@@ -139,9 +139,9 @@ void TUF_Main::LeaveBusy()
 
 void TUF_Main::InstallSeams()
 {
-    DFUI = new TMainDFUI(this);
+    DFUI = std::make_unique<TMainDFUI>(this);
     if (objDF)
-        objDF->setUI(DFUI);
+        objDF->setUI(DFUI.get());
     FMRUMenus = std::make_unique<TklMRUMenuActions>();
     for (int i = 1; i <= 9; ++i) {
         FMRUMenus->FileItems[i] = MI_File_MRU[i];
@@ -168,8 +168,7 @@ void TUF_Main::RemoveSeams()
         objMRUs->setMenus(nullptr);
     if (objProcess)
         objProcess->setUI(nullptr);
-    delete DFUI;
-    DFUI = nullptr;
+    DFUI.reset();
 }
 
 void TUF_Main::FormCreate()
