@@ -3,7 +3,6 @@
 // at 11 px: text height 13, average character width 6), and a modal handler
 // that fails the running test instead of waiting for a click nobody makes.
 // The windows made on first use are freed after every test.
-#include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/OBJ_Utils.h"
@@ -13,6 +12,8 @@
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -33,11 +34,12 @@ int main(int argc, char** argv)
     kltest::InstallFailingModalHandler();
     // The text catalogue exists for the whole run, as after the program's start-up.
     intUILIndex = 0;
-    kltest::ScopedGlobal catalogue(objUILs, std::make_unique<TklUILs>());
+    objUILs = new TklUILs;
     InitUIL_EN(intUILIndex);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreeOnDemandWindowsAfterEachTest);
     const int rc = RUN_ALL_TESTS();
     FreeOnDemandWindows();
+    delete std::exchange(objUILs, nullptr);
     return rc;
 }
