@@ -310,6 +310,8 @@ int TUF_CreateTF::Execute()
     if (!UF_CreateTF)
         return mrCancel;
     UF_CreateTF->Prefill();
+    // While the window is shown the main window refuses dropped files and is busy.
+    TklBusy busy(UF_Main);
     return UF_CreateTF->ShowModal();
 }
 
@@ -427,6 +429,12 @@ bool TUF_CreateTF::KeyDown(QLineEdit* Box, int Key, Qt::KeyboardModifiers Modifi
 
 void TUF_CreateTF::FieldExit(int Field)
 {
+    // Leaving a field empties its undo buffer (setting the text does).
+    QLineEdit* box = FBoxes[size_t(Field)];
+    if (box->isUndoAvailable()) {
+        const QSignalBlocker block(box);
+        box->setText(box->text());
+    }
     if (!IsPath(Field) || !objDV)
         return;
     QLineEdit* tf = FBoxes[fTF];

@@ -28,7 +28,12 @@ bool IsEditingKey(int Key)
 
 } // namespace
 
-TklTypingGuard::TklTypingGuard(QObject* Parent) : QObject(Parent) {}
+TklTypingGuard::TklTypingGuard(QObject* Parent) : QObject(Parent)
+{
+    // The balloon goes when its window moves or another application is activated.
+    if (Parent)
+        Parent->installEventFilter(this);
+}
 
 void TklTypingGuard::Guard(QLineEdit* Box, int MaxLength, TCharSet Chars)
 {
@@ -54,6 +59,12 @@ void TklTypingGuard::ShowBalloon(QLineEdit* Box, const QString& Text)
 
 bool TklTypingGuard::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == parent()) {
+        if (Event->type() == QEvent::Move || Event->type() == QEvent::WindowDeactivate ||
+            Event->type() == QEvent::Hide)
+            HideBalloon();
+        return false;
+    }
     auto* box = qobject_cast<QLineEdit*>(Watched);
     if (!box || Event->type() != QEvent::KeyPress)
         return false;

@@ -16,6 +16,7 @@ public:
     // The characters a box refuses.
     enum TCharSet { csAny, csPath, csWS };
 
+    // Parent is the window whose boxes it guards.
     explicit TklTypingGuard(QObject* Parent);
 
     void Guard(QLineEdit* Box, int MaxLength, TCharSet Chars);

@@ -206,6 +206,14 @@ TEST_F(CreateTFTest, LeavingAPathBoxFixesItsExtension)
     tf->setFocus();
     of->setFocus(); // leaves the template box
     EXPECT_EQ(tf->text(), dir.file("template.xlsx"));
+
+    QLineEdit* ps = w->Box(TUF_CreateTF::fPS);
+    ps->setFocus();
+    Type(ps, Qt::Key_X, "x");
+    EXPECT_TRUE(ps->isUndoAvailable());
+    of->setFocus();
+    EXPECT_FALSE(ps->isUndoAvailable()) << "leaving a field empties its undo buffer";
+    EXPECT_EQ(ps->text(), "Project Summaryx");
     w->BBtn_Close->click();
 }
 
