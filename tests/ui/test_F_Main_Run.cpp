@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(m->DropFiles({store.file("Sample.tovx")}));
         QCoreApplication::processEvents();
         ASSERT_EQ(objDF->getDPFE(), store.file("Sample.tovx"));
-        objTDs->setActiveTD(1);
+        ASSERT_EQ(objTDs->ActiveTD(), 1);
         TklSCF* scf = objTDs->getItems(objTDs->ActiveTD())->SCF();
         scf->setDSF_DrivePathFilenameExtn(store.file("Sample_Tasks.xlsx"));
         QDir(store.path()).mkdir("Output");
