@@ -484,6 +484,9 @@ private:
     void RunTD(bool Process);
     // The checks of the two previews on the data source file; false when one failed.
     bool PreviewChecks();
+    // The two preview loops: the engine run again while the window asks for it.
+    void DatePreviewLoop();
+    void DSFPreviewLoop();
     // The run summary and the two preview windows, shown modally; each
     // answers its modal result. The date preview starts from CutOffDate and
     // leaves the picked date there.

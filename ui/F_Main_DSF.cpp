@@ -703,6 +703,8 @@ void TUF_Main::BBtn_DSF_PreviewClick()
     HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
+    if (!blnPageLoading[pgDSF])
+        ProcessDSFPreview();
 }
 
 // ---------------------------------------------------------------------------

@@ -198,6 +198,8 @@ void TUF_Main::EditExit(QLineEdit* Edit)
         ExitProjectBox(Edit);
     else if (name.startsWith(QLatin1String("TB_SCF_")))
         ExitSCFBox(Edit);
+    else if (name == QLatin1String("TB_SCO_MHPPPD"))
+        ClearUndo(Edit);
 }
 
 void TUF_Main::ClearUndo(QLineEdit* Edit)

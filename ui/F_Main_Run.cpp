@@ -96,6 +96,17 @@ void TUF_Main::WireRun()
     connect(BBtn_Validate, &QPushButton::clicked, this, [this] { Command([this] { BBtn_ValidateClick(); }); });
     connect(BBtn_Preview, &QPushButton::clicked, this, [this] { Command([this] { BBtn_PreviewClick(); }); });
     connect(BBtn_Process, &QPushButton::clicked, this, [this] { Command([this] { XferData(); }); });
+    // The cut-off date preview of the Home tab.
+    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_PD_PreviewCOD"))), &QPushButton::clicked, this,
+            [this] {
+                HideBalloon();
+                if (PC_Main->isEnabled())
+                    PC_Main->setFocus();
+                StorePage(pgPD);
+                ProcessDatePreview();
+                if (PC_Main->isEnabled())
+                    PC_Main->setFocus();
+            });
 }
 
 // --- Common steps --------------------------------------------------------------
@@ -227,6 +238,11 @@ bool TUF_Main::PreviewChecks()
 
 void TUF_Main::ProcessDatePreview()
 {
+    Command([this] { DatePreviewLoop(); });
+}
+
+void TUF_Main::DatePreviewLoop()
+{
     if (!PreviewChecks())
         return;
     const int active = objTDs->ActiveTD();
@@ -268,6 +284,11 @@ void TUF_Main::ProcessDatePreview()
 }
 
 void TUF_Main::ProcessDSFPreview()
+{
+    Command([this] { DSFPreviewLoop(); });
+}
+
+void TUF_Main::DSFPreviewLoop()
 {
     if (!PreviewChecks())
         return;

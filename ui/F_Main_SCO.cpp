@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -91,21 +90,6 @@ QString ShortestNumber(double Value)
     return s.replace(QLatin1Char('.'), SystemFormatSettings().DecimalSeparator);
 }
 
-// Runs Handler when the watched edit box loses the focus.
-class TExitFilter : public QObject {
-public:
-    TExitFilter(QObject* Parent, std::function<void()> Handler) : QObject(Parent), FHandler(std::move(Handler)) {}
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::FocusOut)
-            FHandler();
-        return QObject::eventFilter(Watched, Event);
-    }
-private:
-    std::function<void()> FHandler;
-};
-
 } // namespace
 
 // --- Make-up -----------------------------------------------------------------
@@ -154,18 +138,8 @@ void TUF_Main::WireSCO()
     for (const char* n : {"DDL_SCO_MHQty", "DDL_SCO_CostQty"})
         connect(qobject_cast<QComboBox*>(Control(QLatin1String(n))), &QComboBox::currentIndexChanged, this,
                 [this] { SCOOptionChange(); });
-    auto* pppd = qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCO_MHPPPD")));
-    connect(pppd, &QLineEdit::textChanged, this, [this] { SCOOptionChange(); });
-    // Leaving the box empties its undo buffer.
-    pppd->installEventFilter(new TExitFilter(pppd, [this, pppd] {
-        HideBalloon();
-        if (pppd->isUndoAvailable() || pppd->isRedoAvailable()) {
-            const QSignalBlocker block(pppd);
-            const int pos = pppd->cursorPosition();
-            pppd->setText(pppd->text());
-            pppd->setCursorPosition(pos);
-        }
-    }));
+    // Leaving the box (its undo buffer emptied) runs through the input guards.
+    connect(LineEdit(QStringLiteral("TB_SCO_MHPPPD")), &QLineEdit::textChanged, this, [this] { SCOOptionChange(); });
     connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_SCO_PreviewCOD"))), &QPushButton::clicked, this,
             [this] { BBtn_SCO_PreviewCODClick(); });
 }
