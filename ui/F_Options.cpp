@@ -197,6 +197,7 @@ void TUF_Options::Build()
     Pnl_Options_BBtn->setFocusPolicy(Qt::StrongFocus);
 
     FGuard = new TklTypingGuard(this);
+    FGuard->AtCaret = false; // the balloons point at the whole box
     FGuard->Guard(TB_UP_DefaultTF, 260, TklTypingGuard::csPath);
     FGuard->Guard(TB_UP_DefaultOFFolder, 248, TklTypingGuard::csPath);
     FGuard->OnKeyDown = [this](QLineEdit* Box, int Key, Qt::KeyboardModifiers) {

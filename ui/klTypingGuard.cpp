@@ -2,10 +2,10 @@
 
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "ui/klBalloonHint.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -30,6 +30,9 @@ bool IsEditingKey(int Key)
 
 TklTypingGuard::TklTypingGuard(QObject* Parent) : QObject(Parent)
 {
+    auto* window = qobject_cast<QWidget*>(Parent);
+    FBalloon = new TklBalloonHint(window);
+    FBalloon->HideAfter = 2500;
     // The balloon goes when its window moves or another application is activated.
     if (Parent)
         Parent->installEventFilter(this);
@@ -45,16 +48,25 @@ void TklTypingGuard::Guard(QLineEdit* Box, int MaxLength, TCharSet Chars)
 
 void TklTypingGuard::HideBalloon()
 {
-    FShown.clear();
-    QToolTip::hideText();
+    FBalloon->HideHint();
+}
+
+QString TklTypingGuard::BalloonText() const
+{
+    return FBalloon->ShownText();
 }
 
 void TklTypingGuard::ShowBalloon(QLineEdit* Box, const QString& Text)
 {
-    FShown = Text;
-    // At the caret: its x from the text before it.
-    const int x = Box->fontMetrics().horizontalAdvance(Box->text().left(Box->cursorPosition())) + 4;
-    QToolTip::showText(Box->mapToGlobal(QPoint(std::min(x, Box->width()), Box->height())), Text, Box, QRect(), 2500);
+    QRect target(Box->mapToGlobal(QPoint(0, 0)), Box->size());
+    if (AtCaret) {
+        // A line of the box's height at the caret.
+        const QRect caret = Box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = caret.isValid() ? std::clamp(caret.left(), 0, std::max(Box->width() - 1, 0)) : 0;
+        target = QRect(Box->mapToGlobal(QPoint(x, 0)), QSize(1, Box->height()));
+    }
+    FBalloon->Description = Text;
+    FBalloon->ShowHint(Box, target);
 }
 
 bool TklTypingGuard::eventFilter(QObject* Watched, QEvent* Event)

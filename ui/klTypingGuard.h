@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLineEdit;
+class TklBalloonHint;
 
 class TklTypingGuard : public QObject {
     Q_OBJECT
@@ -21,8 +22,10 @@ public:
 
     void Guard(QLineEdit* Box, int MaxLength, TCharSet Chars);
     void HideBalloon();
-    // The text of the balloon shown last ("" once hidden).
-    QString BalloonText() const { return FShown; }
+    // The text of the balloon while it shows ("" when hidden).
+    QString BalloonText() const;
+    // Whether the balloon points at the caret (else at the whole box).
+    bool AtCaret = true;
     // Runs before every key a guarded box receives (the windows hide their
     // balloon and handle Enter there); answers true when it took the key.
     std::function<bool(QLineEdit* Box, int Key, Qt::KeyboardModifiers Modifiers)> OnKeyDown;
@@ -32,5 +35,5 @@ protected:
 
 private:
     void ShowBalloon(QLineEdit* Box, const QString& Text);
-    QString FShown;
+    TklBalloonHint* FBalloon = nullptr;
 };
