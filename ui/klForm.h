@@ -51,6 +51,10 @@ public:
     // Shows the window modally (through kl::ExecModal) and answers its result.
     int ShowModal();
 
+    // Whether the window's current geometry is the one the program set last.
+    bool IsProgramSize() const;
+    bool IsProgramPos() const;
+
 protected:
     // Runs the construction steps in their order; the window's constructor
     // calls it once its controls exist.
@@ -81,9 +85,6 @@ protected:
 
     // Sets the minimum outer size (and the auto size with it).
     void SetMinOuterSize(int Width, int Height);
-    // Whether the window's current geometry is the one the program set last.
-    bool IsProgramSize() const;
-    bool IsProgramPos() const;
 
     void resizeEvent(QResizeEvent* Event) override;
 

@@ -27,6 +27,10 @@
 #include "ui/F_About.h"
 #include "ui/F_AddRenameCopy.h"
 #include "ui/F_BrowseFile.h"
+#include "ui/F_PreviewDSF.h"
+#include "ui/F_PreviewDate.h"
+#include "ui/F_Summary.h"
+#include "ui/klResultWindows.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
 #include "ui/F_BrowseWS.h"
@@ -76,10 +80,16 @@ void CreateDialogs()
     UF_CreateTF = new TUF_CreateTF(nullptr);
     UF_DFVErr = new TUF_DFVErr(nullptr);
     UF_Options = new TUF_Options(nullptr);
+    UF_PreviewDate = new TUF_PreviewDate(nullptr);
+    UF_PreviewDSF = new TUF_PreviewDSF(nullptr);
 }
 
 void FreeDialogs()
 {
+    delete UF_PreviewDSF;
+    UF_PreviewDSF = nullptr;
+    delete UF_PreviewDate;
+    UF_PreviewDate = nullptr;
     delete UF_Options;
     UF_Options = nullptr;
     delete UF_DFVErr;
@@ -308,10 +318,18 @@ void CreateWindows()
     // A message of a creation step may have made the standard dialog already.
     Progress();
     StdDlg();
+    UF_Summary = new TUF_Summary(nullptr);
+    // The engine reaches the windows that show its results from now on.
+    if (objProcess)
+        objProcess->setWindowsUI(std::make_unique<TklResultWindows>());
 }
 
 void FreeWindows()
 {
+    if (objProcess)
+        objProcess->setWindowsUI(nullptr);
+    delete UF_Summary;
+    UF_Summary = nullptr;
     delete UF_StdDlg;
     UF_StdDlg = nullptr;
     delete UF_Progress;

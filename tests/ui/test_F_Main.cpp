@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, TheStartUpNamesEveryStepOnTheSplashInOrder)
     // The dialogs follow the main window in their creation order; the ones
     // listed as present must be there, the others may be.
     const std::vector<int> creationOrder = {20, 21, 22, 24, 25, 23, 26, 27, 28, 30, 31, 32};
-    const std::vector<int> present = {22, 24, 25, 23, 26, 27, 28, 30};
+    const std::vector<int> present = {22, 24, 25, 23, 26, 27, 28, 30, 31, 32};
     int at = int(ids.size());
     int rank = -1;
     while (at < lines.size() && lines[at] != Pad(33)) {
@@ -93,7 +93,8 @@ TEST_F(MainWindowTest, TheStartUpNamesEveryStepOnTheSplashInOrder)
     }
     for (int id : present)
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-    for (int id : {33, 35, 38})
+    // The progress window, the standard dialog and the run summary window.
+    for (int id : {33, 35, 36, 38})
         ids.push_back(id);
     QStringList expected;
     for (int id : ids)

@@ -1,0 +1,106 @@
+#include "ui/klAutoSize.h"
+
+#include "app/OBJ_Utils.h"
+#include "app/klUP.h"
+#include "ui/klForm.h"
+
+#include <QEvent>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+TklAutoSize::TklAutoSize(TklForm* Form, QToolButton* Toggle, TGetter Get, TSetter Set, bool Maximizable,
+                         std::function<bool()> Busy)
+    : QObject(Form), FForm(Form), FToggle(Toggle), FGet(Get), FSet(Set), FMaximizable(Maximizable),
+      FBusy(std::move(Busy))
+{
+    FToggle->setCheckable(true);
+    connect(FToggle, &QToolButton::clicked, this, [this](bool Down) {
+        if (!FLoading && Down)
+            FForm->AutoSizeForm();
+    });
+    FForm->installEventFilter(this);
+}
+
+void TklAutoSize::Load()
+{
+    FLoading = true;
+    FToggle->setChecked(Pref());
+    FLoading = false;
+}
+
+bool TklAutoSize::Pref() const
+{
+    if (!objUP || !FGet)
+        return true;
+    return (objUP->*FGet)();
+}
+
+void TklAutoSize::SetPref(bool Value)
+{
+    if (objUP && FSet)
+        (objUP->*FSet)(Value);
+}
+
+void TklAutoSize::Store()
+{
+    SetPref(FToggle->isChecked());
+    if (objUP)
+        objUP->Save();
+}
+
+void TklAutoSize::Release(bool StorePref)
+{
+    FLoading = true;
+    FToggle->setChecked(false);
+    FLoading = false;
+    if (StorePref) {
+        SetPref(false);
+        if (objUP)
+            objUP->Save();
+    }
+}
+
+bool TklAutoSize::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched != FForm)
+        return false;
+    TklForm* f = FForm;
+    const bool away = !f->isVisible() || (FBusy && FBusy()) || f->isMaximized() || f->isMinimized();
+    switch (Event->type()) {
+    case QEvent::Resize:
+        // The user sized the window by a border: Auto Size goes up at once.
+        if (!away && !f->IsProgramSize())
+            Release(true);
+        break;
+    case QEvent::Move: {
+        // Moving a window that had to be made smaller than its computed size
+        // switches Auto Size off; the preference follows when it closes.
+        if (away || f->IsProgramPos())
+            break;
+        const QRect r = f->OuterRect();
+        if (FToggle->isChecked() && (r.width() < f->AutoSize().width() || r.height() < f->AutoSize().height()))
+            Release(false);
+        break;
+    }
+    case QEvent::WindowStateChange: {
+        if (!FMaximizable)
+            break;
+        const auto* e = static_cast<QWindowStateChangeEvent*>(Event);
+        if (f->isMaximized()) {
+            FToggle->setEnabled(false);
+        } else if (e->oldState() & Qt::WindowMaximized) {
+            FToggle->setEnabled(true);
+            if (FToggle->isChecked())
+                QMetaObject::invokeMethod(
+                    f, [this] {
+                        if (!FForm->isMaximized() && FToggle->isChecked())
+                            FForm->AutoSizeForm();
+                    },
+                    Qt::QueuedConnection);
+        }
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
