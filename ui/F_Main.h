@@ -557,6 +557,8 @@ private:
     // The status panels' drawing, the list's F2 and the header's resize; true
     // when Event was handled here.
     bool FilesEventFilter(QObject* Watched, QEvent* Event);
+    // The six definition buttons share the list's width after the splitter moved.
+    void Spl_MainMoved();
     // Opens a Help document or reports it missing.
     void OpenHelpDocument(int LabelId, const QString& Path, const QString& Folder, const QStringList& Missing,
                           const QString& MsgID, int HintId);

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -140,6 +141,8 @@ void TUF_Main::ConnectCommands()
         });
     LB_TDs->installEventFilter(this);
     HC_TDs->installEventFilter(this);
+    Pnl_TD_Btns->installEventFilter(this);
+    connect(Spl_Main, &QSplitter::splitterMoved, this, [this] { ResizeMainLayout(true); });
     for (int i : {0, 2, 3})
         SB_Panels[i]->installEventFilter(this);
     ApplyHintSettings();
@@ -434,6 +437,20 @@ bool TUF_Main::SB_MainDrawPanel(QWidget* Panel)
     return true;
 }
 
+void TUF_Main::Spl_MainMoved()
+{
+    const int add = BBtn_TDs_Add->width() + (Pnl_TDs->width() - BBtn_TDs_Add->width() - BBtn_TDs_Delete->width()) / 2;
+    if (add <= 0)
+        return;
+    for (QPushButton* b : {BBtn_TDs_Add, BBtn_TDs_Rename, BBtn_TDs_Copy})
+        b->setFixedWidth(add);
+    for (QPushButton* b : {BBtn_TDs_Delete, BBtn_TDs_MoveUp, BBtn_TDs_MoveDown}) {
+        b->setFixedWidth(std::max(Pnl_TD_Btns->width() - add, 0));
+        b->move(add, b->y());
+    }
+    UpdateDefinitionHeader();
+}
+
 bool TUF_Main::FilesEventFilter(QObject* Watched, QEvent* Event)
 {
     switch (Event->type()) {
@@ -444,6 +461,8 @@ bool TUF_Main::FilesEventFilter(QObject* Watched, QEvent* Event)
             PB_Main->setGeometry(SB_Panels[3]->rect().adjusted(1, 1, -1, -1));
         else if (Watched == HC_TDs)
             UpdateDefinitionHeader();
+        else if (Watched == Pnl_TD_Btns)
+            Spl_MainMoved();
         return false;
     case QEvent::KeyPress:
         if (Watched == LB_TDs && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F2) {

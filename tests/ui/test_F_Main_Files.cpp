@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -600,4 +602,25 @@ TEST_F(MainFilesTest, OptionsApplyOnlyWhenClosedAndHintsFollowTheSwitch)
     m->TBtn_ShowHints->click();
     EXPECT_TRUE(objUP->ShowHints());
     EXPECT_TRUE(hintTaken());
+}
+
+TEST_F(MainFilesTest, TheDefinitionButtonsShareTheListWidthAndTheListStopsAtOneAndAHalfItsMinimum)
+{
+    m->show();
+    QCoreApplication::processEvents();
+    const int min = m->Pnl_TDs->minimumWidth();
+    for (int want : {min + min / 4, min * 2}) {
+        SCOPED_TRACE(want);
+        m->Spl_Main->setSizes({want, m->Spl_Main->width() - want});
+        QCoreApplication::processEvents();
+        EXPECT_LE(m->Pnl_TDs->width(), min * 3 / 2);
+        EXPECT_EQ(m->BBtn_TDs_Add->width() + m->BBtn_TDs_Delete->width(), m->Pnl_TDs->width());
+        for (QPushButton* b : {m->BBtn_TDs_Rename, m->BBtn_TDs_Copy})
+            EXPECT_EQ(b->width(), m->BBtn_TDs_Add->width());
+        for (QPushButton* b : {m->BBtn_TDs_MoveUp, m->BBtn_TDs_MoveDown}) {
+            EXPECT_EQ(b->width(), m->BBtn_TDs_Delete->width());
+            EXPECT_EQ(b->x(), m->BBtn_TDs_Add->width());
+        }
+        EXPECT_EQ(m->HC_TDs->sectionSize(0), m->HC_TDs->width());
+    }
 }
