@@ -87,6 +87,54 @@ void Guarded(int LineId, const char* MsgID, int HintId, F&& Step)
     }
 }
 
+// Definition N, just added at the end, takes Description, its list item and
+// the place of the active definition; the pages show it.
+void ShowNewDefinition(TUF_Main* M, int N, const QString& Description)
+{
+    TklTD* td = objTDs->getItems(N);
+    td->setDescription(Description);
+    {
+        const QSignalBlocker block(M->LB_TDs);
+        M->LB_TDs->addItem(Item(td->getDescription()));
+        M->LB_TDs->setCurrentRow(N - 1);
+    }
+    if (N == 1)
+        M->EnablePages(true);
+    objTDs->setActiveTD(N);
+    M->LoadPage(M->intCurrentPage);
+    M->RefreshPage(M->intCurrentPage);
+    M->UpdateDefinitionButtons();
+    objDF->setModified(true);
+    M->UpdateStatusBar();
+}
+
+// The definition of list row From changes places with the one of row To (a
+// neighbour) and stays selected and active; the pages still show it.
+void MoveDefinition(TUF_Main* M, int From, int To)
+{
+    if (!objTDs->Swap(From + 1, To + 1))
+        return;
+    {
+        const QSignalBlocker block(M->LB_TDs);
+        M->LB_TDs->insertItem(To, M->LB_TDs->takeItem(From));
+        M->LB_TDs->setCurrentRow(To);
+    }
+    objTDs->setActiveTD(To + 1);
+    M->UpdateDefinitionButtons();
+    objDF->setModified(true);
+    M->UpdateStatusBar();
+}
+
+// The row of the selected definition for a command on it, with the list
+// focused; -1 (and nothing done) while the list is disabled or has none.
+int SelectedRow(TUF_Main* M)
+{
+    if (!objTDs || !objDF || !M->LB_TDs->isEnabled() || M->LB_TDs->currentRow() < 0)
+        return -1;
+    M->LB_TDs->setFocus();
+    return M->LB_TDs->currentRow();
+}
+
 } // namespace
 
 void TUF_Main::FillDefinitionList()
@@ -169,32 +217,15 @@ void TUF_Main::BBtn_TDs_AddClick()
     Guarded(2471, "MF009", 2071, [&] {
         StorePage(intCurrentPage);
         const int n = objTDs->Add();
-        TklTD* td = objTDs->getItems(n);
-        td->setDescription(text);
-        {
-            const QSignalBlocker block(LB_TDs);
-            LB_TDs->addItem(Item(td->getDescription()));
-            LB_TDs->setCurrentRow(n - 1);
-        }
-        if (n == 1)
-            EnablePages(true);
-        objTDs->setActiveTD(n);
-        LoadPage(intCurrentPage);
-        RefreshPage(intCurrentPage);
-        UpdateDefinitionButtons();
-        objDF->setModified(true);
-        UpdateStatusBar();
+        ShowNewDefinition(this, n, text);
     });
 }
 
 void TUF_Main::BBtn_TDs_RenameClick()
 {
-    if (!objTDs || !objDF || !LB_TDs->isEnabled())
-        return;
-    const int row = LB_TDs->currentRow();
+    const int row = SelectedRow(this);
     if (row < 0)
         return;
-    LB_TDs->setFocus();
     TklTD* td = objTDs->getItems(row + 1);
     QString text = td->getDescription();
     if (!AskDescription(TDescJob::Rename, text))
@@ -207,12 +238,9 @@ void TUF_Main::BBtn_TDs_RenameClick()
 
 void TUF_Main::BBtn_TDs_CopyClick()
 {
-    if (!objTDs || !objDF || !LB_TDs->isEnabled())
-        return;
-    const int row = LB_TDs->currentRow();
+    const int row = SelectedRow(this);
     if (row < 0)
         return;
-    LB_TDs->setFocus();
     QString text = Format(getUIT(1500), {objTDs->getItems(row + 1)->getDescription()}).left(255);
     if (!AskDescription(TDescJob::Copy, text))
         return;
@@ -220,30 +248,15 @@ void TUF_Main::BBtn_TDs_CopyClick()
         StorePage(intCurrentPage);
         const int n = objTDs->Add();
         objTDs->Copy(row + 1, n);
-        TklTD* td = objTDs->getItems(n);
-        td->setDescription(text);
-        objTDs->setActiveTD(n);
-        {
-            const QSignalBlocker block(LB_TDs);
-            LB_TDs->addItem(Item(td->getDescription()));
-            LB_TDs->setCurrentRow(n - 1);
-        }
-        LoadPage(intCurrentPage);
-        RefreshPage(intCurrentPage);
-        UpdateDefinitionButtons();
-        objDF->setModified(true);
-        UpdateStatusBar();
+        ShowNewDefinition(this, n, text);
     });
 }
 
 void TUF_Main::BBtn_TDs_DeleteClick()
 {
-    if (!objTDs || !objDF || !LB_TDs->isEnabled())
-        return;
-    const int i = LB_TDs->currentRow();
+    const int i = SelectedRow(this);
     if (i < 0)
         return;
-    LB_TDs->setFocus();
     TUF_StdDlg* dlg = StdDlg();
     dlg->MsgLines = {getUIT(2278), QString(), objTDs->getItems(i + 1)->getDescription()};
     dlg->SetupDlg2(dkQuestion, QStringLiteral("MF010"), getUIT(2072), getUIT(451), mrYes, glYes, getUIT(2073),
@@ -284,19 +297,7 @@ void TUF_Main::BBtn_TDs_MoveUpClick()
     const int i = LB_TDs->currentRow();
     if (i < 1)
         return;
-    Guarded(2473, "MF013", 2076, [&] {
-        if (!objTDs->Swap(i + 1, i))
-            return;
-        {
-            const QSignalBlocker block(LB_TDs);
-            LB_TDs->insertItem(i - 1, LB_TDs->takeItem(i));
-            LB_TDs->setCurrentRow(i - 1);
-        }
-        objTDs->setActiveTD(i);
-        UpdateDefinitionButtons();
-        objDF->setModified(true);
-        UpdateStatusBar();
-    });
+    Guarded(2473, "MF013", 2076, [&] { MoveDefinition(this, i, i - 1); });
 }
 
 void TUF_Main::BBtn_TDs_MoveDownClick()
@@ -308,17 +309,5 @@ void TUF_Main::BBtn_TDs_MoveDownClick()
     const int i = LB_TDs->currentRow();
     if (i < 0 || i + 1 >= LB_TDs->count())
         return;
-    Guarded(2474, "MF014", 2077, [&] {
-        if (!objTDs->Swap(i + 1, i + 2))
-            return;
-        {
-            const QSignalBlocker block(LB_TDs);
-            LB_TDs->insertItem(i + 1, LB_TDs->takeItem(i));
-            LB_TDs->setCurrentRow(i + 1);
-        }
-        objTDs->setActiveTD(i + 2);
-        UpdateDefinitionButtons();
-        objDF->setModified(true);
-        UpdateStatusBar();
-    });
+    Guarded(2474, "MF014", 2077, [&] { MoveDefinition(this, i, i + 1); });
 }

@@ -16,6 +16,7 @@
 #include "model/klDF_UI.h"
 #include "model/klTD.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/test_F_Main_Support.h"
 #include "ui/F_About.h"
 #include "ui/F_AddRenameCopy.h"
 #include "ui/klStartUp.h"
@@ -41,51 +42,23 @@
 
 namespace {
 
-class MainFilesTest : public ::testing::Test {
+class MainFilesTest : public kluitest::MainTest {
 protected:
-    kltest::TempDir store;
-    kltest::ScopedEnv env{"KL_SETTINGS_DIR", store.path()};
     TUF_Main* m = nullptr;
 
     void SetUp() override
     {
-        delete objUILs;
-        objUILs = nullptr;
-        ASSERT_TRUE(CreateGlobalObjects({}));
-        CreateWindows();
-        delete UF_Splash;
-        UF_Splash = nullptr;
+        StartUp();
         m = UF_Main;
-        ASSERT_TRUE(m);
     }
 
     void TearDown() override
     {
         TUF_Main::SetOpenDocument(nullptr);
-        FreeWindows();
-        FreeGlobalObjects();
-        intUILIndex = 0;
-        objUILs = new TklUILs;
-        InitUIL_EN(intUILIndex);
+        MainTest::TearDown();
     }
 
-    // Saves the open data file as Path through a stand-in of the save dialog.
-    static void SaveAs(const QString& Path)
-    {
-        struct TSaveTo : TklDFUI {
-            QString To;
-            bool ExecSaveDlg(TDFFileDlg& Dlg) override
-            {
-                Dlg.FileName = To;
-                return true;
-            }
-        } ui;
-        ui.To = Path;
-        TklDFUI* own = &objDF->UI();
-        objDF->setUI(&ui);
-        objDF->SaveAs();
-        objDF->setUI(own);
-    }
+    static void SaveAs(const QString& Path) { ASSERT_TRUE(kluitest::SaveDataFileAs(Path)); }
 
     // Definitions described by Names after the new file's one, shown in the list.
     void AddDefinitions(const QStringList& Names)
