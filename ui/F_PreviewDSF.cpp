@@ -112,7 +112,7 @@ TUF_PreviewDSF::TUF_PreviewDSF(QWidget* Parent)
     });
     connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
 
-    FAutoSize = new TklAutoSize(this, SBtn_AutoSize, &TklUP::AutoSizePreviewDSF, &TklUP::setAutoSizePreviewDSF,
+    FAutoSize = new TklAutoSize(this, SBtn_AutoSize, wmPreviewDSF, &TklUP::AutoSizePreviewDSF, &TklUP::setAutoSizePreviewDSF,
                                 true, [this] { return FBusy; });
     Construct();
 }
@@ -178,16 +178,7 @@ void TUF_PreviewDSF::Fill(const TklDSFPreviewData& Data)
 
 void TUF_PreviewDSF::RestorePlacement()
 {
-    if (objWMs && objWMs->Count() >= wmPreviewDSF) {
-        TklWM* wm = objWMs->getItems(wmPreviewDSF);
-        wm->setDefaultWidth(800);
-        wm->setDefaultHeight(600);
-        wm->Restore(this, true);
-        objWMs->SaveItem(wmPreviewDSF);
-    } else {
-        resize(800, 600);
-    }
-    FAutoSize->Load();
+    FAutoSize->RestorePlacement(800, 600);
 }
 
 void TUF_PreviewDSF::SetCaptions()
@@ -370,21 +361,7 @@ void TUF_PreviewDSF::FormActivate()
     kl::RestoreMainWindow();
     if (UF_Progress && UF_Progress->isVisible())
         UF_Progress->close();
-    TklWM* wm = objWMs && objWMs->Count() >= wmPreviewDSF ? objWMs->getItems(wmPreviewDSF) : nullptr;
-    if (isMaximized() && wm && wm->WindowSize() == 0) {
-        showNormal();
-        CentreOnWorkArea();
-    }
-    if (isMaximized())
-        SBtn_AutoSize->setEnabled(false);
-    FAutoSize->Load();
-    if (SBtn_AutoSize->isEnabled() && SBtn_AutoSize->isChecked())
-        AutoSizeForm();
-    if (wm && wm->FormPositionReset()) {
-        CentreOnWorkArea();
-        wm->setFormPositionReset(false);
-        objWMs->SaveItem(wmPreviewDSF);
-    }
+    FAutoSize->Activate();
     raise();
     activateWindow();
     if (SG_PreviewDSF->isEnabled())
@@ -394,11 +371,7 @@ void TUF_PreviewDSF::FormActivate()
 void TUF_PreviewDSF::done(int Result)
 {
     FBusy = true;
-    if (objWMs && objWMs->Count() >= wmPreviewDSF) {
-        objWMs->getItems(wmPreviewDSF)->Store(this, true);
-        objWMs->SaveItem(wmPreviewDSF);
-    }
-    FAutoSize->Store();
+    FAutoSize->StorePlacement();
     TklForm::done(Result);
     FBusy = false;
 }

@@ -139,7 +139,7 @@ TUF_Summary::TUF_Summary(QWidget* Parent)
     connect(BBtn_OpenOF, &QPushButton::clicked, this, [this] { BBtn_OpenOFClick(); });
     connect(BBtn_Close, &QPushButton::clicked, this, [this] { done(mrClose); });
 
-    FAutoSize = new TklAutoSize(this, SBtn_AutoSize, &TklUP::AutoSizeSummary, &TklUP::setAutoSizeSummary, true,
+    FAutoSize = new TklAutoSize(this, SBtn_AutoSize, wmSummary, &TklUP::AutoSizeSummary, &TklUP::setAutoSizeSummary, true,
                                 [this] { return FBusy; });
     Construct();
 }
@@ -166,16 +166,7 @@ TklGrid* TUF_Summary::ActiveGrid() const
 
 void TUF_Summary::RestorePlacement()
 {
-    if (objWMs && objWMs->Count() >= wmSummary) {
-        TklWM* wm = objWMs->getItems(wmSummary);
-        wm->setDefaultHeight(600);
-        wm->setDefaultWidth(800);
-        wm->Restore(this, true);
-        objWMs->SaveItem(wmSummary);
-    } else {
-        resize(800, 600);
-    }
-    FAutoSize->Load();
+    FAutoSize->RestorePlacement(800, 600);
 }
 
 void TUF_Summary::SetCaptions()
@@ -337,26 +328,13 @@ void TUF_Summary::FormActivate()
     if (UF_Progress && UF_Progress->isVisible())
         UF_Progress->close();
     setWindowTitle(Pad(ProductName()));
-    TklWM* wm = objWMs && objWMs->Count() >= wmSummary ? objWMs->getItems(wmSummary) : nullptr;
-    if (isMaximized() && wm && wm->WindowSize() == 0) {
-        showNormal();
-        CentreOnWorkArea();
-    }
+    // The Project Summary first, so that an automatic size fits its grid.
     {
         const QSignalBlocker block(PC_Summary);
         PC_Summary->setCurrentIndex(sgProjectSummary);
     }
     SetCopyHint();
-    if (isMaximized())
-        SBtn_AutoSize->setEnabled(false);
-    FAutoSize->Load();
-    if (SBtn_AutoSize->isEnabled() && SBtn_AutoSize->isChecked())
-        AutoSizeForm();
-    if (wm && wm->FormPositionReset()) {
-        CentreOnWorkArea();
-        wm->setFormPositionReset(false);
-        objWMs->SaveItem(wmSummary);
-    }
+    FAutoSize->Activate();
     raise();
     activateWindow();
     if (PC_Summary->isEnabled())
@@ -373,11 +351,7 @@ void TUF_Summary::PC_SummaryChange()
 void TUF_Summary::done(int Result)
 {
     FBusy = true;
-    if (objWMs && objWMs->Count() >= wmSummary) {
-        objWMs->getItems(wmSummary)->Store(this, true);
-        objWMs->SaveItem(wmSummary);
-    }
-    FAutoSize->Store();
+    FAutoSize->StorePlacement();
     TklForm::done(Result);
     FBusy = false;
 }

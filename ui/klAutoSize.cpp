@@ -2,15 +2,16 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/klUP.h"
+#include "app/klWM.h"
 #include "ui/klForm.h"
 
 #include <QEvent>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
-TklAutoSize::TklAutoSize(TklForm* Form, QToolButton* Toggle, TGetter Get, TSetter Set, bool Maximizable,
-                         std::function<bool()> Busy)
-    : QObject(Form), FForm(Form), FToggle(Toggle), FGet(Get), FSet(Set), FMaximizable(Maximizable),
+TklAutoSize::TklAutoSize(TklForm* Form, QToolButton* Toggle, int Slot, TGetter Get, TSetter Set,
+                         bool Maximizable, std::function<bool()> Busy)
+    : QObject(Form), FForm(Form), FToggle(Toggle), FSlot(Slot), FGet(Get), FSet(Set), FMaximizable(Maximizable),
       FBusy(std::move(Busy))
 {
     FToggle->setCheckable(true);
@@ -19,6 +20,52 @@ TklAutoSize::TklAutoSize(TklForm* Form, QToolButton* Toggle, TGetter Get, TSette
             FForm->AutoSizeForm();
     });
     FForm->installEventFilter(this);
+}
+
+TklWM* TklAutoSize::Placement() const
+{
+    return objWMs && FSlot >= 1 && FSlot <= objWMs->Count() ? objWMs->getItems(FSlot) : nullptr;
+}
+
+void TklAutoSize::RestorePlacement(int Width, int Height)
+{
+    if (TklWM* wm = Placement()) {
+        wm->setDefaultWidth(Width);
+        wm->setDefaultHeight(Height);
+        wm->Restore(FForm, true);
+        objWMs->SaveItem(FSlot);
+    } else {
+        FForm->resize(Width, Height);
+    }
+    Load();
+}
+
+void TklAutoSize::Activate()
+{
+    TklWM* wm = Placement();
+    if (FForm->isMaximized() && wm && wm->WindowSize() == 0) {
+        FForm->showNormal();
+        FForm->CentreOnWorkArea();
+    }
+    if (FForm->isMaximized())
+        FToggle->setEnabled(false);
+    Load();
+    if (FToggle->isEnabled() && FToggle->isChecked())
+        FForm->AutoSizeForm();
+    if (wm && wm->FormPositionReset()) {
+        FForm->CentreOnWorkArea();
+        wm->setFormPositionReset(false);
+        objWMs->SaveItem(FSlot);
+    }
+}
+
+void TklAutoSize::StorePlacement()
+{
+    if (TklWM* wm = Placement()) {
+        wm->Store(FForm, true);
+        objWMs->SaveItem(FSlot);
+    }
+    Store();
 }
 
 void TklAutoSize::Load()

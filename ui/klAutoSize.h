@@ -1,7 +1,8 @@
 #pragma once
-// The Auto Size toggle of a sizable window and the rules that switch it: the
-// toggle follows a user preference (read on creation and on every showing,
-// stored when the window closes); pressing it fits the window to its content;
+// The Auto Size toggle of a sizable window with a remembered placement, and
+// the rules that switch it: the toggle follows a user preference (read on
+// creation and on every showing, stored when the window closes with the
+// placement); pressing it fits the window to its content;
 // sizing the window by a border releases it and stores the released state at
 // once; moving a window that had to be made smaller than its computed size
 // releases it without storing; maximising disables it and restoring enables
@@ -20,9 +21,20 @@ public:
     using TGetter = bool (TklUP::*)() const;
     using TSetter = void (TklUP::*)(bool);
     // Watches Form's size, position and state; Busy answers true while the
-    // window itself is showing or closing, when the rules stay out.
-    TklAutoSize(TklForm* Form, QToolButton* Toggle, TGetter Get, TSetter Set, bool Maximizable,
+    // window itself is showing or closing, when the rules stay out. Slot is
+    // the window's placement slot.
+    TklAutoSize(TklForm* Form, QToolButton* Toggle, int Slot, TGetter Get, TSetter Set, bool Maximizable,
                 std::function<bool()> Busy);
+
+    // Creation: the placement restored with the design size (Width, Height)
+    // as its default and saved again, then the toggle loaded.
+    void RestorePlacement(int Width, int Height);
+    // Showing: a maximised window that the slot records as normal made normal
+    // and centred; the toggle disabled while maximised, loaded, and the
+    // window fitted when it is down; centred when the placements were reset.
+    void Activate();
+    // Closing: the placement and the preference stored.
+    void StorePlacement();
 
     // The toggle := the preference, under the guard flag (its click does nothing).
     void Load();
@@ -40,8 +52,11 @@ protected:
 private:
     void Release(bool StorePref);
 
+    class TklWM* Placement() const;
+
     TklForm* FForm;
     QToolButton* FToggle;
+    int FSlot;
     TGetter FGet;
     TSetter FSet;
     bool FMaximizable;
