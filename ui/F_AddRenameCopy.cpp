@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -275,6 +276,11 @@ bool TUF_AddRenameCopy::eventFilter(QObject* Watched, QEvent* Event)
                 return true;
         } else if (Event->type() == QEvent::FocusOut) {
             HideBalloon();
+            // Leaving the box ends its undo history.
+            const QSignalBlocker block(TB_Description);
+            const int caret = TB_Description->cursorPosition();
+            TB_Description->setText(TB_Description->text());
+            TB_Description->setCursorPosition(caret);
         }
     }
     return TklForm::eventFilter(Watched, Event);
