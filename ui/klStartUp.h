@@ -36,13 +36,15 @@ bool InitProcess();
 void FreeGlobalObjects();
 
 // The fatal start-up box with Text and strInitDetails; then, when
-// CloseSplash, the splash window is freed, and the service objects are freed.
+// CloseSplash, the splash window is freed, then any window made on demand
+// (a step's message in the standard dialog), and the service objects.
 void ShowFatalError(const QString& Text, bool CloseSplash);
 
 // Every creation step in order, the splash window after the first two. False
 // when a step failed: the fatal box has been shown and everything freed.
 bool CreateGlobalObjects(const QStringList& Arguments);
-// Every window, the main window first.
+// Every window, the main window first; a standard dialog or progress window
+// that a step made on demand is kept as the one window of its kind.
 void CreateWindows();
 // The windows in reverse order, the main window last (its destruction frees
 // the service objects).
