@@ -412,6 +412,13 @@ TEST_F(GridTabsTest, TheDropDownsWriteTheirChoiceAndTabMovesOn)
     ASSERT_TRUE(op->isVisible());
     Key(op, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(3, 2));
+    // Return (the grid moves on Return) and the Right arrow move on as well.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Right)}) {
+        g->MoveToCell(4, 2);
+        ASSERT_TRUE(op->isVisible());
+        Key(op, key);
+        EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(5, 2)) << key;
+    }
 
     // "Please Select..." empties the cell; leaving the tab with it showing on
     // a row with a Task Field stores the row joined with Or.
@@ -519,4 +526,26 @@ TEST_F(GridTabsTest, TheValueBrowseKeepsOneValueListPerColumnAndWritesTheChosenV
     qobject_cast<QPushButton*>(m->Control("BBtn_DSF_UpdateTaskFldDesc"))->click();
     ASSERT_EQ(none.Shown.size(), 1u);
     EXPECT_EQ(none.Shown[0].Id, "MF020");
+}
+
+TEST_F(GridTabsTest, SwitchingTheFilterOffKeepsOnlyItsCompleteRowsFromRowOneDown)
+{
+    ShowFilter();
+    FilterRow(1, "", "", -1, "");
+    FilterRow(2, "Or", "B", FilterOp::Equals, "2");
+    FilterRow(3, "And", "C", -1, "3");
+    FilterRow(4, "And", "D", FilterOp::Contains, "4");
+    objDF->setModified(false);
+    auto* enable = qobject_cast<QToolButton*>(m->Control("SBtn_DSF_Enable"));
+    enable->click();
+    EXPECT_FALSE(m->SG_DSF->Enabled());
+    EXPECT_FALSE(m->Control("BBtn_DSF_Insert")->isEnabled());
+    EXPECT_TRUE(enable->isEnabled());
+    EXPECT_TRUE(objDF->Modified());
+    EXPECT_EQ(GridRow(1), (QStringList{"", "B", "", "Equals", "2"}));
+    EXPECT_EQ(GridRow(2), (QStringList{"And", "D", "", "Contains", "4"}));
+    EXPECT_EQ(GridRow(3), (QStringList{"", "", "", "", ""}));
+    m->StorePageDSF();
+    EXPECT_FALSE(TD()->DSF()->Enabled());
+    EXPECT_EQ(TD()->DSF()->Count(), 2);
 }
