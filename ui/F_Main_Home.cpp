@@ -241,6 +241,17 @@ void TUF_Main::ConnectHomeHandlers()
                 &QPushButton::clicked, this, [this, i] { OpenWorkbookPD(i); });
     for (const QString& n : HomeImages())
         Control(n)->installEventFilter(FInput);
+    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_PD_PreviewCOD"))), &QPushButton::clicked, this,
+            [this] {
+                HideBalloon();
+                if (PC_Main->isEnabled())
+                    PC_Main->setFocus();
+                // The preview reads the definition: the tab's edits go in first.
+                StorePage(pgPD);
+                ProcessDatePreview();
+                if (PC_Main->isEnabled())
+                    PC_Main->setFocus();
+            });
 }
 
 void TUF_Main::ExitProjectBox(QLineEdit* Edit)

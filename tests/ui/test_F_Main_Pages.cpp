@@ -159,6 +159,13 @@ TEST_F(MainPagesTest, TheHomeTabStoresTrimmedDetailsAndThePickedCutOffDate)
     m->GoToPage(TUF_Main::pgDSM);
     EXPECT_EQ(td->PD()->getProjectClient(), "Kelo");
     EXPECT_EQ(TUF_Main::DateOfDay(td->SCO()->CutOffDate()), QDate(2026, 3, 14));
+    // The date preview reads the stored definition: the tab stores its edits first.
+    m->LineEdit("TB_PD_ProjectClient")->setText("Vyn");
+    {
+        kltest::ModalRecorder rec;
+        qobject_cast<QPushButton*>(m->Control("BBtn_PD_PreviewCOD"))->click();
+    }
+    EXPECT_EQ(td->PD()->getProjectClient(), "Vyn");
     // No data generated: the cut-off group is off.
     td->SCO()->setGenerateBL(false);
     Show(TUF_Main::pgPD);
@@ -192,6 +199,11 @@ TEST_F(MainPagesTest, StatusImagesShowTheFailedCheckAndJumpToTheirField)
     EXPECT_EQ(Tag("Img_SCF_TF_BaselineSummaryWS"), 1);
     QApplication::sendEvent(m->Control("Img_PD_FilterDetails"), &dbl);
     EXPECT_EQ(m->intCurrentPage, TUF_Main::pgDSF);
+    // The quantities wait for a data option: the jump lands on the first one.
+    m->GoToPage(TUF_Main::pgPD);
+    QApplication::sendEvent(m->Control("Img_PD_QtyOptions"), &dbl);
+    EXPECT_EQ(m->intCurrentPage, TUF_Main::pgSCO);
+    EXPECT_EQ(QApplication::focusWidget(), m->Control("CB_SCO_GenerateBL"));
 }
 
 TEST_F(MainPagesTest, WithoutDefinitionsEveryPageIsDisabledEmptyAndNeutral)
