@@ -42,22 +42,7 @@ namespace {
 class MainWindowTest : public kluitest::MainTest {
 protected:
     // Saves the open data file as Path through a stand-in of the save dialog.
-    static void SaveAs(const QString& Path)
-    {
-        struct TSaveTo : TklDFUI {
-            QString To;
-            bool ExecSaveDlg(TDFFileDlg& Dlg) override
-            {
-                Dlg.FileName = To;
-                return true;
-            }
-        } ui;
-        ui.To = Path;
-        TklDFUI* own = &objDF->UI();
-        objDF->setUI(&ui);
-        objDF->SaveAs();
-        objDF->setUI(own);
-    }
+    static void SaveAs(const QString& Path) { kluitest::SaveDataFileAs(Path); }
 };
 
 QString Pad(int Id)
