@@ -273,7 +273,12 @@ void TUF_Summary::ArrangeControls()
 
 void TUF_Summary::ResizeLayout(bool Full)
 {
-    (void)Full;
+    // The end of an automatic sizing: the grids scroll again.
+    if (Full && FMeasuring) {
+        FMeasuring = false;
+        for (TklGrid* g : FGrids)
+            g->setScrollBarKind(ssBoth);
+    }
     const int w = width(), h = height();
     Bvl_Summary_T->setGeometry(0, 0, w, 2);
     const int panel = Pnl_Summary_BBtn->height();
@@ -301,6 +306,10 @@ void TUF_Summary::SetMinSize()
 
 QSize TUF_Summary::AutoSizeContent()
 {
+    // The grids are measured without their scroll bars.
+    FMeasuring = true;
+    for (TklGrid* grid : FGrids)
+        grid->setScrollBarKind(ssNone);
     const TklGrid& g = *ActiveGrid();
     const int h = Bvl_Summary_T->height() + TabHeight() + g.TotalHeight() + Pnl_Summary_BBtn->height() + 10;
     int w = std::max(g.TotalWidth() + 8, ButtonRowWidth());

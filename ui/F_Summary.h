@@ -84,6 +84,7 @@ private:
     std::array<TklGrid*, SummaryGridCount> FGrids{};
     TklAutoSize* FAutoSize = nullptr;
     bool FBusy = false;
+    bool FMeasuring = false;
 };
 
 extern TUF_Summary* UF_Summary;

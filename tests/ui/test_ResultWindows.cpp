@@ -221,6 +221,35 @@ TEST_F(ResultWindowsTest, SummaryShowsTheProjectTabAndStoresItsPlacementAndAutoS
     EXPECT_GT(objWMs->getItems(wmSummary)->Width(), 0);
 }
 
+TEST_F(ResultWindowsTest, AutoSizeFitsTheActiveTabAndMaximisingDisablesIt)
+{
+    HandRun(30);
+    Compute(true);
+    objUP->setAutoSizeSummary(true);
+    TUF_Summary& w = *UF_Summary;
+    RunModal(w, [&] {
+        const QSize project = w.size();
+        EXPECT_EQ(w.SG_ProjectSummary->ScrollBarKind(), ssBoth); // back on after the measuring
+        w.PC_Summary->setCurrentIndex(sgTaskSummary);
+        EXPECT_NE(w.size(), project); // fitted to the Task Summary's grid
+        EXPECT_TRUE(w.SBtn_AutoSize->isChecked());
+        // Without Auto Size a tab change keeps the size.
+        w.SBtn_AutoSize->click();
+        const QSize task = w.size();
+        w.PC_Summary->setCurrentIndex(sgProjectSummary);
+        EXPECT_EQ(w.size(), task);
+        w.showMaximized();
+        QApplication::processEvents();
+        if (w.isMaximized()) {
+            EXPECT_FALSE(w.SBtn_AutoSize->isEnabled());
+            w.showNormal();
+            QApplication::processEvents();
+            EXPECT_TRUE(w.SBtn_AutoSize->isEnabled());
+        }
+        w.BBtn_Close->click();
+    });
+}
+
 TEST_F(ResultWindowsTest, OpenDataSourceFileDiscardsWhatWasReadFromItAndOpenOutputKeepsIt)
 {
     kltest::TempDir dir;
