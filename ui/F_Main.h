@@ -487,12 +487,6 @@ private:
     // The two preview loops: the engine run again while the window asks for it.
     void DatePreviewLoop();
     void DSFPreviewLoop();
-    // The run summary and the two preview windows, shown modally; each
-    // answers its modal result. The date preview starts from CutOffDate and
-    // leaves the picked date there.
-    int ShowRunSummary();
-    int ShowPreviewDate(QDate& CutOffDate);
-    int ShowPreviewDSF();
 
     // Captions and hints (F_Main_Texts.cpp).
     void SetMainCaptions();

@@ -22,6 +22,9 @@
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_PreviewDSF.h"
+#include "ui/F_PreviewDate.h"
+#include "ui/F_Summary.h"
 #include "ui/klForm.h"
 
 #include <QDateEdit>
@@ -212,8 +215,8 @@ void TUF_Main::RunTD(bool Process)
             return;
         const bool done = Process ? objProcess->ProcessTD(active) : objProcess->PreviewTD(active);
         // The run summary shows while the window is still disabled.
-        if (done)
-            ShowRunSummary();
+        if (done && UF_Summary)
+            UF_Summary->ShowModal();
     });
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
@@ -257,11 +260,15 @@ void TUF_Main::DatePreviewLoop()
             if (!done)
                 break;
         }
+        if (!UF_PreviewDate)
+            break;
         TklSCO* sco = objTDs->getItems(active)->SCO();
-        QDate date = DateOfDay(sco->CutOffDate());
-        const int result = ShowPreviewDate(date);
+        UF_PreviewDate->SetCutOffDate(sco->CutOffDate());
+        const int result = UF_PreviewDate->ShowModal();
         if (result == mrOk) {
-            sco->setCutOffDate(DayOfDate(date));
+            const double day = UF_PreviewDate->CutOffDate();
+            sco->setCutOffDate(day);
+            const QDate date = DateOfDay(day);
             // Both pickers show the stored date; setting them is no edit of their own.
             for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"}, std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
                 const bool loading = blnPageLoading[page];
@@ -307,7 +314,9 @@ void TUF_Main::DSFPreviewLoop()
             if (!done)
                 break;
         }
-        const int result = ShowPreviewDSF();
+        if (!UF_PreviewDSF)
+            break;
+        const int result = UF_PreviewDSF->ShowModal();
         if (result == mrCancel || result == mrClose)
             break;
         if (result == mrRetry) {
@@ -317,24 +326,6 @@ void TUF_Main::DSFPreviewLoop()
         if (!retry)
             break;
     }
-}
-
-// --- The windows the commands show ------------------------------------------------
-
-int TUF_Main::ShowRunSummary()
-{
-    return mrClose;
-}
-
-int TUF_Main::ShowPreviewDate(QDate& CutOffDate)
-{
-    (void)CutOffDate;
-    return mrCancel;
-}
-
-int TUF_Main::ShowPreviewDSF()
-{
-    return mrClose;
 }
 
 // --- The jump from a configuration error ------------------------------------------

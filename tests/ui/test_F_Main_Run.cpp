@@ -16,8 +16,11 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_PreviewDSF.h"
+#include "ui/F_PreviewDate.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -259,4 +262,54 @@ TEST_F(RunCommandsTest, ADoubleClickedMapErrorLandsInItsGridCell)
         EXPECT_EQ(m->DSMMapRow(row), DSMRow::BLLateStart);
         EXPECT_EQ(m->PC_Main->currentIndex(), TUF_Main::pgDSM);
     }
+}
+
+TEST_F(RunCommandsTest, TheDatePreviewStoresThePickedDateOnlyWhenAccepted)
+{
+    OpenSampleCopy();
+    TklSCO* sco = objTDs->getItems(1)->SCO();
+    const QDate picked(2014, 8, 15);
+    for (const int result : {int(mrCancel), int(mrOk)}) {
+        // The last results stand: the window shows at once, without an engine run.
+        objTDs->setPreviewDateLoaded(true);
+        objDF->setModified(false);
+        const double before = sco->CutOffDate();
+        kltest::ModalRecorder rec;
+        std::vector<QDialog*> shown;
+        rec.answer = [&](QDialog* D) {
+            shown.push_back(D);
+            if (D != UF_PreviewDate)
+                return int(mrClose);
+            EXPECT_EQ(UF_PreviewDate->CutOffDate(), before) << "the picker starts from the definition";
+            UF_PreviewDate->DTP_CutOffDate->setDate(picked);
+            return result;
+        };
+        QPushButton* button = qobject_cast<QPushButton*>(m->Control("BBtn_SCO_PreviewCOD"));
+        m->GoToPage(TUF_Main::pgSCO);
+        button->click();
+        ASSERT_EQ(shown, std::vector<QDialog*>{UF_PreviewDate});
+        const bool stored = result == mrOk;
+        EXPECT_EQ(sco->CutOffDate(), stored ? TUF_Main::DayOfDate(picked) : before);
+        EXPECT_EQ(objDF->Modified(), stored);
+        for (const char* p : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+            EXPECT_EQ(qobject_cast<QDateEdit*>(m->Control(p))->date(),
+                      stored ? picked : TUF_Main::DateOfDay(before)) << p;
+    }
+}
+
+TEST_F(RunCommandsTest, TheFilterPreviewShowsTheLastResultsAndStoresNothing)
+{
+    OpenSampleCopy();
+    objTDs->setPreviewDSFLoaded(true);
+    objDF->setModified(false);
+    kltest::ModalRecorder rec;
+    std::vector<QDialog*> shown;
+    rec.answer = [&](QDialog* D) {
+        shown.push_back(D);
+        return int(mrClose);
+    };
+    m->GoToPage(TUF_Main::pgDSF);
+    m->ProcessDSFPreview();
+    EXPECT_EQ(shown, std::vector<QDialog*>{UF_PreviewDSF});
+    EXPECT_FALSE(objDF->Modified());
 }
