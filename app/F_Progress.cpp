@@ -155,6 +155,7 @@ void TUF_Progress::SetTaskbarProgress(std::unique_ptr<TklTaskbarProgress> Taskba
 void TUF_Progress::ResetProgress()
 {
     m_taskbar->SetNoProgress();
+    m_pending = false;
     StepCount = 0;
     LB_Progress->clear();
     PB_Total->setValue(0);
@@ -179,6 +180,7 @@ void TUF_Progress::AddStep(const QString& Text) { AddStepLine(Text); }
 
 int TUF_Progress::AddStepLine(const QString& Text)
 {
+    ShowPendingStep();
     ++StepCount;
     AppendLine(Format(m_stepLineFormat, {StepCount, Text}));
     m_taskbar->SetProgress(StepCount, TotalSteps);
@@ -192,6 +194,7 @@ int TUF_Progress::AddStepLine(const QString& Text)
 
 void TUF_Progress::AddInfo(const QString& Text)
 {
+    ShowPendingStep();
     AppendLine(Format(m_infoLineFormat, {Text}));
     WidenFor(Text);
 }
@@ -200,13 +203,35 @@ void TUF_Progress::ReplaceLastStep(const QString& Text)
 {
     if (LB_Progress->count() == 0)
         return;
-    LB_Progress->item(LB_Progress->count() - 1)->setText(Format(m_stepLineFormat, {StepCount, Text}));
-    WidenFor(Text);
-    PB_Step->setValue(std::min(PB_Step->value() + 1, PB_Step->maximum()));
+    if (!m_pending)
+        m_pendingStepValue = PB_Step->value();
+    m_pending = true;
+    m_pendingLine = Format(m_stepLineFormat, {StepCount, Text});
+    m_pendingText = Text;
+    m_pendingStepValue = std::min(m_pendingStepValue + 1, PB_Step->maximum());
+    if (m_sinceShown.isValid() && m_sinceShown.elapsed() < PaintInterval)
+        return;
+    ShowPendingStep();
+    m_sinceShown.start();
+    // Paints the line and the bar, and runs a Cancel click.
+    QApplication::processEvents();
+}
+
+void TUF_Progress::ShowPendingStep()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (LB_Progress->count() == 0)
+        return;
+    LB_Progress->item(LB_Progress->count() - 1)->setText(m_pendingLine);
+    WidenFor(m_pendingText);
+    PB_Step->setValue(m_pendingStepValue);
 }
 
 void TUF_Progress::AppendToLast(const QString& Text)
 {
+    ShowPendingStep();
     if (LB_Progress->count() == 0)
         return;
     QListWidgetItem* item = LB_Progress->item(LB_Progress->count() - 1);
@@ -216,6 +241,7 @@ void TUF_Progress::AppendToLast(const QString& Text)
 
 void TUF_Progress::AppendToLine(const QString& Text, int Index)
 {
+    ShowPendingStep();
     if (Index < 0 || Index >= LB_Progress->count())
         return;
     QListWidgetItem* item = LB_Progress->item(Index);
@@ -225,6 +251,7 @@ void TUF_Progress::AppendToLine(const QString& Text, int Index)
 
 void TUF_Progress::StartStepBar(int Max)
 {
+    ShowPendingStep();
     PB_Step->setValue(0);
     PB_Step->setMaximum(std::max(Max, 1));
     Lbl_Step->show();
@@ -234,6 +261,7 @@ void TUF_Progress::StartStepBar(int Max)
 
 void TUF_Progress::ShowStepBar(bool Visible)
 {
+    ShowPendingStep();
     Lbl_Step->setVisible(Visible);
     PB_Step->setVisible(Visible);
 }
@@ -270,6 +298,8 @@ QStringList TUF_Progress::Lines() const
     QStringList lines;
     for (int i = 0; i < LB_Progress->count(); ++i)
         lines.append(LB_Progress->item(i)->text());
+    if (m_pending && !lines.isEmpty())
+        lines.last() = m_pendingLine;
     return lines;
 }
 

@@ -4,6 +4,7 @@
 // Cancel. Cancel stops nothing itself; it sets CancelRequested, which the
 // operation polls between steps (PollCancel) and answers with the silent abort.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -39,6 +40,10 @@ public:
     // As AddStep; answers the 0-based index of the new line.
     int AddStepLine(const QString& Text);
     void AddInfo(const QString& Text);
+    // Replaces the last line's text. A long loop replaces it for every item,
+    // so the window shows (and lets events through) at most every
+    // PaintInterval ms; the other operations show the latest replacement
+    // first, so a step always ends on its last figure.
     void ReplaceLastStep(const QString& Text);
     void AppendToLast(const QString& Text);
     void AppendToLine(const QString& Text, int Index);
@@ -72,12 +77,14 @@ public:
     bool CancelRequested = false;
     bool CancelReported = false;
 
-    // The lines of the list, for callers and tests.
+    // The lines of the list, for callers and tests; the last one as last replaced.
     QStringList Lines() const;
     // The text of status bar panel Index (0..4).
     QString StatusText(int Index) const;
     int MinWidth() const { return m_minWidth; }
     int MinHeight() const { return m_minHeight; }
+    // The least time between two showings of a replaced line, in ms.
+    static constexpr int PaintInterval = 75;
 
     QListWidget* LB_Progress = nullptr;
     QWidget* Pnl_Progress_PB = nullptr;
@@ -99,6 +106,8 @@ public slots:
     void reject() override;
 
 private:
+    // Shows the replacement held back since the last showing, if any.
+    void ShowPendingStep();
     void AppendLine(const QString& Line);
     void SetStatusText(int Index, const QString& Text);
     void WidenFor(const QString& Text);
@@ -114,6 +123,12 @@ private:
     int m_minHeight = 0;
     QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
+    // The replacement not shown yet: its line, its text and the step bar's value.
+    bool m_pending = false;
+    QString m_pendingLine;
+    QString m_pendingText;
+    int m_pendingStepValue = 0;
+    QElapsedTimer m_sinceShown;
 };
 
 // The one progress window: UF_Progress, created on first use when the

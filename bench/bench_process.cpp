@@ -111,10 +111,11 @@ public:
     {
         auto* model = Progress()->LB_Progress->model();
         auto look = [this] {
-            const QStringList lines = Progress()->Lines();
-            if (lines.isEmpty())
+            // Only the last line: listing every line at each change would time the clock itself.
+            const QListWidget* list = Progress()->LB_Progress;
+            if (list->count() == 0)
                 return;
-            const QString& last = lines.last();
+            const QString last = list->item(list->count() - 1)->text();
             const double now = m_timer.nsecsElapsed() / 1e9;
             if (Read < 0 && last.contains(getUIT(636)) && last.contains(getUIT(637)))
                 Read = now;

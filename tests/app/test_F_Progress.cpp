@@ -12,6 +12,7 @@
 #include "engine/klProcess.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -142,10 +144,67 @@ TEST_F(ProgressTest, SubStepsCountUpOnTheStepBar)
     for (int i = 1; i <= 3; ++i)
         win->ReplaceLastStep(Format(getUIT(2510), {i, 3}));
     EXPECT_EQ(win->Lines(), QStringList({" [1] " + Format(getUIT(2510), {3, 3}) + " "}));
-    EXPECT_EQ(win->PB_Step->value(), 3);
     EXPECT_EQ(win->StepCount, 1);
+    // The bar stands at the last sub-step when the step ends.
     win->ShowStepBar(false);
+    EXPECT_EQ(win->PB_Step->value(), 3);
     EXPECT_FALSE(win->PB_Step->isVisibleTo(win));
+}
+
+// A loop replaces its line for every item; the window shows the replacements
+// at a limited rate, but whatever ends the step shows the last one given.
+TEST_F(ProgressTest, AStepEndsOnItsLastReplacementHoweverFastTheyCome)
+{
+    const struct {
+        const char* name;
+        std::function<void(TUF_Progress*)> end;
+        QString shown; // the loop's line as the step end leaves it
+    } ends[] = {
+        {"next step", [](TUF_Progress* w) { w->AddStep("Next."); }, " [1] Item 5000 of 5000 "},
+        {"info line", [](TUF_Progress* w) { w->AddInfo("Note."); }, " [1] Item 5000 of 5000 "},
+        {"appended", [](TUF_Progress* w) { w->AppendToLast("Complete."); }, " [1] Item 5000 of 5000 Complete. "},
+        {"appended to the line", [](TUF_Progress* w) { w->AppendToLine("Complete.", 0); },
+         " [1] Item 5000 of 5000 Complete. "},
+        {"bar hidden", [](TUF_Progress* w) { w->ShowStepBar(false); }, " [1] Item 5000 of 5000 "},
+    };
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.name);
+        Start(3);
+        win->show();
+        win->StartStepBar(5000);
+        win->AddStep("Item 0 of 5000");
+        for (int i = 1; i <= 5000; ++i)
+            win->ReplaceLastStep(Format("Item %d of %d", {i, 5000}));
+        // Callers see the last replacement before the window shows it.
+        EXPECT_EQ(win->Lines().first(), " [1] Item 5000 of 5000 ");
+        c.end(win);
+        EXPECT_EQ(win->LB_Progress->item(0)->text(), c.shown);
+        EXPECT_EQ(win->PB_Step->value(), 5000);
+        QApplication::processEvents();
+        EXPECT_EQ(win->LB_Progress->item(0)->text(), c.shown);
+        win->close();
+    }
+}
+
+// A loop that only replaces its line (it polls no cancel) still lets a
+// Cancel click through, and the next poll turns it into the silent abort.
+TEST_F(ProgressTest, CancelDuringALoopOfReplacementsIsSeen)
+{
+    Start(2);
+    win->show();
+    win->StartStepBar(1000000);
+    win->AddStep("Item 0");
+    QMetaObject::invokeMethod(win->BBtn_Cancel, "click", Qt::QueuedConnection);
+    QElapsedTimer t;
+    t.start();
+    int i = 0;
+    while (!win->CancelRequested && t.elapsed() < 5000)
+        win->ReplaceLastStep(Format("Item %d", {++i}));
+    EXPECT_TRUE(win->CancelRequested);
+    // The window emptied itself; later replacements change nothing.
+    win->ReplaceLastStep("Item late");
+    EXPECT_TRUE(win->Lines().isEmpty());
+    EXPECT_THROW(win->PollCancel(), EAbort);
 }
 
 TEST_F(ProgressTest, CancelTwiceReportsOnceAndEmptiesTheWindow)
