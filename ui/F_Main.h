@@ -487,6 +487,12 @@ private:
     // The two preview loops: the engine run again while the window asks for it.
     void DatePreviewLoop();
     void DSFPreviewLoop();
+    // Shows a preview's results (Show answers the window's result), running
+    // the engine (Preview) first whenever they are stale (Loaded false), until
+    // a result ends the loop (Ends); any other result repeats it only after a
+    // Refresh.
+    void PreviewLoop(const std::function<bool()>& Loaded, const std::function<bool()>& Preview,
+                     const std::function<int()>& Show, const std::function<bool(int)>& Ends);
 
     // Captions and hints (F_Main_Texts.cpp).
     void SetMainCaptions();

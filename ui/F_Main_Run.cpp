@@ -99,17 +99,6 @@ void TUF_Main::WireRun()
     connect(BBtn_Validate, &QPushButton::clicked, this, [this] { Command([this] { BBtn_ValidateClick(); }); });
     connect(BBtn_Preview, &QPushButton::clicked, this, [this] { Command([this] { BBtn_PreviewClick(); }); });
     connect(BBtn_Process, &QPushButton::clicked, this, [this] { Command([this] { XferData(); }); });
-    // The cut-off date preview of the Home tab.
-    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_PD_PreviewCOD"))), &QPushButton::clicked, this,
-            [this] {
-                HideBalloon();
-                if (PC_Main->isEnabled())
-                    PC_Main->setFocus();
-                StorePage(pgPD);
-                ProcessDatePreview();
-                if (PC_Main->isEnabled())
-                    PC_Main->setFocus();
-            });
 }
 
 // --- Common steps --------------------------------------------------------------
@@ -252,42 +241,30 @@ void TUF_Main::DatePreviewLoop()
     objDV->ValidateCfgDatePreview(active);
     if (ShowCfgErrors())
         return;
-    bool retry = false;
-    for (;;) {
-        if (!objTDs->PreviewDateLoaded()) {
-            bool done = false;
-            RunGuarded([&] { done = objProcess && objProcess->DatePreview(active); });
-            if (!done)
-                break;
-        }
-        if (!UF_PreviewDate)
-            break;
-        TklSCO* sco = objTDs->getItems(active)->SCO();
-        UF_PreviewDate->SetCutOffDate(sco->CutOffDate());
-        const int result = UF_PreviewDate->ShowModal();
-        if (result == mrOk) {
-            const double day = UF_PreviewDate->CutOffDate();
-            sco->setCutOffDate(day);
-            const QDate date = DateOfDay(day);
-            // Both pickers show the stored date; setting them is no edit of their own.
-            for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"}, std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
-                const bool loading = blnPageLoading[page];
-                blnPageLoading[page] = true;
-                qobject_cast<QDateEdit*>(Control(QLatin1String(name)))->setDate(date);
-                blnPageLoading[page] = loading;
-            }
-            MarkModified();
-            break;
-        }
-        if (result == mrCancel)
-            break;
-        if (result == mrRetry) {
-            retry = true;
-            continue;
-        }
-        if (!retry)
-            break;
-    }
+    PreviewLoop([] { return objTDs->PreviewDateLoaded(); },
+                [active] { return objProcess && objProcess->DatePreview(active); },
+                [this, active] {
+                    if (!UF_PreviewDate)
+                        return int(mrCancel);
+                    TklSCO* sco = objTDs->getItems(active)->SCO();
+                    UF_PreviewDate->SetCutOffDate(sco->CutOffDate());
+                    const int result = UF_PreviewDate->ShowModal();
+                    if (result == mrOk) {
+                        const double day = UF_PreviewDate->CutOffDate();
+                        sco->setCutOffDate(day);
+                        // Both pickers show the stored date; setting them is no edit of their own.
+                        for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"},
+                                                  std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
+                            const bool loading = blnPageLoading[page];
+                            blnPageLoading[page] = true;
+                            qobject_cast<QDateEdit*>(Control(QLatin1String(name)))->setDate(DateOfDay(day));
+                            blnPageLoading[page] = loading;
+                        }
+                        MarkModified();
+                    }
+                    return result;
+                },
+                [](int Result) { return Result == mrOk || Result == mrCancel; });
 }
 
 void TUF_Main::ProcessDSFPreview()
@@ -306,25 +283,32 @@ void TUF_Main::DSFPreviewLoop()
     if (ShowCfgErrors())
         return;
     const int active = objTDs->ActiveTD();
+    // Nothing is stored from the filter preview.
+    PreviewLoop([] { return objTDs->PreviewDSFLoaded(); },
+                [active] { return objProcess && objProcess->DSFPreview(active); },
+                [] { return UF_PreviewDSF ? UF_PreviewDSF->ShowModal() : int(mrClose); },
+                [](int Result) { return Result == mrCancel || Result == mrClose; });
+}
+
+void TUF_Main::PreviewLoop(const std::function<bool()>& Loaded, const std::function<bool()>& Preview,
+                           const std::function<int()>& Show, const std::function<bool(int)>& Ends)
+{
+    // Refresh (mrRetry) has marked the results stale: the engine runs again.
     bool retry = false;
     for (;;) {
-        if (!objTDs->PreviewDSFLoaded()) {
+        if (!Loaded()) {
             bool done = false;
-            RunGuarded([&] { done = objProcess && objProcess->DSFPreview(active); });
+            RunGuarded([&] { done = Preview(); });
             if (!done)
-                break;
+                return;
         }
-        if (!UF_PreviewDSF)
-            break;
-        const int result = UF_PreviewDSF->ShowModal();
-        if (result == mrCancel || result == mrClose)
-            break;
-        if (result == mrRetry) {
+        const int result = Show();
+        if (Ends(result))
+            return;
+        if (result == mrRetry)
             retry = true;
-            continue;
-        }
-        if (!retry)
-            break;
+        else if (!retry)
+            return;
     }
 }
 

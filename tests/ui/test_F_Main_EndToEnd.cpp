@@ -77,21 +77,8 @@ QString CellName(int Col, int Row)
     return letters + QString::number(Row);
 }
 
-class MainEndToEnd : public kluitest::MainTest {
+class MainEndToEnd : public kluitest::ShownMainTest {
 protected:
-    TUF_Main* m = nullptr;
-
-    void SetUp() override
-    {
-        MainTest::SetUp();
-        StartUp();
-        m = UF_Main;
-        ASSERT_TRUE(m);
-        m->show();
-        QCoreApplication::processEvents();
-        m->LeaveBusy();
-    }
-
     // Types Text into the box Name of the current tab, as a paste would.
     void Enter(const char* Name, const QString& Text)
     {
@@ -107,9 +94,7 @@ protected:
 TEST_F(MainEndToEnd, TheSampleIsValidatedPreviewedAndProcessedIntoAWorkbookThatMatchesTheSummary)
 {
     // A copy of the sample, opened as a dropped file.
-    const QString samples = QStringLiteral(KL_BUILD_DIR "/Samples/");
-    ASSERT_TRUE(QFile::copy(samples + "Sample.tovx", store.file("Sample.tovx")));
-    ASSERT_TRUE(QFile::copy(samples + "Sample_Tasks.xlsx", store.file("Sample_Tasks.xlsx")));
+    CopySample();
     ASSERT_TRUE(QDir(store.path()).mkdir("Output"));
     const QString output = store.file("Output/Sample_Run.xlsx");
     kltest::ModalRecorder rec;
@@ -221,9 +206,7 @@ TEST_F(MainEndToEnd, TheSampleIsValidatedPreviewedAndProcessedIntoAWorkbookThatM
 
 TEST_F(MainEndToEnd, AFailedRunReportsItselfAndLeavesTheWindowUsable)
 {
-    const QString samples = QStringLiteral(KL_BUILD_DIR "/Samples/");
-    ASSERT_TRUE(QFile::copy(samples + "Sample.tovx", store.file("Sample.tovx")));
-    ASSERT_TRUE(QFile::copy(samples + "Sample_Tasks.xlsx", store.file("Sample_Tasks.xlsx")));
+    CopySample();
     kltest::ModalRecorder rec;
     std::vector<QString> asked;
     bool summary = false;

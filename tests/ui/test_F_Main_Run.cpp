@@ -51,28 +51,13 @@ TShownDlg Read(QDialog* D)
     return s;
 }
 
-class RunCommandsTest : public kluitest::MainTest {
+class RunCommandsTest : public kluitest::ShownMainTest {
 protected:
-    TUF_Main* m = nullptr;
-
-    void SetUp() override
-    {
-        MainTest::SetUp();
-        StartUp();
-        m = UF_Main;
-        ASSERT_TRUE(m);
-        m->show();
-        QCoreApplication::processEvents();
-        m->LeaveBusy();
-    }
-
     // A copy of the sample data file with its workbook, opened as a dropped
     // file, its output pointed into the test's folder.
     void OpenSampleCopy()
     {
-        const QString samples = QStringLiteral(KL_BUILD_DIR "/Samples/");
-        ASSERT_TRUE(QFile::copy(samples + "Sample.tovx", store.file("Sample.tovx")));
-        ASSERT_TRUE(QFile::copy(samples + "Sample_Tasks.xlsx", store.file("Sample_Tasks.xlsx")));
+        CopySample();
         ASSERT_TRUE(m->DropFiles({store.file("Sample.tovx")}));
         QCoreApplication::processEvents();
         ASSERT_EQ(objDF->getDPFE(), store.file("Sample.tovx"));
@@ -269,7 +254,10 @@ TEST_F(RunCommandsTest, TheDatePreviewStoresThePickedDateOnlyWhenAccepted)
     OpenSampleCopy();
     TklSCO* sco = objTDs->getItems(1)->SCO();
     const QDate picked(2014, 8, 15);
-    for (const int result : {int(mrCancel), int(mrOk)}) {
+    // The Preview buttons of the S Curve Options and Home tabs.
+    const std::pair<int, const char*> cases[] = {{int(mrCancel), "BBtn_SCO_PreviewCOD"},
+                                                 {int(mrOk), "BBtn_PD_PreviewCOD"}};
+    for (const auto& [result, buttonName] : cases) {
         // The last results stand: the window shows at once, without an engine run.
         objTDs->setPreviewDateLoaded(true);
         objDF->setModified(false);
@@ -284,9 +272,8 @@ TEST_F(RunCommandsTest, TheDatePreviewStoresThePickedDateOnlyWhenAccepted)
             UF_PreviewDate->DTP_CutOffDate->setDate(picked);
             return result;
         };
-        QPushButton* button = qobject_cast<QPushButton*>(m->Control("BBtn_SCO_PreviewCOD"));
-        m->GoToPage(TUF_Main::pgSCO);
-        button->click();
+        m->GoToPage(QLatin1String(buttonName).contains(QLatin1String("SCO")) ? TUF_Main::pgSCO : TUF_Main::pgPD);
+        qobject_cast<QPushButton*>(m->Control(QLatin1String(buttonName)))->click();
         ASSERT_EQ(shown, std::vector<QDialog*>{UF_PreviewDate});
         const bool stored = result == mrOk;
         EXPECT_EQ(sco->CutOffDate(), stored ? TUF_Main::DayOfDate(picked) : before);

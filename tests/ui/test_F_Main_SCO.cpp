@@ -22,19 +22,11 @@
 
 namespace {
 
-class SCOTabTest : public kluitest::MainTest {
+class SCOTabTest : public kluitest::ShownMainTest {
 protected:
-    TUF_Main* m = nullptr;
-
     void SetUp() override
     {
-        MainTest::SetUp();
-        StartUp();
-        m = UF_Main;
-        ASSERT_TRUE(m);
-        m->show();
-        QCoreApplication::processEvents();
-        m->LeaveBusy();
+        ShownMainTest::SetUp();
         ASSERT_EQ(objTDs->Count(), 1);
     }
 

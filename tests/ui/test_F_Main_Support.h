@@ -13,6 +13,7 @@
 #include "ui/klStartUp.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,40 @@ protected:
         delete UF_Splash;
         UF_Splash = nullptr;
         ASSERT_TRUE(UF_Main);
+    }
+
+    // The start-up, then the main window shown and taking input; null when
+    // the start-up failed.
+    TUF_Main* StartUpShown()
+    {
+        StartUp();
+        if (UF_Main) {
+            UF_Main->show();
+            QCoreApplication::processEvents();
+            UF_Main->LeaveBusy();
+        }
+        return UF_Main;
+    }
+
+    // Copies the sample data file and its task workbook into the test's folder.
+    void CopySample()
+    {
+        const QString samples = QStringLiteral(KL_BUILD_DIR "/Samples/");
+        for (const char* f : {"Sample.tovx", "Sample_Tasks.xlsx"})
+            ASSERT_TRUE(QFile::copy(samples + QLatin1String(f), store.file(QLatin1String(f)))) << f;
+    }
+};
+
+// The main window after the start-up, shown and taking input, as m.
+class ShownMainTest : public MainTest {
+protected:
+    TUF_Main* m = nullptr;
+
+    void SetUp() override
+    {
+        MainTest::SetUp();
+        m = StartUpShown();
+        ASSERT_TRUE(m);
     }
 };
 
