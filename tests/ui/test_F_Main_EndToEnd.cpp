@@ -10,11 +10,14 @@
 #include "engine/klRF.h"
 #include "engine/klRH.h"
 #include "model/klDF.h"
+#include "model/klSCO.h"
 #include "model/klTD.h"
 #include "spreadsheet/XLAuto.h"
+#include "ui/F_PreviewDate.h"
 #include "ui/F_Summary.h"
 
 #include <QClipboard>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -232,4 +235,42 @@ TEST_F(MainEndToEnd, AFailedRunReportsItselfAndLeavesTheWindowUsable)
     EXPECT_TRUE(m->isEnabled());
     EXPECT_FALSE(m->blnBusy);
     EXPECT_TRUE(m->AcceptsDrops());
+}
+
+TEST_F(MainEndToEnd, ADatePreviewRefreshedThenAcceptedRunsTheEngineTwiceAndStoresTheDate)
+{
+    CopySample();
+    kltest::ModalRecorder rec;
+    std::vector<bool> loadedWhenShown;
+    const QDate picked(2014, 7, 31);
+    rec.answer = [&](QDialog* D) {
+        if (D != UF_PreviewDate) {
+            ADD_FAILURE() << "unexpected window " << D->objectName().toStdString();
+            return int(mrCancel);
+        }
+        loadedWhenShown.push_back(objTDs->PreviewDateLoaded());
+        if (loadedWhenShown.size() == 1) {
+            UF_PreviewDate->DTP_CutOffDate->setDate(QDate(2014, 1, 2));
+            UF_PreviewDate->BBtn_Refresh->click();
+            EXPECT_FALSE(objTDs->PreviewDateLoaded());
+            return int(mrRetry);
+        }
+        EXPECT_NE(UF_PreviewDate->DTP_CutOffDate->date(), QDate(2014, 1, 2)) << "Refresh drops the unconfirmed date";
+        UF_PreviewDate->DTP_CutOffDate->setDate(picked);
+        return int(mrOk);
+    };
+    ASSERT_TRUE(m->DropFiles({store.file("Sample.tovx")}));
+    QCoreApplication::processEvents();
+    m->PC_Main->setCurrentIndex(TUF_Main::pgSCF);
+    Enter("TB_SCF_DSF_DrivePathFilenameExtn", store.file("Sample_Tasks.xlsx"));
+    m->PC_Main->setCurrentIndex(TUF_Main::pgSCO);
+    objDF->setModified(false);
+    qobject_cast<QPushButton*>(m->Control("BBtn_SCO_PreviewCOD"))->click();
+    // Shown twice, each time after an engine run had loaded the results.
+    EXPECT_EQ(loadedWhenShown, (std::vector<bool>{true, true}));
+    EXPECT_EQ(m->ActiveTDef()->SCO()->CutOffDate(), TUF_Main::DayOfDate(picked));
+    for (const char* p : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+        EXPECT_EQ(qobject_cast<QDateEdit*>(m->Control(QLatin1String(p)))->date(), picked) << p;
+    EXPECT_TRUE(objDF->Modified());
+    EXPECT_TRUE(m->isEnabled());
 }
