@@ -704,14 +704,17 @@ TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
     book.rows = rows;
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     ASSERT_TRUE(book.Save(path));
+    // A short call timeout, so that the load outlasts it even on a fast,
+    // idle machine (there it takes a little under a second).
+    constexpr int timeoutMs = 250;
     XLApplicationPtr app = CreateXLApplication_LO();
-    XLSetCallTimeout(app.get(), 1000);
+    XLSetCallTimeout(app.get(), timeoutMs);
     QElapsedTimer t;
     t.start();
     XLWorkbookPtr wb;
     EXPECT_NO_THROW(wb = app->Workbooks()->Open(path));
     ASSERT_TRUE(wb);
-    EXPECT_GT(t.elapsed(), 1000) << "the load was too quick to show anything";
+    EXPECT_GT(t.elapsed(), timeoutMs) << "the load was too quick to show anything";
     EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B150000")->Value2(), XLVariant("Task 150000"));
     app->Quit();
 }
