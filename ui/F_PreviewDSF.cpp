@@ -1,12 +1,10 @@
 #include "ui/F_PreviewDSF.h"
 
-#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/Utils_UIMetrics.h"
 #include "app/klImages.h"
-#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -358,9 +356,7 @@ void TUF_PreviewDSF::showEvent(QShowEvent* Event)
 
 void TUF_PreviewDSF::FormActivate()
 {
-    kl::RestoreMainWindow();
-    if (UF_Progress && UF_Progress->isVisible())
-        UF_Progress->close();
+    ActivateOverMain(true);
     FAutoSize->Activate();
     raise();
     activateWindow();

@@ -1,11 +1,9 @@
 #include "ui/F_PreviewDate.h"
 
-#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/Utils_UIMetrics.h"
-#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "controls/klGrid.h"
 #include "engine/klProcess.h"
@@ -305,9 +303,7 @@ void TUF_PreviewDate::showEvent(QShowEvent* Event)
 
 void TUF_PreviewDate::FormActivate()
 {
-    kl::RestoreMainWindow();
-    if (UF_Progress && UF_Progress->isVisible())
-        UF_Progress->close();
+    ActivateOverMain(true);
     MarkPicker(false);
     SelectFirstCell();
     UpdateSelectHint();

@@ -1,13 +1,11 @@
 #include "ui/F_Summary.h"
 
-#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/Utils_Files.h"
 #include "app/Utils_UIMetrics.h"
 #include "app/klImages.h"
-#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -333,9 +331,7 @@ void TUF_Summary::showEvent(QShowEvent* Event)
 
 void TUF_Summary::FormActivate()
 {
-    kl::RestoreMainWindow();
-    if (UF_Progress && UF_Progress->isVisible())
-        UF_Progress->close();
+    ActivateOverMain(true);
     setWindowTitle(Pad(ProductName()));
     // The Project Summary first, so that an automatic size fits its grid.
     {

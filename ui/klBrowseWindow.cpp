@@ -1,11 +1,9 @@
 #include "ui/klBrowseWindow.h"
 
-#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klImages.h"
-#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -203,10 +201,8 @@ void TklBrowseWindow::SetHints()
 
 void TklBrowseWindow::FormActivate()
 {
-    kl::RestoreMainWindow();
     // The read of the list showed the progress window.
-    if (UF_Progress && UF_Progress->isVisible())
-        UF_Progress->close();
+    ActivateOverMain(true);
     CancelWhenEmpty();
     if (LB->count() > 0 && LB->currentRow() < 0)
         LB->setCurrentRow(0);

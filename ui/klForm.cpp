@@ -1,7 +1,10 @@
 #include "ui/klForm.h"
 
+#include "app/F_Progress.h"
+#include "app/OBJ_Utils.h"
 #include "app/Splash.h"
 #include "app/Utils.h"
+#include "app/klMainHooks.h"
 #include "app/klModal.h"
 #include "app/klWM.h"
 
@@ -142,4 +145,11 @@ void TklForm::resizeEvent(QResizeEvent* Event)
     QDialog::resizeEvent(Event);
     if (FConstructed)
         ResizeLayout(true);
+}
+
+void TklForm::ActivateOverMain(bool ClosesProgress)
+{
+    kl::RestoreMainWindow();
+    if (ClosesProgress && UF_Progress && UF_Progress->isVisible())
+        UF_Progress->close();
 }

@@ -60,6 +60,11 @@ protected:
     // calls it once its controls exist.
     void Construct();
 
+    // The first step of activating a window: a minimised main window comes
+    // back, and a window that opens at the end of a long operation closes the
+    // progress window (ClosesProgress).
+    static void ActivateOverMain(bool ClosesProgress);
+
     // The steps, each left out by a window that has nothing for it.
     virtual int SplashTextId() const { return 0; }
     virtual void RestorePlacement() {}

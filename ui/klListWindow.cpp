@@ -1,11 +1,9 @@
 #include "ui/klListWindow.h"
 
-#include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/klImages.h"
 #include "app/Utils.h"
-#include "app/klMainHooks.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -458,9 +456,7 @@ void TklListWindow::TakeForeground()
 
 void TklListWindow::FormActivate()
 {
-    kl::RestoreMainWindow();
-    if (FDesign.ClosesProgress && UF_Progress && UF_Progress->isVisible())
-        UF_Progress->close();
+    ActivateOverMain(FDesign.ClosesProgress);
     if (isMaximized()) {
         TklWM* wm = Placement();
         if (wm && wm->WindowSize() == 0) {
