@@ -37,6 +37,14 @@ OUString FileUrl(const QString& path)
     throw EOleException(XL_E_FAILED, description, kSource);
 }
 
+QString DurationText(int ms)
+{
+    if (ms == 1000)
+        return QStringLiteral("1 second");
+    // QString::number writes a point whatever the locale.
+    return QStringLiteral("%1 seconds").arg(QString::number(ms / 1000.0, 'g', 10));
+}
+
 QString CleanOfficeMessage(const OUString& m)
 {
     QString s = toQ(m);
@@ -197,7 +205,7 @@ Watchdog::~Watchdog()
     m_thread.join();
 }
 
-void Watchdog::arm(int ms)
+void Watchdog::arm(int ms, int periods)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_depth++ == 0) {
@@ -205,6 +213,7 @@ void Watchdog::arm(int ms)
             m_onArm();
         m_period = std::chrono::milliseconds(ms);
         m_periods = 1;
+        m_maxPeriods = std::max(1, periods);
         m_deadline = std::chrono::steady_clock::now() + m_period;
         m_armed = true;
         m_cv.notify_all();
@@ -232,7 +241,7 @@ void Watchdog::run()
         m_cv.wait_until(lock, deadline);
         if (m_stop || !m_armed || m_deadline != deadline || std::chrono::steady_clock::now() < deadline)
             continue;
-        if (m_periods < kMaxPeriods && m_stillBusy && m_stillBusy()) {
+        if (m_periods < m_maxPeriods && m_stillBusy && m_stillBusy()) {
             ++m_periods;
             m_deadline = deadline + m_period;
             continue;
@@ -593,6 +602,12 @@ void XLSetCallTimeout(XLApplication* app, int milliseconds)
     if (auto* lo = dynamic_cast<ApplicationLO*>(app))
         lo->office().timeoutMs = milliseconds > 0 ? milliseconds : g_defaultTimeout;
 }
+void XLSetBusyPeriods(XLApplication* app, int periods)
+{
+    if (auto* lo = dynamic_cast<ApplicationLO*>(app))
+        lo->office().busyPeriods = periods > 0 ? periods : Watchdog::kMaxPeriods;
+}
+
 long XLTextExportCount(XLApplication* app)
 {
     auto* lo = dynamic_cast<ApplicationLO*>(app);

@@ -17,8 +17,8 @@
 //
 // A watchdog guards every call: when the call timeout has passed it looks at
 // the office; one that is running or still using processor time gets another
-// period (up to ten in all), one that is stopped or idle has stopped
-// answering and is killed: the call fails with RPC_S_CALL_FAILED and every
+// period (up to ten in all, unless set otherwise), one that is stopped or
+// idle has stopped answering and is killed: the call fails with RPC_S_CALL_FAILED and every
 // later call with RPC_S_SERVER_UNAVAILABLE ("LibreOffice stopped
 // unexpectedly.", as after a crash).
 #include "spreadsheet/XLAuto.h"
@@ -37,7 +37,10 @@ int XLDefaultCallTimeout();
 // (other applications answer 0 / do nothing):
 // the process id of its office (0 once it has ended);
 pid_t XLOfficeProcessId(XLApplication* app);
-// its call timeout in milliseconds.
+// its call timeout in milliseconds;
 void XLSetCallTimeout(XLApplication* app, int milliseconds);
+// how many call timeouts a call of a busy office may last (10 unless set; 0
+// or less restores that).
+void XLSetBusyPeriods(XLApplication* app, int periods);
 // How many text exports (for displayed texts) its office has made so far.
 long XLTextExportCount(XLApplication* app);

@@ -151,6 +151,8 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 
 OUString FileUrl(const QString& path);
 [[noreturn]] void Fail(const QString& description = QString());
+// A duration for a message: "1 second", "120 seconds", "0.25 seconds".
+QString DurationText(int ms);
 // The office's message without the source position it often carries.
 QString CleanOfficeMessage(const OUString& m);
 // Colours: the office keeps red in the high byte, the automation model in the low one.
@@ -169,7 +171,9 @@ public:
     // onTimeout once when the watchdog gives up.
     Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout);
     ~Watchdog();
-    void arm(int ms);
+    // Starts watching a call (calls nest: only the outermost one counts)
+    // that gets periods of ms each, at most `periods` in all.
+    void arm(int ms, int periods = kMaxPeriods);
     void disarm();
     bool fired() const { return m_fired.load(); }
 private:
@@ -184,6 +188,7 @@ private:
     bool m_armed = false;
     int m_depth = 0;
     int m_periods = 0;
+    int m_maxPeriods = kMaxPeriods;
     std::chrono::milliseconds m_period{0};
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_fired{false};
@@ -201,6 +206,8 @@ struct Office : std::enable_shared_from_this<Office> {
     bool dead = false;
     bool quit = false;
     std::atomic<int> timeoutMs{g_defaultTimeout};
+    // How many periods of timeoutMs a call of a busy office may last.
+    std::atomic<int> busyPeriods{Watchdog::kMaxPeriods};
     QString workDir;
     QString pipeName;
     QString profileUrl;
@@ -253,8 +260,8 @@ struct Office : std::enable_shared_from_this<Office> {
         if (watchdog && watchdog->fired()) {
             MarkDead();
             return EOleException(RPC_S_CALL_FAILED,
-                                 QStringLiteral("LibreOffice did not answer within %1 seconds and has been stopped.")
-                                     .arg((timeoutMs + 999) / 1000),
+                                 QStringLiteral("LibreOffice did not answer within %1 and has been stopped.")
+                                     .arg(DurationText(timeoutMs)),
                                  kSource);
         }
         if (ProcessGone() || disposed) {
@@ -271,7 +278,7 @@ struct Office : std::enable_shared_from_this<Office> {
         EnsureAlive();
         struct Scope {
             Office& o;
-            explicit Scope(Office& of) : o(of) { o.watchdog->arm(o.timeoutMs); }
+            explicit Scope(Office& of) : o(of) { o.watchdog->arm(o.timeoutMs, o.busyPeriods); }
             ~Scope() { o.watchdog->disarm(); }
         } scope(*this);
         try {

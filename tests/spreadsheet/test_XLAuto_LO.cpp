@@ -675,21 +675,31 @@ TEST(XLAutoLOProcess, QuitLeavesNoProcess)
 
 TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
 {
-    XLApplicationPtr app = CreateXLApplication_LO();
-    const pid_t pid = XLOfficeProcessId(app.get());
-    ASSERT_GT(pid, 0);
-    XLWorkbookPtr wb = app->Workbooks()->Add();
-    XLSetCallTimeout(app.get(), 1500);
-    ::kill(pid, SIGSTOP);  // the office stops answering
-    QElapsedTimer t;
-    t.start();
-    const EOleException e = FailureOf([&] { wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1)); });
-    EXPECT_EQ(e.ErrorCode, RPC_S_CALL_FAILED);
-    EXPECT_TRUE(e.Message.contains(QLatin1String("did not answer"))) << e.Message.toStdString();
-    EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
-    app->Quit();
-    EXPECT_FALSE(GroupAlive(pid));
+    const struct {
+        int timeoutMs;
+        const char* message;
+    } cases[] = {
+        {1000, "LibreOffice did not answer within 1 second and has been stopped."},
+        {250, "LibreOffice did not answer within 0.25 seconds and has been stopped."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeoutMs);
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const pid_t pid = XLOfficeProcessId(app.get());
+        ASSERT_GT(pid, 0);
+        XLWorkbookPtr wb = app->Workbooks()->Add();
+        XLSetCallTimeout(app.get(), c.timeoutMs);
+        ::kill(pid, SIGSTOP);  // the office stops answering
+        QElapsedTimer t;
+        t.start();
+        const EOleException e = FailureOf([&] { wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1)); });
+        EXPECT_EQ(e.ErrorCode, RPC_S_CALL_FAILED);
+        EXPECT_EQ(e.Message, QLatin1String(c.message));
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+        app->Quit();
+        EXPECT_FALSE(GroupAlive(pid));
+    }
 }
 
 TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
@@ -705,10 +715,13 @@ TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     ASSERT_TRUE(book.Save(path));
     // A short call timeout, so that the load outlasts it even on a fast,
-    // idle machine (there it takes a little under a second).
+    // idle machine (there it takes a little under a second); and so many
+    // periods that no load of the machine, which makes the load of the
+    // workbook take longer, can make it outlast them.
     constexpr int timeoutMs = 250;
     XLApplicationPtr app = CreateXLApplication_LO();
     XLSetCallTimeout(app.get(), timeoutMs);
+    XLSetBusyPeriods(app.get(), 1000000);
     QElapsedTimer t;
     t.start();
     XLWorkbookPtr wb;
