@@ -27,7 +27,8 @@ constexpr int NumericText = 1678;
 constexpr int RangeText = 1706;
 
 // The characters that the filters list in their balloons' second lines.
-const QString PathCharsLine = QStringLiteral("/ * ? \" < > |");
+// Paths are POSIX paths: the slash separates their folders and is typed.
+const QString PathCharsLine = QStringLiteral("* ? \" < > |");
 const QString WSCharsLine = QStringLiteral("\\ / : * ? [ ]");
 
 // Keys that every guard lets through: Backspace, Tab, Enter, Escape.
@@ -312,7 +313,7 @@ void TUF_Main::KeyDownSelectAll(QObject* Sender, int& Key, Qt::KeyboardModifiers
 void TUF_Main::ValidatePathFileName(QObject* Sender, QChar& Key)
 {
     QLineEdit* e = EditableBox(Sender, Key);
-    if (!e || !InSet(Key, "\"*/<>?|"))
+    if (!e || !InSet(Key, "\"*<>?|"))
         return;
     Key = QChar();
     BalloonAtCaret(e, getUIT(CannotUseText) + QLatin1Char('\n') + PathCharsLine);

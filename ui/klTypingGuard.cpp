@@ -15,8 +15,9 @@ const char* const GuardMax = "klGuardMax";
 const char* const GuardChars = "klGuardChars";
 
 // The refused characters of a set, and the balloon's line that lists them.
-const QString PathChars = QStringLiteral("\"*/<>?|");
-const QString PathLine = QStringLiteral("/ * ? \" < > |");
+// Paths are POSIX paths: the slash separates their folders and is typed.
+const QString PathChars = QStringLiteral("\"*<>?|");
+const QString PathLine = QStringLiteral("* ? \" < > |");
 const QString WSChars = QStringLiteral("*/:?[\\]");
 const QString WSLine = QStringLiteral("\\ / : * ? [ ]");
 

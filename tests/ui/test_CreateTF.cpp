@@ -188,6 +188,22 @@ TEST_F(CreateTFTest, EnterWalksTheFieldsAndTypingIsChecked)
     w->BBtn_Close->click();
 }
 
+TEST_F(CreateTFTest, FullPosixPathsTypedIntoBothPathBoxesAreKept)
+{
+    w->show();
+    for (const auto& [field, path] : {std::pair{int(TUF_CreateTF::fOF), QString("/home/me/out/plant-2014.xlsx")},
+                                      std::pair{int(TUF_CreateTF::fTF), QString("/home/me/templates/plant.xlsx")}}) {
+        QLineEdit* box = w->Box(field);
+        box->clear();
+        box->setFocus();
+        for (QChar ch : path)
+            Type(box, Qt::Key_unknown, QString(ch));
+        EXPECT_EQ(box->text().toStdString(), path.toStdString());
+        EXPECT_EQ(w->Guard()->BalloonText(), "");
+    }
+    w->BBtn_Close->click();
+}
+
 TEST_F(CreateTFTest, LeavingAPathBoxFixesItsExtension)
 {
     w->show();

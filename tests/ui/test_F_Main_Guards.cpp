@@ -3,6 +3,7 @@
 // Enter chain of the Home and S Curve Files tabs.
 #include "tests/ui/test_F_Main_Support.h"
 
+#include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
 
@@ -63,8 +64,9 @@ TEST_F(MainGuardsTest, CharacterFiltersRefuseWhatTheFieldCannotHold)
         {"TB_SCF_DSF_TaskWS", QString(QChar(0x0416)), false, ""},
         {"TB_SCF_DSF_DrivePathFilenameExtn", ":", false, ""},
         {"TB_SCF_DSF_DrivePathFilenameExtn", "\\", false, ""},
-        {"TB_SCF_DSF_DrivePathFilenameExtn", "|", true, cannot + "/ * ? \" < > |"},
-        {"TB_SCF_OF_DrivePathFilenameExtn", "\"", true, cannot + "/ * ? \" < > |"},
+        {"TB_SCF_DSF_DrivePathFilenameExtn", "|", true, cannot + "* ? \" < > |"},
+        {"TB_SCF_OF_DrivePathFilenameExtn", "\"", true, cannot + "* ? \" < > |"},
+        {"TB_SCF_TF_DrivePathFilenameExtn", "*", true, cannot + "* ? \" < > |"},
         {"TB_SCF_DSF_DrivePathFilenameExtn", QString(QChar(0x0416)), false, ""},
         {"TB_SCF_DSF_THR", "7", false, ""},
         {"TB_SCF_DSF_THR", "a", true, "Please enter a numeric value.\nValid Range: 1..65535"},
@@ -91,6 +93,35 @@ TEST_F(MainGuardsTest, CharacterFiltersRefuseWhatTheFieldCannotHold)
         EXPECT_EQ(e->text(), c.Refused ? QString() : c.Typed);
         EXPECT_EQ(m->BH_Main->ShownText().toStdString(), c.Balloon.toStdString());
     }
+}
+
+TEST_F(MainGuardsTest, AFullPosixPathTypedIntoAPathBoxIsKeptAndStored)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    m->GoToPage(TUF_Main::pgSCF);
+    struct TCase {
+        const char* Box;
+        QString Path;
+        QString (TklSCF::*Stored)() const;
+    };
+    const TCase cases[] = {
+        {"TB_SCF_DSF_DrivePathFilenameExtn", "/home/me/tasks.xlsx", &TklSCF::getDSF_DrivePathFilenameExtn},
+        {"TB_SCF_TF_DrivePathFilenameExtn", "/home/me/my templates/plant.xlsx", &TklSCF::getTF_DrivePathFilenameExtn},
+        {"TB_SCF_OF_DrivePathFilenameExtn", "/home/me/out/plant-2014.xlsx", &TklSCF::getOF_DrivePathFilenameExtn},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Box);
+        QLineEdit* e = m->LineEdit(c.Box);
+        e->clear();
+        for (QChar ch : c.Path)
+            Key(e, Qt::Key_unknown, QString(ch));
+        EXPECT_EQ(e->text().toStdString(), c.Path.toStdString());
+        EXPECT_FALSE(m->BH_Main->Showing()) << m->BH_Main->ShownText().toStdString();
+    }
+    m->StorePage(TUF_Main::pgSCF);
+    for (const TCase& c : cases)
+        EXPECT_EQ((m->ActiveTDef()->SCF()->*c.Stored)().toStdString(), c.Path.toStdString()) << c.Box;
 }
 
 TEST_F(MainGuardsTest, TheHeaderRowRangeFollowsAWorkbookOfTheNewKind)

@@ -219,10 +219,32 @@ TEST_F(OptionsTest, TheTemplateBoxRefusesThe261stCharacterAndRefusedCharacters)
     EXPECT_EQ(w.TB_UP_DefaultTF->text().size(), 259);
     Type(w.TB_UP_DefaultTF, Qt::Key_Question, "?");
     EXPECT_EQ(w.TB_UP_DefaultTF->text().size(), 259);
-    EXPECT_EQ(w.Guard()->BalloonText(), "The following characters cannot be used:\n/ * ? \" < > |");
+    EXPECT_EQ(w.Guard()->BalloonText(), "The following characters cannot be used:\n* ? \" < > |");
     Type(w.TB_UP_DefaultTF, Qt::Key_Return, "\r");
     EXPECT_TRUE(w.DDL_UP_DefaultOFFolder->hasFocus()) << "Enter moves on to the folder list";
     w.BBtn_Cancel->click();
+}
+
+TEST_F(OptionsTest, FullPosixPathsTypedIntoBothBoxesAreKeptAndStored)
+{
+    TUF_Options w;
+    Open(w);
+    w.DDL_UP_DefaultTF->setCurrentIndex(tfOther);
+    w.DDL_UP_DefaultOFFolder->setCurrentIndex(ofOther);
+    const QString tf = "/home/me/templates/plant.xlsx";
+    const QString folder = "/home/me/s curves/output";
+    for (const auto& [box, path] : {std::pair{w.TB_UP_DefaultTF, tf}, std::pair{w.TB_UP_DefaultOFFolder, folder}}) {
+        box->clear();
+        box->setFocus();
+        for (QChar ch : path)
+            Type(box, Qt::Key_unknown, QString(ch));
+        EXPECT_EQ(box->text().toStdString(), path.toStdString());
+        EXPECT_EQ(w.Guard()->BalloonText(), "");
+    }
+    w.BBtn_Close->click();
+    EXPECT_EQ(w.result(), mrOk);
+    EXPECT_EQ(up.getDefaultTFOther(), tf);
+    EXPECT_EQ(up.getDefaultOFFolderOther(), folder + "/");
 }
 
 TEST_F(OptionsTest, ResettingTheWindowPlacementsAsksAndResetsTheToggles)
