@@ -261,7 +261,7 @@ public:
     void FormatCDWS();
     // The Chart Data placeholders that the writer and the reset share.
     void InsertCDPlaceholders();
-    void InsertCDPlaceholderDates(int FirstRow);
+    void InsertCDPlaceholderDates(int FirstRow, int Rows = 2);
     // Template file from an output file (klProcess_Template.cpp): every cell a
     // run writes emptied in its layout colours, the growing tables cut back.
     void ResetPSWS();

@@ -15,6 +15,7 @@
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -285,9 +286,19 @@ void TklProcess::ClearCDWS()
         InsertCDPlaceholders();
         const int f = TD()->SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
-        FitTableRows(f, u, ReportRows.DayCount);
-        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, u);
-        InsertCDPlaceholderDates(f);
+        const int n = ReportRows.DayCount;
+        int last = u;
+        if (n >= 2) {
+            FitTableRows(f, u, n);
+        } else {
+            // One day: the table keeps its first row alone, so that the
+            // charts over it end there too.
+            if (u >= f + 1)
+                objXL->DeleteRows(f + 1, u);
+            last = std::min(u, f);
+        }
+        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, last);
+        InsertCDPlaceholderDates(f, n >= 2 ? 2 : 1);
         SelectHome(QStringLiteral("B8"));
     });
 }
@@ -354,12 +365,13 @@ void TklProcess::InsertCDPlaceholders()
     objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
 }
 
-// The first two day rows of the Chart Data as a template keeps them: the
-// first and second day of this month.
-void TklProcess::InsertCDPlaceholderDates(int FirstRow)
+// The first day rows of the Chart Data as a template keeps them (two, or
+// the one row of a table cut to one day): the first and second day of this
+// month.
+void TklProcess::InsertCDPlaceholderDates(int FirstRow, int Rows)
 {
     const double p = FirstOfMonth(m_run.Today);
     const QString a = objXL->ColLetters(1);
-    objXL->InsertNumber(a + QString::number(FirstRow), p);
-    objXL->InsertNumber(a + QString::number(FirstRow + 1), p + 1);
+    for (int i = 0; i < Rows; ++i)
+        objXL->InsertNumber(a + QString::number(FirstRow + i), p + i);
 }

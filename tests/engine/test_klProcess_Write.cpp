@@ -9,6 +9,9 @@
 
 #include <QDate>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <map>
 
 using namespace klengtest;
 
@@ -313,12 +316,13 @@ TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
 
 TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
 {
-    const double p = FirstOfThisMonth();
+    // endRow: where the template's last table row (marked "end") ends up; 0
+    // when it goes, because one day keeps the first table row alone.
     const struct {
         int usedRows, days, endRow;
-    } cases[] = {{9, 3, 10}, {9, 1, 9}, {30, 4, 11}};
+    } cases[] = {{9, 3, 10}, {9, 2, 9}, {9, 1, 0}, {30, 1, 0}, {8, 1, 8}, {30, 4, 11}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.days);
+        SCOPED_TRACE(c.usedRows * 100 + c.days);
         WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
         Days(c.days);
         objRFs_CD->getItems(2)->setDateValue(41650);
@@ -328,16 +332,25 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
         objProcess->InsertCDData();
         objProcess->FormatCDWS();
         SaveAndRead(QStringLiteral("Chart Data"));
-        EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
+        if (c.endRow > 0) {
+            EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
+        }
         EXPECT_EQ(Value("A8"), XLVariant("06-Jan-2014"));
         EXPECT_TRUE(Value("B8").isEmpty()); // a zero leaves the cell empty
+        if (c.days >= 2) {
+            EXPECT_EQ(Value("B9"), XLVariant(2.5));
+        }
         if (c.days >= 3) {
             EXPECT_EQ(Value("A10"), XLVariant("08-Jan-2014"));
-            EXPECT_EQ(Value("B9"), XLVariant(2.5));
-        } else {
-            // The placeholder day of the cleared table stays below one day.
-            EXPECT_EQ(Value("A9"), XLVariant(p + 1));
-            EXPECT_TRUE(Value("B9").isEmpty());
+        }
+        // Nothing below the last day: no placeholder date; one day leaves
+        // not even a blanked row below it.
+        const int below = 8 + c.days;
+        for (const char* col : {"A", "B", "DT"})
+            EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(below)).isEmpty()) << col;
+        if (c.days == 1) {
+            const XLRangePtr used = m_ws->UsedRange();
+            EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 8);
         }
         EXPECT_EQ(Value("I4"), XLVariant(41650.0));
         EXPECT_EQ(Value("J5"), XLVariant(1.0));
@@ -524,36 +537,72 @@ TEST_F(WriterTest, TemplateFromOutputWithoutAWorksheetNamesIt)
     EXPECT_EQ(LiveChildren(), 0);
 }
 
-// The default template as the build makes it: its charts take in every data
-// row the writer inserts, and its tables start with the two rows the writers
-// grow from.
+// The default templates as the build makes them: their charts take in every
+// data row the writer writes and no row more, their Chart Data table holds
+// exactly the days of the run, and their task table starts with the two rows
+// the writers grow from. Read back from the saved output; the charts of an
+// ".xls" output are read from a copy the reading office saves as ".xlsx".
 TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
 {
-    const QString made = QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.xlsx");
-    ASSERT_TRUE(QFile::exists(made));
-    QFile::remove(Template());
-    ASSERT_TRUE(QFile::copy(made, Template()));
-    objXL->OpenXL(false);
-    objXL->OpenWorkbook(Template(), QString(), QString(), true);
-    ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
-    objXL->InitWS();
-    EXPECT_EQ(objXL->UsedRows(), 9);
-    objXL->CloseWorkbook(false);
-    objXL->CloseXL();
+    const struct {
+        const char* ext;
+        int days;
+    } cases[] = {{"xlsx", 1}, {"xls", 1}, {"xlsx", 2}, {"xls", 5}};
+    for (const auto& c : cases) {
+        const QString ext = QString::fromLatin1(c.ext);
+        SCOPED_TRACE((ext + " " + QString::number(c.days)).toStdString());
+        const QString made = QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext;
+        ASSERT_TRUE(QFile::exists(made));
+        const QString tf = dir.file(QStringLiteral("default.") + ext);
+        QFile::remove(tf);
+        ASSERT_TRUE(QFile::copy(made, tf));
+        td->SCF()->setTF_DrivePathFilenameExtn(tf);
+        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.") + ext));
+        objProcess->InitRun(1);
+        objXL->OpenXL(false);
+        objXL->OpenWorkbook(tf, QString(), QString(), true);
+        ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
+        objXL->InitWS();
+        EXPECT_EQ(objXL->UsedRows(), 9);
+        objXL->CloseWorkbook(false);
+        objXL->CloseXL();
 
-    Tasks(3);
-    Days(5);
-    objProcess->OFOverwriteConfirmed = true;
-    objProcess->WriteReportWSs();
-    objProcess->SaveOF();
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Output(), QStringLiteral("xl/charts/chart*.xml")});
-    ASSERT_TRUE(unzip.waitForFinished(30000));
-    const QString charts = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(charts.contains(QStringLiteral("$B$8:$B$12"))) << charts.left(2000).toStdString();
-    EXPECT_TRUE(charts.contains(QStringLiteral("$A$8:$A$12")));
-    EXPECT_FALSE(charts.contains(QStringLiteral("$B$8:$B$9<")));
-    ReadSheet(Output(), QStringLiteral("Task Summary"));
-    EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
-    EXPECT_EQ(Value("A1"), XLVariant(objRHs_TS->getItems(1)->Caption()));
+        Tasks(3);
+        Days(c.days);
+        objProcess->OFOverwriteConfirmed = true;
+        objProcess->WriteReportWSs();
+        objProcess->SaveOF();
+
+        const int last = 8 + c.days - 1;
+        ReadSheet(Output(), QStringLiteral("Chart Data"));
+        for (int row = 8; row <= last; ++row)
+            EXPECT_FALSE(Value(QStringLiteral("A%1").arg(row)).isEmpty()) << row;
+        for (int row = last + 1; row <= 10; ++row)
+            for (const char* col : {"A", "B", "DR"})
+                EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(row)).isEmpty()) << col << row;
+        const XLRangePtr used = m_ws->UsedRange();
+        EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, last);
+
+        QString xlsx = Output();
+        if (ext == QLatin1String("xls")) {
+            xlsx = dir.file(QStringLiteral("charts.xlsx"));
+            QFile::remove(xlsx);
+            m_book->SaveAs(XLVariant(xlsx));
+        }
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/charts/chart*.xml")});
+        ASSERT_TRUE(unzip.waitForFinished(30000));
+        const QString charts = QString::fromUtf8(unzip.readAllStandardOutput());
+        // Every data range of the four charts (the values and the dates of
+        // seven series each) runs from row 8 to the last day's row.
+        static const QRegularExpression ranges(QStringLiteral("<c:f>[^<]*!\\$[A-Z]+\\$8:\\$[A-Z]+\\$(\\d+)</c:f>"));
+        std::map<int, int> ends; // last row -> ranges
+        for (auto m = ranges.globalMatch(charts); m.hasNext();)
+            ++ends[m.next().captured(1).toInt()];
+        EXPECT_EQ(ends, (std::map<int, int>{{last, 56}})) << charts.left(2000).toStdString();
+
+        ReadSheet(Output(), QStringLiteral("Task Summary"));
+        EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
+        EXPECT_EQ(Value("A1"), XLVariant(objRHs_TS->getItems(1)->Caption()));
+    }
 }
