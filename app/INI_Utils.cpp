@@ -140,8 +140,7 @@ QString TMemIniFile::FloatToStr(double Value)
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     // Up to 15 significant digits; the exponent form below 1E-4 (0.0001 stays fixed,
     // 0.00001 is "1E-5") and from 1E15.
-    // Converted with the C locale's rules whatever the process locale is; the
-    // user's decimal separator goes in afterwards.
+    // Converted with the C locale's rules whatever the process locale is.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
     QString s = QString::fromLatin1(buf, res.ptr - buf).toUpper();
@@ -159,18 +158,17 @@ QString TMemIniFile::FloatToStr(double Value)
             exp = exp.mid(1);
         s = mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;
     }
-    s.replace(QLatin1Char('.'), UserFormatSettings().DecimalSeparator);
     return s;
 }
 
 bool TMemIniFile::TryStrToFloat(const QString& S, double& Value)
 {
-    // Blanks around, an optional sign, digits with at most one decimal
-    // separator (the user's), an optional exponent. No thousand separators.
+    // Blanks around, an optional sign, digits with at most one decimal mark
+    // (a point, or the comma that a comma locale once wrote), an optional
+    // exponent. No thousand separators.
     const QString t = Trim(S);
     if (t.isEmpty())
         return false;
-    const QChar dec = UserFormatSettings().DecimalSeparator;
     QByteArray ascii;
     qsizetype i = 0;
     const qsizetype n = t.size();
@@ -183,7 +181,7 @@ bool TMemIniFile::TryStrToFloat(const QString& S, double& Value)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             ascii.append(static_cast<char>(c.unicode()));
             ++digits;
-        } else if (c == dec && !seenDec) {
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !seenDec) {
             ascii.append('.');
             seenDec = true;
         } else {

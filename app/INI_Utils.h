@@ -39,7 +39,9 @@ public:
     QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
     // Decimal, or hexadecimal after "0x", "0X" or "$"; Default when not an integer.
     int ReadInteger(const QString& Section, const QString& Key, int Default) const;
-    // The user's locale decimal separator; Default when empty or not a number.
+    // A point or a comma as the decimal mark, whatever the locale (files
+    // written under a comma locale hold a comma); Default when empty or not a
+    // number.
     double ReadFloat(const QString& Section, const QString& Key, double Default) const;
     // Read as an integer: true when not 0; Default when not an integer.
     bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
@@ -48,7 +50,8 @@ public:
     // section, creating the section at the end when it is missing.
     void WriteString(const QString& Section, const QString& Key, const QString& Value);
     void WriteInteger(const QString& Section, const QString& Key, int Value);
-    // General format, up to 15 significant digits, the user's decimal separator.
+    // General format, up to 15 significant digits, a point as the decimal mark
+    // under every locale, so that a file means the same on every machine.
     void WriteFloat(const QString& Section, const QString& Key, double Value);
     // "1" or "0".
     void WriteBool(const QString& Section, const QString& Key, bool Value);

@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth
   unzip
+  locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -112,7 +111,7 @@ TEST_F(IniTest, TypedReads)
     EXPECT_TRUE(ini.ReadBool("S", "k", true));
 }
 
-TEST_F(IniTest, FloatsFollowTheUsersDecimalSeparator)
+TEST_F(IniTest, FloatsAreWrittenWithAPointAndReadWithAPointOrAComma)
 {
     kltest::ScopedGlobal keep(UserFormatSettings());
     TMemIniFile ini(dir.file("f.tovx"));
@@ -128,22 +127,26 @@ TEST_F(IniTest, FloatsFollowTheUsersDecimalSeparator)
         {0.00001, "1E-5"},
         {-1.5e-7, "-1.5E-7"},
     };
-    for (const Case& c : cases) {
-        ini.WriteFloat("S", "f", c.value);
-        EXPECT_EQ(ini.ReadString("S", "f", ""), QString(c.text));
-        EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 99), c.value) << c.text;
+    // The user's decimal separator changes nothing in the file.
+    for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
+        UserFormatSettings().DecimalSeparator = sep;
+        for (const Case& c : cases) {
+            ini.WriteFloat("S", "f", c.value);
+            EXPECT_EQ(ini.ReadString("S", "f", ""), QString(c.text)) << sep.toLatin1();
+            EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 99), c.value) << c.text;
+        }
+        // A comma, as a comma locale once wrote it, reads as the same number.
+        const struct { const char* text; double value; } commas[] = {
+            {"7,5", 7.5}, {"-0,25", -0.25}, {" 1,5E-7 ", 1.5e-7}, {",5", 0.5}};
+        for (const auto& c : commas) {
+            ini.WriteString("S", "f", c.text);
+            EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 99), c.value) << c.text;
+        }
+        for (const char* bad : {"", "abc", "1.2.3", "1,2.3", "1.5,", "1,5,0", "1e", "1 000"}) {
+            ini.WriteString("S", "f", bad);
+            EXPECT_EQ(ini.ReadFloat("S", "f", 99), 99) << bad;
+        }
     }
-    for (const char* bad : {"", "abc", "1,5", "1.2.3", "1e"}) {
-        ini.WriteString("S", "f", bad);
-        EXPECT_EQ(ini.ReadFloat("S", "f", 99), 99) << bad;
-    }
-
-    UserFormatSettings().DecimalSeparator = QLatin1Char(',');
-    ini.WriteFloat("S", "f", 2.75);
-    EXPECT_EQ(ini.ReadString("S", "f", ""), "2,75");
-    EXPECT_EQ(ini.ReadFloat("S", "f", 0), 2.75);
-    ini.WriteString("S", "f", "2.75");
-    EXPECT_EQ(ini.ReadFloat("S", "f", 99), 99);
 }
 
 // Makes the process's C library locale a real one with "," as its decimal
@@ -154,9 +157,7 @@ public:
         : m_locPath("LOCPATH", m_dir.path()), m_lcAll("LC_ALL", "de_DE.UTF-8"),
           m_saved(std::setlocale(LC_ALL, nullptr))
     {
-        QProcess p;
-        p.start("localedef", {"-i", "de_DE", "-f", "UTF-8", m_dir.file("de_DE.UTF-8")});
-        if (!p.waitForFinished(60000) || !QFileInfo::exists(m_dir.file("de_DE.UTF-8/LC_NUMERIC")))
+        if (!kltest::GenerateLocale(m_dir.path(), QStringLiteral("de_DE")))
             return;
         m_active = std::setlocale(LC_ALL, "") != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
     }
@@ -173,8 +174,7 @@ private:
 TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
 {
     CommaLocale comma;
-    if (!comma.Active())
-        GTEST_SKIP() << "no \",\" locale could be generated with localedef (package locales missing)";
+    ASSERT_TRUE(comma.Active()) << "no \",\" locale could be generated with localedef (package locales missing)";
     kltest::ScopedGlobal keep(UserFormatSettings());
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
         SCOPED_TRACE(sep.toLatin1());
@@ -184,10 +184,9 @@ TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
             TMemIniFile ini(path);
             ini.WriteFloat("SCO", "MHPPPD", 7.5);
             ini.WriteFloat("SCO", "Tiny", -1.5e-7);
-            EXPECT_EQ(ini.ReadString("SCO", "MHPPPD", ""), QString("7") + sep + "5");
-            EXPECT_EQ(ini.ReadString("SCO", "Tiny", ""), QString("-1") + sep + "5E-7");
             ini.UpdateFile();
         }
+        EXPECT_EQ(ReadBytes(path), QByteArray("[SCO]\r\nMHPPPD=7.5\r\nTiny=-1.5E-7\r\n\r\n"));
         TMemIniFile reopened(path);
         EXPECT_EQ(reopened.ReadFloat("SCO", "MHPPPD", 8), 7.5);
         EXPECT_EQ(reopened.ReadFloat("SCO", "Tiny", 8), -1.5e-7);

@@ -5,6 +5,7 @@
 #include "app/F_StdDlg.h"
 #include "app/INI_Utils.h"
 #include "app/OBJ_Utils.h"
+#include "app/Utils_Text.h"
 #include "model/klDF.h"
 #include "model/klDF_Format.h"
 #include "model/klDF_UI.h"
@@ -21,6 +22,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <functional>
@@ -664,6 +669,76 @@ TEST_F(DFFormatTest, FirstEditionFixtureOpens)
     EXPECT_FALSE(B.SCO()->GenerateACT());
     EXPECT_EQ(B.SCO()->CutOffDate(), FixedTodayDay);
     EXPECT_EQ(B.SCF()->DSF_TaskWS(), "Task_Table1");
+}
+
+// A data file means the same on every machine. Each locale runs in a
+// process of its own, started under it as the program would be: a ","
+// locale (de_DE.UTF-8, generated for the test) and a "." locale. Both write
+// the same bytes, and both read a number written with "." and with the ","
+// that earlier builds wrote under a "," locale.
+TEST_F(DFFormatTest, NumbersMeanTheSameUnderEveryLocale)
+{
+    const QString Run = qEnvironmentVariable("KL_LOCALE_RUN");
+    if (!Run.isEmpty()) {
+        // The process under one locale: it saves a file and reads the two forms.
+        LoadFormatSettingsFromSystem();
+        QStringList Out{QString(UserFormatSettings().DecimalSeparator)};
+        tds.Clear();
+        for (int i = 1; i <= 3; ++i)
+            Fill(*tds.getItems(tds.Add()), i, false);
+        df.SetOpen(Run + "/Saved.tovx");
+        ASSERT_TRUE(df.SaveFile(false));
+        for (const char* Name : {"Point.tovx", "Comma.tovx"}) {
+            Prompts p;
+            ASSERT_TRUE(Open(QFileInfo(Run).path() + "/" + Name));
+            EXPECT_TRUE(p.ids.isEmpty());
+            Out << QString::number(tds.getItems(1)->SCO()->MHPPPD()) + (df.Modified() ? " modified" : "");
+        }
+        WriteBytes(Run + "/Read.txt", Out.join('|').toUtf8());
+        return;
+    }
+
+    kltest::TempDir Locales;
+    ASSERT_TRUE(kltest::GenerateLocale(Locales.path(), "de_DE"))
+        << "localedef cannot make de_DE.UTF-8: tools/install-deps.sh installs the package locales";
+    const auto Planned = [](const QString& Number) {
+        const QString S = "[Kelo TOV Vyn\\TD_1";
+        return Header("TD_Count=1") + S + "]\nDescription=Plan\n" + S + "\\SCO]\nGenerateACT=1\nGraphMH=1\nMHPPPD="
+               + Number + "\n";
+    };
+    WriteBytes(dir.file("Point.tovx"), Ansi(Planned("7.5")));
+    WriteBytes(dir.file("Comma.tovx"), Ansi(Planned("7,5")));
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* read;
+    } runs[] = {{"comma", "de_DE.UTF-8", ",|7.5|7.5"}, {"point", "C.UTF-8", ".|7.5|7.5"}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.locale);
+        const QString Out = dir.file(r.name);
+        ASSERT_TRUE(QDir().mkpath(Out));
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        for (const char* Var : {"LANG", "LANGUAGE", "LC_NUMERIC", "LOCPATH"})
+            Env.remove(Var);
+        Env.insert("LC_ALL", r.locale);
+        if (QByteArray(r.locale).startsWith("de_DE"))
+            Env.insert("LOCPATH", Locales.path());
+        Env.insert("KL_LOCALE_RUN", Out);
+        QProcess P;
+        P.setProcessEnvironment(Env);
+        P.setProcessChannelMode(QProcess::MergedChannels);
+        P.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=DFFormatTest.NumbersMeanTheSameUnderEveryLocale"});
+        ASSERT_TRUE(P.waitForFinished(120000));
+        const QByteArray Log = P.readAll();
+        EXPECT_EQ(P.exitCode(), 0) << Log.toStdString();
+        EXPECT_FALSE(Log.contains("Cannot set locale")) << Log.toStdString();
+        EXPECT_EQ(ReadBytes(Out + "/Read.txt").toStdString(), r.read);
+    }
+    const QByteArray Comma = ReadBytes(dir.file("comma/Saved.tovx"));
+    EXPECT_TRUE(Comma.contains("\r\nMHPPPD=7.5\r\n"));
+    EXPECT_TRUE(Comma.contains("\r\nMHPPPD=12\r\n"));
+    EXPECT_TRUE(Comma == ReadBytes(dir.file("point/Saved.tovx"))) << "the two locales wrote different bytes";
 }
 
 TEST_F(DFFormatTest, FailedReadKeepsTheOpenDefinitions)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -90,6 +92,17 @@ QString UncreatableFolder(const TempDir& Dir)
     QFile blocker(Dir.file(QStringLiteral("blocker")));
     EXPECT_TRUE(blocker.open(QIODevice::WriteOnly)) << "cannot make " << blocker.fileName().toStdString();
     return Dir.file(QStringLiteral("blocker/store"));
+}
+
+bool GenerateLocale(const QString& Dir, const QString& Name)
+{
+    const QString Target = Dir + "/" + Name + ".UTF-8";
+    QProcess P;
+    P.setProcessChannelMode(QProcess::MergedChannels);
+    P.start(QStringLiteral("localedef"), {"-i", Name, "-f", "UTF-8", Target});
+    if (!P.waitForFinished(120000))
+        P.kill();
+    return QFileInfo::exists(Target + "/LC_NUMERIC");
 }
 
 } // namespace kltest

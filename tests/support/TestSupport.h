@@ -65,4 +65,9 @@ private:
 // the settings store fails. Fails the test when the file cannot be made.
 QString UncreatableFolder(const TempDir& Dir);
 
+// Generates the locale Name (such as "de_DE") in UTF-8 into the folder Dir
+// with localedef, for a process run with LOCPATH=Dir and LC_ALL=Name.UTF-8.
+// False when it cannot be made (the Debian package locales is missing).
+bool GenerateLocale(const QString& Dir, const QString& Name);
+
 } // namespace kltest
