@@ -5,8 +5,10 @@
 // through a UNO bridge. Workbooks are loaded hidden from a private copy of the
 // file (so the original is never locked or changed, and formatting changes
 // work on workbooks opened read-only), with macros never run and links never
-// updated. Saving writes to a temporary file beside the target and renames it
-// over the target, so a failed save leaves the old file as it was.
+// updated. Saving stores into the office's work folder, and this program
+// copies the file to a temporary file beside the target and renames it over
+// the target, so a failed save leaves the old file as it was and the office
+// leaves nothing in the target's folder.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 

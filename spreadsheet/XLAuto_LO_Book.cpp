@@ -80,8 +80,6 @@ bool SameFile(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
-// Stores the document with a filter to a temporary file beside `path` and
-// renames it over `path`.
 namespace {
 
 // Whether this user may replace the file: the system allows it and the file
@@ -123,15 +121,109 @@ void CheckSaveTarget(const QString& path)
         Fail(QStringLiteral("The file '%1' is open in another program.").arg(shown));
 }
 
+namespace {
+
+// Our temporary files beside a save target are named
+// ".~kl-<machine>-<program id>-<random>.<extension>", so that a later save
+// into the folder can tell those of programs that ended during their save
+// from those of programs still writing, here or on another machine that
+// shares the folder.
+QString MachineTag()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArray(name), QCryptographicHash::Sha1).toHex().left(8));
+}
+
+QString TempNameBeside(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/.~kl-%1-%2-%3.%4")
+                                   .arg(MachineTag())
+                                   .arg(getpid())
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                                   .arg(fi.suffix().isEmpty() ? QStringLiteral("tmp") : fi.suffix());
+}
+
+// Removes the temporary files that saves of this user's programs on this
+// machine left in dir when those programs ended during the save.
+void SweepSaveLeftovers(const QString& dir)
+{
+    static const QRegularExpression re(QStringLiteral("^\\.~kl-([0-9a-f]{8})-(\\d+)-[0-9a-f]{8}\\.\\w+$"));
+    const QString machine = MachineTag();
+    const QStringList names =
+        QDir(dir).entryList({QStringLiteral(".~kl-*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = re.match(name);
+        if (!m.hasMatch() || m.captured(1) != machine)
+            continue;
+        const pid_t writer = static_cast<pid_t>(m.captured(2).toLongLong());
+        if (writer <= 0 || writer == getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray p = QFile::encodeName(dir + QLatin1Char('/') + name);
+        struct stat st {};
+        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid())
+            ::unlink(p.constData());
+    }
+}
+
+// Copies the file `from` to a new temporary file beside `to`, puts it on the
+// disk and renames it over `to`. Answers 0, or the error number of the step
+// that failed, having removed the temporary file.
+int CopyReplacing(const QString& from, const QString& to)
+{
+    const QByteArray tmp = QFile::encodeName(TempNameBeside(to));
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int error = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !error;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno != EINTR)
+                error = errno;
+            else if (w > 0)
+                done += w;
+        }
+        if (error)
+            break;
+    }
+    ::close(in);
+    if (!error && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(tmp.constData(), QFile::encodeName(to).constData()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(tmp.constData());
+    return error;
+}
+
+} // namespace
+
 void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password)
 {
+    if (book->closed)
+        throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+    book->office->EnsureAlive();
     CheckSaveTarget(path);
-    const QFileInfo fi(path);
-    const QString dir = fi.absolutePath();
-    QString ext = fi.suffix();
-    const QString tmp = dir + QStringLiteral("/.~kl%1.%2")
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                                  .arg(ext.isEmpty() ? QStringLiteral("tmp") : ext);
+    SweepSaveLeftovers(QFileInfo(path).absolutePath());
+    const QString shown = QDir::toNativeSeparators(path);
     std::vector<css::beans::PropertyValue> args;
     QString filter;
     if (format == xlExcel8)
@@ -154,19 +246,32 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
             args.push_back(Prop("EncryptionData", Any(SeqOf(enc))));
         }
     }
-    try {
-        Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
-        st->storeToURL(FileUrl(tmp), SeqOf(args));
-    } catch (const css::uno::Exception&) {
-        QFile::remove(tmp);
-        if (book->office->ProcessGone() || (book->office->watchdog && book->office->watchdog->fired()))
-            throw;
-        Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(QDir::toNativeSeparators(path)));
-    }
-    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(QDir::toNativeSeparators(path)));
-    }
+    // The office writes into its own work folder, so that neither its lock
+    // file nor its temporary files ever reach the target's folder (not even
+    // when it dies while writing); the file is then copied beside the target
+    // by this program, which knows the cause of a failed write.
+    const QString saveDir = book->office->NewDocDir();
+    struct RemoveDir {
+        QString dir;
+        ~RemoveDir() { QDir(dir).removeRecursively(); }
+    } removeDir{saveDir};
+    const QString saved = saveDir + QStringLiteral("/save.") +
+                          (QFileInfo(path).suffix().isEmpty() ? QStringLiteral("tmp") : QFileInfo(path).suffix());
+    book->Call([&] {
+        try {
+            Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
+            st->storeToURL(FileUrl(saved), SeqOf(args));
+        } catch (const css::lang::DisposedException&) {
+            throw;  // the connection ended with the office
+        } catch (const css::uno::Exception&) {
+            if (book->office->ProcessGone() || (book->office->watchdog && book->office->watchdog->fired()))
+                throw;
+            Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(shown));
+        }
+    });
+    if (const int error = CopyReplacing(saved, path))
+        Fail(QStringLiteral("The workbook could not be saved as '%1': %2.")
+                 .arg(shown, QString::fromLocal8Bit(strerrordesc_np(error))));
 }
 
 void CheckBulkSize(const Area& a)
@@ -540,7 +645,7 @@ public:
                 Fail(QStringLiteral("The workbook '%1' is read-only; save it under a new name.").arg(name));
         }
         const QString password = Password.isMissing() ? m_book->password : Password.toText();
-        m_book->Call([&] { StoreReplacing(m_book, path, format, password); });
+        StoreReplacing(m_book, path, format, password);
         m_book->fullName = path;
         if (format != m_book->format || !FileFormat.isMissing() || ext == QLatin1String("xls") ||
             ext == QLatin1String("xlsx"))
@@ -560,7 +665,7 @@ public:
             if (m_book->readOnly || m_book->neverSaved)
                 Fail(QStringLiteral("The workbook '%1' is read-only; save it under a new name.")
                          .arg(QFileInfo(m_book->fullName).fileName()));
-            m_book->Call([&] { StoreReplacing(m_book, m_book->fullName, m_book->format, m_book->password); });
+            StoreReplacing(m_book, m_book->fullName, m_book->format, m_book->password);
         }
         std::shared_ptr<Office> office = m_book->office;
         if (!office->dead && !office->quit) {

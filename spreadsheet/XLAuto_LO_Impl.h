@@ -403,8 +403,9 @@ bool SameFile(const QString& a, const QString& b);
 // unwritable folder, a folder in place of a file, a read-only file, a file
 // another office has open.
 void CheckSaveTarget(const QString& path);
-// Stores the document with a filter to a temporary file beside `path` and
-// renames it over `path`.
+// Stores the document with a filter into the office's work folder, copies
+// it to a temporary file beside `path` and renames that over `path`; removes
+// first what saves into that folder left when their program ended.
 void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password);
 // Reads and copies of more cells than this are refused rather than
 // exhausting the memory of either process.
