@@ -11,7 +11,7 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
 )

@@ -350,12 +350,17 @@ void FinishSplash()
     UF_Splash = nullptr;
 }
 
+void SetUpApplication()
+{
+    // No display name: the platform would add it to every window's caption.
+    QApplication::setApplicationName(ProductName());
+    LoadFormatSettingsFromSystem();
+}
+
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ProductName());
-    QApplication::setApplicationDisplayName(ProductName());
-    LoadFormatSettingsFromSystem();
+    SetUpApplication();
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString instanceDir = InstanceDir();

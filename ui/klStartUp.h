@@ -53,5 +53,10 @@ void FreeWindows();
 // timer, then the splash window is freed.
 void FinishSplash();
 
+// What the program sets on the application object before anything else:
+// its name and the formats of the user's locale. The captions are the
+// windows' own: nothing of the application's name is added to them.
+void SetUpApplication();
+
 // The whole program; answers its exit code.
 int RunProgram(int argc, char** argv);
