@@ -140,7 +140,16 @@ int TklProcess::DatePreviewStepCount()
 {
     PollCancel();
     const TPlanFlags o = PlanFlags(m_run, TD()->DSF()->Enabled());
-    return 10 + 2 * o.f + 2 * (o.bl * (1 + o.ebl + o.lbl) + o.act + o.tgt * (1 + o.etgt + o.ltgt));
+    // Excel, the workbook check (3), the reading (5), the day axis and the
+    // window; the filter's two steps; two per validated series.
+    return 11 + 2 * o.f + 2 * (o.bl * (1 + o.ebl + o.lbl) + o.act + o.tgt * (1 + o.etgt + o.ltgt));
+}
+
+int TklProcess::DSFPreviewStepCount()
+{
+    PollCancel();
+    // Excel, the reading (5), the window; the filter's two steps.
+    return 7 + 2 * Flag(TD()->DSF()->Enabled());
 }
 
 // ---------------------------------------------------------------------------

@@ -124,6 +124,7 @@ public:
     int PreviewStepCount();
     int ProcessStepCount();
     int DatePreviewStepCount();
+    int DSFPreviewStepCount();
 
     // --- Run snapshot and workbook checks (klProcess_Checks.cpp) -------------
     void InitRun(int TDIndex);

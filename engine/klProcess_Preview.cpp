@@ -47,7 +47,7 @@ bool TklProcess::DSFPreview(int TDIndex)
     if (!RunFrame(frame, [&] {
             PollCancel();
             InitRun(TDIndex);
-            ShowProgress(9, getUIT(408));
+            ShowProgress(DSFPreviewStepCount(), getUIT(408));
             OpenXLStep();
             ReadTasks();
             ApplyDSF(false);

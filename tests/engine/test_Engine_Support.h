@@ -27,6 +27,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -421,6 +422,33 @@ protected:
                                     {},
                                     {}}});
         WorkbookMaker::Get().Make(dir.file(QStringLiteral("template.xlsx")), TemplateSheets(WithChartData));
+    }
+    // A data source whose every map column (A to S, in the order of the map
+    // rows) holds a value for each of four tasks a week apart from
+    // 06-Jan-2014, so that every series has valid tasks; the fourth task has
+    // no ID, so that the filter "A is not blank" excludes it. With the
+    // template of the five report worksheets.
+    void MakeFullWorkbooks()
+    {
+        Sheet tasks{QStringLiteral("Tasks"),
+                    {{T("ID"), T("Name"), T("BL Start"), T("BL Finish"), T("BL Early Start"), T("BL Early Finish"),
+                      T("BL Late Start"), T("BL Late Finish"), T("BL MH"), T("BL Cost"), T("Start"), T("Finish"),
+                      T("Early Start"), T("Early Finish"), T("Late Start"), T("Late Finish"), T("MH"), T("Cost"),
+                      T("% Complete")}},
+                    {},
+                    {}};
+        const char* ids[] = {"A1", "A2", "A3", ""};
+        const double pct[] = {1, 0.5, 0, 0.25};
+        for (int i = 0; i < 4; ++i) {
+            const QDate monday = QDate(2014, 1, 6).addDays(7 * i);
+            auto day = [&](int d) { return Cell::Date(monday.addDays(d).toString(Qt::ISODate)); };
+            tasks.Rows.push_back({T(QString::fromLatin1(ids[i])), T(QStringLiteral("Task %1").arg(i + 1)), day(0),
+                                  day(4), day(0), day(2), day(2), day(4), Cell::Num(40), Cell::Num(400), day(0),
+                                  day(4), day(0), day(3), day(1), day(4), Cell::Num(36), Cell::Num(380),
+                                  Cell::Pct(pct[i])});
+        }
+        WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")), {tasks});
+        WorkbookMaker::Get().Make(dir.file(QStringLiteral("template.xlsx")), TemplateSheets());
     }
     // Cancels the run when the progress window lists its Step-th line.
     void CancelAtStep(int Step)

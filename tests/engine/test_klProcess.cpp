@@ -18,18 +18,18 @@ struct PlanCase {
 
 } // namespace
 
-// The plans of the three computed entry points follow the options.
+// The plans of the computed entry points follow the options.
 TEST_F(EngineTest, StepPlansFollowTheOptions)
 {
     const PlanCase cases[] = {
         {"baseline only", true, false, false, false, false, false, false, false, false, false, false, false, false,
-         22, 53, 12},
+         22, 53, 13},
         {"baseline with man hours", true, false, false, false, false, false, false, false, false, false, true, false,
-         false, 26, 57, 12},
-        {"everything", true, true, true, true, true, true, true, true, true, true, true, true, true, 88, 181, 26},
+         false, 26, 57, 13},
+        {"everything", true, true, true, true, true, true, true, true, true, true, true, true, true, 88, 181, 27},
         // Variants without their series count nothing.
         {"variants alone", false, true, true, true, false, true, true, false, false, false, false, false, false,
-         23, 54, 12},
+         23, 54, 13},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +54,7 @@ TEST_F(EngineTest, StepPlansFollowTheOptions)
         EXPECT_EQ(objProcess->PreviewStepCount(), c.preview);
         EXPECT_EQ(objProcess->ProcessStepCount(), c.process);
         EXPECT_EQ(objProcess->DatePreviewStepCount(), c.datePreview);
+        EXPECT_EQ(objProcess->DSFPreviewStepCount(), c.filter ? 9 : 7);
     }
 }
 

@@ -520,8 +520,8 @@ TEST_F(SeriesTest, DatePreviewReadsValidatesAndFillsTheWindow)
     ProgressLog progress;
     ASSERT_TRUE(objProcess->DatePreview(1));
     EXPECT_TRUE(log.Shown.empty());
-    // The plan counts no line for the day axis: the run lists one step more.
-    EXPECT_EQ(progress.Total, 14);
+    // The plan counts every step, the day axis included.
+    EXPECT_EQ(progress.Total, 15);
     EXPECT_EQ(progress.Lines.last(), QStringLiteral(" [15] Populating Preview Date Form... Complete. "));
     ASSERT_EQ(preview.Rows.size(), 3u);
     for (size_t r = 0; r < 3; ++r) {
