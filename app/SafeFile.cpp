@@ -238,6 +238,95 @@ void TSafeFile::Commit()
     SyncFolder(FolderOf(m_target));
 }
 
+void TSafeFile::PlaceKeepingOld(QString& Aside)
+{
+    Aside.clear();
+    if (m_committed)
+        throw Exception(QStringLiteral("Cannot replace file \"%1\".").arg(m_target));
+    Finish();
+    const QByteArray Target = QFile::encodeName(m_target);
+    struct stat St;
+    if (::lstat(Target.constData(), &St) == 0) {
+        // The old content keeps a temporary name of its own until the set is kept.
+        QByteArray Name = QFile::encodeName(FolderOf(m_target) + QLatin1Char('/') + TempStem(m_target)
+                                            + QStringLiteral("XXXXXX"));
+        const int Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+        if (Fd < 0)
+            Fail(QStringLiteral("Cannot replace file \"%1\"."), errno);
+        ::close(Fd);
+        if (SafeFileCalls().Rename(Target.constData(), Name.constData()) != 0) {
+            const int Err = errno;
+            ::unlink(Name.constData());
+            Fail(QStringLiteral("Cannot replace file \"%1\"."), Err);
+        }
+        Aside = QFile::decodeName(Name);
+    }
+    if (SafeFileCalls().Rename(QFile::encodeName(m_temp).constData(), Target.constData()) != 0) {
+        const int Err = errno;
+        PutBack(Aside);
+        Aside.clear();
+        Fail(QStringLiteral("Cannot replace file \"%1\"."), Err);
+    }
+    m_committed = true;
+}
+
+void TSafeFile::PutBack(const QString& Aside)
+{
+    const QByteArray Target = QFile::encodeName(m_target);
+    if (Aside.isEmpty())
+        ::unlink(Target.constData());
+    else
+        SafeFileCalls().Rename(QFile::encodeName(Aside).constData(), Target.constData());
+}
+
+TSafeFileSet::~TSafeFileSet() { Revert(); }
+
+TSafeFile& TSafeFileSet::Add(const QString& Path)
+{
+    m_items.push_back(TItem{std::make_unique<TSafeFile>(Path), QString(), false});
+    return *m_items.back().File;
+}
+
+void TSafeFileSet::Commit()
+{
+    try {
+        for (TItem& Item : m_items) {
+            if (Item.Placed)
+                continue;
+            Item.File->PlaceKeepingOld(Item.Aside);
+            Item.Placed = true;
+        }
+    } catch (const Exception&) {
+        Revert();
+        throw;
+    }
+    QStringList Folders;
+    for (const TItem& Item : m_items)
+        if (!Folders.contains(FolderOf(Item.File->Target())))
+            Folders << FolderOf(Item.File->Target());
+    for (const QString& Folder : Folders)
+        SyncFolder(Folder);
+}
+
+void TSafeFileSet::Revert()
+{
+    for (auto It = m_items.rbegin(); It != m_items.rend(); ++It) {
+        if (!It->Placed)
+            continue;
+        It->File->PutBack(It->Aside);
+        It->Placed = false;
+        It->Aside.clear();
+    }
+}
+
+void TSafeFileSet::Keep()
+{
+    for (TItem& Item : m_items)
+        if (Item.Placed && !Item.Aside.isEmpty())
+            ::unlink(QFile::encodeName(Item.Aside).constData());
+    m_items.clear();
+}
+
 void ReplaceFile(const QString& Path, const QByteArray& Bytes)
 {
     TSafeFile F(Path);

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <sys/types.h>
+#include <vector>
 
 class TSafeFile {
 public:
@@ -40,13 +42,51 @@ public:
     QString TempPath() const { return m_temp; }
 
 private:
+    friend class TSafeFileSet;
     void Fail(const QString& What, int Err);
     void Discard();
+    // Finish, then moves an existing target aside under a temporary name
+    // (Aside; empty when there was no target) and renames the new content
+    // into place. On failure the target is as it was and Exception is raised.
+    void PlaceKeepingOld(QString& Aside);
+    // Gives the target placed by PlaceKeepingOld its old content again, or
+    // removes it when it was new.
+    void PutBack(const QString& Aside);
 
     QString m_target;
     QString m_temp;
     int m_fd = -1;
     bool m_committed = false;
+};
+
+// Replacements that are put in place together or not at all. Commit renames
+// them into place in the order they were added, each existing target first
+// moved aside; until Keep, Revert (and dropping the set) gives every target
+// its old content again and removes the targets that were new.
+class TSafeFileSet {
+public:
+    TSafeFileSet() = default;
+    ~TSafeFileSet();
+    TSafeFileSet(const TSafeFileSet&) = delete;
+    TSafeFileSet& operator=(const TSafeFileSet&) = delete;
+
+    // A new replacement of Path in the set; see TSafeFile.
+    TSafeFile& Add(const QString& Path);
+    // Puts every replacement in place. When one fails, all are put back and
+    // Exception is raised with the system's message.
+    void Commit();
+    // Puts back every target replaced so far, the last first.
+    void Revert();
+    // Keeps the new contents; the old ones are removed.
+    void Keep();
+
+private:
+    struct TItem {
+        std::unique_ptr<TSafeFile> File;
+        QString Aside;
+        bool Placed = false;
+    };
+    std::vector<TItem> m_items;
 };
 
 // Replaces the file Path with Bytes; raises Exception on any failure, leaving

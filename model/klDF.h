@@ -13,6 +13,7 @@
 #include <vector>
 
 class TklDFUI;
+class TSafeFileSet;
 
 // Format of the open data file.
 enum class TDFFormat {
@@ -130,8 +131,10 @@ public:
     int AskReopen(const QString& Path);
     bool Open(const QString& Path, bool Rebase);
     bool SaveFile(bool BackupAllowed);
-    // Makes the backup copies; a copy that fails raises Exception.
-    void CreateBackup();
+    // Makes the backup copies in Copies, written and flushed but not yet in
+    // place (the save puts them in place with the data file); a copy that
+    // fails raises Exception.
+    void CreateBackup(TSafeFileSet& Copies);
 
     // The main window's side of the commands; null restores the default.
     void setUI(TklDFUI* UI) { FUI = UI; }

@@ -313,6 +313,9 @@ bool TklDF::SaveFile(bool BackupAllowed)
     Snapshot();
     UI().ProgressShow();
     const QString Path = getDPFE();
+    // The backups move only together with the data file: when any rename
+    // fails, every backup gets its old content back.
+    TSafeFileSet Backups;
     try {
         RemoveStaleTemps(OwnFiles(Path));
         // The new content is written and flushed beside the data file first,
@@ -325,7 +328,8 @@ bool TklDF::SaveFile(bool BackupAllowed)
         NewFile.Finish();
         if (BackupAllowed && UI().BackupDF()) {
             try {
-                CreateBackup();
+                CreateBackup(Backups);
+                Backups.Commit();
             } catch (const EAbort&) {
                 throw;
             } catch (const Exception& E) {
@@ -333,7 +337,9 @@ bool TklDF::SaveFile(bool BackupAllowed)
             }
         }
         NewFile.Commit();
+        Backups.Keep();
     } catch (const std::exception& E) {
+        Backups.Revert();
         const auto* Own = dynamic_cast<const Exception*>(&E);
         const QString Msg = Own ? Own->Message : QString::fromLocal8Bit(E.what());
         UI().ProgressHide();
@@ -353,17 +359,16 @@ bool TklDF::SaveFile(bool BackupAllowed)
     return true;
 }
 
-void TklDF::CreateBackup()
+void TklDF::CreateBackup(TSafeFileSet& Copies)
 {
-    // Every copy is made and flushed before any is renamed into place, so a
-    // copy that fails leaves all the backups as they were.
+    // Every copy is made and flushed here; none is in place before the save
+    // puts them all in place.
     const QString Path = getDPFE();
     const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
-    std::vector<std::unique_ptr<TSafeFile>> Copies;
     const auto Copy = [&](const QString& From, const QString& To) {
-        Copies.push_back(std::make_unique<TSafeFile>(To));
-        Copies.back()->CopyFrom(From);
-        Copies.back()->Finish();
+        TSafeFile& F = Copies.Add(To);
+        F.CopyFrom(From);
+        F.Finish();
     };
     if (UI().IncBackup()) {
         for (int n = 8; n >= 1; --n) {
@@ -376,8 +381,6 @@ void TklDF::CreateBackup()
     }
     if (Path != B && FileExistsLogged(getUIT(1479), Path))
         Copy(Path, B);
-    for (const auto& C : Copies)
-        C->Commit();
 }
 
 bool TklDF::SaveAs()

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -627,6 +628,116 @@ TEST_F(DFCommandTest, FailedBackupCopyLeavesEveryNumberedBackupAsItWas)
         EXPECT_FALSE(QFile::exists(dir.file("Plan.~tovx4")));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), Names.size());
     }
+}
+
+// The backups move only with the data file: when the rename of the new data
+// file (or of any copy) fails, every backup is as it was and nothing of the
+// save stays in the folder, however often the save is retried.
+TEST_F(DFCommandTest, FailedRenameLeavesEveryBackupAsItWas)
+{
+    ui.Inc = true;
+    const QString Path = Saved("Plan.tovx", {"Save 1"});
+    for (int k = 2; k <= 11; ++k) {
+        tds.getItems(1)->setDescription("Save " + QString::number(k));
+        ASSERT_TRUE(df.Save()) << k;
+    }
+    QStringList Names{"Plan.tovx", "Plan.~tovx"};
+    for (int n = 1; n <= 9; ++n)
+        Names << "Plan.~tovx" + QString::number(n);
+    std::vector<QByteArray> Before;
+    for (const QString& N : Names)
+        Before.push_back(ReadBytes(dir.file(N)));
+
+    const struct {
+        const char* onto;
+        int err;
+    } cases[] = {
+        {"Plan.tovx", EIO},      // the new data file, last of all
+        {"Plan.tovx", EPERM},
+        {"Plan.~tovx", EIO},     // the copy of the data file
+        {"Plan.~tovx5", EIO},    // a copy halfway through the history
+    };
+    for (int Attempt = 0; Attempt < 9; ++Attempt) {
+        const auto& c = cases[Attempt % std::size(cases)];
+        SCOPED_TRACE(testing::Message() << "attempt " << Attempt + 1 << " onto " << c.onto);
+        tds.getItems(1)->setDescription("Save 12");
+        df.setModified(true);
+        Prompts p;
+        kltest::SafeFileShim shim(kltest::SafeFileShim::Rename, c.err);
+        shim.OnlyRenamesOnto(dir.file(c.onto), 1);
+        EXPECT_FALSE(df.Save());
+        ASSERT_EQ(p.ids, QStringList{"UDF020"});
+        EXPECT_TRUE(p.lines[0].join('|').contains(QString::fromLocal8Bit(std::strerror(c.err))));
+        for (int i = 0; i < Names.size(); ++i)
+            EXPECT_TRUE(ReadBytes(dir.file(Names[i])) == Before[size_t(i)]) << Names[i].toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), Names.size());
+        EXPECT_TRUE(df.Modified());
+    }
+
+    // The next save that works moves the history on by one.
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(ReadBytes(Path).contains("Description=Save 12\r\n"));
+    EXPECT_TRUE(ReadBytes(dir.file("Plan.~tovx")) == Before[0]);
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_TRUE(ReadBytes(dir.file(Names[n + 1])) == Before[size_t(n)]) << n;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), Names.size());
+}
+
+// A user saves another user's data file in a shared folder with the sticky
+// bit: the system refuses the rename over the other user's file. The save
+// fails and leaves that user's file, the backups and the folder as they were.
+TEST_F(DFCommandTest, FailedSaveOverAnotherUsersFileInAStickyFolderLeavesNothingBehind)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make the files of two users";
+    const QString Shared = dir.file("shared");
+    ASSERT_TRUE(QDir().mkpath(Shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Shared).constData(), 01777), 0);
+    const QString Path = Shared + "/Plan.tovx";
+    ui.Inc = true;
+    Prompts Setup;
+    ASSERT_TRUE(df.New());
+    tds.getItems(1)->SCO()->setGenerateACT(true);
+    tds.getItems(1)->setDescription("Theirs");
+    ui.SaveAnswers.push_back(Path);
+    ASSERT_TRUE(df.SaveAs());
+    // The other user's file, writable for all; the saver's earlier backups.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0666), 0);
+    for (int n = 1; n <= 3; ++n) {
+        const QString B = Shared + "/Plan.~tovx" + QString::number(n);
+        WriteBytes(B, "backup " + QByteArray::number(n));
+        ASSERT_EQ(::chown(QFile::encodeName(B).constData(), 65534, 65534), 0);
+    }
+    const auto Listing = [&] {
+        QStringList L;
+        for (const QFileInfo& F : QDir(Shared).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            L << F.fileName() + " owner " + QString::number(F.ownerId()) + " md5 "
+                     + QString::fromLatin1(QCryptographicHash::hash(ReadBytes(F.filePath()), QCryptographicHash::Md5).toHex());
+        return L.join('\n').toStdString();
+    };
+    const std::string Before = Listing();
+    ASSERT_EQ(QDir(Shared).entryList(QDir::Files | QDir::Hidden).size(), 4);
+
+    tds.getItems(1)->setDescription("Mine");
+    df.setModified(true);
+    const pid_t Child = ::fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        Prompts p;
+        const bool Saved = df.Save();
+        const bool Reported = p.ids == QStringList{"UDF020"}
+                              && p.lines[0].join('|').contains(QString::fromLocal8Bit(std::strerror(EPERM)));
+        ::_exit(Saved ? 11 : (Reported ? 0 : 12));
+    }
+    int Status = 0;
+    ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    ASSERT_NE(WEXITSTATUS(Status), 10) << "cannot become user nobody";
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "11: saved, 12: not reported as UDF020 with the system's message";
+    EXPECT_EQ(Listing(), Before);
 }
 
 TEST_F(DFCommandTest, SavingKeepsTheModeOfAnExistingFileAndNewFilesAreOwnerOnly)

@@ -4,8 +4,12 @@
 // on (counting from 1), and every use of each call is counted.
 #include "app/SafeFile.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kltest {
 
@@ -28,6 +32,8 @@ public:
             return Fails(Close) ? -1 : R;
         };
         C.Rename = [this, Real](const char* From, const char* To) {
+            if (!m_onto.isEmpty() && std::strcmp(To, m_onto.constData()) != 0)
+                return Real.Rename(From, To);
             return Fails(Rename) ? -1 : Real.Rename(From, To);
         };
     }
@@ -37,12 +43,21 @@ public:
 
     int Uses(Call C) const { return m_uses[C]; }
 
+    // Only renames onto Target count, and at most Times of them fail (0:
+    // every one from the chosen use on).
+    void OnlyRenamesOnto(const QString& Target, int Times = 0)
+    {
+        m_onto = QFile::encodeName(Target);
+        m_times = Times;
+    }
+
 private:
     bool Fails(Call C)
     {
         ++m_uses[C];
-        if (C != m_failing || m_uses[C] < m_from)
+        if (C != m_failing || m_uses[C] < m_from || (m_times > 0 && m_failed >= m_times))
             return false;
+        ++m_failed;
         errno = m_err;
         return true;
     }
@@ -52,6 +67,9 @@ private:
     int m_err;
     int m_from;
     int m_uses[5] = {};
+    QByteArray m_onto;
+    int m_times = 0;
+    int m_failed = 0;
 };
 
 } // namespace kltest
