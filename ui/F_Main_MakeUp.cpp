@@ -250,13 +250,20 @@ void TUF_Main::CreateToolBar()
     TBar_Main->setFloatable(false);
     TBar_Main->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, TBar_Main);
+    // A button of the bar keeps its own caption and hint; one bound to an
+    // edit action runs it and is enabled with it. Every button shows its
+    // caption as the bar's style says (the option of the toolbar captions).
     const auto tool = [&](const QString& Name, int Image, QAction* Act = nullptr) {
         auto* b = Make<QToolButton>(TBar_Main, Name);
-        if (Act)
-            b->setDefaultAction(Act);
-        else
-            b->setIcon(Glyph(Image));
+        b->setIcon(Glyph(Image));
+        if (Act) {
+            connect(b, &QToolButton::clicked, Act, &QAction::trigger);
+            connect(Act, &QAction::changed, b, [b, Act] { b->setEnabled(Act->isEnabled()); });
+            b->setEnabled(Act->isEnabled());
+        }
         b->setMinimumHeight(30);
+        b->setToolButtonStyle(TBar_Main->toolButtonStyle());
+        connect(TBar_Main, &QToolBar::toolButtonStyleChanged, b, &QToolButton::setToolButtonStyle);
         TBar_Main->addWidget(b);
         return b;
     };

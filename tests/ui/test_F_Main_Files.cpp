@@ -577,6 +577,43 @@ TEST_F(MainFilesTest, OptionsApplyOnlyWhenClosedAndHintsFollowTheSwitch)
     EXPECT_TRUE(hintTaken());
 }
 
+TEST_F(MainFilesTest, TheToolBarShowsItsCaptionsAsTheOptionSays)
+{
+    m->show();
+    QCoreApplication::processEvents();
+    const std::pair<QToolButton*, int> buttons[] = {
+        {m->TBtn_File_New, 39},  {m->TBtn_File_Open, 40}, {m->TBtn_File_Save, 41}, {m->TBtn_Edit_Cut, 42},
+        {m->TBtn_Edit_Copy, 43}, {m->TBtn_Edit_Paste, 44}, {m->TBtn_Edit_Undo, 45}, {m->TBtn_ShowHints, 46},
+    };
+    const auto check = [&](bool Captions) {
+        for (const auto& [b, id] : buttons) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->toolButtonStyle(), Captions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+            EXPECT_EQ(b->text().toStdString(), (" " + getUIT(id) + " ").toStdString());
+            const int textW = b->fontMetrics().horizontalAdvance(getUIT(id));
+            if (Captions)
+                EXPECT_GT(b->width(), 16 + textW) << "the caption is drawn beside the glyph";
+            else
+                EXPECT_LT(b->width(), 16 + textW);
+        }
+    };
+    ASSERT_TRUE(objUP->ShowToolBarCaptions()) << "the option's default";
+    check(true);
+    // An edit action that changes state leaves its button's caption and hint alone.
+    m->EditCut->setEnabled(!m->EditCut->isEnabled());
+    EXPECT_EQ(m->TBtn_Edit_Cut->isEnabled(), m->EditCut->isEnabled());
+    EXPECT_EQ(m->TBtn_Edit_Cut->toolTip().toStdString(), (getUIT(1727) + "\r\n" + getUIT(1728)).toStdString());
+
+    kltest::ModalRecorder rec;
+    rec.answer = [](QDialog*) { return int(mrOk); };
+    for (bool captions : {false, true}) {
+        objUP->setShowToolBarCaptions(captions);
+        m->MI_Tools_Options->trigger();
+        QCoreApplication::processEvents();
+        check(captions);
+    }
+}
+
 TEST_F(MainFilesTest, TheDefinitionButtonsShareTheListWidthAndTheListStopsAtOneAndAHalfItsMinimum)
 {
     m->show();
