@@ -315,7 +315,7 @@ void TklProcess::InsertCDData()
                 XLVariantArray values(n, 1);
                 for (int day = 1; day <= n; ++day) {
                     if (col == 1) {
-                        values(day, 1) = XLVariant(DayText(ReportRows.Day(day)));
+                        values(day, 1) = XLVariant::Date(ReportRows.Day(day));
                     } else {
                         const double v = ReportRows.Chart(col, day);
                         values(day, 1) = v != 0 ? XLVariant(v) : XLVariant(QString());
@@ -359,8 +359,8 @@ void TklProcess::InsertCDPlaceholders()
 {
     const double p = FirstOfMonth(m_run.Today);
     objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
-    objXL->InsertNumber(objRFs_CD->getItems(2)->Cell(), p);
-    objXL->InsertNumber(objRFs_CD->getItems(3)->Cell(), p);
+    objXL->InsertDate(objRFs_CD->getItems(2)->Cell(), p);
+    objXL->InsertDate(objRFs_CD->getItems(3)->Cell(), p);
     objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
     objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
 }
@@ -373,5 +373,5 @@ void TklProcess::InsertCDPlaceholderDates(int FirstRow, int Rows)
     const double p = FirstOfMonth(m_run.Today);
     const QString a = objXL->ColLetters(1);
     for (int i = 0; i < Rows; ++i)
-        objXL->InsertNumber(a + QString::number(FirstRow + i), p + i);
+        objXL->InsertDate(a + QString::number(FirstRow + i), p + i);
 }

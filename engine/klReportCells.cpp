@@ -36,7 +36,7 @@ void WriteFieldValue(const TklRF& Item)
     case rfvkText: objXL->InsertText(Item.Cell(), Item.StrValue()); break;
     case rfvkInteger: objXL->InsertNumber(Item.Cell(), Item.IntValue()); break;
     case rfvkFloat: objXL->InsertNumber(Item.Cell(), Item.FloatValue()); break;
-    case rfvkDate: objXL->InsertNumber(Item.Cell(), std::floor(Item.DateValue())); break;
+    case rfvkDate: objXL->InsertDate(Item.Cell(), std::floor(Item.DateValue())); break;
     }
 }
 

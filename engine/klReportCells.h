@@ -32,7 +32,7 @@ inline constexpr int BLTGTSRedInts[] = {22, 24, 26};
 int WorkbookColor(TColor Color);
 
 // The field item's value in its cell: "No Data" or "N/A" as text by its
-// state, else its value by its kind (a date as its day number).
+// state, else its value by its kind (a date as a date cell).
 void WriteFieldValue(const TklRF& Item);
 // The state colours of the field item's cell: "No Data" red on silver,
 // "N/A" on silver; a value leaves the cell as it is.

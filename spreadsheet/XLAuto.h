@@ -44,6 +44,7 @@
 //   ws->Range("A5", "A7")->EntireRow()->Rows()->Delete(XLVariant(xlUp));
 //   ws->Range("A5", "A7")->EntireRow()->Rows()->Insert(XLVariant(xlDown), XLVariant::Missing());
 //   ws->Range("B3", "B3")->setValue(XLVariant(QStringLiteral("Alpha")), XLVariant(10));
+//   ws->Range("A8", "A9")->setNumberFormat("dd-mmm-yyyy");
 //   ws->Range("B3", "B3")->Font()->setColor(255);           // red in the low byte
 //   ws->Range("B3", "B3")->Interior()->setColor(0xC0C0C0);
 //   wb->SaveAs(newPath, XLVariant(56) /*or 51, or Missing*/, XLVariant::Missing(),
@@ -455,6 +456,14 @@ public:
     // "05-Jan-2026", "#N/A"); of several cells the text when all show the
     // same, else "".
     virtual QString Text() = 0;
+    // The number format of the top-left cell, as a format code in the
+    // English (United States) notation ("General", "DD-MMM-YYYY").
+    virtual QString NumberFormat() = 0;
+    // Gives every cell of the range the number format of the code, read in
+    // the English (United States) notation whatever the office's language
+    // (so "dd-mmm-yyyy" shows English month names everywhere). A code the
+    // office refuses raises XL_E_FAILED.
+    virtual void setNumberFormat(const QString& value) = 0;
 
     // Selects the range in its worksheet (which must be the active one).
     virtual void Select() = 0;

@@ -318,6 +318,7 @@ struct Book {
     QString password;  // kept in memory only, to protect saved copies like the original
     int csvCounter = 0;
     std::map<sal_Int32, sal_Int16> formatTypes;
+    std::map<QString, sal_Int32> formatKeys;
     // The displayed texts of whole sheets (by sheet index) from their last
     // text export, kept until the next change to the workbook.
     std::map<int, std::vector<std::vector<QString>>> shownSheets;
@@ -360,6 +361,51 @@ struct Book {
             f->getPropertyValue(A("Type")) >>= type;
         formatTypes[key] = type;
         return type;
+    }
+
+    // The key of the number format of Code in the English (United States)
+    // notation, added to the workbook when it has none yet.
+    sal_Int32 FormatKey(const QString& Code)
+    {
+        auto it = formatKeys.find(Code);
+        if (it != formatKeys.end())
+            return it->second;
+        Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
+        Reference<css::util::XNumberFormats> formats = sup->getNumberFormats();
+        css::lang::Locale loc;
+        loc.Language = A("en");
+        loc.Country = A("US");
+        sal_Int32 key = formats->queryKey(toO(Code), loc, false);
+        if (key == -1)
+            key = formats->addNew(toO(Code), loc);
+        formatKeys[Code] = key;
+        return key;
+    }
+
+    // The format code of Key in the English (United States) notation.
+    QString FormatCode(sal_Int32 Key)
+    {
+        Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
+        Reference<css::util::XNumberFormats> formats = sup->getNumberFormats();
+        Reference<css::beans::XPropertySet> f = formats->getByKey(Key);
+        OUString code;
+        if (f.is())
+            f->getPropertyValue(A("FormatString")) >>= code;
+        css::lang::Locale loc;
+        if (f.is())
+            f->getPropertyValue(A("Locale")) >>= loc;
+        if (loc.Language != "en" || loc.Country != "US") {
+            // Another notation: the same format as the English one reads it.
+            Reference<css::util::XNumberFormatTypes> types(formats, UNO_QUERY_THROW);
+            css::lang::Locale en;
+            en.Language = A("en");
+            en.Country = A("US");
+            const sal_Int32 enKey = types->getFormatForLocale(Key, en);
+            Reference<css::beans::XPropertySet> g = formats->getByKey(enKey);
+            if (g.is())
+                g->getPropertyValue(A("FormatString")) >>= code;
+        }
+        return toQ(code);
     }
 
     sal_Int32 StandardFormat(sal_Int16 type)

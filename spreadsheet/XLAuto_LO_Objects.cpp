@@ -124,6 +124,24 @@ public:
         return first;
     }
 
+    QString NumberFormat() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_a.c1, m_a.r1), UNO_QUERY_THROW);
+            sal_Int32 key = 0;
+            p->getPropertyValue(A("NumberFormat")) >>= key;
+            return m_book->FormatCode(key);
+        });
+    }
+    void setNumberFormat(const QString& value) override
+    {
+        m_book->Changed();
+        m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(UnoRange(), UNO_QUERY_THROW);
+            p->setPropertyValue(A("NumberFormat"), Any(m_book->FormatKey(value)));
+        });
+    }
+
     void Select() override
     {
         m_book->Call([&] {

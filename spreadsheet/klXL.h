@@ -201,11 +201,18 @@ public:
     // Writes ValuesToInsert into rows intFirstRow..intLastRow of column Col.
     void InsertValues(const QString& Col, int intFirstRow, int intLastRow);
     // Writes ValuesToInsert ([1..rows, 1..columns]) into the block of columns
-    // FirstCol..LastCol and rows intFirstRow..intLastRow in one call.
+    // FirstCol..LastCol and rows intFirstRow..intLastRow in one call. Its
+    // dates (XLVariant::Date) become date cells shown in DateFormat, as a
+    // date typed into a cell does; texts stay texts.
     void InsertValues(const QString& FirstCol, const QString& LastCol, int intFirstRow, int intLastRow);
     // Texts are written as texts (never read as formulas); "" empties the cell.
     void InsertText(const QString& Address, const QString& Text);
     void InsertNumber(const QString& Address, double Value);
+    // A date (its day number) as a date cell shown in DateFormat: the same
+    // value and the same text under every locale.
+    void InsertDate(const QString& Address, double Day);
+    // The number format of the date cells written ("07-Dec-2014").
+    static const QString DateFormat;
     // Colours with red in the low byte (255 red).
     void ApplyFontColor(const QString& Address, int Color);
     void ApplyBackColor(const QString& Address, int Color);

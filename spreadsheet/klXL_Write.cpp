@@ -9,6 +9,10 @@
 #include "app/klUIL.h"
 #include "spreadsheet/klXL_Adapter.h"
 
+#include <QDate>
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString Cell(const QString& Col, int Row) { return Col + QString::number(Row); }
@@ -116,6 +120,24 @@ void TklXL::InsertValues(const QString& FirstCol, const QString& LastCol, int in
             ActivateSheet(a);
             // The whole block in one assignment; texts stay texts.
             a.SetValue(*Block(a, Cell(FirstCol, intFirstRow), Cell(LastCol, intLastRow)), ValuesToInsert);
+            // Each run of dates down a column shown as dates, in one call.
+            if (!ValuesToInsert.isArray())
+                return;
+            const XLVariantArray& v = ValuesToInsert.array();
+            const int first = ColNumber(FirstCol, MaxCols());
+            const int rows = std::min(v.RowCount(), intLastRow - intFirstRow + 1);
+            for (int c = 1; c <= v.ColCount(); ++c)
+                for (int r = 1; r <= rows;) {
+                    int e = r;
+                    while (e <= rows && v.at(e, c).isDate())
+                        ++e;
+                    if (e > r) {
+                        const QString col = ColLetters(first + c - 1);
+                        Block(a, Cell(col, intFirstRow + r - 1), Cell(col, intFirstRow + e - 2))
+                            ->setNumberFormat(DateFormat);
+                    }
+                    r = std::max(e, r + 1);
+                }
         },
         [&] { return WriteLines(*this, a, 2550); });
 }
@@ -145,6 +167,25 @@ void TklXL::InsertNumber(const QString& Address, double Value)
         },
         [&] {
             return WriteLines(*this, a, 2553, {Format(getUIT(2507), {Value}), Format(getUIT(2505), {Address})});
+        });
+}
+
+const QString TklXL::DateFormat = QStringLiteral("dd-mmm-yyyy");
+
+void TklXL::InsertDate(const QString& Address, double Day)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            XLRangePtr cell = Block(a, Address, Address);
+            a.SetValue(*cell, XLVariant::Date(Day));
+            cell->setNumberFormat(DateFormat);
+        },
+        [&] {
+            const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(Day)));
+            const QString shown = day.toString(QStringLiteral("dd-MMM-yyyy"));
+            return WriteLines(*this, a, 2551, {Format(getUIT(2508), {shown}), Format(getUIT(2505), {Address})});
         });
 }
 

@@ -138,20 +138,18 @@ protected:
     {
         return m_book->Worksheets()->Item(XLVariant(Sheet))->UsedRange()->Value2();
     }
-    // The number of Chart Data rows from row 8 on whose column A holds a day,
-    // each the day after the one above (a fault adds a failure).
+    // The number of Chart Data rows from row 8 on whose column A holds a day
+    // as a date cell, each the day after the one above (a fault adds a failure).
     int ChartDays()
     {
-        const XLVariant a = m_book->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant("A8"), XLVariant("A3000"))->Value2();
+        const XLVariant a = m_book->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant("A8"), XLVariant("A3000"))->Value();
         int n = 0;
-        QDate last;
         for (int r = 1; r <= a.array().RowCount() && !a.array().at(r, 1).isEmpty(); ++r, ++n) {
-            const QDate d = QDate::fromString(a.array().at(r, 1).text(), QStringLiteral("dd-MMM-yyyy"));
-            EXPECT_TRUE(d.isValid()) << a.array().at(r, 1).text().toStdString();
-            if (last.isValid()) {
-                EXPECT_EQ(last.daysTo(d), 1) << "row " << 7 + r;
+            const XLVariant& d = a.array().at(r, 1);
+            EXPECT_TRUE(d.isDate()) << d.debugString().toStdString();
+            if (r > 1) {
+                EXPECT_EQ(d.toNumber() - a.array().at(r - 1, 1).toNumber(), 1) << "row " << 7 + r;
             }
-            last = d;
         }
         return n;
     }

@@ -335,13 +335,15 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
         if (c.endRow > 0) {
             EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
         }
-        EXPECT_EQ(Value("A8"), XLVariant("06-Jan-2014"));
+        // The days are date cells.
+        EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Value(), XLVariant::Date(41645));
+        EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Text(), QStringLiteral("06-Jan-2014"));
         EXPECT_TRUE(Value("B8").isEmpty()); // a zero leaves the cell empty
         if (c.days >= 2) {
             EXPECT_EQ(Value("B9"), XLVariant(2.5));
         }
         if (c.days >= 3) {
-            EXPECT_EQ(Value("A10"), XLVariant("08-Jan-2014"));
+            EXPECT_EQ(m_ws->Range(XLVariant("A10"))->Value(), XLVariant::Date(41647));
         }
         // Nothing below the last day: no placeholder date; one day leaves
         // not even a blanked row below it.
@@ -352,7 +354,8 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
             const XLRangePtr used = m_ws->UsedRange();
             EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 8);
         }
-        EXPECT_EQ(Value("I4"), XLVariant(41650.0));
+        EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Value(), XLVariant::Date(41650));
+        EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Text(), QStringLiteral("11-Jan-2014"));
         EXPECT_EQ(Value("J5"), XLVariant(1.0));
     }
 }

@@ -272,6 +272,32 @@ TEST_F(XLAutoLO, SaveAsXlsAndXlsxReopensWithTheirLimits)
     EXPECT_FALSE(QFileInfo::exists(m_dir.file(QStringLiteral("no"))));
 }
 
+// A number format set by its English code shows English month names and
+// stays on the cells through a save in either format.
+TEST_F(XLAutoLO, NumberFormatsAreSetByTheirEnglishCodeAndKeptBySaving)
+{
+    for (const char* name : {"dates.xls", "dates.xlsx"}) {
+        SCOPED_TRACE(name);
+        XLWorkbookPtr wb = NewBook();
+        XLWorksheetPtr ws = First(wb);
+        EXPECT_EQ(ws->Range("A1")->NumberFormat(), QStringLiteral("General"));
+        ws->Range("A1", "A2")->setValue(XLVariant(Column({XLVariant(46027), XLVariant(45998)})));
+        ws->Range("A1", "A2")->setNumberFormat(QStringLiteral("dd-mmm-yyyy"));
+        EXPECT_EQ(ws->Range("A2")->Text(), QStringLiteral("07-Dec-2025"));
+        EXPECT_EQ(ws->Range("A1")->Value(), XLVariant::Date(46027));
+        const QString code = ws->Range("A1")->NumberFormat();
+        EXPECT_EQ(code.toLower(), QStringLiteral("dd-mmm-yyyy"));
+        const QString path = m_dir.file(QLatin1String(name));
+        wb->SaveAs(path);
+        wb->Close(false);
+        XLWorkbookPtr back = Open(path);
+        EXPECT_EQ(First(back)->Range("A1")->Text(), QStringLiteral("05-Jan-2026"));
+        EXPECT_EQ(First(back)->Range("A2")->Value(), XLVariant::Date(45998));
+        EXPECT_EQ(First(back)->Range("A2")->NumberFormat().toLower(), QStringLiteral("dd-mmm-yyyy"));
+        back->Close(false);
+    }
+}
+
 TEST_F(XLAutoLO, ReadOnlyWorkbookKeepsTheOriginal)
 {
     const QString path = m_dir.file(QStringLiteral("orig.xlsx"));

@@ -123,6 +123,11 @@ public:
     XLVariant Value2() override { S->Call("Range.Value2", P + ".Value2"); return XLVariant(); }
     void setValue2(const XLVariant& v) override { S->Call("Range.setValue2", P + ".setValue2" + Args({v})); }
     QString Text() override { S->Call("Range.Text", P + ".Text"); return QString(); }
+    QString NumberFormat() override { S->Call("Range.NumberFormat", P + ".NumberFormat"); return QString(); }
+    void setNumberFormat(const QString& v) override
+    {
+        S->Call("Range.setNumberFormat", P + ".setNumberFormat" + Args({XLVariant(v)}));
+    }
     void Select() override { S->Call("Range.Select", P + ".Select"); }
     void Copy(const XLVariant& d) override { S->Call("Range.Copy", P + ".Copy" + Args({d})); }
     XLRangePtr EntireRow() override { S->Call("Range.EntireRow", P + ".EntireRow"); return Sub(".EntireRow"); }

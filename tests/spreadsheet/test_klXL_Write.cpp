@@ -113,6 +113,11 @@ TEST_F(XLWriteFake, EachOperationMakesItsCalls)
             {[] { objXL->InsertNumber("C13", 46027); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"C13\"), Text(\"C13\"))",
               R + "(Text(\"C13\"), Text(\"C13\")).setValue(" + XLVariant(46027.0).debugString() + ", " + type + ")"}},
+            // A date is a date cell in the date format.
+            {[] { objXL->InsertDate("Q1", 46027); },
+             {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"Q1\"), Text(\"Q1\"))",
+              R + "(Text(\"Q1\"), Text(\"Q1\")).setValue(" + XLVariant::Date(46027).debugString() + ", " + type + ")",
+              R + "(Text(\"Q1\"), Text(\"Q1\")).setNumberFormat(Text(\"dd-mmm-yyyy\"))"}},
             // Colours go to the worksheet without activating it.
             {[] { objXL->ApplyFontColor("B3", 255); },
              {R + "(Text(\"B3\"), Text(\"B3\"))", R + "(Text(\"B3\"), Text(\"B3\")).Font",
@@ -129,6 +134,27 @@ TEST_F(XLWriteFake, EachOperationMakesItsCalls)
         // ValuesToInsert is left as it was.
         EXPECT_EQ(objXL->ValuesToInsert.array().RowCount(), 2);
     }
+}
+
+// The dates of a block written in one assignment get the date format in one
+// call per run of dates down a column; its other cells keep their formats.
+TEST_F(XLWriteFake, DatesOfABlockGetTheDateFormatPerRun)
+{
+    Create(7);
+    const QString R = "WS[Task Summary].Range";
+    XLVariantArray block(4, 2);
+    block(1, 1) = XLVariant::Date(41645);
+    block(2, 1) = XLVariant::Date(41646);
+    block(3, 1) = XLVariant("06-Jan-2014");
+    block(4, 1) = XLVariant::Date(41648);
+    block(2, 2) = XLVariant::Date(41646);
+    block(4, 2) = XLVariant(2.5);
+    objXL->ValuesToInsert = XLVariant(block);
+    objXL->InsertValues("Y", "Z", 8, 11);
+    const QStringList formats = fake->Log.filter(QStringLiteral("setNumberFormat"));
+    const QString f = QStringLiteral(".setNumberFormat(Text(\"dd-mmm-yyyy\"))");
+    EXPECT_EQ(formats, (QStringList{R + "(Text(\"Y8\"), Text(\"Y9\"))" + f, R + "(Text(\"Y11\"), Text(\"Y11\"))" + f,
+                                    R + "(Text(\"Z9\"), Text(\"Z9\"))" + f}));
 }
 
 TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
@@ -149,6 +175,9 @@ TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
         {"Interior.setColor", [] { objXL->ApplyBackColor("D4", 0); },
          {"Unable to apply background colour to the following Cell in the Task Summary Worksheet in the Output File.",
           "", "Cell: D4", "", ws, "", wb, ""}},
+        {"Range.setNumberFormat", [] { objXL->InsertDate("Q2", 41883); },
+         {"Unable to insert value in the following cell in the Task Summary Worksheet in the Output File.", "",
+          "Value: 01-Sep-2014", "", "Cell: Q2", "", ws, "", wb, ""}},
         {"Range.setValue", [] { objXL->InsertValues("C", 8, 9); },
          {"Unable to insert values in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.Insert", [] { objXL->InsertRows(14, 20); },
@@ -180,7 +209,8 @@ TEST_F(XLWriteFake, ACancelCallsNothingAndKeepsErrorLines)
         [] { objXL->AutoFitCols("A", "C"); }, [] { objXL->HideCol("C"); },
         [] { objXL->DeleteRows(5, 6); },      [] { objXL->InsertRows(5, 6); },
         [] { objXL->InsertValues("C", 5, 6); }, [] { objXL->InsertText("B3", "x"); },
-        [] { objXL->InsertNumber("B3", 1); }, [] { objXL->ApplyFontColor("B3", 0); },
+        [] { objXL->InsertNumber("B3", 1); }, [] { objXL->InsertDate("B3", 1); },
+        [] { objXL->ApplyFontColor("B3", 0); },
         [] { objXL->ApplyBackColor("B3", 0); },
     };
     for (const auto& run : runs) {
@@ -257,6 +287,32 @@ TEST_F(XLWriteLO, TextsStayTextsAndNumbersStayNumbers)
     EXPECT_EQ(ws->Range(XLVariant("C9"))->Value2(), XLVariant(2.5));
     EXPECT_TRUE(ws->Range(XLVariant("C10"))->Value2().isEmpty());
     EXPECT_EQ(ws->Range(XLVariant("D8"))->Value2(), XLVariant("=SUM(B1:B2)"));
+}
+
+// Dates become date cells that show dd-mmm-yyyy with English month names
+// in the saved file, written one by one or in a block; the block's texts stay
+// texts, even one that reads as a date.
+TEST_F(XLWriteLO, DatesAreWrittenAsDateCells)
+{
+    for (const char* name : {"dates.xlsx", "dates.xls"}) {
+        SCOPED_TRACE(name);
+        Open(QStringLiteral("Notes"));
+        objXL->InsertDate("B3", 41980);
+        objXL->ValuesToInsert =
+            XLVariant(Column({XLVariant::Date(41645), XLVariant("07-Dec-2014"), XLVariant::Date(42093)}));
+        objXL->InsertValues("C", 8, 10);
+        XLWorksheetPtr ws = SaveAndReopen(QLatin1String(name), "Notes");
+        for (const auto& [cell, day, shown] : {std::tuple{"B3", 41980, "07-Dec-2014"}, {"C8", 41645, "06-Jan-2014"},
+                                               {"C10", 42093, "30-Mar-2015"}}) {
+            SCOPED_TRACE(cell);
+            XLRangePtr r = ws->Range(XLVariant(cell));
+            EXPECT_EQ(r->Value(), XLVariant::Date(day));
+            EXPECT_EQ(r->Text(), QLatin1String(shown));
+            EXPECT_EQ(r->NumberFormat().toLower(), QStringLiteral("dd-mmm-yyyy"));
+        }
+        EXPECT_EQ(ws->Range(XLVariant("C9"))->Value(), XLVariant("07-Dec-2014"));
+        objXL->CloseWorkbook(false);
+    }
 }
 
 TEST_F(XLWriteLO, ColoursReadBackFromTheOutputFile)
