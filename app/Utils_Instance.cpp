@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
@@ -194,15 +195,22 @@ void TklInstanceServer::Read(QLocalSocket* Socket)
         }
         buf.remove(0, 12 + count);
         Socket->setProperty(BufferProperty, buf);
-        // The handler may run dialogs; the socket stays until it returns.
         Socket->setProperty(HandlingProperty, true);
-        const std::uint32_t answer = FHandler ? FHandler(tag, args) : HandOverBusy;
-        Socket->setProperty(HandlingProperty, false);
-        if (Socket->state() == QLocalSocket::ConnectedState) {
-            Socket->write(U32(answer));
-            Socket->flush();
-            Socket->disconnectFromServer();
-        }
+        // The handler may run dialogs, whose event loops may see the sender
+        // go and its connection freed. So it runs from the event loop, not
+        // inside the connection's signal, with the message copied out, and
+        // the answer goes back only when the connection is still there.
+        QTimer::singleShot(0, this, [this, Connection = QPointer<QLocalSocket>(Socket), tag, args] {
+            const std::uint32_t answer = FHandler ? FHandler(tag, args) : HandOverBusy;
+            if (!Connection)
+                return;
+            Connection->setProperty(HandlingProperty, false);
+            if (Connection->state() == QLocalSocket::ConnectedState) {
+                Connection->write(U32(answer));
+                Connection->flush();
+                Connection->disconnectFromServer();
+            }
+        });
         return;
     }
     Socket->setProperty(BufferProperty, buf);

@@ -30,12 +30,23 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QtEndian>
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -303,4 +314,116 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
     EXPECT_EQ(objDF->getDPFE(), path);
     EXPECT_FALSE(objDF->SecondInstancePending());
     EXPECT_FALSE(m->blnBusy);
+}
+
+// A second start hands over a broken data file and goes away (its terminal
+// closed) while the running program shows that the file is invalid. The
+// running program lives on once the user closes the message, keeps its
+// file, and takes the next hand-over.
+TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramRunning)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    const QString kept = store.file("Kept.tovx");
+    SaveAs(kept);
+    m->LeaveBusy();
+    const QString broken = store.file("Broken.tovx");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a data file\r\n");
+    }
+    kltest::TempDir dir;
+    ASSERT_TRUE(m->ListenForHandOver(dir.path()));
+    const QByteArray socketPath = QFile::encodeName(InstanceSocketPath(dir.path()));
+    const auto U32 = [](std::uint32_t V) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(V, b.data());
+        return b;
+    };
+    const QByteArray block = EncodeHandOverBlock({broken});
+    const QByteArray hello = U32(intInstanceMsg);
+    const QByteArray handOver = U32(HandOverMsg) + U32(TAG_TOVX) + U32(std::uint32_t(block.size())) + block;
+
+    // The second start: a process of its own that ends when told to.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t peer = ::fork();
+    ASSERT_GE(peer, 0);
+    if (peer == 0) {
+        ::close(go[1]);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        char answer[4];
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+            || ::write(fd, hello.constData(), 4) != 4 || ::read(fd, answer, 4) != 4
+            || ::write(fd, handOver.constData(), size_t(handOver.size())) != handOver.size())
+            ::_exit(1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(go[0]);
+
+    kltest::ModalRecorder rec;
+    QStringList ids;
+    bool closed = false;
+    rec.answer = [&](QDialog* d) {
+        if (auto* dlg = qobject_cast<TUF_StdDlg*>(d))
+            ids << dlg->MsgID();
+        // The dialog's own event loop runs while the second start goes away,
+        // until the running program has seen its connection end.
+        const QList<QLocalSocket*> open = m->findChildren<QLocalSocket*>();
+        EXPECT_FALSE(open.isEmpty()) << "the connection ended before its peer";
+        int left = int(open.size());
+        QEventLoop loop;
+        for (QLocalSocket* s : open)
+            QObject::connect(s, &QObject::destroyed, &loop, [&] {
+                if (--left == 0)
+                    loop.quit();
+            });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        EXPECT_EQ(::write(go[1], "x", 1), 1);
+        if (left > 0)
+            loop.exec();
+        EXPECT_EQ(left, 0) << "the connection outlived its peer";
+        closed = true;
+        return int(mrClose);
+    };
+    int status = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while ((!closed || status < 0) && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (status < 0 && ::waitpid(peer, &status, WNOHANG) != peer)
+            status = -1;
+    }
+    QCoreApplication::processEvents();
+    ::close(go[1]);
+    if (status < 0) {
+        ::kill(peer, SIGKILL);
+        ::waitpid(peer, &status, 0);
+        FAIL() << "the hand-over did not end";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ids, QStringList{"UDF016"});
+    EXPECT_EQ(objDF->getDPFE(), kept);
+    EXPECT_FALSE(objDF->SecondInstancePending());
+    EXPECT_FALSE(m->blnBusy);
+
+    // The next second start is answered as ever.
+    std::uint32_t reply = 0;
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        if (auto s = FindRunningInstance(dir.path()))
+            reply = SendCommandLine(*s, {});
+        done = true;
+    });
+    timer.restart();
+    while (!done && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    t.join();
+    EXPECT_EQ(reply, HandOverAccepted);
 }
