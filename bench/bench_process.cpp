@@ -1,18 +1,32 @@
 // Speed of a whole Process run on synthetic task workbooks of T tasks over Y
-// years, stage by stage as its progress lines mark them (read: the checks of
-// the files and the task table, up to the office quitting after the read;
-// compute: the filter to the report values; write: the five report
-// worksheets, from the office starting again; save: the output workbook and
-// the office quitting), beside LibreOffice alone opening the same input and
-// opening and saving the output that the run wrote (the floor: the input
-// read, then a workbook of the output's size, which holds the template and
-// what the run put in it, opened and saved).
+// years, beside LibreOffice alone doing the same spreadsheet work in the
+// fewest calls (the floor), alternating the two, each at least three times.
 //
-// Usage: bench_process [tasks years]...   (default: the nine runs of 1,000,
-// 10,000 and 50,000 tasks over 1, 5 and 10 years)
+// Ours, stage by stage as its progress lines mark them: read (the checks of
+// the files and the task table, up to the office quitting after the read),
+// compute (the filter to the report values), write (the five report
+// worksheets, from the office starting again), save (the output workbook and
+// the office quitting).
+//
+// The floor, over UNO with nothing of ours in between: one office in a warm
+// profile (the installed version recorded, its first start made before the
+// timing); the task workbook opened once and each mapped column read in one
+// call; the template opened; in the Task Summary and the Chart Data the rows
+// inserted inside the tables (so that the charts grow) and each table
+// written as one array; the Task Summary coloured per block of columns of one
+// colour; each summary worksheet's block of items read and written in one
+// call each; the result saved in the same format; the office quit.
+//
+// Prints the medians, the ratio of the medians and the load average.
+//
+// Usage: bench_process [-r rounds] [tasks years]...   (3 rounds; default runs
+// 1,000 x 1, 10,000 x 10 and 50,000 x 10)
 #include "bench/klBenchFloor.h"
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
+#include "engine/klReportCells.h"
+#include "engine/klSeries.h"
+#include "engine/klTasks.h"
 #include "model/klDSM.h"
 #include "model/klPD.h"
 #include "model/klSCF.h"
@@ -24,6 +38,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,13 +46,17 @@
 
 namespace {
 
+namespace uno = com::sun::star::uno;
+
 constexpr int Cols = 19; // Task ID to % Complete, in the order of the map rows
 
 // A task worksheet (its name in Sheet) of Tasks rows under a header row, its baseline
 // spread over Years years from 6 January 2014, actual dates slipping by up
-// to two weeks; answers the cut-off date, the middle of the span.
-double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet)
+// to two weeks; answers the cut-off date, the middle of the span, and in
+// Days the number of days from the first date to the last.
+double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet, int& Days)
 {
+    double first = 1e9, last = -1e9;
     const double start0 = DateToSerial(QDate(2014, 1, 6));
     const int span = std::max(30, 365 * Years - 60);
     const double cutOff = start0 + span / 2;
@@ -55,13 +74,19 @@ double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet)
         v(row, 1) = XLVariant(QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')));
         v(row, 2) = XLVariant(QStringLiteral("Task number %1").arg(i));
         const double dates[] = {bs, bf, bs - 3, bf - 3, bs + 7, bf + 7};
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6; ++k) {
             v(row, 3 + k) = XLVariant::Date(dates[k]);
+            first = std::min(first, dates[k]);
+            last = std::max(last, dates[k]);
+        }
         v(row, 9) = XLVariant(mh);
         v(row, 10) = XLVariant(mh * 85);
         const double actual[] = {as, af, as - 2, af - 2, as + 5, af + 5};
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6; ++k) {
             v(row, 11 + k) = XLVariant::Date(actual[k]);
+            first = std::min(first, actual[k]);
+            last = std::max(last, actual[k]);
+        }
         v(row, 17) = XLVariant(mh * 1.1);
         v(row, 18) = XLVariant(mh * 90);
         v(row, 19) = XLVariant(pct);
@@ -75,6 +100,7 @@ double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet)
     wb->SaveAs(XLVariant(Path));
     wb->Close(XLVariant(false));
     objXL->CloseXL();
+    Days = int(last - first) + 1;
     return cutOff;
 }
 
@@ -124,7 +150,18 @@ public:
             else if (Compute >= 0 && Write < 0 && last.contains(getUIT(634).section(QLatin1Char('%'), 0, 0)))
                 Write = now;
         };
-        m_c1 = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), look);
+        // With KL_BENCH_STEPS set, every step line as it is added, after the time since the start.
+        static const bool steps = qEnvironmentVariableIsSet("KL_BENCH_STEPS");
+        auto step = [this, look] {
+            if (steps) {
+                const QListWidget* list = Progress()->LB_Progress;
+                if (list->count() > 1)
+                    std::fprintf(stderr, "%8.3f  %s\n", m_timer.nsecsElapsed() / 1e9,
+                                 qPrintable(list->item(list->count() - 2)->text().trimmed()));
+            }
+            look();
+        };
+        m_c1 = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), step);
         m_c2 = QObject::connect(model, &QAbstractItemModel::dataChanged, Progress(), look);
         m_timer.start();
     }
@@ -143,17 +180,202 @@ private:
     QMetaObject::Connection m_c1, m_c2;
 };
 
+// What the floor does, in the worksheets of the template and the task workbook.
+struct FloorJob {
+    QString Profile, Input, TaskSheet, Template, Output;
+    int Tasks = 0, Days = 0;
+    QString TSSheet, CDSheet;
+    int TSFirst = 0, CDFirst = 0;
+    struct Colours {
+        int FirstCol, LastCol, Font, Fill;
+    };
+    std::vector<Colours> TSColours; // runs of Task Summary columns of one colour
+    struct Items {
+        QString Sheet;
+        int Col1, Row1, Col2, Row2;
+        std::vector<std::pair<int, int>> Cells; // (column, row)
+    };
+    std::vector<Items> Summaries;
+};
+
+// The colour as the office takes it (0xRRGGBB) from a workbook colour ($BBGGRR).
+int OfficeColour(int C) { return ((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF); }
+
+FloorJob::Items SummaryItems(const QString& Sheet, const TklRFs& RFs)
+{
+    FloorJob::Items items{Sheet, 1 << 20, 1 << 20, 0, 0, {}};
+    for (int i = 1; i <= RFs.Count(); ++i) {
+        const TklRF& item = *RFs.getItems(i);
+        items.Cells.push_back({item.Col(), item.Row()});
+        items.Col1 = std::min(items.Col1, item.Col());
+        items.Row1 = std::min(items.Row1, item.Row());
+        items.Col2 = std::max(items.Col2, item.Col());
+        items.Row2 = std::max(items.Row2, item.Row());
+    }
+    return items;
+}
+
+FloorJob MakeFloorJob(const TklTD& TD, const QString& Profile, const QString& Output, int Tasks, int Days)
+{
+    const TklSCF& f = *TD.SCF();
+    FloorJob job;
+    job.Profile = Profile;
+    job.Input = f.getDSF_DrivePathFilenameExtn();
+    job.TaskSheet = f.DSF_TaskWS();
+    job.Template = f.getTF_DrivePathFilenameExtn();
+    job.Output = Output;
+    job.Tasks = Tasks;
+    job.Days = Days;
+    job.TSSheet = f.TF_TaskSummaryWS();
+    job.CDSheet = f.TF_ChartDataWS();
+    job.TSFirst = f.getTF_TaskSummaryFirstRow();
+    job.CDFirst = f.getTF_ChartDataFirstRow();
+    for (int col = 1; col <= TaskSummaryColCount; ++col) {
+        const TklRF& item = *objRFs_TS->getItems(17 + col);
+        const int font = OfficeColour(WorkbookColor(item.FontColor()));
+        const int fill = OfficeColour(WorkbookColor(item.CellColor()));
+        if (!job.TSColours.empty() && job.TSColours.back().Font == font && job.TSColours.back().Fill == fill &&
+            job.TSColours.back().LastCol == item.Col() - 1)
+            job.TSColours.back().LastCol = item.Col();
+        else
+            job.TSColours.push_back({item.Col(), item.Col(), font, fill});
+    }
+    job.Summaries = {SummaryItems(f.TF_ProjectSummaryWS(), *objRFs_PS),
+                     SummaryItems(f.TF_BaselineSummaryWS(), *objRFs_BLS),
+                     SummaryItems(f.TF_TargetSummaryWS(), *objRFs_TGTS)};
+    return job;
+}
+
+struct Stages {
+    double Read = 0, Compute = 0, Write = 0, Save = 0, Total = 0;
+};
+
+using Table = uno::Sequence<uno::Sequence<uno::Any>>;
+
+Table MakeTable(int Rows, int Cols, const std::function<uno::Any(int, int)>& Cell)
+{
+    Table t(Rows);
+    for (int r = 0; r < Rows; ++r) {
+        uno::Sequence<uno::Any> row(Cols);
+        uno::Any* p = row.getArray();
+        for (int c = 0; c < Cols; ++c)
+            p[c] = Cell(r, c);
+        t.getArray()[r] = row;
+    }
+    return t;
+}
+
+// LibreOffice alone doing the run's spreadsheet work (read: start, the task
+// workbook opened, read and closed; write: the template opened and filled;
+// save: saved, closed, quit).
+Stages RunFloor(const FloorJob& Job)
+{
+    using klbench::FloorOffice;
+    QElapsedTimer t;
+    t.start();
+    Stages s;
+    FloorOffice office(Job.Profile);
+    {
+        auto doc = office.Open(Job.Input, true);
+        auto sheet = FloorOffice::Sheet(doc, Job.TaskSheet);
+        for (int c = 1; c <= Cols; ++c)
+            FloorOffice::Read(FloorOffice::Block(sheet, c, 2, c, Job.Tasks + 1));
+        FloorOffice::Close(doc);
+    }
+    s.Read = t.nsecsElapsed() / 1e9;
+    auto book = office.Open(Job.Template, false, true);
+    {
+        auto sheet = FloorOffice::Sheet(book, Job.TSSheet);
+        FloorOffice::InsertRows(sheet, Job.TSFirst + 1, Job.Tasks - 2);
+        const int last = Job.TSFirst + Job.Tasks - 1;
+        FloorOffice::Write(FloorOffice::Block(sheet, 1, Job.TSFirst, TaskSummaryColCount, last),
+                           MakeTable(Job.Tasks, TaskSummaryColCount, [](int r, int c) {
+                               if (c == 1)
+                                   return uno::Any(klbench::ToO(QStringLiteral("T%1").arg(r + 1, 6, 10, QLatin1Char('0'))));
+                               if (c == 2)
+                                   return uno::Any(klbench::ToO(QStringLiteral("Task number %1").arg(r + 1)));
+                               if (c >= 3 && c <= 9)
+                                   return uno::Any(klbench::ToO(QStringLiteral("In Progress")));
+                               if (c == 10 || c == 11)
+                                   return uno::Any(rtl::OUString());
+                               return uno::Any(double(r + c));
+                           }));
+        for (const FloorJob::Colours& run : Job.TSColours)
+            FloorOffice::Colour(FloorOffice::Block(sheet, run.FirstCol, Job.TSFirst, run.LastCol, last), run.Font,
+                                run.Fill);
+    }
+    {
+        auto sheet = FloorOffice::Sheet(book, Job.CDSheet);
+        FloorOffice::InsertRows(sheet, Job.CDFirst + 1, Job.Days - 2);
+        FloorOffice::Write(FloorOffice::Block(sheet, 1, Job.CDFirst, ChartColCount, Job.CDFirst + Job.Days - 1),
+                           MakeTable(Job.Days, ChartColCount, [](int r, int c) {
+                               if (c == 0)
+                                   return uno::Any(klbench::ToO(QDate(2014, 1, 6).addDays(r).toString(QStringLiteral("dd-MMM-yyyy"))));
+                               return uno::Any(r * 0.5 + c);
+                           }));
+    }
+    for (const FloorJob::Items& items : Job.Summaries) {
+        auto block = FloorOffice::Block(FloorOffice::Sheet(book, items.Sheet), items.Col1, items.Row1, items.Col2,
+                                        items.Row2);
+        Table values = FloorOffice::Read(block);
+        for (const auto& [col, row] : items.Cells)
+            values.getArray()[row - items.Row1].getArray()[col - items.Col1] <<= double(col * row);
+        FloorOffice::Write(block, values);
+    }
+    s.Write = t.nsecsElapsed() / 1e9 - s.Read;
+    FloorOffice::Save(book, Job.Output, QStringLiteral("Calc MS Excel 2007 XML"));
+    FloorOffice::Close(book);
+    office.Quit();
+    s.Total = t.nsecsElapsed() / 1e9;
+    if (QFileInfo(Job.Output).size() == 0)
+        throw std::runtime_error("LibreOffice alone saved no output workbook.");
+    s.Save = s.Total - s.Read - s.Write;
+    return s;
+}
+
+// Our whole Process run, stage by stage; false when it failed.
+bool RunOurs(const QString& Output, Stages& S)
+{
+    QFile::remove(Output);
+    StageClock clock;
+    const bool ok = objProcess->ProcessTD(1);
+    S.Total = clock.Now();
+    if (!ok || clock.Write < 0)
+        return false;
+    S.Read = clock.Read;
+    S.Compute = clock.Compute - clock.Read;
+    S.Write = clock.Write - clock.Compute;
+    S.Save = S.Total - clock.Write;
+    return true;
+}
+
+Stages MedianStages(const std::vector<Stages>& Runs)
+{
+    auto median = [&](double Stages::*Field) {
+        std::vector<double> v;
+        for (const Stages& s : Runs)
+            v.push_back(s.*Field);
+        return klbench::Median(v);
+    };
+    return {median(&Stages::Read), median(&Stages::Compute), median(&Stages::Write), median(&Stages::Save),
+            median(&Stages::Total)};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    int rounds = 3;
+    if (argc > 2 && QByteArray(argv[1]) == "-r") {
+        rounds = std::max(1, atoi(argv[2]));
+        argc -= 2;
+        argv += 2;
+    }
     std::vector<std::pair<int, int>> runs = klbench::TaskYearRuns(argc, argv);
     if (runs.empty())
-        for (int tasks : {1000, 10000, 50000})
-            for (int years : {1, 5, 10})
-                runs.push_back({tasks, years});
+        runs = {{1000, 1}, {10000, 10}, {50000, 10}};
 
     QTemporaryDir work;
     qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
@@ -163,6 +385,8 @@ int main(int argc, char** argv)
         return 1;
     const QString input = work.path() + QStringLiteral("/tasks.xlsx");
     const QString output = work.path() + QStringLiteral("/output.xlsx");
+    const QString floorOutput = work.path() + QStringLiteral("/floor-output.xlsx");
+    const QString profile = work.path() + QStringLiteral("/floor-profile");
     objTDs->setActiveTD(objTDs->Add());
     TklTD* td = objTDs->getItems(1);
     // A failed run's message is printed and closed, never waited on.
@@ -178,28 +402,54 @@ int main(int argc, char** argv)
     closer.start(200);
 
     int status = 0;
-    std::printf("%-26s %8s %8s %8s %8s %8s   %8s %6s\n", "run", "read", "compute", "write", "save", "total",
-                "floor", "ratio");
-    std::fflush(stdout);
-    for (const auto& [tasks, years] : runs) {
-        QString sheet;
-        const double cutOff = MakeTasks(input, tasks, years, sheet);
-        Define(*td, input, sheet, tmpl, output, cutOff);
-        QFile::remove(output);
-        StageClock clock;
-        const bool ok = objProcess->ProcessTD(1);
-        const double total = clock.Now();
-        if (!ok || clock.Write < 0) {
-            std::fprintf(stderr, "%d tasks over %d years: the run failed\n", tasks, years);
-            status = 1;
-            continue;
-        }
-        const double floor = klbench::ConvertFloor(input, work.path(), QStringLiteral("csv"), QStringLiteral("floor")) +
-                             klbench::ConvertFloor(output, work.path(), QStringLiteral("xlsx"), QStringLiteral("floor"));
-        std::printf("%6d tasks, %2d years     %7.2fs %7.2fs %7.2fs %7.2fs %7.2fs   %7.2fs %6.2f\n", tasks, years,
-                    clock.Read, clock.Compute - clock.Read, clock.Write - clock.Compute, total - clock.Write, total,
-                    floor, total / floor);
+    try {
+        const QString version = klbench::WarmProfile(profile, true);
+        std::printf("floor: LibreOffice %s alone over UNO, warm profile recording version %s; %d alternating rounds, "
+                    "medians in seconds\n",
+                    qPrintable(version), qPrintable(klbench::RecordedVersion(profile)), rounds);
+        std::printf("%-22s | %7s %7s %7s %7s %7s | %7s %7s %7s %7s | %6s | %s\n", "tasks x years", "read", "compute",
+                    "write", "save", "ours", "read", "write", "save", "floor", "ratio", "load average (start / end)");
         std::fflush(stdout);
+        for (const auto& [tasks, years] : runs) {
+            QString sheet;
+            int days = 0;
+            const double cutOff = MakeTasks(input, tasks, years, sheet, days);
+            Define(*td, input, sheet, tmpl, output, cutOff);
+            const FloorJob job = MakeFloorJob(*td, profile, floorOutput, tasks, days);
+            const QString loadBefore = klbench::LoadAverage();
+            std::vector<Stages> ours, floor;
+            bool failed = false;
+            for (int r = 0; r < rounds && !failed; ++r) {
+                // Ours first in even rounds, the floor first in odd ones.
+                for (int k = 0; k < 2 && !failed; ++k) {
+                    if ((k == 0) == (r % 2 == 0)) {
+                        Stages s;
+                        if (!RunOurs(output, s)) {
+                            std::fprintf(stderr, "%d tasks over %d years: the run failed\n", tasks, years);
+                            failed = true;
+                        }
+                        ours.push_back(s);
+                    } else {
+                        floor.push_back(RunFloor(job));
+                    }
+                }
+            }
+            if (failed) {
+                status = 1;
+                continue;
+            }
+            const Stages o = MedianStages(ours), f = MedianStages(floor);
+            std::printf("%7d x %-2d (%5d days) | %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f | %6.2f | %s / %s\n",
+                        tasks, years, days, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read, f.Write, f.Save,
+                        f.Total, o.Total / f.Total, qPrintable(loadBefore), qPrintable(klbench::LoadAverage()));
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the floor failed: %s\n", e.what());
+        status = 1;
+    } catch (const uno::Exception& e) {
+        std::fprintf(stderr, "the floor failed: %s\n", rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
+        status = 1;
     }
     Progress()->hide();
     klbench::FreeEngineServices();

@@ -7,7 +7,8 @@
 //   ours:  start the office, open the workbook, read every column raw and as
 //          displayed through the façade, close, quit;
 //   floor: LibreOffice alone (soffice.bin --convert-to csv) opening the same
-//          file and exporting it to CSV, in a warm profile;
+//          file and exporting it to CSV, in a warm profile (its version
+//          recorded, its first start made before the timing);
 //   floor + recalc: the same with formulas recalculated on load, as ours does.
 //
 // Usage: bench_xl_tasks [rounds] [rows ...]   (3 rounds; 5000 and 50000 rows)
@@ -94,43 +95,15 @@ bool MakeTaskWorkbook(const QString& Path, int Rows)
     return book.Save(Path);
 }
 
-QString OfficeVersion()
-{
-    QProcess p;
-    p.start(QStringLiteral(LO_PROGRAM_DIR "/soffice.bin"), {QStringLiteral("--version")});
-    p.waitForFinished(20000);
-    const auto m = QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : QString();
-}
-
-// A profile that skips the first-start work, as ours does; with Recalc the
-// formulas are recalculated on load, as ours does.
-void WriteProfile(const QString& Dir, const QString& Version, bool Recalc)
-{
-    QDir().mkpath(Dir + QStringLiteral("/user"));
-    QFile f(Dir + QStringLiteral("/user/registrymodifications.xcu"));
-    f.open(QIODevice::WriteOnly);
-    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-            "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
-    f.write(QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                           "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(Version).toUtf8());
-    if (Recalc)
-        f.write("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-                "oor:op=\"fuse\"><value>0</value></prop></item>\n");
-    f.write("</oor:items>\n");
-}
-
 // LibreOffice alone: open Path and export it to CSV; seconds.
 double Floor(const QString& Profile, const QString& Path, const QString& OutDir)
 {
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QStringLiteral(LO_PROGRAM_DIR "/soffice.bin"),
-            {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-             QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nofirststartwizard"),
-             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(Profile).toString(),
-             QStringLiteral("--convert-to"), QStringLiteral("csv"), QStringLiteral("--outdir"), OutDir, Path});
+    p.start(klbench::OfficeProgram(), klbench::HeadlessArgs(Profile) << QStringLiteral("--convert-to")
+                                                                    << QStringLiteral("csv") << QStringLiteral("--outdir")
+                                                                    << OutDir << Path);
     p.waitForFinished(600000);
     const double s = t.nsecsElapsed() / 1e9;
     if (p.exitCode() != 0 || !QFileInfo::exists(OutDir + QLatin1Char('/') + QFileInfo(Path).completeBaseName() + ".csv"))
@@ -176,12 +149,6 @@ double Ours(const QString& Path, int Rows, QString& Check, double Parts[4])
     return t.nsecsElapsed() / 1e9;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -203,10 +170,12 @@ int main(int argc, char** argv)
     try {
         if (objXL->VersionCode() == 0)
             throw Exception(QStringLiteral("No spreadsheet program was found."));
-        const QString version = OfficeVersion();
         const QString plain = work.filePath(QStringLiteral("floor-profile")), recalc = work.filePath(QStringLiteral("recalc-profile"));
-        WriteProfile(plain, version, false);
-        WriteProfile(recalc, version, true);
+        klbench::WarmProfile(plain, false);
+        const QString version = klbench::WarmProfile(recalc, true);
+        std::printf("floor: LibreOffice %s alone, warm profiles recording version %s and %s; load average %s\n",
+                    qPrintable(version), qPrintable(klbench::RecordedVersion(plain)),
+                    qPrintable(klbench::RecordedVersion(recalc)), qPrintable(klbench::LoadAverage()));
         const QString out = work.filePath(QStringLiteral("csv"));
         QDir().mkpath(out);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -216,7 +185,7 @@ int main(int argc, char** argv)
             const QString path = work.filePath(QStringLiteral("tasks-%1.xlsx").arg(rows));
             if (!MakeTaskWorkbook(path, rows))
                 throw Exception(QStringLiteral("The task workbook could not be written."));
-            // Warm both profiles (a fresh profile asks for one restart) and the file cache.
+            // The file read into the cache by each profile's office once.
             for (const QString& profile : {plain, recalc}) {
                 for (int tries = 0;; ++tries) {
                     try {
@@ -239,14 +208,18 @@ int main(int argc, char** argv)
                 floor.push_back(f);
                 ratios.push_back(o / f);
             }
-            std::printf("%8d  %10.2f  %10.2f  %14.2f  %7.2f  %s\n", rows, Median(ours), Median(floor),
-                        Median(floorRecalc), Median(ratios), qPrintable(check));
+            std::printf("%8d  %10.2f  %10.2f  %14.2f  %7.2f  %s   load %s\n", rows, klbench::Median(ours), klbench::Median(floor),
+                        klbench::Median(floorRecalc), klbench::Median(ratios), qPrintable(check),
+                        qPrintable(klbench::LoadAverage()));
             std::printf("          ours, mean of the rounds: start + open %.2f s, raw reads %.2f s, displayed reads %.2f s, "
                         "close + quit %.2f s\n",
                         parts[0] / rounds, parts[1] / rounds, parts[2] / rounds, parts[3] / rounds);
         }
     } catch (const Exception& e) {
         klbench::ReportFailure(e);
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
         status = 1;
     }
     delete objXL;

@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the benchmarks: a wall-clock timer, the floor that LibreOffice
-// alone sets by converting a workbook with a profile of its own, the engine's
+// alone sets by converting a workbook in a warm profile of its own, the engine's
 // services as start-up makes them, and the report of a failed run.
+#include "bench/klBenchOffice.h"
 #include "app/OBJ_Utils.h"
 #include "app/UIL_EN.h"
 #include "app/klAD.h"
@@ -36,18 +37,20 @@ inline double Seconds(const std::function<void()>& Work)
 }
 
 // LibreOffice alone: open Path and convert it to Format ("csv", "xlsx") into
-// Work/OutSub, with a profile in Work. The first start makes the profile and
-// is not timed.
+// Work/OutSub, in the warm profile Work/floor-profile. The first conversion
+// (the file read into the cache) is not timed.
 inline double ConvertFloor(const QString& Path, const QString& Work, const QString& Format, const QString& OutSub)
 {
-    const QString profile = QUrl::fromLocalFile(Work + QStringLiteral("/floor-profile")).toString();
-    const QStringList args{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                           QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
-                           Work + QLatin1Char('/') + OutSub, Path};
+    const QString profile = Work + QStringLiteral("/floor-profile");
+    WarmProfile(profile, true);
+    const QStringList args = HeadlessArgs(profile) << QStringLiteral("--convert-to") << Format
+                                                   << QStringLiteral("--outdir") << Work + QLatin1Char('/') + OutSub
+                                                   << Path;
     auto run = [&] {
         QProcess p;
-        p.start(QStringLiteral("soffice"), args);
-        p.waitForFinished(600000);
+        p.start(OfficeProgram(), args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            std::fprintf(stderr, "LibreOffice alone did not convert %s (exit %d).\n", qPrintable(Path), p.exitCode());
     };
     run();
     return Seconds(run);
