@@ -203,11 +203,28 @@ void TUF_Progress::ReplaceLastStep(const QString& Text)
 {
     if (LB_Progress->count() == 0)
         return;
+    m_pendingFromPattern = false;
+    m_pendingText = Text;
+    HoldStep();
+}
+
+void TUF_Progress::ReplaceLastStep(const QString& Pattern, int Item, int Count)
+{
+    if (LB_Progress->count() == 0)
+        return;
+    m_pendingFromPattern = true;
+    m_pendingPattern = Pattern;
+    m_pendingItem = Item;
+    m_pendingCount = Count;
+    HoldStep();
+}
+
+void TUF_Progress::HoldStep()
+{
     if (!m_pending)
         m_pendingStepValue = PB_Step->value();
     m_pending = true;
-    m_pendingLine = Format(m_stepLineFormat, {StepCount, Text});
-    m_pendingText = Text;
+    m_pendingStepNo = StepCount;
     m_pendingStepValue = std::min(m_pendingStepValue + 1, PB_Step->maximum());
     if (m_sinceShown.isValid() && m_sinceShown.elapsed() < PaintInterval)
         return;
@@ -217,6 +234,13 @@ void TUF_Progress::ReplaceLastStep(const QString& Text)
     QApplication::processEvents();
 }
 
+QString TUF_Progress::PendingText() const
+{
+    return m_pendingFromPattern ? Format(m_pendingPattern, {m_pendingItem, m_pendingCount}) : m_pendingText;
+}
+
+QString TUF_Progress::PendingLine() const { return Format(m_stepLineFormat, {m_pendingStepNo, PendingText()}); }
+
 void TUF_Progress::ShowPendingStep()
 {
     if (!m_pending)
@@ -224,8 +248,9 @@ void TUF_Progress::ShowPendingStep()
     m_pending = false;
     if (LB_Progress->count() == 0)
         return;
-    LB_Progress->item(LB_Progress->count() - 1)->setText(m_pendingLine);
-    WidenFor(m_pendingText);
+    const QString text = PendingText();
+    LB_Progress->item(LB_Progress->count() - 1)->setText(Format(m_stepLineFormat, {m_pendingStepNo, text}));
+    WidenFor(text);
     PB_Step->setValue(m_pendingStepValue);
 }
 
@@ -299,7 +324,7 @@ QStringList TUF_Progress::Lines() const
     for (int i = 0; i < LB_Progress->count(); ++i)
         lines.append(LB_Progress->item(i)->text());
     if (m_pending && !lines.isEmpty())
-        lines.last() = m_pendingLine;
+        lines.last() = PendingLine();
     return lines;
 }
 

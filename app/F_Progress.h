@@ -45,6 +45,9 @@ public:
     // PaintInterval ms; the other operations show the latest replacement
     // first, so a step always ends on its last figure.
     void ReplaceLastStep(const QString& Text);
+    // As ReplaceLastStep(Format(Pattern, {Item, Count})), the text made only
+    // when the line is shown: the form for a loop's every item.
+    void ReplaceLastStep(const QString& Pattern, int Item, int Count);
     void AppendToLast(const QString& Text);
     void AppendToLine(const QString& Text, int Index);
     void StartStepBar(int Max);
@@ -124,9 +127,19 @@ private:
     QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
     // The replacement not shown yet: its line, its text and the step bar's value.
+    // Starts or updates the held-back replacement; shows it when it is due.
+    void HoldStep();
+    // The held-back replacement's text and whole line.
+    QString PendingText() const;
+    QString PendingLine() const;
+
     bool m_pending = false;
-    QString m_pendingLine;
+    int m_pendingStepNo = 0;
     QString m_pendingText;
+    // A loop item's replacement: its pattern, item and count.
+    bool m_pendingFromPattern = false;
+    QString m_pendingPattern;
+    int m_pendingItem = 0, m_pendingCount = 0;
     int m_pendingStepValue = 0;
     QElapsedTimer m_sinceShown;
 };

@@ -530,12 +530,11 @@ bool parseDatePart(const QString& s, const TFormatSettings& st, QDate& date)
             m = mm;
         }
     }
-    const int thisYear = CurrentDate().year();
     if (monthIndex >= 0) {
         // A month name: the other fields are the day and (optionally) the year.
         if (nums.size() == 1) {
             d = nums[0];
-            y = thisYear;
+            y = CurrentDate().year();
         } else if (nums.size() == 2) {
             if (numDigits[0] >= 3) { // year first
                 y = nums[0];
@@ -576,7 +575,7 @@ bool parseDatePart(const QString& s, const TFormatSettings& st, QDate& date)
             m = nums[0];
             d = nums[1];
         }
-        y = thisYear;
+        y = CurrentDate().year();
     } else {
         return false;
     }
@@ -586,7 +585,18 @@ bool parseDatePart(const QString& s, const TFormatSettings& st, QDate& date)
 
 } // namespace
 
-bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateTime& Result)
+namespace {
+
+// A date text read into its parts: the date and time it names, and the
+// milliseconds to add to them (a day serial number's fraction).
+struct TDateTextParts {
+    QDate Date;
+    QTime Time{0, 0};
+    qint64 AddMSecs = 0;
+};
+
+// The reading behind TryTextToDateTime, with no time-zone or local-time look-up.
+bool ParseDateText(const QString& S, const TFormatSettings& settings, TDateTextParts& Parts)
 {
     const QString t = Trim(S);
     if (t.isEmpty())
@@ -596,18 +606,21 @@ bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateT
         QStringLiteral("\\s+(\\d{1,2}:\\d{1,2}(?::\\d{1,2})?(?:\\s*[AaPp][Mm])?)$"));
     QString datePart = t;
     QTime time(0, 0);
-    const auto tm = timeTail.match(t);
-    if (tm.hasMatch()) {
-        if (!parseTime(tm.captured(1), time))
-            return false;
-        datePart = t.left(tm.capturedStart());
-    } else if (parseTime(t, time)) {
-        Result = QDateTime(QDate(1899, 12, 30), time);
-        return true;
+    // Only a text with a colon can hold a time.
+    if (t.contains(QLatin1Char(':'))) {
+        const auto tm = timeTail.match(t);
+        if (tm.hasMatch()) {
+            if (!parseTime(tm.captured(1), time))
+                return false;
+            datePart = t.left(tm.capturedStart());
+        } else if (parseTime(t, time)) {
+            Parts = {QDate(1899, 12, 30), time, 0};
+            return true;
+        }
     }
     QDate date;
     if (parseDatePart(datePart, settings, date)) {
-        Result = QDateTime(date, time);
+        Parts = {date, time, 0};
         return true;
     }
     // Last resort: a number is a day serial number (day 0 is 30-Dec-1899).
@@ -622,8 +635,32 @@ bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateT
     if (!ok || !std::isfinite(serial) || serial < -657434 || serial > 2958465)
         return false;
     const double days = std::floor(serial);
-    const qint64 msecs = qint64(std::llround((serial - days) * 86400000.0));
-    Result = QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(msecs);
+    Parts = {QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0), qint64(std::llround((serial - days) * 86400000.0))};
+    return true;
+}
+
+} // namespace
+
+bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateTime& Result)
+{
+    TDateTextParts parts;
+    if (!ParseDateText(S, settings, parts))
+        return false;
+    Result = QDateTime(parts.Date, parts.Time);
+    if (parts.AddMSecs != 0)
+        Result = Result.addMSecs(parts.AddMSecs);
+    return true;
+}
+
+bool DateTextToDay(const QString& S, const TFormatSettings& settings, qint64& Day)
+{
+    if (Trim(S).size() < 3)
+        return false;
+    TDateTextParts parts;
+    if (!ParseDateText(S, settings, parts))
+        return false;
+    // A fraction of a day moves the date on only when it rounds up to a whole day.
+    Day = QDate(1899, 12, 30).daysTo(parts.Date) + parts.AddMSecs / 86400000;
     return true;
 }
 

@@ -136,6 +136,11 @@ bool IsDateText(const QString& S, const TFormatSettings& settings);
 QString DayMonthYearText(const QDate& Date);
 // The date-and-time conversion behind IsDateText: true and Result on success.
 bool TryTextToDateTime(const QString& S, const TFormatSettings& settings, QDateTime& Result);
+// IsDateText and the day of the date it reads, in one pass and with no
+// time-zone or local-time look-up: true and Day (day 0 is 30-Dec-1899) when
+// S is a date text. Day is the day of TryTextToDateTime's result in
+// Coordinated Universal Time.
+bool DateTextToDay(const QString& S, const TFormatSettings& settings, qint64& Day);
 
 // ---------------------------------------------------------------------------
 // Texts and file names

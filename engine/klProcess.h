@@ -168,6 +168,9 @@ public:
     void ValidateSeriesTasks();
     // Validates the tasks of one series (only called for a generated one).
     void ValidateSeriesTasks(TklSeries Series);
+    // The date cells of map row Row, read from its texts once when the
+    // reading step did not fill them.
+    const std::vector<TklDateCell>& DateCells(int Row);
     // Task Task's warning list with Warning added; the caller stores it.
     QString AddTaskWarning(int Task, const QString& Warning) const;
     // Task Task's error list with the entry of map row TaskFld and Reason

@@ -46,7 +46,7 @@ void LoopFrame(int TextID, int First, int Count, const std::function<void(const 
     const QString text = getUIT(TextID);
     p->AddStep(Format(text, {First, Count}));
     Work([&](int Item) {
-        p->ReplaceLastStep(Format(text, {Item, Count}));
+        p->ReplaceLastStep(text, Item, Count);
         if (Item % 150 == 0)
             TklProcess::PollCancel();
     });

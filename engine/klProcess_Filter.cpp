@@ -44,7 +44,7 @@ void TklProcess::ApplyDSF(bool RaiseNoMatch)
                     }
                     t.DSFPass[k] = DSFCombine(results, andFlags);
                 }
-                Progress()->ReplaceLastStep(Format(getUIT(482), {i, n}));
+                Progress()->ReplaceLastStep(getUIT(482), i, n);
                 if (i % 150 == 0)
                     PollCancel();
             }

@@ -88,7 +88,7 @@ void TklProcess::CalcTaskGrowth()
                 row[16] = v;
                 row[17] = v;
             }
-            p->ReplaceLastStep(Format(text, {i, n}));
+            p->ReplaceLastStep(text, i, n);
             if (i % 150 == 0)
                 PollCancel();
         }

@@ -156,7 +156,7 @@ bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& P
                 Progress()->StartStepBar(n);
                 Progress()->AddStep(Format(getUIT(479), {0, n}));
                 const TklDistinctValues d = DistinctValues(values, [n](int i) {
-                    Progress()->ReplaceLastStep(Format(getUIT(479), {i, n}));
+                    Progress()->ReplaceLastStep(getUIT(479), i, n);
                     if (i % 150 == 0)
                         PollCancel();
                 });

@@ -6,6 +6,7 @@
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
+#include "engine/klSeries.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
 #include "model/klSCF.h"
@@ -25,6 +26,16 @@ std::vector<QString> ExtractedTexts(int Count)
         texts[static_cast<size_t>(i)] = v.isError() ? QString() : v.toText();
     }
     return texts;
+}
+
+// The extracted column as date cells 1..Count (element 0 empty).
+std::vector<TklDateCell> ExtractedDateCells(int Count)
+{
+    std::vector<TklDateCell> cells(static_cast<size_t>(Count) + 1);
+    const XLVariantArray& values = objXL->ExtractedValues.array();
+    for (int i = 1; i <= Count; ++i)
+        cells[static_cast<size_t>(i)] = DateCellOf(values(i, 1));
+    return cells;
 }
 
 // The parsed numbers of the map rows that hold quantities.
@@ -119,6 +130,8 @@ void TklProcess::ExtractDSMValues()
             objXL->ExtractRawValues(dsm.getItems(row)->getTaskFld(), firstRow, lastRow);
             std::vector<QString>& texts = t.TaskFldTexts[static_cast<size_t>(row)];
             texts = ExtractedTexts(n);
+            if (IsDateFldRow(row))
+                t.TaskFldDays[static_cast<size_t>(row)] = ExtractedDateCells(n);
             if (std::vector<double>* numbers = NumbersOf(t, row))
                 for (int i = 1; i <= n; ++i) {
                     (*numbers)[static_cast<size_t>(i)] = ParseNumber(texts[static_cast<size_t>(i)]);

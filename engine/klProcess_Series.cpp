@@ -23,7 +23,7 @@ const QString CRLF = QStringLiteral("\r\n");
 // item the cancel poll.
 void LoopStep(int TextID, int Item, int Count)
 {
-    Progress()->ReplaceLastStep(Format(getUIT(TextID), {Item, Count}));
+    Progress()->ReplaceLastStep(getUIT(TextID), Item, Count);
     if (Item % 150 == 0)
         TklProcess::PollCancel();
 }
@@ -80,6 +80,18 @@ QString TklProcess::AddTaskError(int Task, int TaskFld, const QString& Reason) c
     return AddListEntry(m_series.TaskErrors[Task], entry);
 }
 
+const std::vector<TklDateCell>& TklProcess::DateCells(int Row)
+{
+    std::vector<TklDateCell>& cells = m_tasks.TaskFldDays[size_t(Row)];
+    const std::vector<QString>& texts = m_tasks.TaskFldTexts[size_t(Row)];
+    if (cells.size() != texts.size()) {
+        cells.assign(texts.size(), TklDateCell());
+        for (size_t i = 1; i < texts.size(); ++i)
+            cells[i] = DateCellOfText(texts[i]);
+    }
+    return cells;
+}
+
 void TklProcess::ValidateSeriesTasks()
 {
     m_series.Size(m_tasks.TaskCount);
@@ -114,21 +126,20 @@ void TklProcess::ValidateSeriesTasks(TklSeries Series)
         const bool bl = m.Family == sfBL, act = m.Family == sfACT;
         const bool mhToDate = r.MHQty == QtyExpendedToDate, costToDate = r.CostQty == QtyExpendedToDate;
         const bool checkPct = act || (m.Family == sfTGT && ((r.GraphMH && mhToDate) || (r.GraphCost && costToDate)));
-        const std::vector<QString>& startTexts = t.TaskFldTexts[m.StartFld];
-        const std::vector<QString>& finishTexts = t.TaskFldTexts[m.FinishFld];
+        const std::vector<TklDateCell>& startCells = DateCells(m.StartFld);
+        const std::vector<TklDateCell>& finishCells = DateCells(m.FinishFld);
         const std::vector<double>& mhValues = bl ? t.BLManHoursValues : t.ManHoursValues;
         const std::vector<double>& costValues = bl ? t.BLCostValues : t.CostValues;
         const double c = r.CutOffDate;
-        auto text = [](const std::vector<QString>& texts, int i) {
-            return static_cast<size_t>(i) < texts.size() ? texts[i] : QString();
+        auto cell = [](const std::vector<TklDateCell>& cells, int i) {
+            return static_cast<size_t>(i) < cells.size() ? cells[size_t(i)] : TklDateCell();
         };
 
         for (int i = 1; i <= n; ++i) {
             if (!t.EmptyTask[i] && t.DSFPass[i]) {
-                const QString s = text(startTexts, i), f = text(finishTexts, i);
-                double ds = 0, df = 0;
-                const bool sDate = !s.isEmpty() && DateTextDay(s, ds);
-                const bool fDate = !f.isEmpty() && DateTextDay(f, df);
+                const TklDateCell s = cell(startCells, i), f = cell(finishCells, i);
+                const bool sDate = s.Kind == TklDateCell::dcDate, fDate = f.Kind == TklDateCell::dcDate;
+                const double ds = sDate ? s.Day : 0, df = fDate ? f.Day : 0;
                 int days = 0;
                 if (sDate && fDate && ds != 0 && df != 0)
                     days = static_cast<int>(df - ds) + 1;
@@ -194,11 +205,11 @@ void TklProcess::ValidateSeriesTasks(TklSeries Series)
                     auto error = [&](int TaskFld, int ReasonID) {
                         st.TaskErrors[i] = AddTaskError(i, TaskFld, getUIT(ReasonID));
                     };
-                    if (s.isEmpty())
+                    if (s.Kind == TklDateCell::dcEmpty)
                         error(m.StartFld, 1640);
                     else if (!sDate)
                         error(m.StartFld, 1639);
-                    if (f.isEmpty())
+                    if (f.Kind == TklDateCell::dcEmpty)
                         error(m.FinishFld, 1640);
                     else if (!fDate)
                         error(m.FinishFld, 1639);

@@ -6,6 +6,11 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
+static_assert(IsDateFldRow(DSMRow::BLStart) && IsDateFldRow(DSMRow::BLLateFinish) && !IsDateFldRow(DSMRow::BLManHours) &&
+              IsDateFldRow(DSMRow::Start) && IsDateFldRow(DSMRow::LateFinish) && !IsDateFldRow(DSMRow::ManHours));
+
 const TklSeriesMember& SeriesMember(TklSeries Series)
 {
     using namespace DSMRow;
@@ -90,13 +95,72 @@ void TklSeriesState::Free()
 
 bool DateTextDay(const QString& Text, double& Day)
 {
-    if (!IsDateText(Text))
+    qint64 day = 0;
+    if (!DateTextToDay(Text, UserFormatSettings(), day))
         return false;
-    QDateTime dt;
-    if (!TryTextToDateTime(Text, UserFormatSettings(), dt))
-        return false;
-    Day = DateToSerial(dt.date());
+    Day = double(day);
     return true;
+}
+
+TklDateCell DateCellOfText(const QString& Text)
+{
+    TklDateCell cell;
+    if (Text.isEmpty())
+        return cell;
+    cell.Kind = DateTextDay(Text, cell.Day) ? TklDateCell::dcDate : TklDateCell::dcNotDate;
+    return cell;
+}
+
+namespace {
+
+// Whether the user's settings write a date value as a text that DateTextDay
+// reads back as the same day, and a whole number as a text it reads as that
+// day number: the three date orders, a separator the reading splits on, and a
+// decimal separator that is not a digit.
+bool PlainDateSettings(const TFormatSettings& S)
+{
+    const QChar sep = S.DateSeparator;
+    return (S.DateOrder == QLatin1String("DMY") || S.DateOrder == QLatin1String("MDY") ||
+            S.DateOrder == QLatin1String("YMD")) &&
+           (sep == QLatin1Char('/') || sep == QLatin1Char('-') || sep == QLatin1Char('.')) &&
+           !S.DecimalSeparator.isDigit();
+}
+
+} // namespace
+
+TklDateCell DateCellOf(const XLVariant& Value)
+{
+    switch (Value.type()) {
+    case XLVarType::Empty:
+    case XLVarType::Error:
+        return {};
+    case XLVarType::Text:
+        return DateCellOfText(Value.text());
+    case XLVarType::Date: {
+        // Written as its date with four-digit year (and its time of day), it reads back as
+        // the day it falls on.
+        const double serial = Value.toNumber();
+        if (std::isfinite(serial) && serial >= MinDay - 1 && serial <= MaxDay + 1 &&
+            PlainDateSettings(UserFormatSettings())) {
+            const double day = std::floor(serial);
+            const int year = SerialToDate(day).year();
+            if (year >= 1000 && year <= 9999)
+                return {TklDateCell::dcDate, day};
+        }
+        break;
+    }
+    case XLVarType::Number: {
+        // Written with no separator or exponent, a whole number of three
+        // digits or more reads back as that day number.
+        const double number = Value.toNumber();
+        if (number >= 100 && number <= MaxDay && number == std::floor(number) && PlainDateSettings(UserFormatSettings()))
+            return {TklDateCell::dcDate, number};
+        break;
+    }
+    default:
+        break;
+    }
+    return DateCellOfText(Value.toText());
 }
 
 QString DayText(double Day) { return FormatDateTimeText(QStringLiteral("dd-MMM-yyyy"), Day, UserFormatSettings()); }

@@ -7,6 +7,7 @@
 //
 // Dates are whole day numbers counted from 30 December 1899 (day 0).
 #include "engine/klTasks.h"
+#include "spreadsheet/XLAuto.h"
 
 #include <QString>
 #include <array>
@@ -163,6 +164,15 @@ constexpr double MaxDay = 2958465;
 bool DateTextDay(const QString& Text, double& Day);
 // A day as "dd-MMM-yyyy".
 QString DayText(double Day);
+
+// A date field's cell from its text: empty when the text is, else a date when
+// DateTextDay reads one.
+TklDateCell DateCellOfText(const QString& Text);
+// A date field's cell from its value as the reading step extracts it: the
+// same as DateCellOfText on the value's ordinary text (an error value's text
+// is empty), but a date, or a whole number, goes straight to its day without
+// being written as text and read back.
+TklDateCell DateCellOf(const XLVariant& Value);
 
 // The joining rule of the error and warning lists: List with Entry added
 // after ", ", unless it holds Entry already (compared ignoring case).

@@ -26,6 +26,8 @@ void TklTaskTable::Free()
     TaskNamesFmt = {};
     for (auto& texts : TaskFldTexts)
         texts = {};
+    for (auto& days : TaskFldDays)
+        days = {};
     BLManHoursValues = {};
     BLCostValues = {};
     ManHoursValues = {};

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The seven series in the order the engine handles them.
@@ -24,6 +25,18 @@ using TklTaskStatusRow = std::array<TTaskSummaryFldValueType, TaskSummaryColCoun
 
 // Number of rows of the data source map (1 Task ID ... 19 % Complete).
 constexpr int TaskFldRowCount = 19;
+
+// A date field's cell as the series validation reads it: empty (no text), a
+// text that is not a date, or a date and its whole day (day 0 is 30 December
+// 1899).
+struct TklDateCell {
+    enum TKind : std::uint8_t { dcEmpty, dcNotDate, dcDate };
+    TKind Kind = dcEmpty;
+    double Day = 0;
+};
+
+// Whether map row Row is one of the date fields (the start and finish of the series).
+constexpr bool IsDateFldRow(int Row) { return (Row >= 3 && Row <= 8) || (Row >= 11 && Row <= 16); }
 
 struct TklTaskTable {
     // --- counts (zeroed by the run snapshot) ---
@@ -42,6 +55,9 @@ struct TklTaskTable {
     std::vector<QString> TaskNamesFmt;
     // Raw cell texts of every required map row 3..19 (rows not read stay empty vectors).
     std::array<std::vector<QString>, TaskFldRowCount + 1> TaskFldTexts;
+    // The cells of the date fields among them, each read once; a row the
+    // reading step did not fill is read from its texts when first needed.
+    std::array<std::vector<TklDateCell>, TaskFldRowCount + 1> TaskFldDays;
     std::vector<double> BLManHoursValues;
     std::vector<double> BLCostValues;
     std::vector<double> ManHoursValues;
