@@ -33,26 +33,23 @@ const char16_t kAnsiHigh[32] = {
 
 QString AnsiToString(const QByteArray& Bytes)
 {
-    QString s;
-    s.reserve(Bytes.size());
+    QString s(Bytes.size(), Qt::Uninitialized);
+    QChar* out = s.data();
     for (const char ch : Bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b <= 0x9F)
-            s.append(QChar(kAnsiHigh[b - 0x80]));
-        else
-            s.append(QChar(b));
+        *out++ = b >= 0x80 && b <= 0x9F ? QChar(kAnsiHigh[b - 0x80]) : QChar(b);
     }
     return s;
 }
 
 bool StringToAnsi(const QString& Text, QByteArray& Bytes)
 {
-    Bytes.clear();
-    Bytes.reserve(Text.size());
+    Bytes.resize(Text.size());
+    char* out = Bytes.data();
     for (const QChar c : Text) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            Bytes.append(static_cast<char>(u));
+            *out++ = static_cast<char>(u);
             continue;
         }
         int code = -1;
@@ -62,9 +59,11 @@ bool StringToAnsi(const QString& Text, QByteArray& Bytes)
                 break;
             }
         }
-        if (code < 0)
+        if (code < 0) {
+            Bytes.clear();
             return false;
-        Bytes.append(static_cast<char>(code));
+        }
+        *out++ = static_cast<char>(code);
     }
     return true;
 }
@@ -227,6 +226,21 @@ TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName)
         load();
 }
 
+namespace {
+
+// The view without the characters at either end whose code is at most that of the blank (as Trim).
+QStringView TrimmedView(QStringView S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S[b].unicode() <= 32)
+        ++b;
+    while (e > b && S[e - 1].unicode() <= 32)
+        --e;
+    return S.sliced(b, e - b);
+}
+
+} // namespace
+
 void TMemIniFile::load()
 {
     QFile f(m_fileName);
@@ -254,18 +268,21 @@ void TMemIniFile::load()
         text = AnsiToString(bytes);
     }
 
-    // Lines end in CR LF, LF or CR.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Lines end in CR LF, LF or CR; a CR LF pair only leaves an empty line, which is skipped.
+    const QStringView all(text);
     Section* current = nullptr;
-    for (const QString& raw : lines) {
-        const QString s = Trim(raw);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
+            ++end;
+        const QStringView s = TrimmedView(all.sliced(start, end - start));
+        start = end + 1;
         if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
             continue;
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
             // A repeated section name starts a second section; look-ups find the first.
-            m_sections.push_back(Section{Trim(s.mid(1, s.size() - 2)), {}});
+            m_sections.push_back(Section{TrimmedView(s.sliced(1, s.size() - 2)).toString(), {}, {}});
             indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
             continue;
@@ -274,54 +291,105 @@ void TMemIniFile::load()
             continue;
         const qsizetype eq = s.indexOf(QLatin1Char('='));
         if (eq >= 0)
-            current->Lines.append(Trim(s.left(eq)) + QLatin1Char('=') + Trim(s.mid(eq + 1)));
+            current->append({TrimmedView(s.first(eq)).toString(), TrimmedView(s.sliced(eq + 1)).toString(), true});
         else
-            current->Lines.append(s);
+            current->append({s.toString(), {}, false});
     }
 }
 
 void TMemIniFile::indexSection(int Index)
 {
-    const QString Key = m_sections[Index].Name.toCaseFolded();
-    if (!m_index.contains(Key))
-        m_index.insert(Key, Index);
+    CaseFreeKey key{m_sections[size_t(Index)].Name};
+    if (!m_index.contains(key))
+        m_index.insert(std::move(key), Index);
+}
+
+// Equal keys (ignoring case) hash alike: every character as its case
+// folding, the halves of a surrogate pair alike (they are compared as a pair).
+size_t qHash(const TMemIniFile::CaseFreeKey& Key, size_t Seed)
+{
+    size_t h = Seed ^ size_t(Key.Text.size());
+    for (const QChar c : Key.Text)
+        h = h * 31 + (c.isSurrogate() ? 0xD800u : QChar::toCaseFolded(c.unicode()));
+    return h;
+}
+
+namespace {
+
+// A section of at most this many lines is searched line by line.
+constexpr size_t kScanLines = 8;
+
+} // namespace
+
+int TMemIniFile::Section::find(const QString& Key) const
+{
+    if (Keys.isEmpty()) {
+        for (size_t i = 0; i < Lines.size(); ++i)
+            if (Lines[i].HasValue && Lines[i].Key.compare(Key, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+    return Keys.value(CaseFreeKey{Key}, -1);
+}
+
+void TMemIniFile::Section::append(Line L)
+{
+    Lines.push_back(std::move(L));
+    if (Lines.size() <= kScanLines)
+        return;
+    // The first line of each key wins, as in the scan.
+    auto index = [this](size_t i) {
+        if (!Lines[i].HasValue)
+            return;
+        CaseFreeKey key{Lines[i].Key};
+        if (!Keys.contains(key))
+            Keys.insert(std::move(key), int(i));
+    };
+    if (Keys.isEmpty()) {
+        Keys.reserve(qsizetype(Lines.size()) * 2);
+        for (size_t i = 0; i < Lines.size(); ++i)
+            index(i);
+    } else {
+        index(Lines.size() - 1);
+    }
 }
 
 const TMemIniFile::Section* TMemIniFile::findSection(const QString& Name) const
 {
-    const int i = m_index.value(Name.toCaseFolded(), -1);
-    return i < 0 ? nullptr : &m_sections[i];
+    if (m_lastSection >= 0 && Name == m_lastName)
+        return &m_sections[size_t(m_lastSection)];
+    const int i = m_index.value(CaseFreeKey{Name}, -1);
+    if (i < 0)
+        return nullptr;
+    m_lastName = Name;
+    m_lastSection = i;
+    return &m_sections[size_t(i)];
 }
 
 TMemIniFile::Section* TMemIniFile::findSection(const QString& Name)
 {
-    const int i = m_index.value(Name.toCaseFolded(), -1);
-    return i < 0 ? nullptr : &m_sections[i];
+    return const_cast<Section*>(std::as_const(*this).findSection(Name));
 }
 
-int TMemIniFile::indexOfName(const QStringList& Lines, const QString& Key)
+TMemIniFile::Section& TMemIniFile::sectionForWrite(const QString& Name)
 {
-    for (int i = 0; i < Lines.size(); ++i) {
-        const QString& line = Lines.at(i);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        if (QStringView(line).left(eq).compare(Key, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    if (Section* s = findSection(Name))
+        return *s;
+    m_sections.push_back(Section{Name, {}, {}});
+    indexSection(static_cast<int>(m_sections.size()) - 1);
+    return m_sections.back();
 }
 
 bool TMemIniFile::SectionExists(const QString& Section) const
 {
     const auto* s = findSection(Section);
-    return s && !s->Lines.isEmpty();
+    return s && !s->Lines.empty();
 }
 
 bool TMemIniFile::ValueExists(const QString& Section, const QString& Key) const
 {
     const auto* s = findSection(Section);
-    return s && indexOfName(s->Lines, Key) >= 0;
+    return s && s->find(Key) >= 0;
 }
 
 QString TMemIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
@@ -329,11 +397,8 @@ QString TMemIniFile::ReadString(const QString& Section, const QString& Key, cons
     const auto* s = findSection(Section);
     if (!s)
         return Default;
-    const int i = indexOfName(s->Lines, Key);
-    if (i < 0)
-        return Default;
-    const QString& line = s->Lines.at(i);
-    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+    const int i = s->find(Key);
+    return i < 0 ? Default : s->Lines[size_t(i)].Value;
 }
 
 int TMemIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
@@ -355,18 +420,19 @@ bool TMemIniFile::ReadBool(const QString& Section, const QString& Key, bool Defa
 
 void TMemIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value)
 {
-    auto* s = findSection(Section);
-    if (!s) {
-        m_sections.push_back(TMemIniFile::Section{Section, {}});
-        indexSection(static_cast<int>(m_sections.size()) - 1);
-        s = &m_sections.back();
+    auto& s = sectionForWrite(Section);
+    // The line "Key=Value": its key is what comes before its first "=".
+    const qsizetype eq = Key.indexOf(QLatin1Char('='));
+    if (eq >= 0) {
+        // No key holds "=": the line is a new one.
+        s.append({Key.first(eq), Key.sliced(eq + 1) + QLatin1Char('=') + Value, true});
+        return;
     }
-    const QString line = Key + QLatin1Char('=') + Value;
-    const int i = indexOfName(s->Lines, Key);
+    const int i = s.find(Key);
     if (i >= 0)
-        s->Lines[i] = line;
+        s.Lines[size_t(i)] = {Key, Value, true};
     else
-        s->Lines.append(line);
+        s.append({Key, Value, true});
 }
 
 void TMemIniFile::WriteInteger(const QString& Section, const QString& Key, int Value)
@@ -386,12 +452,28 @@ void TMemIniFile::WriteBool(const QString& Section, const QString& Key, bool Val
 
 QString TMemIniFile::Text() const
 {
-    QString t;
-    const QString crlf = QStringLiteral("\r\n");
+    qsizetype size = 0;
     for (const Section& s : m_sections) {
-        t += QLatin1Char('[') + s.Name + QLatin1Char(']') + crlf;
-        for (const QString& line : s.Lines)
-            t += line + crlf;
+        size += s.Name.size() + 6;
+        for (const Line& line : s.Lines)
+            size += line.Key.size() + line.Value.size() + 3;
+    }
+    QString t;
+    t.reserve(size);
+    const QLatin1StringView crlf("\r\n");
+    for (const Section& s : m_sections) {
+        t += QLatin1Char('[');
+        t += s.Name;
+        t += QLatin1Char(']');
+        t += crlf;
+        for (const Line& line : s.Lines) {
+            t += line.Key;
+            if (line.HasValue) {
+                t += QLatin1Char('=');
+                t += line.Value;
+            }
+            t += crlf;
+        }
         t += crlf;
     }
     return t;

@@ -70,22 +70,48 @@ public:
     static bool TryStrToFloat(const QString& S, double& Value);
 
 private:
+    // A key that compares and hashes ignoring case, as the keys of a section
+    // do, without a case-folded copy of it.
+    struct CaseFreeKey {
+        QString Text;
+        bool operator==(const CaseFreeKey& Other) const
+        {
+            return Text.compare(Other.Text, Qt::CaseInsensitive) == 0;
+        }
+    };
+    friend size_t qHash(const CaseFreeKey& Key, size_t Seed);
+    // One line of a section: the key and value of a line with "=" (both
+    // trimmed), or the whole line in Key for one without.
+    struct Line {
+        QString Key;
+        QString Value;
+        bool HasValue = false;
+    };
     struct Section {
         QString Name;
-        QStringList Lines;
+        std::vector<Line> Lines;
+        // Key (compared ignoring case) -> index of its first line, made once
+        // the section outgrows a short scan.
+        QHash<CaseFreeKey, int> Keys;
+        int find(const QString& Key) const;
+        void append(Line L);
     };
     const Section* findSection(const QString& Name) const;
     Section* findSection(const QString& Name);
-    static int indexOfName(const QStringList& Lines, const QString& Key);
+    Section& sectionForWrite(const QString& Name);
     void load();
 
     QString m_fileName;
     TEncoding m_encoding = encAnsi;
     std::vector<Section> m_sections;
-    // Case-folded section name -> index of its first section, so that a file
-    // of thousands of sections is read and written in linear time.
-    QHash<QString, int> m_index;
+    // Section name (compared ignoring case) -> index of its first section,
+    // so that a file of thousands of sections is read and written in linear time.
+    QHash<CaseFreeKey, int> m_index;
     void indexSection(int Index);
+    // The last section found, by its name as asked: a data file reads and
+    // writes a section's keys one after the other.
+    mutable QString m_lastName;
+    mutable int m_lastSection = -1;
 };
 
 // The one in-memory INI file; null while no data file is loaded or saved.

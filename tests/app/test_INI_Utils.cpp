@@ -325,3 +325,43 @@ TEST_F(IniTest, UnreadableFileRaisesAndLeavesNothingOpen)
 }
 
 } // namespace
+
+// A long section (looked up through its key index) follows the same rules as
+// a short one (searched line by line), for reads and writes alike, and is
+// written back byte for byte.
+TEST_F(IniTest, LongAndShortSectionsFollowTheSameRules)
+{
+    for (const int fillers : {2, 40}) {
+        SCOPED_TRACE(fillers);
+        const QString path = dir.file(QStringLiteral("long%1.tovx").arg(fillers));
+        QByteArray bytes = "[Main]\r\n";
+        QByteArray text = bytes;
+        for (int i = 1; i <= fillers; ++i) {
+            bytes += " F" + QByteArray::number(i) + " = " + QByteArray::number(i * 10) + "\r\n";
+            text += "F" + QByteArray::number(i) + "=" + QByteArray::number(i * 10) + "\r\n";
+        }
+        bytes += "Name=first\r\njust a line\r\nNAME=second\r\nEq= a = b \r\n[main]\r\nk=repeated\r\n";
+        text += "Name=first\r\njust a line\r\nNAME=second\r\nEq=a = b\r\n\r\n[main]\r\nk=repeated\r\n\r\n";
+        WriteBytes(path, bytes);
+        TMemIniFile ini(path);
+        EXPECT_EQ(ini.Text().toLatin1(), text);
+        EXPECT_EQ(ini.ReadString("MAIN", "name", "-"), QString("first"));
+        EXPECT_EQ(ini.ReadString("main", "f" + QString::number(fillers), "-"), QString::number(fillers * 10));
+        EXPECT_EQ(ini.ReadString("Main", "eq", "-"), QString("a = b"));
+        EXPECT_EQ(ini.ReadString("Main", "k", "-"), QString("-"));
+        EXPECT_FALSE(ini.ValueExists("Main", "just a line"));
+
+        // The first of the equal keys is replaced, in the case written; a new
+        // key is appended and found at once; a key holding "=" is a new line
+        // whose key ends at its "=".
+        ini.WriteString("main", "NAME", "third");
+        ini.WriteString("Main", "New", "n");
+        ini.WriteString("Main", "a=b", "c");
+        EXPECT_EQ(ini.ReadString("Main", "name", "-"), QString("third"));
+        EXPECT_EQ(ini.ReadString("Main", "NEW", "-"), QString("n"));
+        EXPECT_EQ(ini.ReadString("Main", "a", "-"), QString("b=c"));
+        text.replace("Name=first", "NAME=third");
+        text.replace("Eq=a = b\r\n", "Eq=a = b\r\nNew=n\r\na=b=c\r\n");
+        EXPECT_EQ(ini.Text().toLatin1(), text);
+    }
+}
