@@ -77,7 +77,8 @@ void TklProcess::SetLineFormats(int StepCount)
 namespace {
 
 // The options of a plan as counts of 0 or 1 (P: 0 to 2); the early and late
-// variants count only with their series; F is the filter's Enabled flag.
+// variants are on only with their series (the snapshot sees to it); F is the
+// filter's Enabled flag.
 struct TPlanFlags {
     int bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f;
 };
@@ -85,12 +86,12 @@ struct TPlanFlags {
 TPlanFlags PlanFlags(const TklRunSnapshot& r, bool FilterEnabled)
 {
     return {Flag(r.GenerateBL),
-            Flag(r.GenerateBL && r.GenerateEarlyBL),
-            Flag(r.GenerateBL && r.GenerateLateBL),
+            Flag(r.GenerateEarlyBL),
+            Flag(r.GenerateLateBL),
             Flag(r.GenerateACT),
             Flag(r.GenerateTGT),
-            Flag(r.GenerateTGT && r.GenerateEarlyTGT),
-            Flag(r.GenerateTGT && r.GenerateLateTGT),
+            Flag(r.GenerateEarlyTGT),
+            Flag(r.GenerateLateTGT),
             Flag(r.GraphMH),
             Flag(r.GraphCost),
             Flag(r.GenerateTPD),

@@ -141,14 +141,16 @@ void TklProcess::InitRun(int TDIndex)
     r.Today = TklSCO::Today();
     r.CutOffDate = std::floor(td->SCO()->CutOffDate());
 
+    // An early or late variant is generated only with its series: one stored
+    // on under a series that is off is off for every stage of the run.
     const TklSCO& o = *td->SCO();
     r.GenerateBL = o.GenerateBL();
-    r.GenerateEarlyBL = o.GenerateEarlyBL();
-    r.GenerateLateBL = o.GenerateLateBL();
+    r.GenerateEarlyBL = o.GenerateBL() && o.GenerateEarlyBL();
+    r.GenerateLateBL = o.GenerateBL() && o.GenerateLateBL();
     r.GenerateACT = o.GenerateACT();
     r.GenerateTGT = o.GenerateTGT();
-    r.GenerateEarlyTGT = o.GenerateEarlyTGT();
-    r.GenerateLateTGT = o.GenerateLateTGT();
+    r.GenerateEarlyTGT = o.GenerateTGT() && o.GenerateEarlyTGT();
+    r.GenerateLateTGT = o.GenerateTGT() && o.GenerateLateTGT();
     r.GeneratePSC = o.GeneratePSC();
     r.GeneratePHG = o.GeneratePHG();
     r.GenerateTPD = o.GenerateTPD();

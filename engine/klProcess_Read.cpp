@@ -144,13 +144,8 @@ void TklProcess::ExtractDSMValues()
         objXL->ExtractedValues = XLVariant();
 
         const TklSeries generated[] = {srBL, srEarlyBL, srLateBL, srACT, srTGT, srEarlyTGT, srLateTGT};
-        const bool on[] = {r.GenerateBL,
-                           r.GenerateBL && r.GenerateEarlyBL,
-                           r.GenerateBL && r.GenerateLateBL,
-                           r.GenerateACT,
-                           r.GenerateTGT,
-                           r.GenerateTGT && r.GenerateEarlyTGT,
-                           r.GenerateTGT && r.GenerateLateTGT};
+        const bool on[] = {r.GenerateBL,  r.GenerateEarlyBL,  r.GenerateLateBL, r.GenerateACT,
+                           r.GenerateTGT, r.GenerateEarlyTGT, r.GenerateLateTGT};
         const int thr = td->SCF()->DSF_THR();
         for (int i = 1; i <= n; ++i) {
             const size_t k = static_cast<size_t>(i);

@@ -43,17 +43,17 @@ bool TklProcess::SeriesGenerated(TklSeries Series) const
     case srBL:
         return r.GenerateBL;
     case srEarlyBL:
-        return r.GenerateBL && r.GenerateEarlyBL;
+        return r.GenerateEarlyBL;
     case srLateBL:
-        return r.GenerateBL && r.GenerateLateBL;
+        return r.GenerateLateBL;
     case srACT:
         return r.GenerateACT;
     case srTGT:
         return r.GenerateTGT;
     case srEarlyTGT:
-        return r.GenerateTGT && r.GenerateEarlyTGT;
+        return r.GenerateEarlyTGT;
     case srLateTGT:
-        return r.GenerateTGT && r.GenerateLateTGT;
+        return r.GenerateLateTGT;
     }
     return false;
 }

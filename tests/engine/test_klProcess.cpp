@@ -91,6 +91,17 @@ TEST_F(EngineTest, SnapshotCopiesTheDefinitionAndItsLabels)
     EXPECT_EQ(r.TF_ChartDataWSLabel, QStringLiteral("Chart Data Worksheet"));
     EXPECT_EQ(r.OF_ChartDataWS, QStringLiteral("Chart Data"));
     EXPECT_EQ(r.OF_DrivePath, dir.file(QStringLiteral("out/")));
+    // An early or late variant stored on under a series that is off is off.
+    td->SCO()->setGenerateBL(false);
+    td->SCO()->setGenerateEarlyBL(true);
+    td->SCO()->setGenerateTGT(true);
+    td->SCO()->setGenerateLateTGT(true);
+    objProcess->InitRun(1);
+    EXPECT_FALSE(objProcess->Run().GenerateEarlyBL);
+    EXPECT_TRUE(objProcess->Run().GenerateLateTGT);
+    td->SCO()->setGenerateTGT(false);
+    objProcess->InitRun(1);
+    EXPECT_FALSE(objProcess->Run().GenerateLateTGT);
     // A second snapshot after a change works from the new value.
     td->SCO()->setCutOffDate(41700);
     objProcess->InitRun(1);

@@ -256,9 +256,12 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryStates)
         {"Baseline without its variants", true, false, true, false, true, 0, 3, 0, 2,
          {{16, rfvsNA}, {17, rfvsNA}, {18, rfvsValue}, {20, rfvsNA}, {52, rfvsNA}, {53, rfvsValue}, {148, rfvsNA},
           {149, rfvsNA}, {150, rfvsValue}, {151, rfvsValue}, {152, rfvsNA}, {159, rfvsNA}}},
-        {"Baseline not generated, its early variant on", true, true, false, false, true, 0, 0, 0, 2,
-         {{16, rfvsValue}, {34, rfvsNoData}, {18, rfvsNA}, {20, rfvsNA}, {148, rfvsNoData}, {150, rfvsNA},
+        // A variant stored on under a series that is off is off too.
+        {"Baseline not generated, its early variant stored on", true, true, false, false, true, 0, 0, 0, 2,
+         {{16, rfvsNA}, {17, rfvsNA}, {34, rfvsNA}, {18, rfvsNA}, {20, rfvsNA}, {148, rfvsNA}, {150, rfvsNA},
           {152, rfvsNA}}},
+        {"Target not generated, its late variant stored on", false, false, false, true, true, 0, 0, 0, 2,
+         {{20, rfvsNA}, {21, rfvsNA}, {38, rfvsNA}, {16, rfvsNA}, {152, rfvsNA}, {153, rfvsNA}, {158, rfvsNA}}},
         {"Target not generated", true, true, true, true, false, 2, 3, 4, 0,
          {{16, rfvsValue}, {148, rfvsValue}, {149, rfvsNA}, {151, rfvsNA}, {153, rfvsNA}, {150, rfvsValue}}},
         {"Target without valid tasks", true, true, true, true, true, 2, 3, 4, 0,
@@ -272,21 +275,24 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryStates)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TklRunSnapshot& r = HandRun();
+        // The options as the definition stores them, taken by the snapshot.
+        TklSCO& o = *td->SCO();
+        Options({});
+        if (c.baselineSummary) {
+            o.setGenerateEarlyBL(c.early);
+            o.setGenerateBL(c.main);
+            o.setGenerateLateBL(c.late);
+            o.setGenerateTGT(c.other);
+        } else {
+            o.setGenerateEarlyTGT(c.early);
+            o.setGenerateTGT(c.main);
+            o.setGenerateLateTGT(c.late);
+            o.setGenerateBL(c.other);
+        }
+        HandRun();
         const std::array<TklSeries, 3> series = c.baselineSummary
                                                     ? std::array<TklSeries, 3>{srEarlyBL, srBL, srLateBL}
                                                     : std::array<TklSeries, 3>{srEarlyTGT, srTGT, srLateTGT};
-        if (c.baselineSummary) {
-            r.GenerateEarlyBL = c.early;
-            r.GenerateBL = c.main;
-            r.GenerateLateBL = c.late;
-            r.GenerateTGT = c.other;
-        } else {
-            r.GenerateEarlyTGT = c.early;
-            r.GenerateTGT = c.main;
-            r.GenerateLateTGT = c.late;
-            r.GenerateBL = c.other;
-        }
         St().Summary[series[0]].ValidCount = c.vEarly;
         St().Summary[series[1]].ValidCount = c.vMain;
         St().Summary[series[2]].ValidCount = c.vLate;

@@ -327,3 +327,76 @@ TEST_F(SummaryGridsTest, PreviewEndsWithTheGridsFilled)
     EXPECT_EQ(grids->OpenOF, 0);
     EXPECT_EQ(LiveChildren(), 0);
 }
+
+// Baseline and Target off with their early and late variants stored on: a
+// Process run against LibreOffice shows and writes exactly what the same run
+// with the variants stored off does. The Baseline and Target Summaries read
+// "N/A" in the variants' pairs, the Task Summary hides their columns, in the
+// grids and in the saved workbook alike.
+TEST_F(SummaryGridsTest, VariantsOfASeriesThatIsOffAreOffInTheGridsAndTheOutput)
+{
+    MakeFullWorkbooks();
+    TklSCO& o = *td->SCO();
+    o.setGenerateACT(true);
+    o.setGraphMH(true);
+    o.setGraphCost(true);
+    MapEveryRow();
+    const QString output = td->SCF()->getOF_DrivePathFilenameExtn();
+    const char* const sheets[] = {"Project Summary", "Task Summary", "Baseline Summary", "Target Summary",
+                                  "Chart Data"};
+    struct TRun {
+        std::array<std::map<std::pair<int, int>, QString>, SummaryGridCount> texts;
+        std::array<std::map<int, bool>, SummaryGridCount> hidden;
+        std::vector<XLVariant> used;
+        std::vector<bool> hiddenCols; // Task Summary columns D, F, H, J of the saved workbook
+    };
+    auto run = [&](bool Variants) {
+        SCOPED_TRACE(Variants ? "variants stored on" : "variants stored off");
+        for (auto set : {&TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL, &TklSCO::setGenerateEarlyTGT,
+                         &TklSCO::setGenerateLateTGT})
+            (o.*set)(Variants);
+        QFile::remove(output);
+        grids->Grids = {};
+        DialogLog log;
+        EXPECT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
+        TRun r;
+        for (size_t g = 0; g < SummaryGridCount; ++g) {
+            for (const auto& [at, cell] : grids->Grids[g].Cells)
+                if (cell.Written)
+                    r.texts[g][at] = cell.Text;
+            r.hidden[g] = grids->Grids[g].Hidden;
+        }
+        XLWorkbookPtr book = WorkbookMaker::Get().Open(output);
+        for (const char* sheet : sheets)
+            r.used.push_back(book->Worksheets()->Item(XLVariant(sheet))->UsedRange()->Value2());
+        XLWorksheetPtr ts = book->Worksheets()->Item(XLVariant("Task Summary"));
+        for (const char* col : {"D1", "F1", "H1", "J1"})
+            r.hiddenCols.push_back(ts->Range(XLVariant(col))->EntireColumn()->Hidden());
+        // The early Baseline's and the late Target's counts in row 13.
+        EXPECT_EQ(book->Worksheets()->Item(XLVariant("Baseline Summary"))->Range(XLVariant("B13"))->Value2(),
+                  XLVariant("N/A"));
+        EXPECT_EQ(book->Worksheets()->Item(XLVariant("Target Summary"))->Range(XLVariant("F13"))->Value2(),
+                  XLVariant("N/A"));
+        book->Close(XLVariant(false));
+        EXPECT_EQ(grids->At(sgBaselineSummary, 2, 13).Text, " N/A ");
+        EXPECT_EQ(grids->At(sgBaselineSummary, 7, 35).Text, " N/A ");
+        EXPECT_EQ(grids->At(sgTargetSummary, 6, 13).Text, " N/A ");
+        EXPECT_EQ(grids->At(sgTargetSummary, 3, 35).Text, " N/A ");
+        EXPECT_EQ(r.hiddenCols, (std::vector<bool>{true, true, true, true}));
+        for (int col : {4, 6, 8, 10})
+            EXPECT_TRUE(r.hidden[sgTaskSummary][col]) << col;
+        EXPECT_EQ(LiveChildren(), 0);
+        return r;
+    };
+    const TRun off = run(false);
+    const TRun on = run(true);
+    const TklRunSnapshot& r = objProcess->Run();
+    EXPECT_FALSE(r.GenerateEarlyBL || r.GenerateLateBL || r.GenerateEarlyTGT || r.GenerateLateTGT);
+    for (size_t g = 0; g < SummaryGridCount; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(on.texts[g], off.texts[g]);
+        EXPECT_EQ(on.hidden[g], off.hidden[g]);
+    }
+    for (size_t k = 0; k < std::size(sheets); ++k)
+        EXPECT_EQ(on.used[k], off.used[k]) << sheets[k];
+}
