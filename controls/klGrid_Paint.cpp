@@ -160,10 +160,16 @@ void TklGrid::ApplyScrollBars(bool WantH, bool WantV)
 {
     const auto h = WantH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     const auto v = WantV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() == h && verticalScrollBarPolicy() == v)
+        return;
     if (horizontalScrollBarPolicy() != h)
         setHorizontalScrollBarPolicy(h);
     if (verticalScrollBarPolicy() != v)
         setVerticalScrollBarPolicy(v);
+    // A hidden scroll area lays out its bars and viewport only when it is
+    // next resized; the client size the layout goes on with must be the new one.
+    if (!isVisible())
+        setViewportMargins(viewportMargins());
 }
 
 void TklGrid::UpdateScrollInfo(Qt::Orientation Bar, int Max, bool Range, int Page, int Pos)

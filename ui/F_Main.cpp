@@ -201,7 +201,7 @@ void TUF_Main::FormCreate()
         ConnectHomeHandlers();
         ConnectSCFHandlers();
         ConnectCommands();
-        TS_PD->installEventFilter(this);
+        PageStack()->installEventFilter(this);
         Pnl_Main_BBtn->installEventFilter(this);
         if (objUP) {
             TBar_Main->setToolButtonStyle(objUP->ShowToolBarCaptions() ? Qt::ToolButtonTextBesideIcon
@@ -501,7 +501,7 @@ bool TUF_Main::eventFilter(QObject* Watched, QEvent* Event)
     if (FilesEventFilter(Watched, Event))
         return true;
     // The tabs follow the window's size once its layout has sized them.
-    if (Event->type() == QEvent::Resize && (Watched == TS_PD || Watched == Pnl_Main_BBtn))
+    if (Event->type() == QEvent::Resize && (Watched == PageStack() || Watched == Pnl_Main_BBtn))
         ResizeMainLayout(true);
     return QMainWindow::eventFilter(Watched, Event);
 }

@@ -511,6 +511,11 @@ private:
     void ArrangeDSM();
     void ArrangeDSF();
     void ResizePages();
+    // The widget of PC_Main that holds the tab sheets.
+    QWidget* PageStack() const;
+    // Gives every tab sheet the place of the shown one, so that a tab is laid
+    // out for its size before it is first shown.
+    void SizeAllPages();
     void RefillHomeTexts();
 
     // The tab control's change, raised after the user switched tabs.

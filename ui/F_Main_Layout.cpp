@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -107,7 +108,9 @@ void TUF_Main::SetMainMetrics()
                           "Pnl_SCO_SCO", "Pnl_SCO_QAO", "Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview", "Pnl_DSM_T",
                           "Pnl_DSF_T", "Pnl_PD_Note", "Pnl_SCF_Note", "Pnl_DSM_Note"})
         Control(QLatin1String(p))->setFixedHeight(PanelH());
-    SB_Main->setFixedHeight(PanelH());
+    // The bar's own frame and margins around its framed panels may ask for
+    // more than a panel height.
+    SB_Main->setFixedHeight(std::max(PanelH(), SB_Main->minimumSizeHint().height()));
     size({"BBtn_TDs_Add", "BBtn_TDs_Rename", "BBtn_TDs_Copy"}, Sc(80), BtnH());
     size({"BBtn_TDs_Delete", "BBtn_TDs_MoveUp", "BBtn_TDs_MoveDown"}, Sc(100), BtnH());
     Pnl_TD_Btns->setFixedHeight(3 * BtnH());
@@ -494,8 +497,24 @@ void TUF_Main::ResizePages()
     }
 }
 
+QWidget* TUF_Main::PageStack() const
+{
+    return PC_Main->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void TUF_Main::SizeAllPages()
+{
+    // The tab widget sizes only its shown sheet; the others keep the size
+    // they had when last shown (or none) until they are shown again.
+    const QRect r = PC_Main->currentWidget()->geometry();
+    for (int i = 0; i < PC_Main->count(); ++i)
+        if (PC_Main->widget(i)->geometry() != r)
+            PC_Main->widget(i)->setGeometry(r);
+}
+
 void TUF_Main::ResizeMainLayout(bool Full)
 {
+    SizeAllPages();
     BBtn_Process->move(Pnl_Main_BBtn->width() - BBtn_Process->width() - 8, BBtn_Process->y());
     Bvl_Main_BBtn->resize(Pnl_Main_BBtn->width(), 2);
     ResizePages();
