@@ -4,15 +4,16 @@
 #include "app/klModal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,15 +36,39 @@ std::uint32_t ReadU32(const QByteArray& Bytes, int Offset)
     return qFromLittleEndian<std::uint32_t>(Bytes.constData() + Offset);
 }
 
-// Whether the process at the other end of Socket runs as this user.
-bool SameUser(QLocalSocket* Socket)
+// Whether the process at the other end of Socket runs as this user: the
+// one that connected, or the one that listens.
+bool SameUser(const QLocalSocket& Socket)
 {
     ucred cred{};
     socklen_t len = sizeof(cred);
-    const int fd = int(Socket->socketDescriptor());
+    const int fd = int(Socket.socketDescriptor());
     if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
-    return cred.uid == getuid();
+    return cred.uid == geteuid();
+}
+
+// Whether Dir is a folder (not a link) of this user that no other user can
+// write, so that no one else can place a lock or a socket in it.
+bool IsPrivateFolder(const QString& Dir)
+{
+    struct stat st {};
+    if (Dir.isEmpty() || ::lstat(QFile::encodeName(Dir).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The folder of our own in the shared temporary folder.
+QString OwnTempFolder() { return QDir::tempPath() + QStringLiteral("/kelo-tov-vyn-%1").arg(geteuid()); }
+
+// Said once, when the guard finds no safe folder.
+void ReportNoPrivateFolder(const QString& Dir)
+{
+    const QString where = Dir.isEmpty() ? QStringLiteral("neither XDG_RUNTIME_DIR nor %1 is").arg(OwnTempFolder())
+                                        : Dir + QStringLiteral(" is not");
+    qWarning("Kelo TOV Vyn starts without the single-instance guard: %s a folder of this user that no other "
+             "user can write. A second start opens a window of its own.",
+             qPrintable(where));
 }
 
 // Reads until Socket holds Count bytes; false on a time-out or a closed socket.
@@ -101,15 +126,18 @@ QString InstanceDir()
 {
     const QString env = qEnvironmentVariable("KL_INSTANCE_DIR");
     if (!env.isEmpty())
-        return env;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+        return IsPrivateFolder(env) ? env : QString();
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (IsPrivateFolder(runtime))
+        return runtime;
+    // A folder of our own in the shared temporary folder. One that another
+    // user made first, or that others can write, is refused.
+    const QString own = OwnTempFolder();
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return IsPrivateFolder(own) ? own : QString();
 }
 
-// The two names carry fixed identifiers of this program and, for a shared
-// temporary folder, the user's id.
+// The two names carry fixed identifiers of this program and the user's id.
 QString InstanceLockPath(const QString& Dir)
 {
     return Dir + QStringLiteral("/Kelo_TOV_Vyn_5D0C8E3A-6F41-4B7E-9A2D-1C3B7F905E64-%1.lock").arg(getuid());
@@ -128,6 +156,8 @@ TklInstanceServer::~TklInstanceServer() = default;
 
 bool TklInstanceServer::Listen(const QString& Dir)
 {
+    if (!IsPrivateFolder(Dir))
+        return false;
     const QString path = InstanceSocketPath(Dir);
     QLocalServer::removeServer(path);
     FServer = new QLocalServer(this);
@@ -140,7 +170,7 @@ void TklInstanceServer::Accept()
 {
     while (QLocalSocket* s = FServer->nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-        if (!SameUser(s)) {
+        if (!SameUser(*s)) {
             ++FDropped;
             s->abort();
             continue;
@@ -239,6 +269,9 @@ std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir)
     s->connectToServer(InstanceSocketPath(Dir));
     if (!s->waitForConnected(FindTimeout))
         return nullptr;
+    // Nothing goes to a listener of another user.
+    if (!SameUser(*s))
+        return nullptr;
     s->write(U32(intInstanceMsg));
     if (!s->waitForBytesWritten(FindTimeout) && s->bytesToWrite() > 0)
         return nullptr;
@@ -263,7 +296,10 @@ std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments
 
 bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock)
 {
-    QDir().mkpath(Dir);
+    if (!IsPrivateFolder(Dir)) {
+        ReportNoPrivateFolder(Dir);
+        return false;
+    }
     auto lock = std::make_unique<TklInstanceLock>(Dir);
     if (lock->TryLock()) {
         Lock = std::move(lock);

@@ -2,8 +2,9 @@
 // The single-instance guard and the hand-over of a second start's arguments.
 //
 // The first instance holds a lock file and listens on a local socket that
-// only its own user may open. A second start finds the lock taken, connects
-// to the socket, asks whether the listener belongs to this program (the
+// only its own user may open, both in a folder no other user can write. A
+// second start finds the lock taken, connects to the socket, makes sure the
+// listener runs as the same user, asks whether the listener belongs to this program (the
 // instance message, answered with itself within 200 ms) and then sends its
 // arguments in one hand-over message:
 //
@@ -44,9 +45,12 @@ QByteArray EncodeHandOverBlock(const QStringList& Arguments);
 // is not made of whole code units or holds no end mark.
 bool DecodeHandOverBlock(const QByteArray& Block, QStringList& Arguments);
 
-// The folder that holds the lock file and the socket: the user's runtime
-// folder (private to the user), else the temporary folder. KL_INSTANCE_DIR
-// overrides it (tests).
+// The folder that holds the lock file and the socket, a folder of this user
+// that no other user can write: the user's runtime folder, else a folder of
+// our own made with mode 0700 in the temporary folder. Empty when neither is
+// safe (another user made ours first, or others can write it): the program
+// then starts without the guard. KL_INSTANCE_DIR overrides the choice
+// (tests), checked the same way.
 QString InstanceDir();
 QString InstanceLockPath(const QString& Dir);
 QString InstanceSocketPath(const QString& Dir);
@@ -64,7 +68,8 @@ public:
     ~TklInstanceServer() override;
 
     // Listens on the socket of Dir (an old socket file left by a crashed
-    // instance is removed first). False when that fails.
+    // instance is removed first). False when that fails, or when Dir is not
+    // a folder of this user that no other user can write.
     bool Listen(const QString& Dir);
     void setHandler(THandler Handler) { FHandler = std::move(Handler); }
     // Hand-overs dropped as malformed, oversized or from another user.
@@ -93,7 +98,8 @@ private:
 };
 
 // The second start's side. The socket of the running instance that answers
-// the instance message within 200 ms; null when none does.
+// the instance message within 200 ms; null when none does, and before a
+// byte is sent when the listener runs as another user.
 std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir);
 // Sends the hand-over over Socket and waits for the answer; 0 when none came.
 std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments);
@@ -101,5 +107,7 @@ std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments
 // The program's first action. True when another instance runs (it has been
 // handed Arguments, or the busy box has been shown): the caller then ends.
 // False for the first instance, which then holds Lock (kept by the caller
-// for the life of the process).
+// for the life of the process). When Dir is empty or not private to this
+// user, the program starts without the guard: false, no Lock, and one line
+// in the log says so.
 bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock);

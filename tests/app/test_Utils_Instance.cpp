@@ -5,12 +5,23 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -159,4 +170,185 @@ TEST(InstanceGuard, MalformedOrOversizedMessagesAreDroppedWithoutAnAnswer)
     }
     EXPECT_TRUE(l.received.empty());
     EXPECT_EQ(l.server.Dropped(), 4);
+}
+
+namespace {
+
+unsigned ModeOf(const QString& Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+bool Chown(const QString& Path, uid_t Uid) { return ::chown(QFile::encodeName(Path).constData(), Uid, Uid) == 0; }
+
+bool Chmod(const QString& Path, unsigned Mode) { return ::chmod(QFile::encodeName(Path).constData(), Mode) == 0; }
+
+// Collects the program's log lines while it lives.
+class LogRecorder {
+public:
+    LogRecorder() { s_lines = &lines; m_old = qInstallMessageHandler(&Record); }
+    ~LogRecorder()
+    {
+        qInstallMessageHandler(m_old);
+        s_lines = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& Text)
+    {
+        if (s_lines)
+            s_lines->append(Text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QtMessageHandler m_old;
+};
+
+} // namespace
+
+// The lock and the socket live only in a folder of this user that no one
+// else can write: the runtime folder, else a folder of our own made with
+// mode 0700 in the temporary folder. Another user's folder, or one that
+// others can write, is refused, and where no safe folder is left the
+// program starts without the hand-over and says so once.
+TEST(InstanceGuard, OnlyAPrivateFolderOfThisUserHoldsTheLockAndTheSocket)
+{
+    const bool root = ::geteuid() == 0;
+    kltest::TempDir t;
+    // A short temporary folder: a socket's path has room for 107 bytes.
+    QTemporaryDir shortTmp(QDir::tempPath() + "/klXXXXXX");
+    ASSERT_TRUE(shortTmp.isValid());
+    const QString run = t.file("run"), tmp = shortTmp.path() + "/t";
+    const QString own = tmp + "/kelo-tov-vyn-" + QString::number(::geteuid());
+    kltest::ScopedEnv noOverride("KL_INSTANCE_DIR", QString());
+    kltest::ScopedEnv tmpDir("TMPDIR", tmp);
+    enum Fallback { Made, Missing, Others, Theirs, Link };
+    const struct {
+        const char* what;
+        unsigned runMode;  // 0: XDG_RUNTIME_DIR not set
+        bool runTheirs;
+        Fallback fallback;
+        bool usesRun;      // else the folder of our own, or none for the refused ones
+        bool needsRoot;
+    } cases[] = {
+        {"private runtime folder", 0700, false, Made, true, false},
+        {"runtime folder readable by others", 0755, false, Made, true, false},
+        {"no runtime folder", 0, false, Missing, false, false},
+        {"group-writable runtime folder", 0770, false, Missing, false, false},
+        {"world-writable runtime folder", 0777, false, Missing, false, false},
+        {"another user's runtime folder", 0700, true, Missing, false, true},
+        {"our folder kept from an earlier start", 0, false, Made, false, false},
+        {"our folder writable by others", 0, false, Others, false, false},
+        {"our folder made by another user", 0, false, Theirs, false, true},
+        {"our folder a link to another folder", 0, false, Link, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root)
+            continue;
+        QDir(run).removeRecursively();
+        QDir(tmp).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        ASSERT_TRUE(Chmod(tmp, 01777));
+        kltest::ScopedEnv xdg("XDG_RUNTIME_DIR", c.runMode ? run : QString());
+        if (c.runMode) {
+            ASSERT_TRUE(QDir().mkpath(run));
+            ASSERT_TRUE(Chmod(run, c.runMode));
+            if (c.runTheirs) {
+                ASSERT_TRUE(Chown(run, 65534));
+            }
+        }
+        switch (c.fallback) {
+        case Made: ASSERT_TRUE(QDir().mkpath(own)); ASSERT_TRUE(Chmod(own, 0700)); break;
+        case Missing: break;
+        case Others: ASSERT_TRUE(QDir().mkpath(own)); ASSERT_TRUE(Chmod(own, 0777)); break;
+        case Theirs: ASSERT_TRUE(QDir().mkpath(own)); ASSERT_TRUE(Chmod(own, 0700)); ASSERT_TRUE(Chown(own, 65534)); break;
+        case Link:
+            ASSERT_TRUE(QDir().mkpath(t.file("elsewhere")));
+            ASSERT_TRUE(Chmod(t.file("elsewhere"), 0700));
+            ASSERT_EQ(::symlink(QFile::encodeName(t.file("elsewhere")).constData(), QFile::encodeName(own).constData()), 0);
+            break;
+        }
+        const bool refused = !c.usesRun && (c.fallback == Others || c.fallback == Theirs || c.fallback == Link);
+        const QString expected = c.usesRun ? run : (refused ? QString() : own);
+        EXPECT_EQ(InstanceDir().toStdString(), expected.toStdString());
+        if (!refused && !c.usesRun) {
+            EXPECT_EQ(ModeOf(own), 0700u);
+        }
+
+        LogRecorder log;
+        std::unique_ptr<TklInstanceLock> lock;
+        EXPECT_FALSE(SingleInstanceGuard(InstanceDir(), {}, lock));
+        EXPECT_EQ(bool(lock), !refused);
+        TklInstanceServer server;
+        EXPECT_EQ(server.Listen(InstanceDir()), !refused);
+        EXPECT_EQ(log.lines.size(), refused ? 1 : 0) << log.lines.join('\n').toStdString();
+        // Nothing of ours lands in a refused folder.
+        if (c.runMode && !c.usesRun) {
+            EXPECT_EQ(QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 0);
+        }
+        if (refused && c.fallback != Link) {
+            EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 0);
+        }
+    }
+    // A folder given to the listener or the guard is checked too.
+    const QString open = t.file("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_TRUE(Chmod(open, 0777));
+    TklInstanceServer server;
+    EXPECT_FALSE(server.Listen(open));
+    std::unique_ptr<TklInstanceLock> lock;
+    LogRecorder log;
+    EXPECT_FALSE(SingleInstanceGuard(open, {"/x/a.tovx"}, lock));
+    EXPECT_FALSE(lock);
+    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 0);
+}
+
+// A listener run by another user in the instance folder gets nothing: the
+// second start checks who listens before it sends a byte.
+TEST(InstanceGuard, ASecondStartSendsNothingToAListenerOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can run a listener as another user";
+    kltest::TempDir dir;
+    const QByteArray path = QFile::encodeName(InstanceSocketPath(dir.path()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other user listens, takes one connection and counts what it is sent.
+        ::close(ready[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(100);
+        (void)!::write(ready[1], "x", 1);
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20000) != 1)
+            ::_exit(101);
+        const int c = ::accept(fd, nullptr, nullptr);
+        int got = 0;
+        char buf[256];
+        for (ssize_t n; (n = ::read(c, buf, sizeof buf)) > 0;)
+            got += int(n);
+        ::_exit(std::min(got, 99));
+    }
+    ::close(fd);
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other user could not listen";
+    ::close(ready[0]);
+
+    EXPECT_FALSE(FindRunningInstance(dir.path()));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bytes the other user received (101: no connection)";
 }
