@@ -187,10 +187,13 @@ void TklProcess::ShowProgress(int Steps, const QString& CaptionText)
 
 void TklProcess::OpenXLStep()
 {
-    Step([] {
+    Step([&] {
         PollCancel();
         Progress()->AddStep(getUIT(627));
-        objXL->OpenXL(false);
+        if (!m_keepXL || !objXL->XLHeld())
+            objXL->OpenXL(false);
+        // The program kept for the writing has been taken up: the save quits it.
+        m_keepXL = false;
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -278,11 +281,16 @@ bool TklProcess::ProcessTD(int TDIndex)
 {
     TklRunFrame frame{{getUIT(2391), objTDs->getItems(TDIndex)->getDescription()}, QStringLiteral("UP003"),
                       QStringLiteral("UP004"), 2167};
+    struct KeepXL {
+        bool& Keep;
+        ~KeepXL() { Keep = false; }
+    } keep{m_keepXL};
     return RunFrame(frame, [&] {
         InitRun(TDIndex);
         CheckOF(true);
         ShowProgress(ProcessStepCount(), getUIT(406));
         CheckFiles();
+        m_keepXL = true;
         Compute(false);
         ClearChartDataOutsideSpans();
         LinkReportRows();

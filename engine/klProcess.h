@@ -307,18 +307,24 @@ private:
     bool RunFrame(const TklRunFrame& Frame, const std::function<void()>& Work);
     // Frame step 3: plans Steps (line formats) and shows the progress window.
     void ShowProgress(int Steps, const QString& CaptionText);
-    // Frame step 4: a new invisible spreadsheet program.
+    // Frame step 4: a new invisible spreadsheet program, or, while the run
+    // keeps its program from the reading to the writing, the one it holds.
     void OpenXLStep();
-    // Opens workbook Path read-only as the current one, under FileLabel.
+    // Opens workbook Path read-only as the current one, under FileLabel; a
+    // workbook that an earlier step of the run set aside under the same path
+    // and password is taken up again instead.
     void OpenWorkbookStep(const QString& FileLabel, const QString& Path, const QString& OpenPassword);
     // The worksheet check of the workbook checks: sets the façade's worksheet,
     // and, when it is missing, closes the workbook, quits the spreadsheet
     // program and raises text TextID's three lines.
     void VerifyWS(int TextID, const QString& WSLabel, const QString& WSName, const QString& FileLabel,
                   const QString& FilePath, bool WithStep);
-    void CloseWorkbookStep(const QString& FileLabel);
+    // Closes the current workbook; with Keep it is set aside, open, for a
+    // later step of the run that opens the same file.
+    void CloseWorkbookStep(const QString& FileLabel, bool Keep = false);
     // The read-only check of both file kinds.
     bool FileReadOnly(const QString& Label, const QString& Path);
+    // Quits the spreadsheet program, unless the run keeps it for its writing.
     void CloseXLStep();
     // The definition of the run.
     TklTD* TD() const;
@@ -338,6 +344,9 @@ private:
                        const QString& WSName);
     void ImportClose(const QString& FileLabel);
 
+    // A Process run keeps its spreadsheet program from the reading step to
+    // the save: one program, started once, serves the whole run.
+    bool m_keepXL = false;
     QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
     TklRunSnapshot m_run;

@@ -199,7 +199,8 @@ void TklProcess::OpenWorkbookStep(const QString& FileLabel, const QString& Path,
         Progress()->AddStep(Format(getUIT(628), {FileLabel}));
         objXL->setFileLabel(FileLabel);
         objXL->setFilePath(Path);
-        objXL->OpenWorkbook(Path, OpenPassword, QString(), true);
+        if (!objXL->ResumeWorkbook(Path, OpenPassword))
+            objXL->OpenWorkbook(Path, OpenPassword, QString(), true);
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -224,22 +225,26 @@ void TklProcess::VerifyWS(int TextID, const QString& WSLabel, const QString& WSN
     });
 }
 
-void TklProcess::CloseWorkbookStep(const QString& FileLabel)
+void TklProcess::CloseWorkbookStep(const QString& FileLabel, bool Keep)
 {
     Step([&] {
         PollCancel();
         Progress()->AddStep(Format(getUIT(635), {FileLabel}));
-        objXL->CloseWorkbook(false);
+        if (Keep)
+            objXL->SetAsideWorkbook();
+        else
+            objXL->CloseWorkbook(false);
         Progress()->AppendToLast(getUIT(637));
     });
 }
 
 void TklProcess::CloseXLStep()
 {
-    Step([] {
+    Step([&] {
         PollCancel();
         Progress()->AddStep(getUIT(636));
-        objXL->CloseXL();
+        if (!m_keepXL)
+            objXL->CloseXL();
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -262,7 +267,8 @@ bool TklProcess::CheckDSF()
         PollCancel();
         OpenWorkbookStep(r.DSF_Label, r.DSF_DrivePathFilenameExtn, r.DSF_OpenPassword);
         VerifyWS(2534, r.DSF_TaskWSLabel, r.DSF_TaskWS, r.DSF_Label, r.DSF_DrivePathFilenameExtn, true);
-        CloseWorkbookStep(r.DSF_Label);
+        // The reading step that follows takes the workbook up again.
+        CloseWorkbookStep(r.DSF_Label, true);
     });
     return true;
 }
@@ -281,7 +287,8 @@ bool TklProcess::CheckTF()
             {&r.TF_ChartDataWSLabel, &r.TF_ChartDataWS}};
         for (const auto& [label, name] : sheets)
             VerifyWS(2534, *label, *name, r.TF_Label, r.TF_DrivePathFilenameExtn, true);
-        CloseWorkbookStep(r.TF_Label);
+        // The writing takes the workbook up again.
+        CloseWorkbookStep(r.TF_Label, true);
     });
     return true;
 }

@@ -362,6 +362,10 @@ void ForCellsIn(const Area& a, const Sequence<css::table::CellRangeAddress>& ran
 
 namespace {
 
+// Up to this many error cells of a read are asked for their displayed texts
+// one by one (about a millisecond each).
+constexpr size_t kFewErrorCells = 64;
+
 // Excel's error value for the displayed text of an office formula error.
 int ExcelErrorOfText(const QString& shown)
 {
@@ -430,10 +434,33 @@ XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::she
             return q->queryFormulaCells(css::sheet::FormulaResult::ERROR)->getRangeAddresses();
         });
         if (errors.getLength() > 0) {
-            const auto& shown = ShownSheet(book, sheet);
+            // A few error cells are asked for their texts one by one; more
+            // come from the sheet's one text export, which a small read
+            // would otherwise make for the whole sheet.
+            std::vector<std::pair<int, int>> cells;
             ForCellsIn(a, errors, [&](int r, int c) {
-                arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOfText(ShownText(shown, r, c)));
+                if (cells.size() <= kFewErrorCells)
+                    cells.emplace_back(r, c);
             });
+            const auto cached = book->shownSheets.find(book->SheetIndex(sheet));
+            if (cached == book->shownSheets.end() && cells.size() <= kFewErrorCells) {
+                const std::vector<QString> texts = book->Call([&] {
+                    std::vector<QString> t;
+                    for (const auto& [r, c] : cells) {
+                        Reference<css::text::XText> x(sheet->getCellByPosition(c, r), UNO_QUERY_THROW);
+                        t.push_back(toQ(x->getString()));
+                    }
+                    return t;
+                });
+                for (size_t k = 0; k < cells.size(); ++k)
+                    arr(cells[k].first - a.r1 + 1, cells[k].second - a.c1 + 1) =
+                        XLVariant::Error(ExcelErrorOfText(texts[k]));
+            } else {
+                const auto& shown = ShownSheet(book, sheet);
+                ForCellsIn(a, errors, [&](int r, int c) {
+                    arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOfText(ShownText(shown, r, c)));
+                });
+            }
         }
     }
     if (anyNumber) {

@@ -332,6 +332,19 @@ void TklXL::SaveWorkbookAs(const QString& NewFileLabel, const QString& NewPath)
 
 void TklXL::CloseWorkbook(bool SaveChanges) { Adapter().CloseWorkbook(SaveChanges); }
 
+void TklXL::SetAsideWorkbook() { Adapter().SetAsideWorkbook(); }
+
+bool TklXL::ResumeWorkbook(const QString& Path, const QString& Password)
+{
+    return Adapter().ResumeWorkbook(Path, Password);
+}
+
+bool TklXL::XLHeld() const
+{
+    const TklXL_Adapter* a = HeldAdapter();
+    return a && a->XLApp;
+}
+
 void TklXL::CloseXL()
 {
     // Quitting is also the clean-up after a failure: it goes to the adapter

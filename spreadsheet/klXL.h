@@ -165,6 +165,17 @@ public:
     void SelectCell(const QString& Address);
     void SaveWorkbookAs(const QString& NewFileLabel, const QString& NewPath);
     void CloseWorkbook(bool SaveChanges);
+    // Leaves the current workbook open in the spreadsheet program, set aside
+    // under the path and open password it was opened with, so that a later
+    // step of the same piece of work takes it up again (ResumeWorkbook)
+    // instead of opening the file once more; the façade has no current
+    // workbook or worksheet afterwards. Quitting the program closes it.
+    void SetAsideWorkbook();
+    // Makes the workbook set aside under Path and Password the current one
+    // again (no longer set aside): true; false when there is none.
+    bool ResumeWorkbook(const QString& Path, const QString& Password);
+    // Whether a spreadsheet program has been started and not quit.
+    bool XLHeld() const;
     // Quits the spreadsheet program with the busy retry (XL003, XL004).
     // Nothing to do when no program is held (also with no generation): this is
     // the one operation that never refuses with XL001.

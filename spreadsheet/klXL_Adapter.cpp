@@ -49,6 +49,7 @@ TklXL_Adapter::~TklXL_Adapter()
             // The program is going away; the layer leaves no process behind.
         }
     }
+    AsideWBs.clear();
     XLListWS.reset();
     XLWS.reset();
     XLWB.reset();
@@ -154,6 +155,7 @@ void TklXL_Adapter::OpenXL(bool Visible)
         [&] {
             // A program still held from earlier is let go, not quit: the
             // layer ends its process when the last reference goes.
+            AsideWBs.clear();
             XLApp.reset();
             XLWB.reset();
             XLWS.reset();
@@ -176,6 +178,8 @@ void TklXL_Adapter::OpenWorkbook(const QString& Path, const QString& Password,
             WorkbooksOpen(*App().Workbooks(), Path, Password, WriteResPassword, ReadOnly);
             XLWB.reset();
             XLWB = App().ActiveWorkbook();
+            WBPath = Path;
+            WBPassword = Password;
         },
         [&] { return QStringList{Format(getUIT(2532), {XL.FileLabel()}), FileLine()}; });
 }
@@ -275,6 +279,36 @@ void TklXL_Adapter::CloseWorkbook(bool SaveChanges)
         });
 }
 
+void TklXL_Adapter::SetAsideWorkbook()
+{
+    Frame(
+        [&] {
+            WB();
+            AsideWBs.push_back({WBPath, WBPassword, XLWB});
+            XLListWS.reset();
+            XLWS.reset();
+            XLWB.reset();
+        },
+        [&] { return QStringList{Format(getUIT(2562), {XL.FileLabel()}), FileLine()}; });
+}
+
+bool TklXL_Adapter::ResumeWorkbook(const QString& Path, const QString& Password)
+{
+    for (auto it = AsideWBs.begin(); it != AsideWBs.end(); ++it) {
+        if (it->Path != Path || it->Password != Password)
+            continue;
+        XL.setFilePath(Path);
+        XLListWS.reset();
+        XLWS.reset();
+        XLWB = it->WB;
+        WBPath = Path;
+        WBPassword = Password;
+        AsideWBs.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void TklXL_Adapter::CloseXL()
 {
     ProcessMessages();
@@ -283,6 +317,7 @@ void TklXL_Adapter::CloseXL()
         try {
             if (XLApp)
                 XLApp->Quit();
+            AsideWBs.clear();
             XLListWS.reset();
             XLWS.reset();
             XLWB.reset();

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TklXL;
 
@@ -50,6 +51,17 @@ public:
     XLWorkbookPtr XLWB;
     XLWorksheetPtr XLWS;
     XLWorksheetPtr XLListWS;
+    // Workbooks left open for a later step of the piece of work, with the
+    // path and open password each was opened with.
+    struct TAsideWB {
+        QString Path;
+        QString Password;
+        XLWorkbookPtr WB;
+    };
+    std::vector<TAsideWB> AsideWBs;
+    // The path and open password the current workbook was opened with.
+    QString WBPath;
+    QString WBPassword;
 
     // --- Life cycle of one piece of work ---
     void OpenXL(bool Visible);
@@ -60,6 +72,8 @@ public:
     void SelectCell(const QString& Address);
     void SaveWorkbookAs(const QString& NewFileLabel, const QString& NewPath);
     void CloseWorkbook(bool SaveChanges);
+    void SetAsideWorkbook();
+    bool ResumeWorkbook(const QString& Path, const QString& Password);
     void CloseXL();
 
     // --- The generation's forms of the calls that differ ---

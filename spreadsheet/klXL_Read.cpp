@@ -12,6 +12,8 @@
 #include "app/klUP.h"
 #include "spreadsheet/klXL_Adapter.h"
 
+#include <algorithm>
+
 namespace {
 
 // The message of the failure being handled (inside a catch block).
@@ -151,16 +153,39 @@ QStringList ColumnReadLines(TklXL& XL, int Headline, int Hint, const QString& Co
     return lines;
 }
 
-// Text of cell (Row, Col) for the column list: an error value as displayed,
-// anything else in the standard conversion to text; trimmed either way.
-QString FieldCellText(TklXL_Adapter& A, int Row, int Col)
-{
-    XLRangePtr cell = A.WS().Cells()->Item(Row, Col);
-    const XLVariant v = A.GetValue(*cell);
-    if (v.isError())
-        return Trim(cell->Text());
-    return Trim(v.toText());
-}
+// The texts of the column list's cells, rows FirstRow..LastRow of columns
+// 1..Cols, from one read of their values: an error value as the cell
+// displays it, anything else in the standard conversion to text; trimmed
+// either way.
+class TFieldCells {
+public:
+    TFieldCells(TklXL& XL, TklXL_Adapter& A, int FirstRow, int LastRow, int Cols) : m_a(A), m_firstRow(FirstRow)
+    {
+        if (Cols < 1 || LastRow < FirstRow)
+            return;
+        const QString first = Cell(QStringLiteral("A"), FirstRow), last = Cell(XL.ColLetters(Cols), LastRow);
+        m_values = A.GetValue(*A.WS().Range(XLVariant(first), XLVariant(last)));
+    }
+    QString Text(int Row, int Col)
+    {
+        const XLVariant* v = &m_values;
+        if (m_values.isArray()) {
+            const XLVariantArray& a = m_values.array();
+            const int i = Row - m_firstRow + 1;
+            if (i < 1 || i > a.RowCount() || Col > a.ColCount())
+                return QString();
+            v = &a(i, Col);
+        }
+        if (v->isError())
+            return Trim(m_a.WS().Cells()->Item(Row, Col)->Text());
+        return Trim(v->toText());
+    }
+
+private:
+    TklXL_Adapter& m_a;
+    int m_firstRow;
+    XLVariant m_values;
+};
 
 } // namespace
 
@@ -333,14 +358,16 @@ void TklXL::ExtractFldList(int intHeaderRow)
             td->setFL_Count(m);
             StartStepBar(m);
             AddStep(Format(getUIT(2510), {0, m}));
+            // The heading row and the sample rows under it, and no row more.
+            TFieldCells cells(*this, a, intHeaderRow, std::min(intHeaderRow + samples, maxRows), m);
             for (int f = 1; f <= m; ++f) {
                 TklXL_Adapter::PollCancel();
                 td->setFL_TaskFld(f, ColLetters(f));
-                td->setFL_TaskFldDesc(f, FieldCellText(a, intHeaderRow, f));
+                td->setFL_TaskFldDesc(f, cells.Text(intHeaderRow, f));
                 for (int k = 1; k <= samples; ++k) {
                     td->setFL_TaskFldValue(f, k, QString());
                     if (intHeaderRow + k <= maxRows)
-                        td->setFL_TaskFldValue(f, k, FieldCellText(a, intHeaderRow + k, f));
+                        td->setFL_TaskFldValue(f, k, cells.Text(intHeaderRow + k, f));
                 }
                 ReplaceLastStep(Format(getUIT(2510), {f, m}));
             }

@@ -2,13 +2,67 @@
 // checks against a real LibreOffice, cancelling at every step, and the
 // output file checks with their questions.
 #include "app/klClock.h"
+#include "spreadsheet/XLAuto_LO.h"
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QFileInfo>
 
+#include <map>
+
 using namespace klengtest;
 
 namespace {
+
+// The real office, with the programs started and the workbooks opened (by
+// file name) counted.
+struct OfficeCounts {
+    int Started = 0;
+    std::map<std::string, int> Opened;
+};
+
+class CountingBooks : public XLWorkbooks {
+public:
+    CountingBooks(XLWorkbooksPtr Books, OfficeCounts& Counts) : m_books(std::move(Books)), m_counts(Counts) {}
+    int Count() override { return m_books->Count(); }
+    XLWorkbookPtr Item(const XLVariant& Index) override { return m_books->Item(Index); }
+    XLWorkbookPtr Add() override { return m_books->Add(); }
+    XLWorkbookPtr Open(const XLVariant& FileName, const XLVariant& UpdateLinks, const XLVariant& ReadOnly,
+                       const XLVariant& Format, const XLVariant& Password, const XLVariant& WriteResPassword,
+                       const XLVariant& IgnoreReadOnlyRecommended, const XLVariant& Origin, const XLVariant& Delimiter,
+                       const XLVariant& Editable, const XLVariant& Notify, const XLVariant& Converter,
+                       const XLVariant& AddToMru, const XLVariant& Local, const XLVariant& CorruptLoad) override
+    {
+        ++m_counts.Opened[QFileInfo(FileName.toText()).fileName().toStdString()];
+        return m_books->Open(FileName, UpdateLinks, ReadOnly, Format, Password, WriteResPassword,
+                             IgnoreReadOnlyRecommended, Origin, Delimiter, Editable, Notify, Converter, AddToMru,
+                             Local, CorruptLoad);
+    }
+
+private:
+    XLWorkbooksPtr m_books;
+    OfficeCounts& m_counts;
+};
+
+class CountingApp : public XLApplication {
+public:
+    explicit CountingApp(OfficeCounts& Counts) : m_app(CreateXLApplication_LO()), m_counts(Counts)
+    {
+        ++m_counts.Started;
+    }
+    bool Visible() override { return m_app->Visible(); }
+    void setVisible(bool Value) override { m_app->setVisible(Value); }
+    bool DisplayAlerts() override { return m_app->DisplayAlerts(); }
+    void setDisplayAlerts(bool Value) override { m_app->setDisplayAlerts(Value); }
+    XLWorkbooksPtr Workbooks() override { return std::make_shared<CountingBooks>(m_app->Workbooks(), m_counts); }
+    XLWorkbookPtr ActiveWorkbook() override { return m_app->ActiveWorkbook(); }
+    XLWindowPtr ActiveWindow() override { return m_app->ActiveWindow(); }
+    XLRangePtr Range(const XLVariant& Cell1, const XLVariant& Cell2) override { return m_app->Range(Cell1, Cell2); }
+    void Quit() override { m_app->Quit(); }
+
+private:
+    XLApplicationPtr m_app;
+    OfficeCounts& m_counts;
+};
 
 struct PlanCase {
     const char* name;
@@ -131,6 +185,41 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
     EXPECT_TRUE(QFileInfo::exists(objProcess->Run().OF_DrivePathFilenameExtn));
     EXPECT_EQ(LiveChildren(), 0);
     EXPECT_FALSE(Progress()->isVisible());
+}
+
+// A run starts one office and opens each workbook once: the workbook checks
+// leave the data source and the template open for the reading and the
+// writing, and the office of the reading stays for the writing.
+TEST_F(EngineTest, ARunStartsOneOfficeAndOpensEachWorkbookOnce)
+{
+    MakeWorkbooks();
+    td->SCO()->setGenerateBL(true);
+    MapEveryRow();
+    OfficeCounts counts;
+    SetXLApplicationFactory([&counts]() -> XLApplicationPtr { return std::make_shared<CountingApp>(counts); });
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+        std::map<std::string, int> opened;
+    };
+    const Case cases[] = {
+        {"process", [] { return objProcess->ProcessTD(1); }, {{"tasks.xlsx", 1}, {"template.xlsx", 1}}},
+        {"preview", [] { return objProcess->PreviewTD(1); }, {{"tasks.xlsx", 1}}},
+        {"date preview", [] { return objProcess->DatePreview(1); }, {{"tasks.xlsx", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
+        counts = OfficeCounts();
+        DialogLog log;
+        ProgressLog progress;
+        EXPECT_TRUE(c.run()) << log.IDs().join(",").toStdString();
+        EXPECT_EQ(counts.Started, 1);
+        EXPECT_EQ(counts.Opened, c.opened);
+        EXPECT_EQ(progress.Steps, progress.Total);
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+    SetXLApplicationFactory({});
 }
 
 TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)

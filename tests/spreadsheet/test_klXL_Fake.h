@@ -48,6 +48,8 @@ struct State {
     // Called with the call's name before it is logged (for example to set the
     // cancel flag between two worksheets).
     std::function<void(const QString&)> OnCall;
+    // What Range.Value answers, by the range's path (Empty when not set).
+    std::function<XLVariant(const QString&)> ValueOf;
 
     void Fail(const QString& Name, uint32_t Code = XL_E_FAILED, const QString& Description = QString(),
               int Times = -1)
@@ -115,7 +117,11 @@ public:
     int Column() override { S->Call("Range.Column", P + ".Column"); return C; }
     int Count() override { S->Call("Range.Count", P + ".Count"); return N; }
     QString Address() override { S->Call("Range.Address", P + ".Address"); return QString(); }
-    XLVariant Value(const XLVariant& t) override { S->Call("Range.Value", P + ".Value" + Args({t})); return XLVariant(); }
+    XLVariant Value(const XLVariant& t) override
+    {
+        S->Call("Range.Value", P + ".Value" + Args({t}));
+        return S->ValueOf ? S->ValueOf(P) : XLVariant();
+    }
     void setValue(const XLVariant& v, const XLVariant& t) override
     {
         S->Call("Range.setValue", P + ".setValue" + Args({v, t}));

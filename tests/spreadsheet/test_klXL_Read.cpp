@@ -11,6 +11,7 @@
 #include "model/klTD.h"
 #include "model/klTDReadCaches.h"
 #include "spreadsheet/klXL.h"
+#include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/support/TestSupport.h"
 
@@ -255,10 +256,16 @@ TEST_F(XLReadFake, ACancelBetweenColumnsKeepsWhatWasRead)
     kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->setUsedCols(3);
     objXL->ErrorLines = QStringList{"earlier", ""};
-    int cells = 0;
-    // Cancel while the first column (heading and three samples) is read.
+    // The heading of the first column shows an error, whose text is asked of
+    // its cell; the cancel comes then.
+    fake->ValueOf = [](const QString&) {
+        XLVariantArray a(4, 3, XLVariant(QStringLiteral("x")));
+        a(1, 1) = XLVariant::Error(xlErrNA);
+        return XLVariant(a);
+    };
+    int texts = 0;
     fake->OnCall = [&](const QString& name) {
-        if (name == QLatin1String("Range.Value") && ++cells == 4)
+        if (name == QLatin1String("Range.Text") && ++texts == 1)
             progress.CancelRequested = true;
     };
     try {
@@ -271,27 +278,47 @@ TEST_F(XLReadFake, ACancelBetweenColumnsKeepsWhatWasRead)
     EXPECT_FALSE(progress.CancelRequested);
     EXPECT_EQ(td->FL_Count(), 3);
     EXPECT_EQ(td->getFL_TaskFld(1), "A");
+    EXPECT_EQ(td->getFL_TaskFldValue(1, 1), "x");
     EXPECT_EQ(td->getFL_TaskFld(2), "");
-    EXPECT_EQ(cells, 4);
+    EXPECT_EQ(texts, 1);
 }
 
-TEST_F(XLReadFake, FieldListRespectsTheLastRowAndTheSampleCount)
+TEST_F(XLReadFake, FieldListReadsItsRowsInOneCallAndRespectsTheLastRow)
 {
     ActiveDefinition td;
     objXL->setUsedCols(2);
-    // The header row just above the last row: one sample row exists.
+    // The header row just above the last row: one sample row exists, and
+    // only those two rows are read, in one call.
     objXL->ExtractFldList(1048575);
-    // Headings and samples of row 1048576 only, each cell read once.
     const QStringList reads = fake->Log.filter(".Value(");
-    EXPECT_EQ(reads.size(), 4) << reads.join("\n").toStdString();
-    EXPECT_EQ(reads.filter("Number(1048576)").size(), 2);
-    EXPECT_EQ(reads.filter("Number(1048577)").size(), 0);
+    EXPECT_EQ(reads, QStringList{"WS[Tasks].Range(Text(\"A1048575\"), Text(\"B1048576\")).Value(Number(10))"});
     EXPECT_EQ(td->FL_Count(), 2);
     EXPECT_EQ(td->getFL_TaskFld(2), "B");
-    // No used columns: an empty list.
+    // The heading row and the sample count's rows below it, each cell's text
+    // from its value; an error cell's text as it shows it.
+    fake->Log.clear();
+    fake->ValueOf = [](const QString&) {
+        XLVariantArray a(4, 2);
+        a(1, 1) = XLVariant(QStringLiteral(" Task ID "));
+        a(1, 2) = XLVariant::Error(xlErrRef);
+        a(2, 1) = XLVariant(12.5);
+        a(4, 2) = XLVariant(QStringLiteral("last"));
+        return XLVariant(a);
+    };
+    objXL->ExtractFldList(1);
+    EXPECT_EQ(fake->Log.filter(".Value("),
+              QStringList{"WS[Tasks].Range(Text(\"A1\"), Text(\"B4\")).Value(Number(10))"});
+    EXPECT_EQ(fake->Log.filter(".Text"), QStringList{"WS[Tasks].Cells.Item(Number(1), Number(2)).Text"});
+    EXPECT_EQ(td->getFL_TaskFldDesc(1), "Task ID");
+    EXPECT_EQ(td->getFL_TaskFldValue(1, 1), "12.5");
+    EXPECT_EQ(td->getFL_TaskFldValue(1, 3), "");
+    EXPECT_EQ(td->getFL_TaskFldValue(2, 3), "last");
+    // No used columns: an empty list, and nothing read.
+    fake->Log.clear();
     objXL->setUsedCols(0);
     objXL->ExtractFldList(1);
     EXPECT_EQ(td->FL_Count(), 0);
+    EXPECT_TRUE(fake->Log.filter(".Value(").isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -446,7 +473,12 @@ TEST_F(XLReadLO, FieldListHoldsHeadingsAndSampleValues)
     ActiveDefinition td;
     Open(kFormats, QStringLiteral("TASK LIST"));
     ASSERT_EQ(objXL->UsedCols(), 5);
+    XLApplication* app = objXL->CurrentAdapter()->XLApp.get();
+    const long exports = XLTextExportCount(app);
     objXL->ExtractFldList(1);
+    // Only the rows it shows are read: the error cell's text comes from the
+    // cell, not from a text export of the whole worksheet.
+    EXPECT_EQ(XLTextExportCount(app), exports);
     ASSERT_EQ(td->FL_Count(), 5);
     const QStringList letters{"A", "B", "C", "D", "E"};
     const QStringList headings{"Task", "Start", "Done", "Status", "Note"};
