@@ -30,7 +30,7 @@ enum TModalResult : int {
 enum TStdDlgKind : int { dkCritical = 1, dkWarning = 2, dkInformation = 3, dkQuestion = 4 };
 
 // Glyph indexes of the main window's 16-pixel images used on the buttons.
-enum TStdDlgGlyph : int { glCancel = 10, glClose = 12, glContinue = 13, glNo = 27, glRetry = 44, glYes = 55 };
+enum TStdDlgGlyph : int { glCancel = 10, glClose = 12, glContinue = 13, glNo = 27, glOk = 28, glRetry = 44, glYes = 55 };
 
 class TUF_StdDlg : public QDialog {
     Q_OBJECT

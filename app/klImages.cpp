@@ -22,20 +22,25 @@ static void InitImageResources()
 namespace klImages {
 namespace {
 
-// Indexes 0..57 are used by the main window's menus, tool bar and tabs.
-constexpr int MainCount16 = 58;
+// Indexes 0..60 are used by the main window's menus, tool bar, tabs and
+// buttons and by the tabs of the run summary.
+constexpr int MainCount16 = 61;
 
 // The drawn images of the main window's list by index; the other indexes are
 // reserved and empty.
 QString GlyphResource(int Index)
 {
     static const QHash<int, QString> names = {
-        {1, "about"},         {10, "cancel"},  {12, "close"},     {13, "continue"},     {14, "copy"},
-        {15, "cut"},          {18, "filter"},  {19, "map"},       {21, "exit"},         {22, "home"},
-        {26, "new"},          {27, "no"},      {28, "ok"},        {29, "open"},         {30, "options"},
-        {31, "paste"},        {35, "purge"},   {42, "reset"},     {44, "retry"},        {45, "sample"},
-        {46, "save"},         {47, "files"},   {48, "curve_options"}, {50, "hints"},    {51, "undo"},
-        {53, "tutorial"},     {54, "white_paper"}, {55, "yes"},   {56, "template"},     {57, "manual"},
+        {1, "about"},         {3, "add"},           {7, "browse"},       {10, "cancel"},      {11, "clear"},
+        {12, "close"},        {13, "continue"},     {14, "copy"},        {15, "cut"},         {16, "delete"},
+        {17, "down"},         {18, "filter"},       {19, "map"},         {20, "associate"},   {21, "exit"},
+        {22, "home"},         {24, "insert"},       {26, "new"},         {27, "no"},          {28, "ok"},
+        {29, "open"},         {30, "options"},      {31, "paste"},       {35, "purge"},       {36, "process"},
+        {38, "preview"},      {41, "rename"},       {42, "reset"},       {43, "update"},      {44, "retry"},
+        {45, "sample"},       {46, "save"},         {47, "files"},       {48, "curve_options"}, {50, "hints"},
+        {51, "undo"},         {52, "up"},           {53, "tutorial"},    {54, "white_paper"}, {55, "yes"},
+        {56, "template"},     {57, "manual"},       {58, "task_summary"}, {59, "baseline_summary"},
+        {60, "target_summary"},
     };
     const auto it = names.constFind(Index);
     if (it == names.constEnd())

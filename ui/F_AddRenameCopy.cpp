@@ -53,6 +53,8 @@ TUF_AddRenameCopy::TUF_AddRenameCopy(QWidget* Parent)
     BBtn_AddRenameCopy = new QPushButton(Pnl_AddRenameCopy_BBtn);
     BBtn_AddRenameCopy->setObjectName(QStringLiteral("BBtn_AddRenameCopy"));
     BBtn_AddRenameCopy->setAutoDefault(false);
+    // The caller gives the glyph of the job; Add's until then.
+    BBtn_AddRenameCopy->setIcon(QIcon(klImages::IL_Main_16(3)));
     BBtn_Cancel = new QPushButton(Pnl_AddRenameCopy_BBtn);
     BBtn_Cancel->setObjectName(QStringLiteral("BBtn_Cancel"));
     BBtn_Cancel->setAutoDefault(false);

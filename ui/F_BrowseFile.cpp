@@ -43,6 +43,7 @@ TUF_BrowseFile::TUF_BrowseFile(QWidget* Parent) : TklListWindow(BrowseFileDesign
     UF_BrowseFile = this;
     LB_BrowseFile = LB;
     BBtn_Select = NewButton(QStringLiteral("BBtn_Select"));
+    BBtn_Select->setIcon(QIcon(klImages::IL_Main_16(glOk)));
     BBtn_Cancel = NewButton(QStringLiteral("BBtn_Cancel"));
     BBtn_Cancel->setIcon(QIcon(klImages::IL_Main_16(glCancel)));
     connect(BBtn_Select, &QPushButton::clicked, this, [this] { BBtn_SelectClick(); });

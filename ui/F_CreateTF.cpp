@@ -147,7 +147,7 @@ TUF_CreateTF::TUF_CreateTF(QWidget* Parent)
     bevel->setObjectName(QStringLiteral("Bvl_CreateTF_BBtn"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    BBtn_Create = button(Pnl_CreateTF_BBtn, QStringLiteral("BBtn_Create"), -1);
+    BBtn_Create = button(Pnl_CreateTF_BBtn, QStringLiteral("BBtn_Create"), 56);
     BBtn_Close = button(Pnl_CreateTF_BBtn, QStringLiteral("BBtn_Close"), glClose);
     connect(BBtn_Create, &QPushButton::clicked, this, [this] {
         FGuard->HideBalloon();

@@ -505,7 +505,7 @@ void TUF_Main::CreateRunButtons()
 {
     Pnl_Main_BBtn = Make<QWidget>(Pnl_TS, QStringLiteral("Pnl_Main_BBtn"));
     Bvl_Main_BBtn = Bevel(Pnl_Main_BBtn, QStringLiteral("Bvl_Main_BBtn"));
-    BBtn_Validate = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Validate"), 58);
+    BBtn_Validate = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Validate"), 28);
     BBtn_Preview = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Preview"), 38);
     BBtn_Process = Button(Pnl_Main_BBtn, QStringLiteral("BBtn_Process"), 36);
     static_cast<QVBoxLayout*>(Pnl_TS->layout())->addWidget(Pnl_Main_BBtn);

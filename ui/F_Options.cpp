@@ -149,7 +149,7 @@ void TUF_Options::Build()
 
     QWidget* l = Pnl_Options_Left;
     Pnl_UP_UI = bar(l, QStringLiteral("Pnl_UP_UI"));
-    BBtn_UP_ResetSizePosition = button(l, QStringLiteral("BBtn_UP_ResetSizePosition"));
+    BBtn_UP_ResetSizePosition = button(l, QStringLiteral("BBtn_UP_ResetSizePosition"), 42);
     CB_UP_ShowToolBarCaptions = check(l, QStringLiteral("CB_UP_ShowToolBarCaptions"));
     CB_UP_PromptOnPreview = check(l, QStringLiteral("CB_UP_PromptOnPreview"));
     CB_UP_PromptOnProcess = check(l, QStringLiteral("CB_UP_PromptOnProcess"));
@@ -164,7 +164,7 @@ void TUF_Options::Build()
 
     QWidget* r = Pnl_Options_Right;
     Pnl_UP_DF = bar(r, QStringLiteral("Pnl_UP_DF"));
-    BBtn_UP_ReAssoc = button(r, QStringLiteral("BBtn_UP_ReAssoc"));
+    BBtn_UP_ReAssoc = button(r, QStringLiteral("BBtn_UP_ReAssoc"), 20);
     CB_UP_PurgeMRU = check(r, QStringLiteral("CB_UP_PurgeMRU"));
     CB_UP_BackupDF = check(r, QStringLiteral("CB_UP_BackupDF"));
     CB_UP_IncBackup = check(r, QStringLiteral("CB_UP_IncBackup"));
@@ -191,7 +191,7 @@ void TUF_Options::Build()
     CB_UP_PromptOnCreateOFFolder = check(b, QStringLiteral("CB_UP_PromptOnCreateOFFolder"));
     CB_UP_PromptOnOverwriteOF = check(b, QStringLiteral("CB_UP_PromptOnOverwriteOF"));
 
-    BBtn_Reset = button(Pnl_Options_BBtn, QStringLiteral("BBtn_Reset"));
+    BBtn_Reset = button(Pnl_Options_BBtn, QStringLiteral("BBtn_Reset"), 42);
     BBtn_Close = button(Pnl_Options_BBtn, QStringLiteral("BBtn_Close"), glClose);
     BBtn_Cancel = button(Pnl_Options_BBtn, QStringLiteral("BBtn_Cancel"), glCancel);
     Pnl_Options_BBtn->setFocusPolicy(Qt::StrongFocus);

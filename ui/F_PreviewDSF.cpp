@@ -101,6 +101,7 @@ TUF_PreviewDSF::TUF_PreviewDSF(QWidget* Parent)
     BBtn_Close->setObjectName(QStringLiteral("BBtn_Close"));
     BBtn_Close->setAutoDefault(false);
     BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
+    BBtn_Refresh->setIcon(QIcon(klImages::IL_Main_16(glRetry)));
     connect(BBtn_Refresh, &QPushButton::clicked, this, [this] {
         if (objTDs)
             objTDs->setPreviewDSFLoaded(false);

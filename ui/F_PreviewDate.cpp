@@ -4,6 +4,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/Utils_UIMetrics.h"
+#include "app/klImages.h"
 #include "app/klUIL.h"
 #include "controls/klGrid.h"
 #include "engine/klProcess.h"
@@ -45,7 +46,7 @@ TUF_PreviewDate::TUF_PreviewDate(QWidget* Parent)
 
     BBtn_Select = new QPushButton(this);
     BBtn_Select->setObjectName(QStringLiteral("BBtn_Select"));
-    BBtn_Select->setText(QStringLiteral("..."));
+    BBtn_Select->setIcon(QIcon(klImages::IL_Main_16(glOk)));
     BBtn_Select->setAutoDefault(false);
     BBtn_Select->hide();
     connect(BBtn_Select, &QPushButton::clicked, this, [this] { BBtn_SelectClick(); });
@@ -81,6 +82,9 @@ TUF_PreviewDate::TUF_PreviewDate(QWidget* Parent)
     BBtn_Refresh = button("BBtn_Refresh");
     BBtn_Ok = button("BBtn_Ok");
     BBtn_Cancel = button("BBtn_Cancel");
+    BBtn_Refresh->setIcon(QIcon(klImages::IL_Main_16(glRetry)));
+    BBtn_Ok->setIcon(QIcon(klImages::IL_Main_16(glOk)));
+    BBtn_Cancel->setIcon(QIcon(klImages::IL_Main_16(glCancel)));
     connect(BBtn_Refresh, &QPushButton::clicked, this, [this] {
         if (objTDs)
             objTDs->setPreviewDateLoaded(false);

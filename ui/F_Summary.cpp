@@ -132,6 +132,9 @@ TUF_Summary::TUF_Summary(QWidget* Parent)
     BBtn_OpenOF = button("BBtn_OpenOF");
     BBtn_Close = button("BBtn_Close");
     BBtn_Close->setIcon(QIcon(klImages::IL_Main_16(glClose)));
+    BBtn_Copy->setIcon(QIcon(klImages::IL_Main_16(14)));
+    BBtn_OpenDSF->setIcon(QIcon(klImages::IL_Main_16(29)));
+    BBtn_OpenOF->setIcon(QIcon(klImages::IL_Main_16(29)));
     connect(BBtn_Copy, &QPushButton::clicked, this, [this] { BBtn_CopyClick(); });
     connect(BBtn_OpenDSF, &QPushButton::clicked, this, [this] { BBtn_OpenDSFClick(); });
     connect(BBtn_OpenOF, &QPushButton::clicked, this, [this] { BBtn_OpenOFClick(); });

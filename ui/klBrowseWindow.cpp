@@ -98,6 +98,7 @@ TklBrowseWindow::TklBrowseWindow(const TklBrowseDesign& Design, QWidget* Parent)
     BBtn_Refresh->setIcon(QIcon(klImages::IL_Main_16(glRetry)));
     AddLeftButton(BBtn_Refresh);
     BBtn_Select = NewButton(QStringLiteral("BBtn_Select"));
+    BBtn_Select->setIcon(QIcon(klImages::IL_Main_16(glOk)));
     BBtn_Cancel = NewButton(QStringLiteral("BBtn_Cancel"));
     BBtn_Cancel->setIcon(QIcon(klImages::IL_Main_16(glCancel)));
 

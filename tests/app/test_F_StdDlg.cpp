@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/F_StdDlg.h"
+#include "app/klImages.h"
 #include "app/OBJ_Utils.h"
 #include "app/klMainHooks.h"
 #include "app/klUIL.h"
@@ -190,7 +191,7 @@ TEST_F(StdDlgTest, CheckBoxReportsItsStateAndIsClearedByEverySetup)
 TEST_F(StdDlgTest, GlyphOutsideTheImageListShowsTheIndexBoxAndNoGlyph)
 {
     kltest::ModalRecorder rec;
-    dlg->SetupDlg1(dkWarning, "MF003", "", getUIT(446), mrClose, 58);
+    dlg->SetupDlg1(dkWarning, "MF003", "", getUIT(446), mrClose, klImages::IL_Main_16_Count());
     ASSERT_EQ(rec.plainBoxes.size(), 1u);
     EXPECT_TRUE(rec.plainBoxes[0].text.contains("UF_StdDlg.SetupBBtn_R")) << rec.plainBoxes[0].text.toStdString();
     EXPECT_TRUE(dlg->BBtn_R->icon().isNull());

@@ -99,8 +99,8 @@ TEST(JPEG, SmallImagesHaveTheirSizes)
     // The button glyphs of the standard dialog are drawn; the list reaches past them.
     EXPECT_GT(klImages::IL_Main_16_Count(), 55);
     // ... and so are the images of the main window's menus, tool bar and tabs.
-    for (int glyph : {1, 10, 12, 13, 14, 15, 18, 19, 21, 22, 26, 27, 28, 29, 30, 31, 35, 42, 44, 45, 46, 47, 48, 50,
-                      51, 53, 54, 55, 56, 57}) {
+    for (int glyph : {1, 3, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26, 27, 28, 29, 30, 31, 35, 36,
+                      38, 41, 42, 43, 44, 45, 46, 47, 48, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60}) {
         const QPixmap p = klImages::IL_Main_16(glyph);
         EXPECT_EQ(p.size(), QSize(16, 16)) << glyph;
         // Not an empty picture: some pixel is opaque.

@@ -1,6 +1,23 @@
-// What the main window looks like when it is first shown: every tab laid
-// out before its first showing and the status bar whole at the first size.
+// What the windows look like when they are first shown: every tab of the
+// main window laid out before its first showing, the status bar whole at
+// the first size, and a glyph on every push button.
 #include "tests/ui/test_F_Main_Support.h"
+
+#include "ui/F_About.h"
+#include "ui/F_AddRenameCopy.h"
+#include "ui/F_BrowseFile.h"
+#include "ui/F_BrowseFld.h"
+#include "ui/F_BrowseVal.h"
+#include "ui/F_BrowseWS.h"
+#include "ui/F_CfgErr.h"
+#include "ui/F_CreateTF.h"
+#include "ui/F_DFVErr.h"
+#include "ui/F_Options.h"
+#include "ui/F_PreviewDSF.h"
+#include "ui/F_PreviewDate.h"
+#include "ui/F_Summary.h"
+
+#include <QPushButton>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +82,42 @@ TEST_F(MainLookTest, TheStatusBarIsWholeAtTheFirstSize)
         EXPECT_GE(r.height(), panel->minimumSizeHint().height()) << "the panel's frame and text fit";
     }
     EXPECT_LE(m->minimumHeight(), m->height()) << "the minimum height counts the whole bar";
+}
+
+// Whether Icon draws something at 16 pixels: some pixel is opaque.
+bool Drawn(const QIcon& Icon)
+{
+    const QImage img = Icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) == 255)
+                return true;
+    return false;
+}
+
+TEST_F(MainLookTest, EveryPushButtonOfTheWindowsShowsAGlyph)
+{
+    const QWidget* windows[] = {UF_Main,      UF_Options,    UF_CreateTF,   UF_About,      UF_AddRenameCopy,
+                                UF_BrowseFile, UF_BrowseFld, UF_BrowseVal,  UF_BrowseWS,   UF_CfgErr,
+                                UF_DFVErr,    UF_PreviewDate, UF_PreviewDSF, UF_Summary};
+    int buttons = 0;
+    for (const QWidget* w : windows) {
+        ASSERT_TRUE(w);
+        for (const QPushButton* b : w->findChildren<QPushButton*>()) {
+            ++buttons;
+            EXPECT_TRUE(Drawn(b->icon())) << w->objectName().toStdString() << " " << b->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(buttons, 50);
+    // The small buttons beside a box show only their glyph and say what they do in their hint.
+    m->GoToPage(TUF_Main::pgSCF);
+    for (const QPushButton* b : m->findChildren<QPushButton*>()) {
+        const QString n = b->objectName();
+        if (n.endsWith(QLatin1String("_Browse")) || n.endsWith(QLatin1String("_Open")) ||
+            n.endsWith(QLatin1String("_Default"))) {
+            EXPECT_FALSE(b->toolTip().isEmpty()) << n.toStdString();
+        }
+    }
 }
 
 } // namespace
