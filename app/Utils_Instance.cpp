@@ -14,6 +14,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -49,11 +50,15 @@ bool SameUser(const QLocalSocket& Socket)
 }
 
 // Whether Dir is a folder (not a link) of this user that no other user can
-// write, so that no one else can place a lock or a socket in it.
+// write, so that no one else can place a lock or a socket in it, and whose
+// path leaves room for the socket's name: a local socket's path holds at
+// most 107 bytes, and a longer one could never be listened on.
 bool IsPrivateFolder(const QString& Dir)
 {
     struct stat st {};
     if (Dir.isEmpty() || ::lstat(QFile::encodeName(Dir).constData(), &st) != 0)
+        return false;
+    if (QFile::encodeName(InstanceSocketPath(Dir)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -67,7 +72,8 @@ void ReportNoPrivateFolder(const QString& Dir)
     const QString where = Dir.isEmpty() ? QStringLiteral("neither XDG_RUNTIME_DIR nor %1 is").arg(OwnTempFolder())
                                         : Dir + QStringLiteral(" is not");
     qWarning("Kelo TOV Vyn starts without the single-instance guard: %s a folder of this user that no other "
-             "user can write. A second start opens a window of its own.",
+             "user can write, with a path short enough for a local socket. A second start opens a window of "
+             "its own.",
              qPrintable(where));
 }
 
@@ -130,9 +136,12 @@ QString InstanceDir()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (IsPrivateFolder(runtime))
         return runtime;
-    // A folder of our own in the shared temporary folder. One that another
+    // A folder of our own in the shared temporary folder, or in /tmp where
+    // the temporary folder's path is too long for a socket. One that another
     // user made first, or that others can write, is refused.
-    const QString own = OwnTempFolder();
+    QString own = OwnTempFolder();
+    if (QFile::encodeName(InstanceSocketPath(own)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        own = QStringLiteral("/tmp/kelo-tov-vyn-%1").arg(geteuid());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     return IsPrivateFolder(own) ? own : QString();
 }

@@ -306,6 +306,48 @@ TEST(InstanceGuard, OnlyAPrivateFolderOfThisUserHoldsTheLockAndTheSocket)
     EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(), 0);
 }
 
+// A runtime folder whose path leaves no room for the socket's name is passed
+// over for the folder of our own: listening there could never work, and a
+// second start would end without opening anything.
+TEST(InstanceGuard, ARuntimeFolderTooLongForTheSocketGivesWayToTheFolderOfOurOwn)
+{
+    QTemporaryDir shortTmp(QDir::tempPath() + "/klXXXXXX");
+    ASSERT_TRUE(shortTmp.isValid());
+    kltest::TempDir t;
+    const QString run = t.file(QString(80, QLatin1Char('r')));
+    ASSERT_TRUE(QDir().mkpath(run));
+    ASSERT_TRUE(Chmod(run, 0700));
+    kltest::ScopedEnv noOverride("KL_INSTANCE_DIR", QString());
+    kltest::ScopedEnv tmpDir("TMPDIR", shortTmp.path());
+    kltest::ScopedEnv xdg("XDG_RUNTIME_DIR", run);
+    const QString own = shortTmp.path() + "/kelo-tov-vyn-" + QString::number(::geteuid());
+    LogRecorder log;
+    const QString dir = InstanceDir();
+    EXPECT_EQ(dir.toStdString(), own.toStdString());
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(dir, {}, first));
+    EXPECT_TRUE(first);
+    TklInstanceServer server;
+    ASSERT_TRUE(server.Listen(dir));
+    std::vector<QStringList> received;
+    server.setHandler([&](std::uint32_t, const QStringList& Args) {
+        received.push_back(Args);
+        return HandOverAccepted;
+    });
+    bool second = false;
+    RunBeside([&] {
+        std::unique_ptr<TklInstanceLock> lock;
+        second = SingleInstanceGuard(dir, {"/x/a.tovx"}, lock);
+    });
+    EXPECT_TRUE(second);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QStringList{"/x/a.tovx"});
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    // Given to the listener directly, such a folder is refused.
+    TklInstanceServer other;
+    EXPECT_FALSE(other.Listen(run));
+}
+
 // A listener run by another user in the instance folder gets nothing: the
 // second start checks who listens before it sends a byte.
 TEST(InstanceGuard, ASecondStartSendsNothingToAListenerOfAnotherUser)
