@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -77,6 +78,44 @@ QString WithExtension(const QString& Path, const QString& Extn)
 QString DefaultExtn()
 {
     return objUP ? objUP->getDefaultXLExtnWithDot() : QStringLiteral(".xls");
+}
+
+// The file a path names, however it is written.
+QString SameFile(const QString& Path)
+{
+    const QFileInfo fi(Path);
+    const QString canonical = fi.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonical;
+}
+
+// Whether Path names one of the program's default templates, which are
+// never written.
+bool IsDefaultTemplate(const QString& Path)
+{
+    if (Path.isEmpty())
+        return false;
+    const TklUP defaults;
+    const TklUP& up = objUP ? *objUP : defaults;
+    const QString file = SameFile(Path);
+    return file == SameFile(up.getDefaultTF_XLS()) || file == SameFile(up.getDefaultTF_XLSX());
+}
+
+// Why a default template is refused.
+QString DefaultTemplateRefusal()
+{
+    return Format(getUIT(1682), {getUIT(1629)});
+}
+
+// A path for a new template in the user's own folder (the default output
+// folder, else the documents folder), named as the default template is.
+QString UserTemplatePath(const QString& DefaultTemplate)
+{
+    QString folder = objUP ? objUP->getDefaultOFFolder() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QFileInfo(DefaultTemplate).fileName();
 }
 
 } // namespace
@@ -329,6 +368,9 @@ void TUF_CreateTF::Prefill()
                   scf->TF_BaselineSummaryWS(),       scf->TF_TargetSummaryWS(),  scf->TF_ChartDataWS(),
                   scf->getTF_DrivePathFilenameExtn()};
     }
+    // The default templates are never written: a new template goes to the user's folder.
+    if (IsDefaultTemplate(values[fTF].trimmed()))
+        values[fTF] = UserTemplatePath(values[fTF].trimmed());
     for (int f = 0; f < FieldCount; ++f)
         if (FBoxes[size_t(f)]->text() != values[size_t(f)])
             FBoxes[size_t(f)]->setText(values[size_t(f)]);
@@ -379,11 +421,25 @@ bool TUF_CreateTF::CheckField(int Field)
     const QString label = LabelOf(Field);
     const QString value = TextOf(Field);
     switch (Field) {
-    case fOF: return dv->CheckDPFE(label, value) || dv->CheckExcelExtn(label, value);
+    case fOF:
+        if (dv->CheckDPFE(label, value) || dv->CheckExcelExtn(label, value))
+            return true;
+        // The template is made from the output workbook: it must be there.
+        if (dv->CheckFileExists(label, value)) {
+            dv->ShortMsg = dv->Details;
+            return true;
+        }
+        return false;
     case fTF:
-        return dv->CheckDPFE(label, value) || dv->CheckExcelExtn(label, value) ||
-               dv->CheckExtnMatch(label, value, LabelOf(fOF), TextOf(fOF)) ||
-               dv->CheckSameAs(label, value, LabelOf(fOF), TextOf(fOF));
+        if (dv->CheckDPFE(label, value) || dv->CheckExcelExtn(label, value) ||
+            dv->CheckExtnMatch(label, value, LabelOf(fOF), TextOf(fOF)) ||
+            dv->CheckSameAs(label, value, LabelOf(fOF), TextOf(fOF)))
+            return true;
+        if (IsDefaultTemplate(value)) {
+            dv->ShortMsg = DefaultTemplateRefusal();
+            return true;
+        }
+        return false;
     default:
         if (dv->CheckWS(label, value))
             return true;
@@ -561,12 +617,19 @@ bool TUF_CreateTF::CreateTemplate()
     // path and never the output workbook itself.
     if (objDV->CheckDPFEDlg(LabelOf(fTF), tf) || objDV->CheckSameAsDlg(LabelOf(fTF), tf, LabelOf(fOF), of))
         return false;
-    if (objOCP && objOCP->OCPMissing(LabelOf(fOF), of))
-        return false;
-
     std::unique_ptr<TUF_StdDlg> own;
     TUF_StdDlg* dlg = StandardDialog(own);
     const QString tfLabel = getUIT(1509), ofLabel = getUIT(1517);
+    // The program's own default templates are never written.
+    if (IsDefaultTemplate(tf)) {
+        dlg->MsgLines = QStringList{DefaultTemplateRefusal(), QString(), Format(QStringLiteral("%s: %s"), {tfLabel, tf})};
+        dlg->SetupDlg1(dkWarning, QStringLiteral("CTFF003"), getUIT(2080), getUIT(446), mrClose, glClose);
+        dlg->ShowModal();
+        return false;
+    }
+    if (objOCP && objOCP->OCPMissing(LabelOf(fOF), of))
+        return false;
+
     const QStringList files{Format(QStringLiteral("%s: %s"), {tfLabel, tf}), QString(),
                             Format(QStringLiteral("%s: %s"), {ofLabel, of})};
     dlg->MsgLines = QStringList{Format(getUIT(2283), {tfLabel, ofLabel}), QString()} + files;

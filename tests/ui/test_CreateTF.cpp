@@ -8,7 +8,11 @@
 #include "ui/F_CreateTF.h"
 #include "ui/klTypingGuard.h"
 
+#include "app/klUP.h"
+#include "tests/support/ScopedGlobal.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,9 +45,9 @@ protected:
         EngineTest::TearDown();
     }
     // An output file that exists, for the checks that only look for it.
-    void TouchOutput()
+    void TouchOutput(const QString& Path = QString())
     {
-        QFile f(output);
+        QFile f(Path.isEmpty() ? output : Path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
@@ -53,6 +57,8 @@ protected:
 
 TEST_F(CreateTFTest, PrefillTakesTheActiveDefinitionAndEveryFieldIsChecked)
 {
+    TouchOutput();
+    w->Prefill();
     EXPECT_EQ(w->Box(TUF_CreateTF::fOF)->text(), output);
     EXPECT_EQ(w->Box(TUF_CreateTF::fCD)->text(), "Chart Data");
     EXPECT_EQ(w->Box(TUF_CreateTF::fTF)->text(), dir.file("template.xlsx"));
@@ -105,6 +111,54 @@ TEST_F(CreateTFTest, CreateStopsAtTheFirstFailingCheckBeforeItsQuestion)
         EXPECT_FALSE(w->CreateTemplate());
         EXPECT_EQ(log.IDs(), QStringList{c.msg}) << "no CTFF001 question";
     }
+}
+
+TEST_F(CreateTFTest, AMissingOutputFileShowsTheErrorImageWithItsReason)
+{
+    ASSERT_FALSE(QFile::exists(output));
+    EXPECT_EQ(w->Image(TUF_CreateTF::fOF)->toolTip(), "The Output File cannot be found.");
+    TouchOutput();
+    w->Box(TUF_CreateTF::fOF)->setText(output + " ");
+    EXPECT_EQ(w->Image(TUF_CreateTF::fOF)->toolTip(), "");
+}
+
+TEST_F(CreateTFTest, TheDefaultTemplatesAreNeverWrittenAndArePrefilledAsAPathInTheUsersFolder)
+{
+    TouchOutput();
+    TklUP up;
+    up.setDefaultOFFolderDDLItemIndex(3);
+    up.setDefaultOFFolderOther(dir.file("mine"));
+    kltest::ScopedGlobal<TklUP*> upSwap(objUP, &up);
+    const QString refused =
+        "The Default Template File exists, and is read-only. Unable to overwrite existing Default Template File.";
+    const QString xlsx = up.getDefaultTF_XLSX();
+    const QString xls = up.getDefaultTF_XLS();
+    // The same file named another way is the same default template.
+    const QString roundabout = QFileInfo(xlsx).path() + "/../" + QFileInfo(QFileInfo(xlsx).path()).fileName() + "/" +
+                               QFileInfo(xlsx).fileName();
+    for (const QString& tf : {xlsx, xls, roundabout}) {
+        SCOPED_TRACE(tf.toStdString());
+        w->Box(TUF_CreateTF::fOF)->setText(tf.endsWith(".xls") ? output.chopped(1) : output);
+        if (tf.endsWith(".xls"))
+            TouchOutput(output.chopped(1));
+        w->Box(TUF_CreateTF::fTF)->setText(tf);
+        EXPECT_EQ(w->Image(TUF_CreateTF::fTF)->toolTip().toStdString(), refused.toStdString());
+        DialogLog log;
+        EXPECT_FALSE(w->CreateTemplate());
+        ASSERT_EQ(log.IDs(), QStringList{"CTFF003"}) << "refused before the question";
+        EXPECT_EQ(log.Shown[0].Lines[0].toStdString(), refused.toStdString());
+        EXPECT_EQ(log.Shown[0].Lines[2].toStdString(), ("Template File: " + tf).toStdString());
+    }
+
+    // A definition that names a default template pre-fills the user's folder in its place.
+    td->SCF()->setTF_DrivePathFilenameExtn(xlsx);
+    w->Prefill();
+    EXPECT_EQ(w->Box(TUF_CreateTF::fTF)->text().toStdString(), (up.getDefaultOFFolder() + QFileInfo(xlsx).fileName()).toStdString());
+    EXPECT_EQ(w->Image(TUF_CreateTF::fTF)->toolTip(), "");
+    // Any other template is pre-filled as it stands.
+    td->SCF()->setTF_DrivePathFilenameExtn(dir.file("plant.xlsx"));
+    w->Prefill();
+    EXPECT_EQ(w->Box(TUF_CreateTF::fTF)->text(), dir.file("plant.xlsx"));
 }
 
 TEST_F(CreateTFTest, CreateMakesTheTemplateAndTheWindowStaysOpen)
