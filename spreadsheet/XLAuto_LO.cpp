@@ -282,12 +282,25 @@ void Office::Reap(int waitMs)
     reaped = true;
 }
 
+rlim_t OfficeMemoryLimit()
+{
+    // Half of the machine's memory, so that no workbook can make the office
+    // take the machine; at least 3 GiB, three times the address space the
+    // office takes to load and save a list of 150,000 tasks.
+    const long long pages = sysconf(_SC_PHYS_PAGES);
+    const long long pageSize = sysconf(_SC_PAGESIZE);
+    const long long half = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : 0;
+    return static_cast<rlim_t>(std::max(half, 3LL << 30));
+}
+
 namespace {
 
 // Starts soffice.bin in its own process group with its temporary files in
-// tmpDir; it dies with the thread that started it.
+// tmpDir, under the memory limit and without core dumps (its memory holds
+// the passwords of the workbooks); it dies with the thread that started it.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
 {
+    const rlim_t memoryLimit = OfficeMemoryLimit();
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
@@ -310,6 +323,10 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
+        const struct rlimit memory{memoryLimit, memoryLimit};
+        const struct rlimit noCore{0, 0};
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CORE, &noCore);
         sigset_t all;
         sigemptyset(&all);
         sigprocmask(SIG_SETMASK, &all, nullptr);

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -150,6 +151,8 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 }
 
 OUString FileUrl(const QString& path);
+// The address space an office may take (bytes).
+rlim_t OfficeMemoryLimit();
 [[noreturn]] void Fail(const QString& description = QString());
 // A duration for a message: "1 second", "120 seconds", "0.25 seconds".
 QString DurationText(int ms);
@@ -453,6 +456,11 @@ void CheckSaveTarget(const QString& path);
 // it to a temporary file beside `path` and renames that over `path`; removes
 // first what saves into that folder left when their program ended.
 void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int format, const QString& password);
+// Workbooks whose members unpack to more than this are not opened: an
+// .xlsx takes about 50 bytes a cell unpacked, so a task list of 100,000
+// tasks in 30 columns comes to about 150 MB, and the limit leaves more than
+// three times that.
+constexpr long long kMaxUnpackedBytes = 512LL << 20;
 // Reads and copies of more cells than this are refused rather than
 // exhausting the memory of either process.
 constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
