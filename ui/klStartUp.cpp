@@ -44,6 +44,9 @@
 
 #include <memory>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 namespace {
 
 // One creation step: the test hook, then the objects.
@@ -357,8 +360,16 @@ void SetUpApplication()
     LoadFormatSettingsFromSystem();
 }
 
+void KeepOutOfCoreDumps()
+{
+    const struct rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
 int RunProgram(int argc, char** argv)
 {
+    KeepOutOfCoreDumps();
     QApplication app(argc, argv);
     SetUpApplication();
 

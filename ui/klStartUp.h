@@ -58,5 +58,10 @@ void FinishSplash();
 // windows' own: nothing of the application's name is added to them.
 void SetUpApplication();
 
+// Keeps this process's memory (which holds workbook passwords) out of core
+// dumps: the process is made not dumpable and its core file limit 0, which
+// the processes it starts inherit.
+void KeepOutOfCoreDumps();
+
 // The whole program; answers its exit code.
 int RunProgram(int argc, char** argv);
