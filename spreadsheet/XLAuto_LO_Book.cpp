@@ -925,6 +925,18 @@ public:
                     book->format = xlOpenXMLWorkbook;
                     book->otherFilter = f;
                 }
+                // A workbook of one kind under the other kind's extension
+                // (an .xls renamed .xlsx) is refused by name.
+                const QString ext = fi.suffix().toLower();
+                if (book->otherFilter.isEmpty() &&
+                    ((ext == QLatin1String("xlsx") && book->format == xlExcel8) ||
+                     (ext == QLatin1String("xls") && book->format == xlOpenXMLWorkbook)))
+                    Fail(QStringLiteral("The content of the file '%1' does not match its extension: it is %2, not %3.")
+                             .arg(shown,
+                                  book->format == xlExcel8 ? QStringLiteral("an Excel 97-2003 (.xls) workbook")
+                                                           : QStringLiteral("an Excel (.xlsx) workbook"),
+                                  book->format == xlExcel8 ? QStringLiteral("an Excel (.xlsx) workbook")
+                                                           : QStringLiteral("an Excel 97-2003 (.xls) workbook")));
             });
         } catch (...) {
             if (!book->closed && book->comp.is() && !m_office->dead) {

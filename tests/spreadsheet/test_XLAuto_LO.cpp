@@ -393,6 +393,36 @@ TEST_F(XLAutoLO, OpenFailuresAreClear)
     EXPECT_NO_THROW(NewBook());
 }
 
+// A workbook of one kind under the other kind's extension is refused with
+// that cause, and nothing of it stays open.
+TEST_F(XLAutoLO, AWorkbookUnderTheOtherKindsExtensionIsNamedAsSuch)
+{
+    const struct {
+        const char* saved;
+        int format;
+        const char* renamed;
+        const char* kinds;
+    } cases[] = {
+        {"real.xls", xlExcel8, "renamed.xlsx", "an Excel 97-2003 (.xls) workbook, not an Excel (.xlsx) workbook"},
+        {"real.xlsx", xlOpenXMLWorkbook, "renamed.xls", "an Excel (.xlsx) workbook, not an Excel 97-2003 (.xls) workbook"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        XLWorkbookPtr wb = NewBook();
+        First(wb)->Range("A1")->setValue(XLVariant("content"));
+        wb->SaveAs(XLVariant(m_dir.file(QLatin1String(c.saved))), XLVariant(c.format));
+        wb->Close(false);
+        const QString renamed = m_dir.file(QLatin1String(c.renamed));
+        ASSERT_TRUE(QFile::rename(m_dir.file(QLatin1String(c.saved)), renamed));
+        const EOleException e = FailureOf([&] { Open(renamed); });
+        EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+        EXPECT_EQ(e.Message, QStringLiteral("The content of the file '%1' does not match its extension: it is %2.")
+                                 .arg(renamed, QLatin1String(c.kinds)))
+            << e.Message.toStdString();
+        EXPECT_EQ(app().Workbooks()->Count(), 0);
+    }
+}
+
 TEST_F(XLAutoLO, AFolderGivenAsAWorkbookIsNamedAsAFolder)
 {
     const EOleException e = FailureOf([&] { Open(m_dir.path()); });
