@@ -2471,6 +2471,12 @@ constexpr Entry kTexts[] = {
     {2572, "%s Index is invalid."},
     {2573, "Valid Range: %d to %d."},
     {2574, "Index Value: %d."},
+
+    // Checks of the processing engine added since (2575 to 2578)
+    {2575, "The following %s cannot be written to."},
+    {2576, "Unable to save the %s in the %s."},
+    {2577, "The %s holds %d Task rows, more than the %d Tasks that the %s can hold."},
+    {2578, "Its last used row is row %d: please clear any cells below the last Task."},
 };
 
 constexpr bool IdsAscendingInRange()

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-constexpr int UIL_MaxId = 2574;
+constexpr int UIL_MaxId = 2578;
 
 // The texts of one language.
 class TklUIL {
@@ -14,7 +14,7 @@ public:
     TklUIL() = default;
     QString Name() const { return m_name; }
     void setName(const QString& Value);
-    // The text of Id, trimmed; an id outside 0..2574 shows the index box and yields "".
+    // The text of Id, trimmed; an id outside 0..UIL_MaxId shows the index box and yields "".
     QString getUIT(int Id) const;
     // Stores Text trimmed when it differs from the stored text.
     void setUIT(int Id, const QString& Text);

@@ -8,6 +8,7 @@
 #include "app/klAD.h"
 #include "app/klUIL.h"
 #include "model/klDSF.h"
+#include "model/klSCF.h"
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
 
@@ -287,6 +288,7 @@ bool TklProcess::ProcessTD(int TDIndex)
     } keep{m_keepXL};
     return RunFrame(frame, [&] {
         InitRun(TDIndex);
+        m_run.TaskRoom = objXL->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - TD()->SCF()->getTF_TaskSummaryFirstRow() + 1;
         CheckOF(true);
         ShowProgress(ProcessStepCount(), getUIT(406));
         CheckFiles();

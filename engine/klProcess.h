@@ -62,6 +62,10 @@ struct TklRunSnapshot {
     QString OF_BaselineSummaryWSLabel, OF_BaselineSummaryWS;
     QString OF_TargetSummaryWSLabel, OF_TargetSummaryWS;
     QString OF_ChartDataWSLabel, OF_ChartDataWS;
+    // The tasks the output's Task Summary can hold, from its first table
+    // row to the last row of the output's format; 0 in runs that write no
+    // output.
+    int TaskRoom = 0;
 };
 
 // Where the cut-off date step moves the cut-off date: Date, with the reason

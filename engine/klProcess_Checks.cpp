@@ -13,8 +13,12 @@
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +115,16 @@ bool PromptOnOverwriteOF() { return objUP ? objUP->PromptOnOverwriteOF() : true;
 [[noreturn]] void RaiseFolder(const QString& F, const QString& D, const QString& Q)
 {
     throw Exception(Paragraphs({Format(getUIT(2368), {D}), Q, Format(getUIT(2369), {D, F})}));
+}
+// Whether this user may make files in folder Q (so a read-only folder or
+// file system is found before any work, not at the save).
+bool FolderWritable(const QString& Q)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(Q).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+[[noreturn]] void RaiseNotWritable(const QString& F, const QString& D, const QString& Q)
+{
+    throw Exception(Paragraphs({Format(getUIT(2575), {D}), Q, Format(getUIT(2576), {F, D})}));
 }
 [[noreturn]] void RaiseReadOnly(const QString& F, const QString& P)
 {
@@ -386,6 +400,8 @@ void TklProcess::CheckOF(bool Initial)
     const TklRunSnapshot& r = m_run;
     if (!CheckOFFolder())
         RaiseFolder(r.OF_Label, r.OF_DrivePathLabel, r.OF_DrivePath);
+    if (!FolderWritable(r.OF_DrivePath))
+        RaiseNotWritable(r.OF_Label, r.OF_DrivePathLabel, r.OF_DrivePath);
     if (IsOFReadOnly())
         RaiseReadOnly(r.OF_Label, r.OF_DrivePathFilenameExtn);
     if (IsOFInUse())
@@ -404,6 +420,8 @@ void TklProcess::CheckTFFile(const QString& Path)
     const QString folder = Trim(QFileInfo(Path).path());
     if (!CheckTFFolder(folder))
         RaiseFolder(r.TF_Label, r.TF_DrivePathLabel, folder);
+    if (!FolderWritable(folder))
+        RaiseNotWritable(r.TF_Label, r.TF_DrivePathLabel, folder);
     if (IsTFReadOnly(Path))
         RaiseReadOnly(r.TF_Label, Path);
     if (IsTFInUse(Path))

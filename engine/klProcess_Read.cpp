@@ -100,6 +100,14 @@ void TklProcess::ExtractDSMValues()
                             + Format(QStringLiteral("%s: %s"), {label, objXL->WSName()}) + "\r\n\r\n"
                             + Format(getUIT(2417), {label}));
         }
+        // A stray cell far below the tasks is found here, not after reading
+        // and computing every row up to it.
+        if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
+            const QString label = objXL->WSLabel();
+            throw Exception(Format(getUIT(2577), {label, t.TaskCount, r.TaskRoom, r.TF_TaskSummaryWSLabel}) +
+                            "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, objXL->WSName()}) + "\r\n\r\n" +
+                            Format(getUIT(2578), {lastRow}));
+        }
         const int n = t.TaskCount;
         t.Size(n);
 

@@ -105,6 +105,10 @@ void TklProcess::WriteReportWSs()
         PollCancel();
         OpenXLStep();
         OpenWorkbookStep(r.TF_Label, r.TF_DrivePathFilenameExtn, r.TF_OpenPassword);
+        // What is written now is the output workbook: a failure names the
+        // output file (a missing worksheet still names the template file).
+        objXL->setFileLabel(r.OF_Label);
+        objXL->setFilePath(r.OF_DrivePathFilenameExtn);
         for (const TWS& ws : sheets) {
             VerifyWS(2424, ws.Label, ws.Name, r.TF_Label, r.TF_DrivePathFilenameExtn, false);
             ProgressStep(Format(getUIT(630), {ws.Label}), [] { objXL->InitWS(); });
@@ -125,6 +129,8 @@ void TklProcess::SaveOF()
     Step([&] {
         PollCancel();
         CheckOF(false);
+        objXL->setFileLabel(r.TF_Label);
+        objXL->setFilePath(r.TF_DrivePathFilenameExtn);
         ProgressStep(Format(getUIT(634), {r.TF_Label, r.OF_Label}), [&] {
             objXL->SaveWorkbookAs(r.OF_Label, r.OF_DrivePathFilenameExtn);
             objXL->setFileLabel(r.OF_Label);

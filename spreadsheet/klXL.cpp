@@ -230,10 +230,15 @@ int TklXL::MaxCols()
 
 int TklXL::MaxRows()
 {
+    return MaxRowsOf(m_filePath);
+}
+
+int TklXL::MaxRowsOf(const QString& Path)
+{
     const uint8_t code = XLVersion();
     if (code >= 1 && code <= 4)
         return 65536;
-    if (code >= 5 && code <= 7 && IsXlsPath(m_filePath))
+    if (code >= 5 && code <= 7 && IsXlsPath(Path))
         return 65536;
     return 1048576;
 }

@@ -120,6 +120,8 @@ public:
     // Column and row limits of the generation and of FilePath's extension.
     int MaxCols();
     int MaxRows();
+    // The same for a workbook saved as Path by this generation.
+    int MaxRowsOf(const QString& Path);
     // Letters of column Col (1..MaxCols), "" otherwise.
     QString ColLetters(int Col);
     // Number of the column named by one to three letters (letter case of a..z

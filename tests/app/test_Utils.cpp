@@ -60,11 +60,11 @@ TEST(CatalogueTest, IdsAndIndexChecks)
     EXPECT_EQ(getUIT(711), "Baseline %");
     EXPECT_EQ(getUIT(2366), "Details: %s");
     EXPECT_TRUE(rec.plainBoxes.empty());
-    EXPECT_EQ(getUIT(2575), "");
+    EXPECT_EQ(getUIT(UIL_MaxId + 1), "");
     EXPECT_EQ(getUIT(-1), "");
     ASSERT_EQ(rec.plainBoxes.size(), 2u);
     EXPECT_TRUE(rec.plainBoxes[0].text.startsWith("UIL.getUIT Index is invalid."));
-    EXPECT_TRUE(rec.plainBoxes[0].text.contains("Valid Range: 0 to 2574."));
+    EXPECT_TRUE(rec.plainBoxes[0].text.contains(QStringLiteral("Valid Range: 0 to %1.").arg(UIL_MaxId)));
 }
 
 TEST(CatalogueTest, GetItemsBadIndexYieldsEnglish)

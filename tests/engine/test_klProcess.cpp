@@ -9,6 +9,10 @@
 
 #include <map>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace klengtest;
 
 namespace {
@@ -379,6 +383,60 @@ TEST_F(OutputChecks, ReadOnlyFileFailsWithoutAQuestion)
     EXPECT_EQ(log.IDs(), QStringList{"UP004"});
     EXPECT_EQ(Details(log), "Details: The following Output File exists, and is read-only.\r\n\r\n" + of
                                 + "\r\n\r\nUnable to overwrite the existing Output File.");
+}
+
+// A folder this user cannot write into: its write permission removed, and
+// where that does not hold (root) a read-only mount of it; none when this
+// process may not mount either.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& Folder) : m_folder(QFile::encodeName(Folder))
+    {
+        QDir().mkpath(Folder);
+        ::chmod(m_folder.constData(), 0555);
+        if (Writable())
+            m_mounted = ::mount(m_folder.constData(), m_folder.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                        ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+        ::chmod(m_folder.constData(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Writable() const { return ::access(m_folder.constData(), W_OK) == 0; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// An output folder that cannot be written to ends the run at the start
+// checks, before any work, as does the folder of a template file to make.
+TEST_F(OutputChecks, AFolderThatCannotBeWrittenEndsTheRunAtTheStart)
+{
+    const QString folder = dir.file(QStringLiteral("out"));
+    ReadOnlyFolder readOnly(folder);
+    if (readOnly.Writable())
+        GTEST_SKIP() << "no folder can be made read-only for this user here";
+    DialogLog log;
+    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_EQ(log.IDs(), QStringList{"UP004"});
+    EXPECT_EQ(Details(log), "Details: The following Output File Folder cannot be written to.\r\n\r\n" + folder
+                                + "/\r\n\r\nUnable to save the Output File in the Output File Folder.");
+    EXPECT_EQ(Progress()->TotalSteps, 0);
+    EXPECT_EQ(LiveChildren(), 0);
+
+    objProcess->InitRun(1);
+    try {
+        objProcess->CheckTFFile(folder + QStringLiteral("/template.xlsx"));
+        ADD_FAILURE() << "the template file's folder was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "The following Template File Folder cannot be written to.\r\n\r\n" + folder
+                                 + "\r\n\r\nUnable to save the Template File in the Template File Folder.");
+    }
 }
 
 TEST_F(OutputChecks, FileInUseAsksUntilClosedOrRefused)

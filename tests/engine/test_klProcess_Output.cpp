@@ -4,10 +4,12 @@
 // a template made from that output and processed again, and saves that fail
 // part way.
 #include "engine/klReportCells.h"
+#include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <sys/mount.h>
 
 using namespace klengtest;
@@ -273,8 +275,88 @@ TEST_F(OutputRunTest, FailedSaveReportsItsDetailsAndLeavesNothingBehind)
         EXPECT_TRUE(details.contains(QLatin1String("Details: "))) << details.toStdString();
         EXPECT_TRUE(details.contains(QDir::toNativeSeparators(folder + QStringLiteral("/output.xlsx"))))
             << details.toStdString();
+        if (!vanish) {
+            EXPECT_TRUE(details.contains(QLatin1String("No space left on device"))) << details.toStdString();
+        }
         EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/output.xlsx")));
         EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}
+
+// An office that dies while the output workbook is being written, or saved:
+// the lines name the output file, and the template file only as the source
+// of the save.
+TEST_F(OutputRunTest, AnOfficeThatDiesWhileTheOutputIsWrittenNamesTheOutputFile)
+{
+    const struct {
+        const char* step;
+        const char* firstLine;
+    } cases[] = {
+        {"Inserting Data in the Task Summary", "Unable to insert "},
+        {"Saving the Template File as the Output File", "Unable to save the Template File as the Output File."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto* model = Progress()->LB_Progress->model();
+        const QMetaObject::Connection k = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), [&] {
+            if (Progress()->Lines().last().contains(QLatin1String(c.step)))
+                if (const pid_t pid = XLOfficeProcessId(objXL->CurrentAdapter()->XLApp.get()); pid > 0)
+                    ::kill(-pid, SIGKILL);
+        });
+        DialogLog log;
+        EXPECT_FALSE(Process(log));
+        QObject::disconnect(k);
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+        const QString lines = log.Shown[0].Lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QLatin1String(c.firstLine))) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Output File: ") + Output())) << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QLatin1String("Details: LibreOffice stopped unexpectedly."))) << lines.toStdString();
+        if (QLatin1String(c.step).startsWith(QLatin1String("Inserting"))) {
+            EXPECT_FALSE(lines.contains(QLatin1String("Template File"))) << lines.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(Output()));
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}
+
+// A task worksheet whose used range reaches further than the output's Task
+// Summary can hold (a stray cell far below the tasks) ends the run as soon
+// as the used range is known, with both numbers.
+TEST_F(OutputRunTest, MoreTaskRowsThanTheTaskSummaryHoldsEndTheRunAtOnce)
+{
+    const struct {
+        const char* output;
+        int strayRow;
+        int room;
+    } cases[] = {
+        {"out/output.xlsx", 1048576, 1048576 - 13 + 1},
+        {"out/output.xls", 70000, 65536 - 13 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
+        tasks->Worksheets()->Item(XLVariant(1))->Range(XLVariant(QStringLiteral("F%1").arg(c.strayRow)))->setValue(
+            XLVariant("stray"));
+        const QString stray = dir.file(QStringLiteral("stray.xlsx"));
+        QFile::remove(stray);
+        tasks->SaveAs(XLVariant(stray));
+        tasks->Close(XLVariant(false));
+        td->SCF()->setDSF_DrivePathFilenameExtn(stray);
+        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QLatin1String(c.output)));
+        DialogLog log;
+        EXPECT_FALSE(Process(log));
+        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+        const QString details = log.Shown[0].Lines.last();
+        EXPECT_EQ(details, QStringLiteral("Details: The Task Worksheet holds %1 Task rows, more than the %2 Tasks that "
+                                          "the Task Summary Worksheet can hold.\r\n\r\nTask Worksheet: Tasks\r\n\r\n"
+                                          "Its last used row is row %3: please clear any cells below the last Task.")
+                               .arg(c.strayRow - 1)
+                               .arg(c.room)
+                               .arg(c.strayRow));
+        // Nothing was read past the used range.
+        for (const QString& line : Progress()->Lines())
+            EXPECT_FALSE(line.contains(QLatin1String("Extracting"))) << line.toStdString();
         EXPECT_EQ(LiveChildren(), 0);
     }
 }
