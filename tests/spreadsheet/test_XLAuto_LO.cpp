@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,26 @@ long long OfficeReads(pid_t pid)
         if (line.startsWith("syscr:"))
             return line.mid(6).trimmed().toLongLong();
     return -1;
+}
+
+// Stops the office's process group and waits until the office is stopped:
+// the signal takes effect only once the office's threads next run, which on
+// a busy machine can be after the next call has been answered.
+bool StopOffice(pid_t pid)
+{
+    if (::kill(-pid, SIGSTOP) != 0)
+        return false;
+    for (int i = 0; i < 10000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stat = f.readAll();
+        const char state = stat.mid(stat.lastIndexOf(')') + 2, 1).at(0);
+        if (state == 'T' || state == 't')
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 QByteArray Ref(int col, int row)
@@ -745,7 +766,7 @@ TEST(XLAutoLOProcess, HangIsKilledByTheWatchdog)
         ASSERT_GT(pid, 0);
         XLWorkbookPtr wb = app->Workbooks()->Add();
         XLSetCallTimeout(app.get(), c.timeoutMs);
-        ::kill(pid, SIGSTOP);  // the office stops answering
+        ASSERT_TRUE(StopOffice(pid));  // the office stops answering
         QElapsedTimer t;
         t.start();
         const EOleException e = FailureOf([&] { wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1)); });
@@ -834,7 +855,7 @@ TEST(XLAutoLOProcess, QuitOfAHungOfficeLeavesNoProcess)
     ASSERT_GT(pid, 0);
     app->Workbooks()->Add();
     XLSetCallTimeout(app.get(), 1000);
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(StopOffice(pid));
     QElapsedTimer t;
     t.start();
     EXPECT_NO_THROW(app->Quit());
