@@ -255,7 +255,13 @@ bool TklDF::OpenChosen(const QString& Path)
 {
     if (AskReopen(Path) == mrNo)
         return false;
-    if (!Open(Path, false))
+    // The installation's own sample, however it is opened, has its workbook
+    // paths moved into the installation's folders and its output into the
+    // user's, as Open Sample Data File does.
+    const QString Sample = objAD ? objAD->getSampleDF_DPFE() : QString();
+    const bool IsSample = !Sample.isEmpty() && QFileInfo(Path).canonicalFilePath() == QFileInfo(Sample).canonicalFilePath()
+                          && QFileInfo::exists(Sample);
+    if (!Open(Path, IsSample))
         return false;
     OpenSucceeded(Path, true);
     return true;

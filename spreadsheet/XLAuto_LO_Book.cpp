@@ -877,6 +877,10 @@ public:
             QDir(book->docDir).removeRecursively();
             Fail(QStringLiteral("The workbook '%1' could not be read.").arg(shown));
         }
+        // The copy takes the original's permissions; a read-only original
+        // (one in a folder of the installation) must not make the copy one
+        // that the office refuses to open for editing.
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         rtl::Reference<AbortingHandler> handler(new AbortingHandler);
         try {
             m_office->Call([&] {

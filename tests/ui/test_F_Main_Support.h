@@ -61,12 +61,22 @@ protected:
         return UF_Main;
     }
 
-    // Copies the sample data file and its task workbook into the test's folder.
+    // Copies the sample data file and its task workbook into the test's
+    // folder; the copy's output workbooks, which the sample names without a
+    // folder, go into the test's folder too.
     void CopySample()
     {
         const QString samples = QStringLiteral(KL_BUILD_DIR "/Samples/");
         for (const char* f : {"Sample.tovx", "Sample_Tasks.xlsx"})
             ASSERT_TRUE(QFile::copy(samples + QLatin1String(f), store.file(QLatin1String(f)))) << f;
+        QFile df(store.file(QStringLiteral("Sample.tovx")));
+        ASSERT_TRUE(df.open(QIODevice::ReadOnly));
+        QByteArray text = df.readAll();
+        df.close();
+        const QByteArray key("OF_DrivePathFilenameExtnXL=");
+        text.replace(key, key + QFile::encodeName(store.path()) + '/');
+        ASSERT_TRUE(df.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        df.write(text);
     }
 };
 

@@ -484,7 +484,9 @@ bool WriteSampleDF(const QDir& Out)
         f.setDSF_TaskWS(QStringLiteral("Tasks"));
         f.setDSF_THR(1);
         f.setTF_DrivePathFilenameExtn(tmpl);
-        f.setOF_DrivePathFilenameExtn(Out.filePath(QStringLiteral("Samples/Output/") + Output));
+        // The output workbook is named without a folder: opening the sample
+        // puts it into the user's default output folder, never beside the program.
+        f.setOF_DrivePathFilenameExtn(Output);
         for (int r = 1; r <= TklDSM::RowCount; ++r) {
             td.DSM()->getItems(r)->setTaskFld(QString(QChar('A' + r - 1)));
             td.DSM()->getItems(r)->setTaskFldDesc(QString::fromLatin1(SampleHeads[r - 1]));
@@ -504,7 +506,6 @@ bool WriteSampleDF(const QDir& Out)
     row.setTaskFldDesc(QStringLiteral("Area"));
     row.setFilterOperator(FilterOp::Equals);
     row.setTaskFldValue(QStringLiteral("Civil"));
-    QDir().mkpath(Out.filePath(QStringLiteral("Samples/Output")));
     df.SetOpen(Out.filePath(QStringLiteral("Samples/Sample.tovx")));
     const bool ok = df.SaveFile(false);
     objTDs = nullptr;
