@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -29,15 +30,74 @@ const char16_t kAnsiHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The Windows-1252 code of a character; -1 when it has none.
+inline int AnsiCode(char16_t U)
+{
+    if (U < 0x80 || (U >= 0xA0 && U <= 0xFF))
+        return U;
+    for (int i = 0; i < 32; ++i)
+        if (kAnsiHigh[i] == U)
+            return 0x80 + i;
+    return -1;
+}
+
+// Puts the Windows-1252 codes of Text at Out and moves Out past them; false
+// when a character has no code.
+inline bool PutAnsi(QStringView Text, char*& Out)
+{
+    char* o = Out;
+    const char16_t* p = reinterpret_cast<const char16_t*>(Text.data());
+    const char16_t* const end = p + Text.size();
+    while (p < end) {
+        // Four characters of ASCII at a time.
+        if (end - p >= 4) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            if (!(w & 0xFF80FF80FF80FF80ull)) {
+                o[0] = static_cast<char>(w);
+                o[1] = static_cast<char>(w >> 16);
+                o[2] = static_cast<char>(w >> 32);
+                o[3] = static_cast<char>(w >> 48);
+                o += 4;
+                p += 4;
+                continue;
+            }
+        }
+        const int code = AnsiCode(*p++);
+        if (code < 0)
+            return false;
+        *o++ = static_cast<char>(code);
+    }
+    Out = o;
+    return true;
+}
+
 } // namespace
 
 QString AnsiToString(const QByteArray& Bytes)
 {
-    QString s(Bytes.size(), Qt::Uninitialized);
-    QChar* out = s.data();
-    for (const char ch : Bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        *out++ = b >= 0x80 && b <= 0x9F ? QChar(kAnsiHigh[b - 0x80]) : QChar(b);
+    // Latin-1 but for the codes 0x80..0x9F.
+    QString s = QString::fromLatin1(Bytes);
+    const auto* in = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    char16_t* out = nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+        // Eight bytes of ASCII at a time.
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, in + i, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned b = in[i];
+        if (b - 0x80u < 0x20u) {
+            if (!out)
+                out = reinterpret_cast<char16_t*>(s.data());
+            out[i] = kAnsiHigh[b - 0x80u];
+        }
     }
     return s;
 }
@@ -46,24 +106,9 @@ bool StringToAnsi(const QString& Text, QByteArray& Bytes)
 {
     Bytes.resize(Text.size());
     char* out = Bytes.data();
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            *out++ = static_cast<char>(u);
-            continue;
-        }
-        int code = -1;
-        for (int i = 0; i < 32; ++i) {
-            if (kAnsiHigh[i] == u) {
-                code = 0x80 + i;
-                break;
-            }
-        }
-        if (code < 0) {
-            Bytes.clear();
-            return false;
-        }
-        *out++ = static_cast<char>(code);
+    if (!PutAnsi(Text, out)) {
+        Bytes.clear();
+        return false;
     }
     return true;
 }
@@ -71,7 +116,7 @@ bool StringToAnsi(const QString& Text, QByteArray& Bytes)
 // ---------------------------------------------------------------------------
 // Typed values
 // ---------------------------------------------------------------------------
-bool TMemIniFile::TryStrToInt(const QString& S, int& Value)
+bool TMemIniFile::TryStrToInt(QStringView S, int& Value)
 {
     // Leading blanks, an optional sign, then decimal digits or hexadecimal
     // digits after "$", "0x" or "0X"; nothing may follow the digits.
@@ -160,12 +205,27 @@ QString TMemIniFile::FloatToStr(double Value)
     return s;
 }
 
-bool TMemIniFile::TryStrToFloat(const QString& S, double& Value)
+namespace {
+
+// The view without the characters at either end whose code is at most that of the blank (as Trim).
+QStringView TrimmedView(QStringView S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S[b].unicode() <= 32)
+        ++b;
+    while (e > b && S[e - 1].unicode() <= 32)
+        --e;
+    return S.sliced(b, e - b);
+}
+
+} // namespace
+
+bool TMemIniFile::TryStrToFloat(QStringView S, double& Value)
 {
     // Blanks around, an optional sign, digits with at most one decimal mark
     // (a point, or the comma that a comma locale once wrote), an optional
     // exponent. No thousand separators.
-    const QString t = Trim(S);
+    const QStringView t = TrimmedView(S);
     if (t.isEmpty())
         return false;
     QByteArray ascii;
@@ -228,15 +288,23 @@ TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName)
 
 namespace {
 
-// The view without the characters at either end whose code is at most that of the blank (as Trim).
-QStringView TrimmedView(QStringView S)
+// The first CR or LF from p on, or End. Four characters are looked at at
+// once while none of them is below 14 (CR and LF are 13 and 10).
+const char16_t* LineEnd(const char16_t* p, const char16_t* End)
 {
-    qsizetype b = 0, e = S.size();
-    while (b < e && S[b].unicode() <= 32)
-        ++b;
-    while (e > b && S[e - 1].unicode() <= 32)
-        --e;
-    return S.sliced(b, e - b);
+    constexpr quint64 Ones = 0x0001000100010001ull;
+    constexpr quint64 Highs = 0x8000800080008000ull;
+    while (End - p >= 4) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        if ((w - 14 * Ones) & ~w & Highs)
+            break;
+        p += 4;
+    }
+    for (; p < End; ++p)
+        if (*p == u'\n' || *p == u'\r')
+            return p;
+    return End;
 }
 
 } // namespace
@@ -251,7 +319,7 @@ void TMemIniFile::load()
         throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(m_fileName, f.errorString()));
     f.close();
 
-    QString text;
+    QString& text = m_text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = encUtf8;
         text = QString::fromUtf8(bytes.mid(3));
@@ -268,21 +336,25 @@ void TMemIniFile::load()
         text = AnsiToString(bytes);
     }
 
+    // The names, keys and values point into the text, which stays as it is.
+    const auto raw = [](QStringView v) { return QString::fromRawData(v.data(), v.size()); };
     // Lines end in CR LF, LF or CR; a CR LF pair only leaves an empty line, which is skipped.
-    const QStringView all(text);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const textEnd = p + text.size();
     Section* current = nullptr;
-    qsizetype start = 0;
-    while (start <= all.size()) {
-        qsizetype end = start;
-        while (end < all.size() && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
-            ++end;
-        const QStringView s = TrimmedView(all.sliced(start, end - start));
-        start = end + 1;
+    for (bool more = true; more;) {
+        const char16_t* const lineStart = p;
+        p = LineEnd(p, textEnd);
+        const QStringView s = TrimmedView(QStringView(lineStart, p));
+        if (p < textEnd)
+            ++p;
+        else
+            more = false;
         if (s.isEmpty() || s.startsWith(QLatin1Char(';')))
             continue;
         if (s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']'))) {
             // A repeated section name starts a second section; look-ups find the first.
-            m_sections.push_back(Section{TrimmedView(s.sliced(1, s.size() - 2)).toString(), {}, {}});
+            m_sections.push_back(Section{raw(TrimmedView(s.sliced(1, s.size() - 2))), {}, false, {}});
             indexSection(static_cast<int>(m_sections.size()) - 1);
             current = &m_sections.back();
             continue;
@@ -291,33 +363,78 @@ void TMemIniFile::load()
             continue;
         const qsizetype eq = s.indexOf(QLatin1Char('='));
         if (eq >= 0)
-            current->append({TrimmedView(s.first(eq)).toString(), TrimmedView(s.sliced(eq + 1)).toString(), true});
+            current->append({raw(TrimmedView(s.first(eq))), raw(TrimmedView(s.sliced(eq + 1))), true, true});
         else
-            current->append({s.toString(), {}, false});
+            current->append({raw(s), {}, false, true});
     }
 }
 
 void TMemIniFile::indexSection(int Index)
 {
-    CaseFreeKey key{m_sections[size_t(Index)].Name};
-    if (!m_index.contains(key))
-        m_index.insert(std::move(key), Index);
+    // The first section of a name wins.
+    int& slot = m_index[CaseFreeKey(m_sections[size_t(Index)].Name)];
+    if (slot == 0) {
+        slot = Index + 1;
+        m_sections[size_t(Index)].First = true;
+    }
 }
 
 // Equal keys (ignoring case) hash alike: every character as its case
 // folding, the halves of a surrogate pair alike (they are compared as a pair).
-size_t qHash(const TMemIniFile::CaseFreeKey& Key, size_t Seed)
+// The names of a data file differ in a digit or two near their ends, so the
+// sum is mixed at the end: the table must not see runs of neighbouring values.
+size_t TMemIniFile::HashOf(QStringView Text)
 {
-    size_t h = Seed ^ size_t(Key.Text.size());
-    for (const QChar c : Key.Text)
-        h = h * 31 + (c.isSurrogate() ? 0xD800u : QChar::toCaseFolded(c.unicode()));
-    return h;
+    const char16_t* t = reinterpret_cast<const char16_t*>(Text.data());
+    const qsizetype n = Text.size();
+    quint64 h = quint64(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = t[i];
+        quint32 f;
+        if (u < 0x80)
+            f = u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+        else
+            f = QChar::isSurrogate(u) ? 0xD800u : quint32(QChar::toCaseFolded(char32_t(u)));
+        h = h * 31 + f;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+bool TMemIniFile::SameKey(QStringView A, QStringView B)
+{
+    const qsizetype n = A.size();
+    if (n != B.size())
+        return false;
+    // Letters of plain ASCII fold here; anything else goes to the full comparison.
+    const QChar* a = A.data();
+    const QChar* b = B.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return A.compare(B, Qt::CaseInsensitive) == 0;
+        if (x >= 'A' && x <= 'Z')
+            x = char16_t(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z')
+            y = char16_t(y + ('a' - 'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 namespace {
 
-// A section of at most this many lines is searched line by line.
-constexpr size_t kScanLines = 8;
+// A section of at most this many lines is searched line by line; the
+// sections of a data file stay below it.
+constexpr size_t kScanLines = 32;
 
 } // namespace
 
@@ -325,15 +442,17 @@ int TMemIniFile::Section::find(const QString& Key) const
 {
     if (Keys.isEmpty()) {
         for (size_t i = 0; i < Lines.size(); ++i)
-            if (Lines[i].HasValue && Lines[i].Key.compare(Key, Qt::CaseInsensitive) == 0)
+            if (Lines[i].HasValue && SameKey(Lines[i].Key, Key))
                 return int(i);
         return -1;
     }
-    return Keys.value(CaseFreeKey{Key}, -1);
+    return Keys.value(CaseFreeKey(Key), -1);
 }
 
 void TMemIniFile::Section::append(Line L)
 {
+    if (Lines.empty())
+        Lines.reserve(8);
     Lines.push_back(std::move(L));
     if (Lines.size() <= kScanLines)
         return;
@@ -341,7 +460,7 @@ void TMemIniFile::Section::append(Line L)
     auto index = [this](size_t i) {
         if (!Lines[i].HasValue)
             return;
-        CaseFreeKey key{Lines[i].Key};
+        CaseFreeKey key(Lines[i].Key);
         if (!Keys.contains(key))
             Keys.insert(std::move(key), int(i));
     };
@@ -356,9 +475,19 @@ void TMemIniFile::Section::append(Line L)
 
 const TMemIniFile::Section* TMemIniFile::findSection(const QString& Name) const
 {
-    if (m_lastSection >= 0 && Name == m_lastName)
-        return &m_sections[size_t(m_lastSection)];
-    const int i = m_index.value(CaseFreeKey{Name}, -1);
+    if (m_lastSection >= 0) {
+        if (Name == m_lastName)
+            return &m_sections[size_t(m_lastSection)];
+        // A file is read in the order it was written: the section after the
+        // last one found is tried by its name as it stands.
+        const size_t next = size_t(m_lastSection) + 1;
+        if (next < m_sections.size() && m_sections[next].First && m_sections[next].Name == Name) {
+            m_lastName = Name;
+            m_lastSection = int(next);
+            return &m_sections[next];
+        }
+    }
+    const int i = m_index.value(CaseFreeKey(Name), 0) - 1;
     if (i < 0)
         return nullptr;
     m_lastName = Name;
@@ -366,18 +495,19 @@ const TMemIniFile::Section* TMemIniFile::findSection(const QString& Name) const
     return &m_sections[size_t(i)];
 }
 
-TMemIniFile::Section* TMemIniFile::findSection(const QString& Name)
-{
-    return const_cast<Section*>(std::as_const(*this).findSection(Name));
-}
-
 TMemIniFile::Section& TMemIniFile::sectionForWrite(const QString& Name)
 {
-    if (Section* s = findSection(Name))
-        return *s;
-    m_sections.push_back(Section{Name, {}, {}});
-    indexSection(static_cast<int>(m_sections.size()) - 1);
-    return m_sections.back();
+    if (m_lastSection >= 0 && Name == m_lastName)
+        return m_sections[size_t(m_lastSection)];
+    // Found, or made at the end, with one look-up.
+    int& slot = m_index[CaseFreeKey(Name)];
+    if (slot == 0) {
+        m_sections.push_back(Section{Name, {}, true, {}});
+        slot = static_cast<int>(m_sections.size());
+    }
+    m_lastName = Name;
+    m_lastSection = slot - 1;
+    return m_sections[size_t(m_lastSection)];
 }
 
 bool TMemIniFile::SectionExists(const QString& Section) const
@@ -392,25 +522,36 @@ bool TMemIniFile::ValueExists(const QString& Section, const QString& Key) const
     return s && s->find(Key) >= 0;
 }
 
-QString TMemIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
+const TMemIniFile::Line* TMemIniFile::findLine(const QString& Section, const QString& Key) const
 {
     const auto* s = findSection(Section);
     if (!s)
-        return Default;
+        return nullptr;
     const int i = s->find(Key);
-    return i < 0 ? Default : s->Lines[size_t(i)].Value;
+    return i < 0 ? nullptr : &s->Lines[size_t(i)];
+}
+
+QString TMemIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const
+{
+    const Line* L = findLine(Section, Key);
+    if (!L)
+        return Default;
+    // A value read from the file is handed out as a copy of its own.
+    return L->FromFile ? QString(L->Value.constData(), L->Value.size()) : L->Value;
 }
 
 int TMemIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const
 {
+    const Line* L = findLine(Section, Key);
     int v;
-    return TryStrToInt(ReadString(Section, Key, QString()), v) ? v : Default;
+    return L && TryStrToInt(L->Value, v) ? v : Default;
 }
 
 double TMemIniFile::ReadFloat(const QString& Section, const QString& Key, double Default) const
 {
+    const Line* L = findLine(Section, Key);
     double v;
-    return TryStrToFloat(ReadString(Section, Key, QString()), v) ? v : Default;
+    return L && TryStrToFloat(L->Value, v) ? v : Default;
 }
 
 bool TMemIniFile::ReadBool(const QString& Section, const QString& Key, bool Default) const
@@ -422,8 +563,11 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Key, const 
 {
     auto& s = sectionForWrite(Section);
     // The line "Key=Value": its key is what comes before its first "=".
-    const qsizetype eq = Key.indexOf(QLatin1Char('='));
-    if (eq >= 0) {
+    // Keys are short: looked at in place rather than through a search.
+    qsizetype eq = 0;
+    while (eq < Key.size() && Key.at(eq) != QLatin1Char('='))
+        ++eq;
+    if (eq < Key.size()) {
         // No key holds "=": the line is a new one.
         s.append({Key.first(eq), Key.sliced(eq + 1) + QLatin1Char('=') + Value, true});
         return;
@@ -485,16 +629,53 @@ void TMemIniFile::UpdateFile()
     ReplaceFile(m_fileName, FileBytes());
 }
 
+bool TMemIniFile::ansiBytes(QByteArray& Bytes) const
+{
+    qsizetype size = 0;
+    for (const Section& s : m_sections) {
+        size += s.Name.size() + 6;
+        for (const Line& line : s.Lines)
+            size += line.Key.size() + line.Value.size() + 3;
+    }
+    Bytes.resize(size);
+    char* out = Bytes.data();
+    const auto put = [&out](char c) { *out++ = c; };
+    for (const Section& s : m_sections) {
+        put('[');
+        if (!PutAnsi(s.Name, out))
+            return false;
+        put(']');
+        put('\r');
+        put('\n');
+        for (const Line& line : s.Lines) {
+            if (!PutAnsi(line.Key, out))
+                return false;
+            if (line.HasValue) {
+                put('=');
+                if (!PutAnsi(line.Value, out))
+                    return false;
+            }
+            put('\r');
+            put('\n');
+        }
+        put('\r');
+        put('\n');
+    }
+    Bytes.truncate(out - Bytes.constData());
+    return true;
+}
+
 QByteArray TMemIniFile::FileBytes() const
 {
-    const QString text = Text();
     QByteArray bytes;
+    if (m_encoding == encAnsi && ansiBytes(bytes))
+        return bytes;
+    const QString text = Text();
     switch (m_encoding) {
     case encAnsi:
         // A text Windows-1252 cannot hold is written in UTF-8 with a
         // byte-order mark rather than lost.
-        if (!StringToAnsi(text, bytes))
-            bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
         break;
     case encUtf8:
         bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -524,30 +705,18 @@ void FreeIniFile()
     objIniFile.reset();
 }
 
-// Frees the INI file when the scope is left by an exception.
-class FreeOnFailure {
-public:
-    FreeOnFailure() : m_pending(std::uncaught_exceptions()) {}
-    ~FreeOnFailure()
-    {
-        if (std::uncaught_exceptions() > m_pending)
-            FreeIniFile();
-    }
-    FreeOnFailure(const FreeOnFailure&) = delete;
-    FreeOnFailure& operator=(const FreeOnFailure&) = delete;
-
-private:
-    int m_pending;
-};
-
 // Runs op on objIniFile; any failure frees the INI file and raises again.
 template <typename Op>
 auto WithIniFile(Op op) -> decltype(op(*objIniFile))
 {
-    FreeOnFailure guard;
     if (!objIniFile)
         throw Exception(QStringLiteral("No INI file is open."));
-    return op(*objIniFile);
+    try {
+        return op(*objIniFile);
+    } catch (...) {
+        FreeIniFile();
+        throw;
+    }
 }
 
 } // namespace

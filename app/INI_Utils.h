@@ -65,31 +65,39 @@ public:
     void UpdateFile();
 
     // Conversions of the typed values, also used by the tests.
-    static bool TryStrToInt(const QString& S, int& Value);
+    static bool TryStrToInt(QStringView S, int& Value);
     static QString FloatToStr(double Value);
-    static bool TryStrToFloat(const QString& S, double& Value);
+    static bool TryStrToFloat(QStringView S, double& Value);
 
 private:
     // A key that compares and hashes ignoring case, as the keys of a section
-    // do, without a case-folded copy of it.
+    // do, without a case-folded copy of it; its hash is worked out once.
     struct CaseFreeKey {
         QString Text;
-        bool operator==(const CaseFreeKey& Other) const
-        {
-            return Text.compare(Other.Text, Qt::CaseInsensitive) == 0;
-        }
+        size_t Hash;
+        explicit CaseFreeKey(const QString& T) : Text(T), Hash(HashOf(T)) {}
+        bool operator==(const CaseFreeKey& Other) const { return Hash == Other.Hash && SameKey(Text, Other.Text); }
     };
-    friend size_t qHash(const CaseFreeKey& Key, size_t Seed);
+    friend size_t qHash(const CaseFreeKey& Key, size_t Seed) { return Key.Hash ^ Seed; }
+    // Whether A and B are equal ignoring case; equal texts hash alike.
+    static bool SameKey(QStringView A, QStringView B);
+    static size_t HashOf(QStringView Text);
     // One line of a section: the key and value of a line with "=" (both
-    // trimmed), or the whole line in Key for one without.
+    // trimmed), or the whole line in Key for one without. The texts of a line
+    // read from the file point into m_text and are copied only when a value
+    // is read out (FromFile).
     struct Line {
         QString Key;
         QString Value;
         bool HasValue = false;
+        bool FromFile = false;
     };
     struct Section {
         QString Name;
         std::vector<Line> Lines;
+        // The first section of its name (compared ignoring case), the one
+        // look-ups find.
+        bool First = false;
         // Key (compared ignoring case) -> index of its first line, made once
         // the section outgrows a short scan.
         QHash<CaseFreeKey, int> Keys;
@@ -97,14 +105,21 @@ private:
         void append(Line L);
     };
     const Section* findSection(const QString& Name) const;
-    Section* findSection(const QString& Name);
+    // The line of Key in Section; null when there is none.
+    const Line* findLine(const QString& Section, const QString& Key) const;
     Section& sectionForWrite(const QString& Name);
     void load();
+    // The content in Windows-1252, as Text() would give it; false when a
+    // character has no code there.
+    bool ansiBytes(QByteArray& Bytes) const;
 
     QString m_fileName;
     TEncoding m_encoding = encAnsi;
+    // The text of the file as loaded; the lines read from it point into it,
+    // so it is never changed.
+    QString m_text;
     std::vector<Section> m_sections;
-    // Section name (compared ignoring case) -> index of its first section,
+    // Section name (compared ignoring case) -> 1 + index of its first section,
     // so that a file of thousands of sections is read and written in linear time.
     QHash<CaseFreeKey, int> m_index;
     void indexSection(int Index);

@@ -137,10 +137,13 @@ QString Format(const QString& fmt, const std::vector<FmtArg>& args, const TForma
     const qsizetype n = fmt.size();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = fmt.at(i);
-        if (c != QLatin1Char('%')) {
-            out += c;
-            ++i;
+        if (fmt.at(i) != QLatin1Char('%')) {
+            // The text up to the next "%" as it stands.
+            qsizetype j = i + 1;
+            while (j < n && fmt.at(j) != QLatin1Char('%'))
+                ++j;
+            out.append(fmt.constData() + i, j - i);
+            i = j;
             continue;
         }
         ++i;
@@ -755,13 +758,36 @@ QString ExtractExtension(const QString& FileName, bool WithDot)
     return ext.mid(1, 260);
 }
 
+namespace {
+char16_t UpperAZChar(char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : c; }
+} // namespace
+
 QString UpperAZ(const QString& S)
 {
+    // A text without a small letter a..z comes back shared, without a copy.
+    const QChar* p = S.constData();
+    const qsizetype n = S.size();
+    qsizetype i = 0;
+    while (i < n && UpperAZChar(p[i].unicode()) == p[i].unicode())
+        ++i;
+    if (i == n)
+        return S;
     QString R = S;
-    for (QChar& c : R)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+    QChar* q = R.data();
+    for (; i < n; ++i)
+        q[i] = QChar(UpperAZChar(q[i].unicode()));
     return R;
 }
 
-bool SameText(const QString& A, const QString& B) { return UpperAZ(A) == UpperAZ(B); }
+bool SameText(const QString& A, const QString& B)
+{
+    const qsizetype n = A.size();
+    if (n != B.size())
+        return false;
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i] && UpperAZChar(a[i].unicode()) != UpperAZChar(b[i].unicode()))
+            return false;
+    return true;
+}

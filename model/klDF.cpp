@@ -37,6 +37,14 @@ void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int
     MarkDFModified();
 }
 
+void CutToMaxLength(int TDIndex, const std::function<QString()>& Field, const QString& Value, int Max,
+                    const std::function<void(const QString&)>& Set)
+{
+    // The check runs without the label; when it fails, it runs again with it.
+    if (objDV->CheckMaxLength(QString(), Value, Max))
+        CutToMaxLength(TDIndex, Field(), Value, Max, Set);
+}
+
 bool DFKeepsEnds(const QString& Text) { return Trim(Text).size() == Text.size(); }
 
 QString CutText(const QString& Value, int Max)

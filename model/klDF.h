@@ -208,3 +208,6 @@ QString CutText(const QString& Value, int Max);
 // Set, and the data file is marked modified.
 void CutToMaxLength(int TDIndex, const QString& Field, const QString& Value, int Max,
                     const std::function<void(const QString&)>& Set);
+// The same with the label made by Field only when the value is too long.
+void CutToMaxLength(int TDIndex, const std::function<QString()>& Field, const QString& Value, int Max,
+                    const std::function<void(const QString&)>& Set);

@@ -68,22 +68,35 @@ void WriteText(const QString& Section, const QString& Key, const QString& Value)
     IniWriteString(Section, Key, V);
 }
 
+// The field's key as text, made once for each field of the table.
+const QString& KeyOf(const TTDField& F)
+{
+    static const std::vector<QString> Keys = [] {
+        std::vector<QString> K;
+        for (const TTDField& G : TDFields())
+            K.push_back(QString::fromUtf8(G.Key));
+        return K;
+    }();
+    return Keys[size_t(&F - TDFields().data())];
+}
+
 // A value of the field's form read from Section; Default when the key is
 // missing or its value does not convert.
 TFieldValue ReadField(const QString& Section, const TTDField& F, const TFieldValue& Default)
 {
+    const QString& Key = KeyOf(F);
     switch (F.Form) {
-    case TFieldForm::Text: return IniReadString(Section, F.Key, std::get<QString>(Default));
-    case TFieldForm::Integer: return IniReadInteger(Section, F.Key, std::get<int>(Default));
-    case TFieldForm::Bool: return IniReadBool(Section, F.Key, std::get<bool>(Default));
+    case TFieldForm::Text: return IniReadString(Section, Key, std::get<QString>(Default));
+    case TFieldForm::Integer: return IniReadInteger(Section, Key, std::get<int>(Default));
+    case TFieldForm::Bool: return IniReadBool(Section, Key, std::get<bool>(Default));
     case TFieldForm::Day:
-        return static_cast<double>(IniReadInteger(Section, F.Key, DayNumber(std::get<double>(Default))));
-    case TFieldForm::Float: return IniReadFloat(Section, F.Key, std::get<double>(Default));
+        return static_cast<double>(IniReadInteger(Section, Key, DayNumber(std::get<double>(Default))));
+    case TFieldForm::Float: return IniReadFloat(Section, Key, std::get<double>(Default));
     case TFieldForm::Qty:
-        return int(TklSCO::TextToQty(IniReadString(Section, F.Key, TklSCO::QtyToText(std::get<int>(Default)))));
+        return int(TklSCO::TextToQty(IniReadString(Section, Key, TklSCO::QtyToText(std::get<int>(Default)))));
     case TFieldForm::Operator:
         return int(TklDSFx::TextToFilterOperator(
-            IniReadString(Section, F.Key, TklDSFx::FilterOperatorToText(std::get<int>(Default)))));
+            IniReadString(Section, Key, TklDSFx::FilterOperatorToText(std::get<int>(Default)))));
     }
     return Default;
 }
@@ -91,15 +104,16 @@ TFieldValue ReadField(const QString& Section, const TTDField& F, const TFieldVal
 // Writes a value in the field's form into Section.
 void WriteField(const QString& Section, const TTDField& F, const TFieldValue& V)
 {
+    const QString& Key = KeyOf(F);
     switch (F.Form) {
-    case TFieldForm::Text: WriteText(Section, F.Key, std::get<QString>(V)); break;
-    case TFieldForm::Integer: IniWriteInteger(Section, F.Key, std::get<int>(V)); break;
-    case TFieldForm::Bool: IniWriteBool(Section, F.Key, std::get<bool>(V)); break;
-    case TFieldForm::Day: IniWriteInteger(Section, F.Key, DayNumber(std::get<double>(V))); break;
-    case TFieldForm::Float: IniWriteFloat(Section, F.Key, std::get<double>(V)); break;
-    case TFieldForm::Qty: IniWriteString(Section, F.Key, TklSCO::QtyToText(std::get<int>(V))); break;
+    case TFieldForm::Text: WriteText(Section, Key, std::get<QString>(V)); break;
+    case TFieldForm::Integer: IniWriteInteger(Section, Key, std::get<int>(V)); break;
+    case TFieldForm::Bool: IniWriteBool(Section, Key, std::get<bool>(V)); break;
+    case TFieldForm::Day: IniWriteInteger(Section, Key, DayNumber(std::get<double>(V))); break;
+    case TFieldForm::Float: IniWriteFloat(Section, Key, std::get<double>(V)); break;
+    case TFieldForm::Qty: IniWriteString(Section, Key, TklSCO::QtyToText(std::get<int>(V))); break;
     case TFieldForm::Operator:
-        IniWriteString(Section, F.Key, TklDSFx::FilterOperatorToText(std::get<int>(V)));
+        IniWriteString(Section, Key, TklDSFx::FilterOperatorToText(std::get<int>(V)));
         break;
     }
 }
@@ -107,9 +121,8 @@ void WriteField(const QString& Section, const TTDField& F, const TFieldValue& V)
 // Every field of Part to its default (row Row for the row parts).
 void SetPartDefaults(TklTD& TD, TTDPart Part, int Row = 0)
 {
-    for (const TTDField& F : TDFields())
-        if (F.Part == Part)
-            F.Set(TD, Row, F.Default(TD));
+    for (const TTDField* F : TDPartFields(Part))
+        F->Set(TD, Row, F->Default(TD));
 }
 
 // Reads Part of the definition whose section is Root: row FileRow of the
@@ -118,19 +131,17 @@ void SetPartDefaults(TklTD& TD, TTDPart Part, int Row = 0)
 void LoadPart(TklTD& TD, const QString& Root, TTDPart Part, int Row, int FileRow, bool Older)
 {
     const QString S = TDPartSection(Root, Part, FileRow);
-    for (const TTDField& F : TDFields())
-        if (F.Part == Part) {
-            const TFieldValue D = F.Default(TD);
-            F.Set(TD, Row, Older && !F.InOlder ? D : ReadField(S, F, D));
-        }
+    for (const TTDField* F : TDPartFields(Part)) {
+        const TFieldValue D = F->Default(TD);
+        F->Set(TD, Row, Older && !F->InOlder ? D : ReadField(S, *F, D));
+    }
 }
 
 void SavePart(const TklTD& TD, const QString& Root, TTDPart Part, int Row)
 {
     const QString S = TDPartSection(Root, Part, Row);
-    for (const TTDField& F : TDFields())
-        if (F.Part == Part)
-            WriteField(S, F, F.Get(TD, Row));
+    for (const TTDField* F : TDPartFields(Part))
+        WriteField(S, *F, F->Get(TD, Row));
 }
 
 // A definition of this edition's or the older edition's file, which share
@@ -537,6 +548,9 @@ bool TklDF::LoadDefinitions(const QString& Path, bool Rebase)
     bool Exchanged = false;
     QString Failure;
     try {
+        // The definitions are made, read and checked with the preferences as
+        // they are now.
+        const TklSCFDefaultsScope Defaults;
         UI().ProgressShow();
         const TStep Step = [this] { UI().ProgressStep(); };
         std::vector<std::pair<int, int>> CutRows; // definition, rows the file gives

@@ -6,6 +6,8 @@
 #include "model/klDF.h"
 #include "model/klDV.h"
 
+#include <array>
+
 namespace {
 // Stored names of the operators 0..13, as the data file holds them.
 const char* const OperatorNames[FilterOp::Max + 1] = {
@@ -74,24 +76,36 @@ QString TklDSFx::FilterOperatorToText(int Op)
 
 std::uint8_t TklDSFx::TextToFilterOperator(const QString& Text)
 {
+    static const std::array<QString, FilterOp::Max + 1> Names = [] {
+        std::array<QString, FilterOp::Max + 1> N;
+        for (int Op = 0; Op <= FilterOp::Max; ++Op)
+            N[size_t(Op)] = QString::fromLatin1(OperatorNames[Op]);
+        return N;
+    }();
     const QString T = Trim(Text);
     for (int Op = 0; Op <= FilterOp::Max; ++Op)
-        if (SameText(T, QString::fromLatin1(OperatorNames[Op])))
+        if (SameText(T, Names[size_t(Op)]))
             return static_cast<std::uint8_t>(Op);
     return FilterOp::Equals;
 }
 
 void TklDSFx::ValidateDSFx(int TDIndex, int RowIndex)
 {
-    ValidateTaskFld(TDIndex, Format(getUIT(1607), {RowIndex}), Format(getUIT(1608), {RowIndex}));
-    const QString LabelOp = Format(getUIT(1609), {RowIndex});
-    if (objDV->CheckDSFOperator(TDIndex, LabelOp, FFilterOperator)) {
+    // Each label is made only for a check that fails: the check runs without
+    // it first and again with it.
+    ValidateTaskFld(
+        TDIndex, [RowIndex] { return Format(getUIT(1607), {RowIndex}); },
+        [RowIndex] { return Format(getUIT(1608), {RowIndex}); });
+    if (objDV->CheckDSFOperator(TDIndex, QString(), FFilterOperator)) {
+        const QString LabelOp = Format(getUIT(1609), {RowIndex});
+        objDV->CheckDSFOperator(TDIndex, LabelOp, FFilterOperator);
         objDV->AddDFVErr(TDIndex, LabelOp, objDV->ShortFixedMsg);
         ResetFilterOperator();
         MarkDFModified();
     }
-    CutToMaxLength(TDIndex, Format(getUIT(1610), {RowIndex}), FTaskFldValue, 32767,
-                   [this](const QString& V) { setTaskFldValue(V); });
+    CutToMaxLength(
+        TDIndex, [RowIndex] { return Format(getUIT(1610), {RowIndex}); }, FTaskFldValue, 32767,
+        [this](const QString& V) { setTaskFldValue(V); });
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "model/klDF.h"
 #include "model/klDV.h"
 
+#include <array>
+
 namespace {
 // Name and caption lines of rows 1..19 (text ids; 0 = no second line).
 struct TRowTexts {
@@ -74,7 +76,8 @@ bool TklDSMx::IsTaskFldValid(const QString& FileLabel, const QString& FilePath) 
 
 void TklDSMx::ValidateDSMx(int TDIndex)
 {
-    ValidateTaskFld(TDIndex, Format(getUIT(1545), {FName}), Format(getUIT(1546), {FName}));
+    ValidateTaskFld(
+        TDIndex, [this] { return Format(getUIT(1545), {FName}); }, [this] { return Format(getUIT(1546), {FName}); });
 }
 
 // ---------------------------------------------------------------------------
@@ -98,13 +101,27 @@ TklDSM::~TklDSM()
 
 void TklDSM::InitRows()
 {
+    // Each row's caption as joined from its catalogue lines, kept while the
+    // lines stay the same: every definition made or read joins them anew.
+    struct TCaption {
+        QString Line1, Line2, Caption;
+        bool Made = false;
+    };
+    static std::array<TCaption, RowCount + 1> Captions;
+    const auto Same = [](const QString& A, const QString& B) { return A.isNull() == B.isNull() && A == B; };
     for (int i = 1; i <= FCount && i <= RowCount; ++i) {
         const TRowTexts& t = RowTexts[i];
-        QString Caption = getUIT(t.Caption1);
-        if (t.Caption2 != 0)
-            Caption += QStringLiteral("\r\n") + getUIT(t.Caption2);
+        const QString Line1 = getUIT(t.Caption1);
+        const QString Line2 = t.Caption2 != 0 ? getUIT(t.Caption2) : QString();
+        TCaption& C = Captions[size_t(i)];
+        if (!C.Made || !Same(C.Line1, Line1) || !Same(C.Line2, Line2)) {
+            C.Caption = t.Caption2 != 0 ? Line1 + QStringLiteral("\r\n") + Line2 : Line1;
+            C.Line1 = Line1;
+            C.Line2 = Line2;
+            C.Made = true;
+        }
         FItems[i]->setName(getUIT(t.Name));
-        FItems[i]->setCaption(Caption);
+        FItems[i]->setCaption(C.Caption);
     }
 }
 

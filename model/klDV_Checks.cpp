@@ -116,8 +116,11 @@ bool TklDV::CheckExcelExtn(const QString& Label, const QString& Path)
     ClearMsgs();
     if (Path.isEmpty() || ExtractNameNoExt(Path).isEmpty())
         return false;
-    const QString Ext = DefaultXLExtnWithDot();
     const QString PathExt = ExtractExtension(Path, false);
+    if (SameText(PathExt, QStringLiteral("xls")) || SameText(PathExt, QStringLiteral("xlsx")))
+        return false;
+    // The default extension only for the messages.
+    const QString Ext = DefaultXLExtnWithDot();
     if (PathExt.isEmpty()) {
         ShortFixedMsg = Format(getUIT(1697), {Label, Ext});
         ShortMsg = Format(getUIT(1696), {Label});
@@ -127,8 +130,6 @@ bool TklDV::CheckExcelExtn(const QString& Label, const QString& Path)
         MsgCode = Code(14);
         return true;
     }
-    if (SameText(PathExt, QStringLiteral("xls")) || SameText(PathExt, QStringLiteral("xlsx")))
-        return false;
     ShortFixedMsg = Format(getUIT(1668), {Label, Ext});
     ShortMsg = Format(getUIT(1665), {Label});
     LongMsg = ShortMsg + Gap + Format(getUIT(1649), {Ext});

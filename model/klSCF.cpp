@@ -9,7 +9,9 @@
 #include "model/klDV.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 const QChar Sep = QLatin1Char('/');
@@ -19,7 +21,32 @@ const QChar Sep = QLatin1Char('/');
 // has created it) the preferences' own defaults stand in: template choice
 // Auto, output folder the documents folder, extension choice Auto.
 namespace Prefs {
-QString XLDefaultXLExtn() { return CurrentDefaultXLExtn(); }
+// The values read while a TklSCFDefaultsScope exists, each read once.
+enum TValue { vXLExtn, vTF_XLS, vTF_XLSX, vXLExtnWithDot, vTF, vOFFolder, vDesktop, vDocuments, vCount };
+struct TMemo {
+    int Scopes = 0;
+    std::array<std::optional<QString>, vCount> Values;
+};
+TMemo& Memo()
+{
+    static TMemo M;
+    return M;
+}
+QString Remembered(TValue Which, QString (*Read)())
+{
+    TMemo& M = Memo();
+    if (M.Scopes == 0)
+        return Read();
+    std::optional<QString>& V = M.Values[size_t(Which)];
+    if (!V)
+        V = Read();
+    return *V;
+}
+
+QString XLDefaultXLExtn()
+{
+    return Remembered(vXLExtn, [] { return CurrentDefaultXLExtn(); });
+}
 int DefaultTFDDLItemIndex() { return objUP ? objUP->DefaultTFDDLItemIndex() : tfAuto; }
 int DefaultOFFolderDDLItemIndex() { return objUP ? objUP->DefaultOFFolderDDLItemIndex() : ofDocuments; }
 QString DefaultTFTemplate(const QString& Ext)
@@ -27,17 +54,42 @@ QString DefaultTFTemplate(const QString& Ext)
     const QString Folder = objAD ? objAD->getExeDrivePath() : QString();
     return Folder + QStringLiteral("Templates/Kelo_TOV_Vyn_Template") + Ext;
 }
-QString DefaultTF_XLS() { return objUP ? objUP->getDefaultTF_XLS() : DefaultTFTemplate(QStringLiteral(".xls")); }
-QString DefaultTF_XLSX() { return objUP ? objUP->getDefaultTF_XLSX() : DefaultTFTemplate(QStringLiteral(".xlsx")); }
-QString DefaultXLExtnWithDot() { return objUP ? objUP->getDefaultXLExtnWithDot() : "." + XLDefaultXLExtn(); }
+QString DefaultTF_XLS()
+{
+    return Remembered(vTF_XLS,
+                      [] { return objUP ? objUP->getDefaultTF_XLS() : DefaultTFTemplate(QStringLiteral(".xls")); });
+}
+QString DefaultTF_XLSX()
+{
+    return Remembered(vTF_XLSX,
+                      [] { return objUP ? objUP->getDefaultTF_XLSX() : DefaultTFTemplate(QStringLiteral(".xlsx")); });
+}
+QString DefaultXLExtnWithDot()
+{
+    return Remembered(vXLExtnWithDot,
+                      [] { return objUP ? objUP->getDefaultXLExtnWithDot() : "." + XLDefaultXLExtn(); });
+}
 QString DefaultTF()
 {
-    if (objUP)
-        return objUP->getDefaultTF();
-    return XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? DefaultTF_XLS()
-                                                                                    : DefaultTF_XLSX();
+    return Remembered(vTF, [] {
+        if (objUP)
+            return objUP->getDefaultTF();
+        return XLDefaultXLExtn().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? DefaultTF_XLS()
+                                                                                        : DefaultTF_XLSX();
+    });
 }
-QString DefaultOFFolder() { return objUP ? objUP->getDefaultOFFolder() : MyDocumentsFolder(); }
+QString DefaultOFFolder()
+{
+    return Remembered(vOFFolder, [] { return objUP ? objUP->getDefaultOFFolder() : MyDocumentsFolder(); });
+}
+QString Desktop()
+{
+    return Remembered(vDesktop, [] { return DesktopFolder(); });
+}
+QString Documents()
+{
+    return Remembered(vDocuments, [] { return MyDocumentsFolder(); });
+}
 } // namespace Prefs
 
 // File name and extension: everything after the last folder separator.
@@ -87,6 +139,15 @@ QString FitPath(const QString& Path)
 }
 } // namespace
 
+TklSCFDefaultsScope::TklSCFDefaultsScope() { ++Prefs::Memo().Scopes; }
+
+TklSCFDefaultsScope::~TklSCFDefaultsScope()
+{
+    Prefs::TMemo& M = Prefs::Memo();
+    if (--M.Scopes == 0)
+        M.Values.fill(std::nullopt);
+}
+
 TklSCF::TklSCF() { SetDefaults(); }
 
 void TklSCF::SetDefaults()
@@ -122,8 +183,8 @@ void TklSCF::SetDefaults()
 
     QString Folder;
     switch (Prefs::DefaultOFFolderDDLItemIndex()) {
-    case 1: Folder = DesktopFolder(); break;
-    case 2: Folder = MyDocumentsFolder(); break;
+    case 1: Folder = Prefs::Desktop(); break;
+    case 2: Folder = Prefs::Documents(); break;
     case 3: Folder = Prefs::DefaultOFFolder(); break;
     default: break;
     }

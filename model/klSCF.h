@@ -4,6 +4,17 @@
 // five report worksheet names, and the output workbook.
 #include <QString>
 
+// While one exists, the preferences and folders the default paths are made
+// from are read once and kept: reading a data file makes and checks hundreds
+// of definitions, and nothing can change them meanwhile.
+class TklSCFDefaultsScope {
+public:
+    TklSCFDefaultsScope();
+    ~TklSCFDefaultsScope();
+    TklSCFDefaultsScope(const TklSCFDefaultsScope&) = delete;
+    TklSCFDefaultsScope& operator=(const TklSCFDefaultsScope&) = delete;
+};
+
 class TklSCF {
 public:
     // Computes the default template and output paths and sets every field to

@@ -97,8 +97,32 @@ TklTD::TColumn TklTD::NewColumn() const
     return c;
 }
 
+bool TklTD::CachesEmpty() const
+{
+    for (int List = 0; List < WSL_ListCount; ++List)
+        if (FWSL_Loaded[List] || FWSL_WS[List].size() != 1 || !FWSL_WS[List][0].isNull())
+            return false;
+    if (FFL_Count != 0 || FFL_Loaded || FFL.size() != 1)
+        return false;
+    const TColumn& C = FFL[0];
+    if (!C.TaskFld.isNull() || !C.TaskFldDesc.isNull() || C.Values.size() != size_t(SampleCount()))
+        return false;
+    for (const QString& V : C.Values)
+        if (!V.isNull())
+            return false;
+    if (FVL_Count != 0 || FVL_TaskCount != 0 || FVL.size() != 1)
+        return false;
+    const TValueList& L = FVL[0];
+    return !L.Loaded && L.TaskFld.isNull() && L.Values.size() == 1 && L.Values[0].isNull()
+        && L.TaskCounts.size() == 1 && L.TaskCounts[0] == 0;
+}
+
 void TklTD::ResetCaches()
 {
+    // Caches that are empty already stay as they are: a list being read
+    // resets every definition's caches at each one it appends.
+    if (CachesEmpty())
+        return;
     for (int List = 0; List < WSL_ListCount; ++List) {
         FWSL_WS[List].assign(1, QString());
         FWSL_Loaded[List] = false;
@@ -449,10 +473,15 @@ void TklTDs::ValidateAll(bool Rebase, bool Announce)
         objDF->setModified(false);
     objDV->ClearDFVErr();
 
+    // The label of each definition, made once.
+    std::vector<QString> Labels(size_t(FCount) + 1);
+    for (int i = 1; i <= FCount; ++i)
+        Labels[size_t(i)] = Format(getUIT(1496), {i});
+
     for (int i = 1; i <= FCount; ++i) {
         TklTD& TD = *FItems[i];
         ReplaceUnreadableCharacters(i, TD);
-        const QString Label = Format(getUIT(1496), {i});
+        const QString& Label = Labels[size_t(i)];
         const QString Desc = TD.getDescription();
         if (objDV->CheckTDDescDefined(i, Label, Desc)) {
             objDV->AddDFVErr(i, getUIT(1497), objDV->ShortFixedMsg);
@@ -472,15 +501,26 @@ void TklTDs::ValidateAll(bool Rebase, bool Announce)
     }
 
     // Duplicate descriptions: the later definition is renamed "[j] description".
+    // Every pair is looked at, in order; the descriptions are read once and
+    // read again where a rename changes one. The check runs for the pairs
+    // that are equal, and for the last pair, so that its messages are those
+    // of the last check as ever.
+    std::vector<QString> Descs(size_t(FCount) + 1);
+    for (int i = 1; i <= FCount; ++i)
+        Descs[size_t(i)] = FItems[i]->getDescription();
     for (int i = 1; i < FCount; ++i) {
-        const QString Label_i = Format(getUIT(1496), {i});
-        const QString Desc_i = FItems[i]->getDescription();
+        const QString& Label_i = Labels[size_t(i)];
+        const QString Desc_i = Descs[size_t(i)];
         for (int j = i + 1; j <= FCount; ++j) {
-            const QString Label_j = Format(getUIT(1496), {j});
-            const QString Desc_j = FItems[j]->getDescription();
+            const QString& Label_j = Labels[size_t(j)];
+            const QString& Desc_j = Descs[size_t(j)];
+            const bool Last = i == FCount - 1;
+            if (!Last && !SameText(Desc_j, Desc_i))
+                continue;
             if (objDV->CheckTDDescUnique(j, Label_j, Desc_j, Label_i, Desc_i)) {
                 objDV->AddDFVErr(i, getUIT(1497), objDV->ShortFixedMsg);
                 FItems[j]->setDescription(LeftText(Format(getUIT(1499), {j, Desc_j}), MaxDescLength));
+                Descs[size_t(j)] = FItems[j]->getDescription();
                 MarkDFModified();
             }
         }

@@ -97,6 +97,8 @@ private:
         std::vector<QString> Values;
     };
 
+    // Whether the caches are as ResetCaches leaves them.
+    bool CachesEmpty() const;
     // Number of sample values per column: the preference + 1.
     static int SampleCount();
     TColumn NewColumn() const;

@@ -9,6 +9,9 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -173,16 +176,33 @@ const std::vector<TTDField>& TDFields()
 
 QString TDPartSection(const QString& Root, TTDPart Part, int Row)
 {
+    QLatin1StringView Tail;
+    bool WithRow = false;
     switch (Part) {
     case TTDPart::TD: return Root;
-    case TTDPart::PD: return Root + QStringLiteral("\\PD");
-    case TTDPart::SCF: return Root + QStringLiteral("\\SCF");
-    case TTDPart::SCO: return Root + QStringLiteral("\\SCO");
-    case TTDPart::DSF: return Root + QStringLiteral("\\DSF");
-    case TTDPart::MapRow: return Root + QStringLiteral("\\DSM\\DSMx_") + QString::number(Row);
-    case TTDPart::FilterRow: return Root + QStringLiteral("\\DSF\\DSFx_") + QString::number(Row);
+    case TTDPart::PD: Tail = QLatin1StringView("\\PD"); break;
+    case TTDPart::SCF: Tail = QLatin1StringView("\\SCF"); break;
+    case TTDPart::SCO: Tail = QLatin1StringView("\\SCO"); break;
+    case TTDPart::DSF: Tail = QLatin1StringView("\\DSF"); break;
+    case TTDPart::MapRow:
+        Tail = QLatin1StringView("\\DSM\\DSMx_");
+        WithRow = true;
+        break;
+    case TTDPart::FilterRow:
+        Tail = QLatin1StringView("\\DSF\\DSFx_");
+        WithRow = true;
+        break;
     }
-    return Root;
+    // Made in one piece: every read and write of a part names its section.
+    char Digits[16];
+    const char* const DigitsEnd = WithRow ? std::to_chars(Digits, Digits + sizeof Digits, Row).ptr : Digits;
+    QString S(Root.size() + Tail.size() + (DigitsEnd - Digits), Qt::Uninitialized);
+    QChar* Out = std::copy(Root.cbegin(), Root.cend(), S.data());
+    for (const char c : Tail)
+        *Out++ = QLatin1Char(c);
+    for (const char* c = Digits; c < DigitsEnd; ++c)
+        *Out++ = QLatin1Char(*c);
+    return S;
 }
 
 QString TDFieldLabel(const TklTD& TD, const TTDField& Field, int Row)
@@ -196,14 +216,25 @@ QString TDFieldLabel(const TklTD& TD, const TTDField& Field, int Row)
     }
 }
 
+const std::vector<const TTDField*>& TDPartFields(TTDPart Part)
+{
+    constexpr size_t PartCount = size_t(TTDPart::FilterRow) + 1;
+    static const std::array<std::vector<const TTDField*>, PartCount> Parts = [] {
+        std::array<std::vector<const TTDField*>, PartCount> P;
+        for (const TTDField& F : TDFields())
+            P[size_t(F.Part)].push_back(&F);
+        return P;
+    }();
+    return Parts[size_t(Part)];
+}
+
 void ForEachTDField(const TklTD& TD, TTDPart Part, const std::function<void(const TTDField&, int Row)>& Visit)
 {
     const int Rows = Part == TTDPart::MapRow ? TD.DSM()->Count() : Part == TTDPart::FilterRow ? TD.DSF()->Count() : 1;
     const bool RowPart = Part == TTDPart::MapRow || Part == TTDPart::FilterRow;
     for (int Row = RowPart ? 1 : 0; Row <= (RowPart ? Rows : 0); ++Row)
-        for (const TTDField& F : TDFields())
-            if (F.Part == Part)
-                Visit(F, Row);
+        for (const TTDField* F : TDPartFields(Part))
+            Visit(*F, Row);
 }
 
 void ForEachTDField(const TklTD& TD, const std::function<void(const TTDField&, int Row)>& Visit)

@@ -52,6 +52,9 @@ struct TTDField {
 // Every stored field, part by part in the order of the data file.
 const std::vector<TTDField>& TDFields();
 
+// The fields of Part, in the order of the table.
+const std::vector<const TTDField*>& TDPartFields(TTDPart Part);
+
 // Section of Part (row Row for the row parts) below the definition's Root.
 QString TDPartSection(const QString& Root, TTDPart Part, int Row);
 

@@ -25,7 +25,8 @@ void TklTaskFld::ClearTaskFld()
     FTaskFldDesc.clear();
 }
 
-void TklTaskFld::ValidateTaskFld(int TDIndex, const QString& LettersLabel, const QString& DescLabel)
+void TklTaskFld::ValidateTaskFld(int TDIndex, const std::function<QString()>& LettersLabel,
+                                 const std::function<QString()>& DescLabel)
 {
     CutToMaxLength(TDIndex, LettersLabel, getTaskFld(), 3, [this](const QString& V) { setTaskFld(V); });
     CutToMaxLength(TDIndex, DescLabel, getTaskFldDesc(), 255, [this](const QString& V) { setTaskFldDesc(V); });

@@ -2,6 +2,7 @@
 // The task column a filter criterion or a map row refers to: its column
 // letters and their description, as both keep and normalise them.
 #include <QString>
+#include <functional>
 
 class TklTaskFld {
 public:
@@ -22,7 +23,9 @@ protected:
     // Load check of the letters (at most 3 characters, listed under
     // LettersLabel) and the description (at most 255, under DescLabel) for
     // definition TDIndex: a text too long is listed and cut back.
-    void ValidateTaskFld(int TDIndex, const QString& LettersLabel, const QString& DescLabel);
+    // The labels are made only for a text that is too long.
+    void ValidateTaskFld(int TDIndex, const std::function<QString()>& LettersLabel,
+                         const std::function<QString()>& DescLabel);
 
 private:
     QString FTaskFld;

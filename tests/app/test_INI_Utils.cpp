@@ -365,3 +365,38 @@ TEST_F(IniTest, LongAndShortSectionsFollowTheSameRules)
         EXPECT_EQ(ini.Text().toLatin1(), text);
     }
 }
+
+// A value read out of a file is the caller's own: it stays as read after the
+// INI file is gone and its memory is used again. Names and keys beyond ASCII
+// compare ignoring case too.
+TEST_F(IniTest, ValuesReadOutliveTheFileAndCaseIsIgnoredBeyondAscii)
+{
+    const QString path = dir.file("v.tovx");
+    const QByteArray filler(200000, 'f');
+    const QByteArray bytes = "[\xC4pfel]\r\nS\xDC\xDF = s\xFC\xDF \r\nk=\r\nlong=" + filler + "\r\n";
+    WriteBytes(path, bytes);
+    QString value, empty, longValue;
+    {
+        TMemIniFile ini(path);
+        EXPECT_TRUE(ini.SectionExists(QStringLiteral("ÄPFEL")));
+        value = ini.ReadString(QStringLiteral("äPFEL"), QStringLiteral("süß"), "-");
+        empty = ini.ReadString(QStringLiteral("Äpfel"), "K", "-");
+        longValue = ini.ReadString(QStringLiteral("äpfel"), "LONG", "-");
+    }
+    // The memory the file's text held, filled with something else.
+    const QString other(bytes.size(), QLatin1Char('x'));
+    EXPECT_EQ(value, QStringLiteral("süß"));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_EQ(longValue, QString::fromLatin1(filler));
+    EXPECT_EQ(other.size(), bytes.size());
+
+    ASSERT_TRUE(IniOpenForLoad(path));
+    value = IniReadString(QStringLiteral("ÄPFEL"), QStringLiteral("SÜSS"), "-");
+    EXPECT_EQ(value, QStringLiteral("-")); // "ß" is not "SS": no full case folding
+    value = IniReadString(QStringLiteral("äpfel"), QStringLiteral("Süß"), "-");
+    IniClose(false);
+    const QString again(bytes.size(), QLatin1Char('y'));
+    EXPECT_EQ(value, QStringLiteral("süß"));
+    EXPECT_EQ(again.size(), bytes.size());
+}

@@ -6,6 +6,7 @@
 #include "app/INI_Utils.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils_Text.h"
+#include "app/klUP.h"
 #include "model/klDF.h"
 #include "model/klDF_Format.h"
 #include "model/klDF_UI.h"
@@ -464,6 +465,34 @@ TEST_F(DFFormatTest, ReadersFallBackToDefaultsAndConvertNames)
     EXPECT_EQ(ui.Max, 14);
     EXPECT_FALSE(ui.Shown);
     EXPECT_EQ(ui.Hides, 1);
+}
+
+// Each read takes the default paths from the preferences as they are when it
+// runs, not as an earlier read found them.
+TEST_F(DFFormatTest, EveryReadTakesTheDefaultsFromThePreferencesOfItsTime)
+{
+    TklUP up;
+    kltest::ScopedGlobal<TklUP*> upSwap{objUP, &up};
+    up.setDefaultOFFolderDDLItemIndex(ofOther);
+    up.setDefaultOFFolderOther("/first/");
+    const QString Path = dir.file("Defaults.tovx");
+    WriteBytes(Path, Ansi(Header("TD_Count=2") + "[Kelo TOV Vyn\\TD_1]\nDescription=One\n"
+                          + "[Kelo TOV Vyn\\TD_2]\nDescription=Two\n"));
+    Prompts p;
+    for (const char* Folder : {"/first/", "/second/"}) {
+        SCOPED_TRACE(Folder);
+        up.setDefaultOFFolderOther(Folder);
+        ASSERT_TRUE(Open(Path));
+        ASSERT_EQ(tds.Count(), 2);
+        for (int i = 1; i <= 2; ++i) {
+            const TklSCF& F = *tds.getItems(i)->SCF();
+            EXPECT_TRUE(F.DefaultOF().startsWith(QLatin1String(Folder))) << F.DefaultOF().toStdString();
+            EXPECT_EQ(F.getOF_DrivePathFilenameExtn(), F.DefaultOF());
+        }
+    }
+    // Outside a read, a new definition follows a change at once.
+    up.setDefaultOFFolderOther("/third/");
+    EXPECT_TRUE(TklSCF().DefaultOF().startsWith(QLatin1String("/third/")));
 }
 
 TEST_F(DFFormatTest, MoreThanFiveFilterRowsAreCutAndListed)
