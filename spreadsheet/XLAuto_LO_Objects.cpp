@@ -219,8 +219,16 @@ public:
                 Reference<css::beans::XPropertySet> p(cr->getRows(), UNO_QUERY_THROW);
                 p->setPropertyValue(A("OptimalHeight"), Any(true));
             } else if (IsEntireColumns() || (m_mode & ModeMask) == ModeColumns) {
+                // A text that wraps counts with its longest line, as the
+                // spreadsheet program fits a column: wrapping is off while
+                // the width is found.
+                const std::vector<Reference<css::beans::XPropertySet>> wrapped = WrappedBlocks();
+                for (const auto& w : wrapped)
+                    w->setPropertyValue(A("IsTextWrapped"), Any(false));
                 Reference<css::beans::XPropertySet> p(cr->getColumns(), UNO_QUERY_THROW);
                 p->setPropertyValue(A("OptimalWidth"), Any(true));
+                for (const auto& w : wrapped)
+                    w->setPropertyValue(A("IsTextWrapped"), Any(true));
             } else if ((m_mode & ModeMask) == ModeRows) {
                 Reference<css::beans::XPropertySet> p(cr->getRows(), UNO_QUERY_THROW);
                 p->setPropertyValue(A("OptimalHeight"), Any(true));
@@ -324,6 +332,29 @@ private:
         r.EndColumn = m_a.c2;
         r.EndRow = m_a.r2;
         return r;
+    }
+    // The blocks of cells that wrap their text within the range's columns,
+    // down to the last used row: one block per distinct cell format.
+    std::vector<Reference<css::beans::XPropertySet>> WrappedBlocks()
+    {
+        std::vector<Reference<css::beans::XPropertySet>> found;
+        Reference<css::sheet::XSheetCellCursor> cur = m_sheet->createCursor();
+        Reference<css::sheet::XUsedAreaCursor> used(cur, UNO_QUERY_THROW);
+        used->gotoEndOfUsedArea(false);
+        Reference<css::sheet::XCellRangeAddressable> ad(cur, UNO_QUERY_THROW);
+        const sal_Int32 last = std::min<sal_Int32>(ad->getRangeAddress().EndRow, m_a.r2);
+        if (last < m_a.r1)
+            return found;
+        Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(
+            m_sheet->getCellRangeByPosition(m_a.c1, m_a.r1, m_a.c2, last), UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
+        for (sal_Int32 k = 0; k < parts->getCount(); ++k) {
+            Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY);
+            bool wraps = false;
+            if (ps.is() && (ps->getPropertyValue(A("IsTextWrapped")) >>= wraps) && wraps)
+                found.push_back(ps);
+        }
+        return found;
     }
     // The rows or columns of a whole-row or whole-column range.
     Reference<css::beans::XPropertySet> WholeLines()

@@ -5,7 +5,7 @@
 // part way.
 #include "engine/klReportCells.h"
 #include "spreadsheet/klXL_Adapter.h"
-#include "tests/engine/test_Engine_Support.h"
+#include "tests/engine/test_Sample_Support.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -83,63 +83,8 @@ private:
     bool m_mounted = false;
 };
 
-class OutputRunTest : public EngineTest {
+class OutputRunTest : public SampleRunTest {
 protected:
-    static void TearDownTestSuite() { FreeReportLists(); }
-
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        m_formats = {Progress()->StepLineFormat(), Progress()->InfoLineFormat()};
-        for (const auto& [made, copy] : {std::pair{"/Samples/Sample_Tasks.xlsx", "tasks.xlsx"},
-                                          std::pair{"/Templates/Kelo_TOV_Vyn_Template.xlsx", "template.xlsx"}}) {
-            const QString from = QStringLiteral(KL_BUILD_DIR) + QLatin1String(made);
-            ASSERT_TRUE(QFile::exists(from)) << from.toStdString();
-            QFile::remove(dir.file(QLatin1String(copy)));
-            ASSERT_TRUE(QFile::copy(from, dir.file(QLatin1String(copy))));
-        }
-        // The sample's definition of every series and report.
-        TklSCO& o = *td->SCO();
-        for (auto set : {&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL,
-                         &TklSCO::setGenerateACT, &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT,
-                         &TklSCO::setGenerateLateTGT, &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG,
-                         &TklSCO::setGenerateTPD, &TklSCO::setGraphMH, &TklSCO::setGraphCost})
-            (o.*set)(true);
-        o.setCutOffDate(41883); // 01-Sep-2014
-        MapEveryRow();
-    }
-    void TearDown() override
-    {
-        if (m_book)
-            m_book->Close(XLVariant(false));
-        m_book.reset();
-        // The progress lines of later tests keep the widths they start with.
-        Progress()->SetLineFormats(m_formats.first, m_formats.second);
-        EngineTest::TearDown();
-    }
-
-    QString Output() const { return td->SCF()->getOF_DrivePathFilenameExtn(); }
-
-    bool Process(DialogLog& Log)
-    {
-        Log.Answers.push_back({mrYes, false}); // overwrite an earlier output
-        return objProcess->ProcessTD(1);
-    }
-    void Open(const QString& Path)
-    {
-        if (m_book)
-            m_book->Close(XLVariant(false));
-        m_book = WorkbookMaker::Get().Open(Path);
-    }
-    XLVariant Value(const QString& Sheet, const QString& Cell)
-    {
-        return m_book->Worksheets()->Item(XLVariant(Sheet))->Range(XLVariant(Cell))->Value2();
-    }
-    // Every value of the worksheet's used range, row by row.
-    XLVariant UsedValues(const QString& Sheet)
-    {
-        return m_book->Worksheets()->Item(XLVariant(Sheet))->UsedRange()->Value2();
-    }
     // The number of Chart Data rows from row 8 on whose column A holds a day
     // as a date cell, each the day after the one above (a fault adds a failure).
     int ChartDays()
@@ -169,9 +114,6 @@ protected:
             ends.insert(it.next().captured(2).toInt());
         return ends;
     }
-
-    XLWorkbookPtr m_book;
-    std::pair<QString, QString> m_formats;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <map>
 
 namespace {
 
@@ -75,6 +77,15 @@ bool StopOffice(pid_t pid)
         QThread::msleep(1);
     }
     return false;
+}
+
+// A member of a saved ".xlsx" workbook (a zip archive), read with unzip.
+QByteArray XlsxMember(const QString& Path, const QString& Member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
+    p.waitForFinished(20000);
+    return p.readAllStandardOutput();
 }
 
 QByteArray Ref(int col, int row)
@@ -691,6 +702,51 @@ TEST_F(XLAutoLO, HideUnhideAutoFitAndSelect)
     XLWorksheetPtr other = NewBook()->Worksheets()->Item(1);
     (void)other;
     EXPECT_EQ(app().ActiveWorkbook()->Name(), QStringLiteral("Book2"));
+}
+
+// A column is fitted to the longest line of a text that wraps, as to a
+// text that does not: a two-line heading over short figures keeps its words
+// whole, and still wraps afterwards.
+TEST_F(XLAutoLO, AutoFitCountsTheLongestLineOfAWrappedText)
+{
+    const QString fods = m_dir.file(QStringLiteral("wrapped.fods"));
+    {
+        QFile f(fods);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\" "
+                "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:automatic-styles>"
+                "<style:style style:name=\"wrap\" style:family=\"table-cell\"><style:table-cell-properties "
+                "fo:wrap-option=\"wrap\"/></style:style></office:automatic-styles><office:body><office:spreadsheet>"
+                "<table:table table:name=\"Sheet1\"><table:table-row>"
+                "<table:table-cell table:style-name=\"wrap\" office:value-type=\"string\"><text:p>Growth</text:p>"
+                "<text:p>Slippages</text:p></table:table-cell>"
+                "<table:table-cell office:value-type=\"string\"><text:p>Slippages</text:p></table:table-cell>"
+                "</table:table-row><table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                "<table:table-cell office:value-type=\"float\" office:value=\"1\"/></table:table-row>"
+                "</table:table></office:spreadsheet></office:body></office:document>\n");
+    }
+    XLWorkbookPtr wb = Open(fods);
+    First(wb)->Range("A1", "B1")->EntireColumn()->AutoFit();
+    const QString path = m_dir.file(QStringLiteral("wrapped.xlsx"));
+    wb->SaveAs(path);
+    wb->Close(false);
+    const QString sheet = QString::fromUtf8(XlsxMember(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    static const QRegularExpression col(
+        QStringLiteral("<col [^>]*max=\"(\\d+)\" min=\"(\\d+)\"[^>]* width=\"([\\d.]+)\""));
+    std::map<int, double> widths;
+    for (auto it = col.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (int c = m.captured(2).toInt(); c <= m.captured(1).toInt(); ++c)
+            widths[c] = m.captured(3).toDouble();
+    }
+    ASSERT_EQ(widths.size(), 2u) << sheet.left(3000).toStdString();
+    EXPECT_NEAR(widths[1], widths[2], 0.2);
+    EXPECT_TRUE(XlsxMember(path, QStringLiteral("xl/styles.xml")).contains("wrapText=\"true\""));
 }
 
 TEST_F(XLAutoLO, FrozenPanesSplitAndAutoFilter)

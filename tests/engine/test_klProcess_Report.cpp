@@ -1,0 +1,441 @@
+// The output workbook of the sample as a planner meets it: processed with
+// the default templates, exported to PDF by LibreOffice and read back as
+// text, its charts read from the chart parts of the saved file, and its dates
+// read back after runs under two locales.
+//
+// KL_KEEP_REPORTS=<folder> keeps the output workbooks and their PDF files
+// there, for a person to look at.
+#include "app/Utils_Text.h"
+#include "tests/engine/test_Sample_Support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+using namespace klengtest;
+
+namespace {
+
+// What a program printed and how it ended.
+struct TRun {
+    int Code = -1;
+    QByteArray Out;
+};
+
+// Runs Program in a process group of its own, ended whatever happens, within
+// Seconds.
+TRun RunTool(const QString& Program, const QStringList& Args, int Seconds,
+             const QProcessEnvironment& Env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(Env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(Program, Args);
+    TRun r;
+    if (!p.waitForStarted(10000))
+        return r;
+    const qint64 group = p.processId();
+    const bool done = p.waitForFinished(Seconds * 1000);
+    ::kill(-pid_t(group), SIGKILL);
+    if (!done)
+        p.waitForFinished(5000);
+    r.Out = p.readAll();
+    r.Code = done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r;
+}
+
+bool HaveTool(const QString& Program)
+{
+    return RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v ") + Program}, 10).Code == 0;
+}
+
+// A member of a saved ".xlsx" workbook (a zip archive).
+QString XlsxPart(const QString& Path, const QString& Member)
+{
+    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member}, 30).Out);
+}
+
+QStringList XlsxMembers(const QString& Path)
+{
+    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Path}, 30).Out)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One series of a chart part: its line colour and its ranges.
+struct TSeries {
+    QString Color;
+    QStringList Ranges; // the cell ranges of its values and dates
+};
+// One axis: its kind (valAx, catAx, dateAx), whether it is shown, where its
+// labels go and its title.
+struct TAxis {
+    QString Kind;
+    bool Deleted = false;
+    QString Labels;
+    QString Title;
+};
+struct TChart {
+    QString Title;
+    std::vector<TSeries> Series;
+    std::vector<TAxis> Axes;
+};
+
+// The series, axes and title of a chart part (xl/charts/chartN.xml).
+TChart ReadChart(const QString& Xml)
+{
+    TChart c;
+    QXmlStreamReader x(Xml);
+    QStringList path; // element names from the root
+    TSeries* ser = nullptr;
+    TAxis* axis = nullptr;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QString n = x.name().toString();
+            path << n;
+            if (n == QLatin1String("ser")) {
+                c.Series.emplace_back();
+                ser = &c.Series.back();
+            } else if (n == QLatin1String("valAx") || n == QLatin1String("catAx") || n == QLatin1String("dateAx")) {
+                c.Axes.push_back({n, false, {}, {}});
+                axis = &c.Axes.back();
+            } else if (ser && n == QLatin1String("srgbClr") && path.contains(QLatin1String("ln"))
+                       && ser->Color.isEmpty()) {
+                ser->Color = x.attributes().value(QLatin1String("val")).toString().toLower();
+            } else if (ser && n == QLatin1String("f")) {
+                const QString f = x.readElementText();
+                path.removeLast();
+                if (!path.contains(QLatin1String("tx")))
+                    ser->Ranges << f;
+            } else if (axis && !path.contains(QLatin1String("title")) && n == QLatin1String("delete")) {
+                axis->Deleted = x.attributes().value(QLatin1String("val")) == QLatin1String("1");
+            } else if (axis && n == QLatin1String("tickLblPos")) {
+                axis->Labels = x.attributes().value(QLatin1String("val")).toString();
+            } else if (n == QLatin1String("t") && path.contains(QLatin1String("title"))) {
+                const QString t = x.readElementText();
+                path.removeLast();
+                if (axis)
+                    axis->Title += t;
+                else if (!ser)
+                    c.Title += t;
+            }
+        } else if (x.isEndElement()) {
+            const QString n = x.name().toString();
+            if (n == QLatin1String("ser"))
+                ser = nullptr;
+            else if (n == QLatin1String("valAx") || n == QLatin1String("catAx") || n == QLatin1String("dateAx"))
+                axis = nullptr;
+            if (!path.isEmpty())
+                path.removeLast();
+        }
+    }
+    return c;
+}
+
+// The rows (0-based, as the drawing part counts) where the charts of the
+// worksheet's drawing start.
+std::vector<int> ChartAnchorRows(const QString& DrawingXml)
+{
+    std::vector<int> rows;
+    static const QRegularExpression from(QStringLiteral("<xdr:from><xdr:col>\\d+</xdr:col><xdr:colOff>-?\\d+</xdr:colOff>"
+                                                        "<xdr:row>(\\d+)</xdr:row>"));
+    for (auto it = from.globalMatch(DrawingXml); it.hasNext();)
+        rows.push_back(it.next().captured(1).toInt());
+    return rows;
+}
+
+class ReportTest : public SampleRunTest {
+protected:
+    // The number of Chart Data day rows of the saved output.
+    int Days()
+    {
+        const XLVariant a = Sheet(QStringLiteral("Chart Data"))->Range(XLVariant("A8"), XLVariant("A3000"))->Value2();
+        int n = 0;
+        while (n < a.array().RowCount() && !a.array().at(n + 1, 1).isEmpty())
+            ++n;
+        return n;
+    }
+    // Exports Path to a PDF file beside it through LibreOffice with a
+    // private profile, as a user would; answers the PDF's path.
+    QString ExportPdf(const QString& Path)
+    {
+        const QString profile = QUrl::fromLocalFile(dir.file(QStringLiteral("pdf-profile"))).toString();
+        const TRun r = RunTool(QStringLiteral("soffice"),
+                               {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--convert-to"),
+                                QStringLiteral("pdf"), QStringLiteral("--outdir"), QFileInfo(Path).path(), Path},
+                               300);
+        EXPECT_EQ(r.Code, 0) << r.Out.toStdString();
+        // Named after the whole file name, so the PDF files of an ".xls" and
+        // an ".xlsx" output stay apart.
+        const QString made = QFileInfo(Path).path() + QLatin1Char('/') + QFileInfo(Path).completeBaseName() + ".pdf";
+        const QString pdf = Path + QStringLiteral(".pdf");
+        QFile::remove(pdf);
+        QFile::rename(made, pdf);
+        return pdf;
+    }
+    // The charts of the saved workbook Path, read from its chart parts: all
+    // on the Project Summary beside its table, each series in a colour of its
+    // own, the date and value axes labelled and titled, the cut-off marker
+    // drawn from I4:J5, and every range ending at the day row Last.
+    void ExpectReadableCharts(const QString& Path, int Last)
+    {
+        const QStringList members = XlsxMembers(Path);
+        static const QRegularExpression chartPart(QStringLiteral("^xl/charts/chart\\d+\\.xml$"));
+        const QStringList charts = members.filter(chartPart);
+        EXPECT_EQ(charts.size(), 6);
+        // The first worksheet, the Project Summary, holds them beside its
+        // table, whose rows never grow.
+        const QString rels = XlsxPart(Path, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"));
+        static const QRegularExpression drawingRef(QStringLiteral("Target=\"../drawings/(drawing\\d+\\.xml)\""));
+        const QString drawing = drawingRef.match(rels).captured(1);
+        ASSERT_FALSE(drawing.isEmpty()) << rels.toStdString();
+        const std::vector<int> rows = ChartAnchorRows(XlsxPart(Path, QStringLiteral("xl/drawings/") + drawing));
+        EXPECT_EQ(rows.size(), size_t(charts.size()));
+        for (int row : rows)
+            EXPECT_LT(row, 40);
+
+        static const QRegularExpression column(QStringLiteral("^'Chart Data'!\\$([A-Z]+)\\$8:\\$\\1\\$(\\d+)$"));
+        const QStringList marker{QStringLiteral("'Chart Data'!$I$4:$I$5"), QStringLiteral("'Chart Data'!$J$4:$J$5")};
+        std::set<QString> titles;
+        for (const QString& part : charts) {
+            const TChart c = ReadChart(XlsxPart(Path, part));
+            SCOPED_TRACE(c.Title.toStdString());
+            titles.insert(c.Title);
+            ASSERT_GE(c.Series.size(), 4u);
+            std::set<QString> colours;
+            int markers = 0;
+            for (const TSeries& s : c.Series) {
+                EXPECT_FALSE(s.Color.isEmpty());
+                colours.insert(s.Color);
+                if (s.Ranges == marker) {
+                    ++markers;
+                    continue;
+                }
+                ASSERT_EQ(s.Ranges.size(), 2) << s.Ranges.join(' ').toStdString();
+                for (const QString& r : s.Ranges) {
+                    const QRegularExpressionMatch m = column.match(r);
+                    ASSERT_TRUE(m.hasMatch()) << r.toStdString();
+                    EXPECT_EQ(m.captured(2).toInt(), Last) << r.toStdString();
+                }
+                EXPECT_EQ(s.Ranges.first(), QStringLiteral("'Chart Data'!$A$8:$A$%1").arg(Last)) << "dates first";
+            }
+            EXPECT_EQ(colours.size(), c.Series.size()) << "series share a colour";
+            EXPECT_EQ(markers, 1);
+            // The date axis and the value axis show their labels and titles; the
+            // marker's own axes show nothing.
+            int shown = 0;
+            for (const TAxis& a : c.Axes) {
+                if (a.Deleted || a.Labels == QLatin1String("none"))
+                    continue;
+                ++shown;
+                EXPECT_FALSE(a.Title.isEmpty()) << a.Kind.toStdString();
+            }
+            EXPECT_EQ(shown, 2);
+        }
+        EXPECT_EQ(titles.size(), size_t(charts.size()));
+    }
+    // The print setup of every report worksheet of the saved workbook Path:
+    // landscape, one page wide, the worksheet's name and the page number in
+    // the footer; the headings of the two tables repeat on every page.
+    void ExpectReportPages(const QString& Path)
+    {
+        for (int sheet = 1; sheet <= 5; ++sheet) {
+            SCOPED_TRACE(sheet);
+            const QString xml = XlsxPart(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
+            EXPECT_TRUE(xml.contains(QLatin1String("fitToPage=\"true\"")));
+            static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
+            const QString page = setup.match(xml).captured(0);
+            EXPECT_TRUE(page.contains(QLatin1String("fitToWidth=\"1\""))) << page.toStdString();
+            EXPECT_TRUE(page.contains(QLatin1String("orientation=\"landscape\""))) << page.toStdString();
+            EXPECT_TRUE(xml.contains(QLatin1String("<oddFooter>&amp;L&amp;A&amp;RPage &amp;P</oddFooter>")));
+        }
+        const QString book = XlsxPart(Path, QStringLiteral("xl/workbook.xml"));
+        EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$12:$12"))) << book.toStdString();
+        EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$6:$7"))) << book.toStdString();
+    }
+    // Keeps the output and its PDF in KL_KEEP_REPORTS when that is set.
+    void Keep(const QStringList& Files)
+    {
+        const QString keep = qEnvironmentVariable("KL_KEEP_REPORTS");
+        if (keep.isEmpty())
+            return;
+        QDir().mkpath(keep);
+        for (const QString& f : Files) {
+            const QString to = keep + QLatin1Char('/') + QFileInfo(f).fileName();
+            QFile::remove(to);
+            QFile::copy(f, to);
+        }
+    }
+};
+
+} // namespace
+
+// The sample's output, printed to PDF: no figure is too wide for its column,
+// the charts show their dates and quantities, and the workbook prints on a
+// few pages.
+TEST_F(ReportTest, TheSampleReportPrintsReadably)
+{
+    if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")))
+        GTEST_FAIL() << "pdftotext and pdfinfo are missing: tools/install-deps.sh installs poppler-utils";
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        UseDefaultTemplate(QLatin1String(ext));
+        DialogLog log;
+        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+        const QString pdf = ExportPdf(Output());
+        ASSERT_TRUE(QFile::exists(pdf));
+        Keep({Output(), pdf});
+        EXPECT_EQ(LiveChildren(), 0);
+
+        const QString text = QString::fromUtf8(
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60).Out);
+        EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
+        // The run's dates on the date axes (days, short month names, two-digit
+        // years) within the run, 2014 and its neighbours.
+        static const QRegularExpression axisDate(QStringLiteral("\\b\\d\\d-[A-Z][a-z]{2}-1[345]\\b"));
+        std::set<QString> labels;
+        for (auto it = axisDate.globalMatch(text); it.hasNext();)
+            labels.insert(it.next().captured(0));
+        EXPECT_GE(labels.size(), 4u) << text.toStdString();
+        for (const char* month : {"Mar", "Jun", "Sep"}) {
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                    [&](const QString& l) { return l.contains(QLatin1String(month)); }))
+                << month;
+        }
+        // The quantities on the value axes: their titles and figures.
+        for (const char* title : {"Man Hours", "Cost", "Percent", "Tasks", "Cut Off Date"})
+            EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
+        for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
+            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
+        // The sample's 300 tasks print on a few pages.
+        const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 60).Out);
+        static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+        const int n = pages.match(info).captured(1).toInt();
+        EXPECT_GE(n, 5);
+        EXPECT_LE(n, 14) << "pages printed";
+        // A second run over the same output starts from a clean folder.
+        QFile::remove(pdf);
+    }
+}
+
+// The charts and the print setup of the saved output, and of a template
+// made from that output and of the output processed from that template.
+TEST_F(ReportTest, ChartsAndPagesOfTheOutputAndOfATemplateMadeFromIt)
+{
+    UseDefaultTemplate(QStringLiteral("xlsx"));
+    DialogLog log;
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    Open(Output());
+    const int last = 7 + Days();
+    ASSERT_GT(last, 200);
+    {
+        SCOPED_TRACE("output");
+        ExpectReadableCharts(Output(), last);
+        ExpectReportPages(Output());
+    }
+
+    const QString first = dir.file(QStringLiteral("out/first.xlsx"));
+    m_book->Close(XLVariant(false));
+    m_book.reset();
+    ASSERT_TRUE(QFile::rename(Output(), first));
+    const QString made = dir.file(QStringLiteral("made.xlsx"));
+    ASSERT_TRUE(objProcess->CreateTF(1, made, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
+                                     QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary"),
+                                     QStringLiteral("Chart Data")))
+        << log.IDs().join(' ').toStdString();
+    {
+        SCOPED_TRACE("template made from the output");
+        ExpectReadableCharts(made, 9); // the two rows a template keeps
+        ExpectReportPages(made);
+    }
+    td->SCF()->setTF_DrivePathFilenameExtn(made);
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    {
+        SCOPED_TRACE("output of the made template");
+        ExpectReadableCharts(Output(), last);
+        ExpectReportPages(Output());
+    }
+}
+
+// The same sample processed under the C locale and under a generated de_DE
+// locale (the program and its office both under it): the Chart Data dates
+// and the cut-off marker dates are date cells with equal values that show
+// the same English text, and every other value of the table is equal too.
+TEST_F(ReportTest, DatesAreTheSameDateCellsUnderEveryLocale)
+{
+    const QString run = qEnvironmentVariable("KL_LOCALE_RUN");
+    if (!run.isEmpty()) {
+        // A run under this process's locale, which the program reads at start-up.
+        LoadFormatSettingsFromSystem();
+        UseDefaultTemplate(QStringLiteral("xlsx"));
+        td->SCF()->setOF_DrivePathFilenameExtn(run + QStringLiteral("/output.xlsx"));
+        DialogLog log;
+        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+        QFile f(run + QStringLiteral("/month.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(UserFormatSettings().ShortMonthNames[11].toUtf8());
+        return;
+    }
+    kltest::TempDir locales;
+    ASSERT_TRUE(kltest::GenerateLocale(locales.path(), QStringLiteral("de_DE")))
+        << "localedef cannot make de_DE.UTF-8: tools/install-deps.sh installs the package locales";
+    const struct {
+        const char* name;
+        const char* locale;
+        const char* december; // the short month name the run's program used
+    } runs[] = {{"c", "C.UTF-8", "Dec"}, {"de", "de_DE.UTF-8", "Dez."}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.locale);
+        const QString out = dir.file(QLatin1String(r.name));
+        ASSERT_TRUE(QDir().mkpath(out));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& var : env.keys())
+            if (var == QLatin1String("LANG") || var == QLatin1String("LANGUAGE") || var.startsWith(QLatin1String("LC_")))
+                env.remove(var);
+        env.insert(QStringLiteral("LC_ALL"), QLatin1String(r.locale));
+        env.insert(QStringLiteral("LOCPATH"), locales.path());
+        env.insert(QStringLiteral("KL_LOCALE_RUN"), out);
+        const TRun child = RunTool(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--gtest_filter=ReportTest.DatesAreTheSameDateCellsUnderEveryLocale")},
+                                   600, env);
+        ASSERT_EQ(child.Code, 0) << child.Out.toStdString();
+        EXPECT_FALSE(child.Out.contains("Cannot set locale")) << child.Out.toStdString();
+        QFile month(out + QStringLiteral("/month.txt"));
+        ASSERT_TRUE(month.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(month.readAll()), QString::fromUtf8(r.december));
+    }
+    Open(dir.file(QStringLiteral("c/output.xlsx")));
+    XLWorkbookPtr c = m_book;
+    m_book.reset();
+    Open(dir.file(QStringLiteral("de/output.xlsx")));
+    XLWorkbookPtr de = m_book;
+    const int last = 7 + Days();
+    ASSERT_GT(last, 200);
+    const QString table = QStringLiteral("DR%1").arg(last);
+    for (const auto& [first, lastCell] : {std::pair{QStringLiteral("A8"), QStringLiteral("A%1").arg(last)},
+                                          std::pair{QStringLiteral("I4"), QStringLiteral("I5")}}) {
+        SCOPED_TRACE(first.toStdString());
+        const XLVariant inC = c->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant(first), XLVariant(lastCell))->Value();
+        const XLVariant inDe = de->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant(first), XLVariant(lastCell))->Value();
+        EXPECT_EQ(inC, inDe);
+        for (int i = 1; i <= inC.array().RowCount(); ++i)
+            ASSERT_TRUE(inC.array().at(i, 1).isDate()) << i << ": " << inC.array().at(i, 1).debugString().toStdString();
+    }
+    for (const XLWorkbookPtr& book : {c, de}) {
+        XLWorksheetPtr ws = book->Worksheets()->Item(XLVariant("Chart Data"));
+        EXPECT_EQ(ws->Range(XLVariant("I4"))->Text(), QStringLiteral("01-Sep-2014"));
+        EXPECT_EQ(ws->Range(XLVariant("A8"))->Text(), QStringLiteral("02-Jan-2014")); // the earliest start
+    }
+    EXPECT_EQ(c->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant("A8"), XLVariant(table))->Value2(),
+              de->Worksheets()->Item(XLVariant("Chart Data"))->Range(XLVariant("A8"), XLVariant(table))->Value2());
+    c->Close(XLVariant(false));
+}
