@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth openbox x11-utils
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
+  poppler-utils  # the report tests read the PDF that LibreOffice prints of an output workbook
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -327,6 +327,57 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
     }
 }
 
+// The default templates with the widest value a run can write in every
+// field item's cell (a figure of -999,999,999.99, a count of -999,999, a
+// date, the longest status word), printed to PDF: every value shows whole,
+// and every heading keeps its words whole.
+TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
+{
+    const QString status = QStringLiteral("Will Finish On Time");
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        XLWorkbookPtr book = WorkbookMaker::Get().Open(dir.file(QStringLiteral("template.") + QLatin1String(ext)));
+        const std::pair<const char*, TklRFs*> layouts[] = {{"Project Summary", objRFs_PS},
+                                                           {"Task Summary", objRFs_TS},
+                                                           {"Baseline Summary", objRFs_BLS},
+                                                           {"Target Summary", objRFs_TGTS},
+                                                           {"Chart Data", objRFs_CD}};
+        for (const auto& [sheet, rfs] : layouts) {
+            XLWorksheetPtr ws = book->Worksheets()->Item(XLVariant(sheet));
+            // The Task Summary's per-task cells are fitted by the run itself.
+            const int count = rfs == objRFs_TS ? 17 : rfs->Count();
+            for (int i = 1; i <= count; ++i) {
+                const TklRF& f = *rfs->getItems(i);
+                XLRangePtr cell = ws->Range(XLVariant(f.Cell()));
+                switch (f.ValueKind()) {
+                case rfvkFloat: cell->setValue(XLVariant(-999999999.99)); break;
+                case rfvkInteger: cell->setValue(XLVariant(-999999)); break;
+                case rfvkDate: cell->setValue(XLVariant::Date(41912)); break;
+                case rfvkText:
+                    if (!f.Merge())
+                        cell->setValue(XLVariant(status));
+                    break;
+                }
+            }
+        }
+        const QString widest = dir.file(QStringLiteral("widest.") + QLatin1String(ext));
+        book->SaveAs(XLVariant(widest));
+        book->Close(XLVariant(false));
+        const QString pdf = ExportPdf(widest);
+        Keep({widest, pdf});
+        const QString text = QString::fromUtf8(
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60).Out);
+        EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
+        EXPECT_TRUE(text.contains(QLatin1String("-999,999,999.99")));
+        EXPECT_TRUE(text.contains(QLatin1String("30-Sep-2014")));
+        EXPECT_GE(text.count(status), 15) << "a status word cut short";
+        // Two-line headings break between their lines, never inside a word.
+        for (const char* heading : {"(Baseline=100%)", "(BL Early=100%)", "(TGT Late=100%)", "% of Baseline Early",
+                                    "Progress To Date", "Man Hours: Peak/Day"})
+            EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+    }
+}
+
 // The charts and the print setup of the saved output, and of a template
 // made from that output and of the output processed from that template.
 TEST_F(ReportTest, ChartsAndPagesOfTheOutputAndOfATemplateMadeFromIt)

@@ -596,13 +596,14 @@ TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/charts/chart*.xml")});
         ASSERT_TRUE(unzip.waitForFinished(30000));
         const QString charts = QString::fromUtf8(unzip.readAllStandardOutput());
-        // Every data range of the four charts (the values and the dates of
-        // seven series each) runs from row 8 to the last day's row.
+        // Every data range of the six charts (the values and the dates of
+        // seven series each, six on the task chart) runs from row 8 to the
+        // last day's row.
         static const QRegularExpression ranges(QStringLiteral("<c:f>[^<]*!\\$[A-Z]+\\$8:\\$[A-Z]+\\$(\\d+)</c:f>"));
         std::map<int, int> ends; // last row -> ranges
         for (auto m = ranges.globalMatch(charts); m.hasNext();)
             ++ends[m.next().captured(1).toInt()];
-        EXPECT_EQ(ends, (std::map<int, int>{{last, 56}})) << charts.left(2000).toStdString();
+        EXPECT_EQ(ends, (std::map<int, int>{{last, 82}})) << charts.left(2000).toStdString();
 
         ReadSheet(Output(), QStringLiteral("Task Summary"));
         EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
