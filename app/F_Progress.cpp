@@ -39,6 +39,7 @@ TUF_Progress::TUF_Progress(QWidget* parent)
       m_taskbar(std::make_unique<TklTaskbarProgress>())
 {
     setObjectName(QStringLiteral("UF_Progress"));
+    KeepInsideWorkArea(this);
     setModal(false);
     // 1.
     SplashStatus(33);
@@ -365,11 +366,11 @@ void TUF_Progress::WidenFor(const QString& Text)
     const int w = std::min(needed, wa.width());
     if (w <= current)
         return;
-    // Wider about the same centre, never past the screen's left edge.
-    const int centre = x() + current / 2;
-    const int left = std::max(centre - w / 2, 0);
+    // Wider about the same centre, inside the work area.
+    const QRect outer = OuterGeometry(this);
+    const int centre = outer.left() + current / 2;
     setFixedWidth(std::max(w - frame.horizontal(), 0));
-    move(left, y());
+    MoveOuter(this, InsideWorkArea(QRect(centre - w / 2, outer.top(), w, outer.height()), wa).topLeft());
     PlaceCancelAndBars();
 }
 
@@ -426,7 +427,7 @@ void TUF_Progress::FitToWorkArea()
 {
     const QRect wa = WorkArea(this);
     const TklFrameExtents frame = WindowFrame(this);
-    const QRect outer(pos(), size() + QSize(frame.horizontal(), frame.vertical()));
+    const QRect outer = OuterGeometry(this);
 
     if (m_minHeight > wa.height())
         m_minHeight = wa.height();
@@ -439,7 +440,7 @@ void TUF_Progress::FitToWorkArea()
     const int left = std::max(outer.center().x() - width / 2, wa.left());
 
     setFixedSize(std::max(width - frame.horizontal(), 0), std::max(h - frame.vertical(), 0));
-    move(left, top);
+    MoveOuter(this, InsideWorkArea(QRect(left, top, width, h), wa).topLeft());
     LayoutPanels();
 }
 
@@ -450,7 +451,8 @@ void TUF_Progress::CentreOnWorkArea()
     const TklFrameExtents frame = WindowFrame(this);
     const int w = width() + frame.horizontal();
     const int h = height() + frame.vertical();
-    move(std::max(wa.left() + (wa.width() - w) / 2, wa.left()), std::max(wa.top() + (wa.height() - h) / 2, wa.top()));
+    MoveOuter(this, QPoint(std::max(wa.left() + (wa.width() - w) / 2, wa.left()),
+                           std::max(wa.top() + (wa.height() - h) / 2, wa.top())));
 }
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,7 @@ TUF_StdDlg::TUF_StdDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), d(std::make_unique<Impl>())
 {
     setObjectName(QStringLiteral("UF_StdDlg"));
+    KeepInsideWorkArea(this);
     SplashStatus(35);
 
     // Fonts: the system font on the window (children inherit it).
@@ -428,7 +429,7 @@ void TUF_StdDlg::FitToWorkArea()
     const int left = std::max(wa.left() + (wa.width() - w) / 2, wa.left());
 
     setFixedSize(std::max(w - ncW, 0), std::max(h - ncH, 0));
-    move(left, top);
+    MoveOuter(this, QPoint(left, top));
     LayoutPanels();
     AlignBBtns();
 }
@@ -437,10 +438,10 @@ void TUF_StdDlg::CentreOnWorkArea()
 {
     FitToWorkArea();
     const QRect wa = WorkArea(this);
-    const QRect outer = frameGeometry();
+    const QRect outer = OuterGeometry(this);
     const int top = std::max(wa.top() + (wa.height() - outer.height()) / 2, wa.top());
     const int left = std::max(wa.left() + (wa.width() - outer.width()) / 2, wa.left());
-    move(left, top);
+    MoveOuter(this, QPoint(left, top));
 }
 
 // ---------------------------------------------------------------------------

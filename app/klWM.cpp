@@ -1,5 +1,7 @@
 #include "app/klWM.h"
 
+#include "app/klWindowFrame.h"
+
 #include "app/REG_Utils.h"
 #include "app/Utils.h"
 #include "app/klUP.h"
@@ -130,6 +132,7 @@ void TklWM::Restore(QWidget* Form, bool WithSize)
     if (!Form)
         return;
     const QRect wa = WMWorkArea(Form);
+    const TklFrameExtents f = WindowFrame(Form);
     // The window is sized and placed in its normal state; maximizing comes
     // last so that the normal-state rectangle is the restored one.
     if (WithSize) {
@@ -137,8 +140,8 @@ void TklWM::Restore(QWidget* Form, bool WithSize)
             Form->setWindowState(NormalState(Form));
         int h = FHeight < 0 ? FDefaultHeight : FHeight;
         int w = FWidth < 0 ? FDefaultWidth : FWidth;
-        w = std::min(std::max(w, Form->minimumWidth()), wa.width());
-        h = std::min(std::max(h, Form->minimumHeight()), wa.height());
+        w = std::min(std::max(w, Form->minimumWidth()), wa.width() - f.horizontal());
+        h = std::min(std::max(h, Form->minimumHeight()), wa.height() - f.vertical());
         Form->resize(w, h);
     }
     if (FFormPositionReset) {
@@ -146,9 +149,11 @@ void TklWM::Restore(QWidget* Form, bool WithSize)
         setTop(-1);
         setFormPositionReset(false);
     }
-    const int x = FitPosition(FLeft, Form->width(), wa.left(), wa.width());
-    const int y = FitPosition(FTop, Form->height(), wa.top(), wa.height());
-    Form->move(x, y);
+    // Left and Top are those of the window's outer rectangle, the frame that
+    // the window manager adds counted.
+    const int x = FitPosition(FLeft, Form->width() + f.horizontal(), wa.left(), wa.width());
+    const int y = FitPosition(FTop, Form->height() + f.vertical(), wa.top(), wa.height());
+    MoveOuter(Form, QPoint(x, y));
     if (WithSize && FWindowSize == 1)
         Form->setWindowState(NormalState(Form) | Qt::WindowMaximized);
 }
@@ -161,17 +166,18 @@ void TklWM::Store(QWidget* Form, bool WithSize)
     const bool minimized = Form->isMinimized();
     // A window minimized from the maximized state keeps both state bits.
     const bool maximized = !minimized && Form->isMaximized();
-    QRect r(Form->pos(), Form->size());
+    const TklFrameExtents f = WindowFrame(Form);
+    QRect r(OuterGeometry(Form).topLeft(), Form->size());
     if (minimized || maximized) {
         const QRect normal = Form->normalGeometry();
         if (!normal.isEmpty())
-            r = normal;
+            r = QRect(normal.topLeft() - QPoint(f.left, f.top), normal.size());
     }
     setLeft(std::max(r.left(), 0));
     setTop(std::max(r.top(), 0));
     if (WithSize) {
-        setHeight(std::min(std::max(r.height(), Form->minimumHeight()), wa.height()));
-        setWidth(std::min(std::max(r.width(), Form->minimumWidth()), wa.width()));
+        setHeight(std::min(std::max(r.height(), Form->minimumHeight()), wa.height() - f.vertical()));
+        setWidth(std::min(std::max(r.width(), Form->minimumWidth()), wa.width() - f.horizontal()));
         const bool wasMax = minimized && (FWasMaximized || (Form->windowState() & Qt::WindowMaximized));
         setWindowSize(maximized || wasMax ? 1 : 0);
     }
@@ -189,9 +195,10 @@ void TklWM::Reset(QWidget* Form, bool WithSize)
         setHeight(FDefaultHeight);
         setWidth(FDefaultWidth);
     }
-    const int x = wa.left() + (wa.width() - Form->width()) / 2;
-    const int y = wa.top() + (wa.height() - Form->height()) / 2;
-    Form->move(x, y);
+    const TklFrameExtents f = WindowFrame(Form);
+    const int x = wa.left() + (wa.width() - Form->width() - f.horizontal()) / 2;
+    const int y = wa.top() + (wa.height() - Form->height() - f.vertical()) / 2;
+    MoveOuter(Form, QPoint(x, y));
     setLeft(x);
     setTop(y);
     setSplitterLeft(FDefaultSplitterLeft);

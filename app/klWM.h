@@ -76,8 +76,11 @@ public:
     void setDefaultWidth(int Value);
     void setDefaultSplitterLeft(int Value);
 
+    // Left and Top are those of the window's outer rectangle (the frame the
+    // window manager adds included); Width and Height those of its client area.
     // Sizes (with WithSize) and places Form from this placement, fitted to the
-    // work area; a pending FormPositionReset is consumed (the caller saves).
+    // work area, frame counted; a pending FormPositionReset is consumed (the
+    // caller saves).
     void Restore(QWidget* Form, bool WithSize);
     // Takes this placement from Form (its normal-state rectangle while it is
     // minimized or maximized), fitted to the work area.

@@ -1,25 +1,128 @@
 #include "app/klWindowFrame.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The frame the window manager gave Window, when it has framed it.
+std::optional<TklFrameExtents> OwnFrame(const QWidget* Window)
+{
+    const QWindow* handle = Window ? Window->windowHandle() : nullptr;
+    if (!handle)
+        return std::nullopt;
+    const QMargins m = handle->frameMargins();
+    if (m.isNull())
+        return std::nullopt;
+    TklFrameExtents f;
+    f.left = m.left();
+    f.top = m.top();
+    f.right = m.right();
+    f.bottom = m.bottom();
+    return f;
+}
+
+// Watches one window: after each show, at its first exposure in its frame,
+// moves it into the work area where it does not lie inside it.
+class TInsideWatch : public QObject {
+public:
+    explicit TInsideWatch(QWidget* Window) : QObject(Window), FWindow(Window) { Window->installEventFilter(this); }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWindow && Event->type() == QEvent::Show) {
+            FArmed = true;
+            if (QWindow* h = FWindow->windowHandle(); h && h != FHandle) {
+                FHandle = h;
+                h->installEventFilter(this);
+            }
+        } else if (Watched == FHandle && Event->type() == QEvent::Expose && FArmed && FHandle->isExposed()) {
+            if (!OwnFrame(FWindow))
+                return false;
+            FArmed = false;
+            if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+                return false;
+            const QRect outer = OuterGeometry(FWindow);
+            const QRect inside = InsideWorkArea(outer, WorkArea(FWindow));
+            if (inside != outer)
+                MoveOuter(FWindow, inside.topLeft());
+        }
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+    QPointer<QWindow> FHandle;
+    bool FArmed = false;
+};
+
+} // namespace
 
 TklFrameExtents WindowFrame(const QWidget* Window)
 {
-    TklFrameExtents f;
-    if (Window && Window->isVisible()) {
-        const QRect outer = Window->frameGeometry();
-        const QRect inner = Window->geometry();
-        if (outer != inner) {
-            f.left = inner.left() - outer.left();
-            f.top = inner.top() - outer.top();
-            f.right = outer.right() - inner.right();
-            f.bottom = outer.bottom() - inner.bottom();
-        }
+    if (const auto own = OwnFrame(Window))
+        return *own;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w != Window && w->isVisible())
+                if (const auto other = OwnFrame(w))
+                    return *other;
+    return TklFrameExtents();
+}
+
+QRect OuterGeometry(const QWidget* Window)
+{
+    const TklFrameExtents f = WindowFrame(Window);
+    return Window->geometry().adjusted(-f.left, -f.top, f.right, f.bottom);
+}
+
+void SetOuterGeometry(QWidget* Window, const QRect& Outer)
+{
+    const TklFrameExtents f = WindowFrame(Window);
+    QRect client = Outer.adjusted(f.left, f.top, -f.right, -f.bottom);
+    client.setSize(client.size().expandedTo(QSize(0, 0)));
+    if (client != Window->geometry())
+        Window->setGeometry(client);
+}
+
+void MoveOuter(QWidget* Window, const QPoint& TopLeft)
+{
+    QRect outer = OuterGeometry(Window);
+    outer.moveTopLeft(TopLeft);
+    SetOuterGeometry(Window, outer);
+}
+
+QRect InsideWorkArea(const QRect& R, const QRect& WorkArea)
+{
+    QRect r = R;
+    const int right = WorkArea.left() + WorkArea.width();
+    const int bottom = WorkArea.top() + WorkArea.height();
+    if (r.left() + r.width() > right)
+        r.moveLeft(right - r.width());
+    if (r.top() + r.height() > bottom)
+        r.moveTop(bottom - r.height());
+    if (r.left() < WorkArea.left())
+        r.moveLeft(WorkArea.left());
+    if (r.top() < WorkArea.top())
+        r.moveTop(WorkArea.top());
+    return r;
+}
+
+void KeepInsideWorkArea(QWidget* Window)
+{
+    const char* const Watched = "klInsideWorkAreaWatch";
+    if (Window && !Window->property(Watched).toBool()) {
+        Window->setProperty(Watched, true);
+        new TInsideWatch(Window);
     }
-    return f;
 }
 
 QRect WorkArea(const QWidget* Window)
@@ -34,11 +137,11 @@ QRect FitRectToWorkArea(const QRect& Outer, TklMinSize& Min, const QRect& WorkAr
 {
     const int h = std::min(WorkArea.height(), Min.Height);
     Min.Height = std::min(Min.Height, h);
-    const int top = std::max(Outer.top() + Outer.height() / 2 - h / 2, WorkArea.top());
     const int w = std::min(WorkArea.width(), Min.Width);
     Min.Width = std::min(Min.Width, w);
-    const int left = std::max(Outer.left() + Outer.width() / 2 - w / 2, WorkArea.left());
-    return QRect(left, top, w, h);
+    // Around its centre, and wholly inside the work area.
+    return InsideWorkArea(QRect(Outer.left() + Outer.width() / 2 - w / 2, Outer.top() + Outer.height() / 2 - h / 2, w, h),
+                          WorkArea);
 }
 
 QRect AutoSizeRect(const QRect& Outer, const QSize& Wanted, TklMinSize& Min, const QRect& WorkArea,

@@ -5,9 +5,7 @@
 
 class QWidget;
 
-// Non-client extents of a dialog frame: the window manager's real ones once
-// the window is on screen with a frame, else the classic dialog frame of
-// 3 pixels with a caption bar of 22 pixels.
+// Non-client extents of a window's frame.
 struct TklFrameExtents {
     int left = 3, top = 25, right = 3, bottom = 3;
     int frameWidth() const { return left; }    // the frame's width on one side
@@ -17,7 +15,27 @@ struct TklFrameExtents {
     int vertical() const { return top + bottom; }
 };
 
+// The frame the window manager puts around Window: its own once it has been
+// framed; before that the frame of another of the program's windows on the
+// screen, since the manager frames them alike; else the classic dialog frame
+// of 3 pixels with a caption bar of 22 pixels.
 TklFrameExtents WindowFrame(const QWidget* Window);
+
+// Window's outer rectangle: its client rectangle with that frame around it.
+QRect OuterGeometry(const QWidget* Window);
+// Places Window so that its outer rectangle is Outer (the client rectangle
+// goes inside the frame, so the window manager need not guess).
+void SetOuterGeometry(QWidget* Window, const QRect& Outer);
+// Moves Window so that its outer rectangle's top-left is TopLeft.
+void MoveOuter(QWidget* Window, const QPoint& TopLeft);
+// Outer rectangle R moved, not sized, as little as needed to lie inside
+// WorkArea; a rectangle larger than the work area keeps its top or left at
+// the work area's.
+QRect InsideWorkArea(const QRect& R, const QRect& WorkArea);
+// From now on, each time Window is shown and the window manager has framed
+// it, a window that does not lie wholly inside the work area is moved inside
+// (the frame it got may differ from the one it was placed with).
+void KeepInsideWorkArea(QWidget* Window);
 
 // The work area (the screen less panels and docks) of the screen Window is on.
 QRect WorkArea(const QWidget* Window);
@@ -33,7 +51,7 @@ struct TklMinSize {
 };
 
 // A fixed-border window: exactly its minimum size, or the work area where
-// that is smaller, keeping its centre but not above or left of the work area.
+// that is smaller, keeping its centre as far as it stays inside the work area.
 QRect FitRectToWorkArea(const QRect& Outer, TklMinSize& Min, const QRect& WorkArea);
 // A window that fits itself to its content: Wanted is the outer size the
 // content asks for. It is cut to the work area (lowering Min where needed);

@@ -1,5 +1,7 @@
 #include "ui/F_Main.h"
 
+#include "app/klWindowFrame.h"
+
 #include "app/OBJ_Utils.h"
 #include "app/Splash.h"
 #include "app/Utils.h"
@@ -202,6 +204,8 @@ void TUF_Main::FormCreate()
         ConnectSCFHandlers();
         ConnectCommands();
         PageStack()->installEventFilter(this);
+        // The real frame may differ from the one the window was placed with.
+        KeepInsideWorkArea(this);
         Pnl_Main_BBtn->installEventFilter(this);
         if (objUP) {
             TBar_Main->setToolButtonStyle(objUP->ShowToolBarCaptions() ? Qt::ToolButtonTextBesideIcon

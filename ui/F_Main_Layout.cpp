@@ -446,17 +446,18 @@ void TUF_Main::FitMainToWorkArea()
     const int w = std::min(wa.width() - f.horizontal(), minW);
     minW = std::min(minW, w);
     setMinimumSize(minW, minH);
-    QRect g = geometry();
-    if (g.height() < h) {
-        g.moveTop(std::max(wa.top(), g.top() + g.height() / 2 - h / 2));
-        g.setHeight(h);
+    // Outer rectangles: the frame that the window manager adds is counted.
+    QRect g = OuterGeometry(this);
+    if (g.height() < h + f.vertical()) {
+        g.moveTop(std::max(wa.top(), g.top() + g.height() / 2 - (h + f.vertical()) / 2));
+        g.setHeight(h + f.vertical());
     }
-    if (g.width() < w) {
-        g.moveLeft(std::max(wa.left(), g.left() + g.width() / 2 - w / 2));
-        g.setWidth(w);
+    if (g.width() < w + f.horizontal()) {
+        g.moveLeft(std::max(wa.left(), g.left() + g.width() / 2 - (w + f.horizontal()) / 2));
+        g.setWidth(w + f.horizontal());
     }
-    if (g != geometry())
-        setGeometry(g);
+    // The window lies wholly inside the work area.
+    SetOuterGeometry(this, InsideWorkArea(g, wa));
     ResizeMainLayout(true);
 }
 

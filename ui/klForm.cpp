@@ -8,7 +8,10 @@
 #include "app/klModal.h"
 #include "app/klWM.h"
 
+#include <QApplication>
+#include <QMainWindow>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -34,8 +37,9 @@ void TklForm::Construct()
     if (FixedBorder())
         FitToWorkArea();
     FProgramSize = size();
-    FProgramPos = pos();
+    FProgramPos = geometry().topLeft();
     FConstructed = true;
+    KeepInsideWorkArea(this);
 }
 
 void TklForm::SetFonts()
@@ -47,20 +51,19 @@ void TklForm::SetFonts()
 
 QRect TklForm::OuterRect() const
 {
-    const TklFrameExtents f = WindowFrame(this);
-    return QRect(pos(), QSize(width() + f.horizontal(), height() + f.vertical()));
+    return OuterGeometry(this);
 }
 
 void TklForm::SetOuterRect(const QRect& R)
 {
+    // The window's own move and resize events know the rectangle as the program's.
     const TklFrameExtents f = WindowFrame(this);
-    const QSize client(std::max(R.width() - f.horizontal(), 0), std::max(R.height() - f.vertical(), 0));
-    FProgramSize = client;
-    FProgramPos = R.topLeft();
-    if (pos() != R.topLeft())
-        move(R.topLeft());
-    if (size() != client)
-        resize(client);
+    const QRect client = R.adjusted(f.left, f.top, -f.right, -f.bottom);
+    FProgramSize = client.size().expandedTo(minimumSize());
+    FProgramPos = client.topLeft();
+    SetOuterGeometry(this, R);
+    FProgramSize = size();
+    FProgramPos = geometry().topLeft();
 }
 
 int TklForm::OuterWidth(int Content) const
@@ -83,7 +86,14 @@ void TklForm::SetMinOuterSize(int Width, int Height)
     FMin.Width = Width;
     FMin.Height = Height;
     FAutoSize = QSize(Width, Height);
+    // A fixed-border window that the new minimum makes larger grows around its centre.
+    const QRect before = OuterRect();
     ApplyMinSize();
+    if (FixedBorder() && OuterRect().size() != before.size()) {
+        QRect r = OuterRect();
+        r.moveCenter(before.center());
+        SetOuterRect(r);
+    }
 }
 
 void TklForm::ApplyMinSize()
@@ -99,7 +109,7 @@ bool TklForm::IsProgramSize() const
 
 bool TklForm::IsProgramPos() const
 {
-    return pos() == FProgramPos;
+    return geometry().topLeft() == FProgramPos;
 }
 
 void TklForm::FitToWorkArea()
@@ -138,6 +148,24 @@ int TklForm::ShowModal()
 {
     setResult(0);
     return kl::ExecModal(this);
+}
+
+void TklForm::showEvent(QShowEvent* Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous() || !FixedBorder())
+        return;
+    // The size counts the frame of the program's windows already on screen.
+    FitToWorkArea();
+    const QMainWindow* main = nullptr;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<const QMainWindow*>(w); m && m->isVisible() && !m->isMinimized())
+            main = m;
+    const QRect outer = OuterRect();
+    const QPoint centre = main ? OuterGeometry(main).center() : WorkArea().center();
+    QRect over(QPoint(), outer.size());
+    over.moveCenter(centre);
+    SetOuterRect(InsideWorkArea(over, WorkArea()));
 }
 
 void TklForm::resizeEvent(QResizeEvent* Event)

@@ -35,7 +35,7 @@ public:
     QSize AutoSize() const { return FAutoSize; }
 
     // A fixed-border window: exactly its minimum size, or the work area where
-    // that is smaller, around its centre.
+    // that is smaller, around its centre and inside the work area.
     void FitToWorkArea();
     // FitToWorkArea, then centred on the work area (never above or left of it).
     void ResetSizeAndPosition();
@@ -92,6 +92,9 @@ protected:
     void SetMinOuterSize(int Width, int Height);
 
     void resizeEvent(QResizeEvent* Event) override;
+    // A fixed-border window opens fitted to the frame it is going to get and
+    // centred over the main window, inside the work area.
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void ApplyMinSize();

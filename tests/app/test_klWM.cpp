@@ -5,6 +5,7 @@
 
 #include "app/REG_Utils.h"
 #include "app/klWM.h"
+#include "app/klWindowFrame.h"
 
 #include <QApplication>
 #include <QFile>
@@ -147,6 +148,16 @@ TEST_F(WMTest, BadIndexShowsTheIndexBoxAndYieldsThePlaceholder)
 
 struct Geometry { int left, top, width, height; };
 
+// Positions are those of a window's outer rectangle, sizes those of its
+// client area. No window on the test screen has a frame, so the frame counted
+// is the classic dialog frame.
+const TklFrameExtents F;
+
+QPoint OuterPos(const QWidget& W)
+{
+    return OuterGeometry(&W).topLeft();
+}
+
 TEST_F(WMTest, RestoreFitsTheWindowIntoTheWorkArea)
 {
     SetWMWorkAreaOverride(QRect(0, 0, 1920, 1040));
@@ -157,11 +168,13 @@ TEST_F(WMTest, RestoreFitsTheWindowIntoTheWorkArea)
         Geometry expected;
     };
     const Case cases[] = {
-        {"first start: centred at its default size", -1, -1, -1, -1, 0, {720, 340, 480, 360}},
-        {"wider than the work area", -1, -1, 5000, -1, 0, {0, 340, 1920, 360}},
-        {"taller than the work area", 10, 10, 500, 4000, 0, {10, 0, 500, 1040}},
-        {"beyond the right edge", 1700, 100, 480, 360, 0, {1440, 100, 480, 360}},
-        {"beyond the bottom edge", 100, 900, 480, 360, 0, {100, 680, 480, 360}},
+        {"first start: centred at its default size", -1, -1, -1, -1, 0,
+         {(1920 - 480 - F.horizontal()) / 2, (1040 - 360 - F.vertical()) / 2, 480, 360}},
+        {"wider than the work area", -1, -1, 5000, -1, 0,
+         {0, (1040 - 360 - F.vertical()) / 2, 1920 - F.horizontal(), 360}},
+        {"taller than the work area", 10, 10, 500, 4000, 0, {10, 0, 500, 1040 - F.vertical()}},
+        {"beyond the right edge", 1700, 100, 480, 360, 0, {1920 - 480 - F.horizontal(), 100, 480, 360}},
+        {"beyond the bottom edge", 100, 900, 480, 360, 0, {100, 1040 - 360 - F.vertical(), 480, 360}},
         {"narrower than its minimum", 0, 0, 100, 200, 300, {0, 0, 300, 200}},
         {"stored where it was", 33, 44, 555, 444, 0, {33, 44, 555, 444}},
     };
@@ -177,8 +190,8 @@ TEST_F(WMTest, RestoreFitsTheWindowIntoTheWorkArea)
         QWidget form;
         form.setMinimumWidth(c.minWidth);
         wm.Restore(&form, true);
-        EXPECT_EQ(form.x(), c.expected.left);
-        EXPECT_EQ(form.y(), c.expected.top);
+        EXPECT_EQ(OuterPos(form).x(), c.expected.left);
+        EXPECT_EQ(OuterPos(form).y(), c.expected.top);
         EXPECT_EQ(form.width(), c.expected.width);
         EXPECT_EQ(form.height(), c.expected.height);
         EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
@@ -194,11 +207,11 @@ TEST_F(WMTest, RestoreCentresOnAWorkAreaThatDoesNotStartAtTheOrigin)
     wm.setDefaultHeight(300);
     QWidget form;
     wm.Restore(&form, true);
-    EXPECT_EQ(form.pos(), QPoint(64 + (1216 - 400) / 2, 32 + (992 - 300) / 2));
+    EXPECT_EQ(OuterPos(form), QPoint(64 + (1216 - 400 - F.horizontal()) / 2, 32 + (992 - 300 - F.vertical()) / 2));
     wm.setLeft(0);
     wm.setTop(0);
     wm.Restore(&form, true);
-    EXPECT_EQ(form.pos(), QPoint(64, 32));
+    EXPECT_EQ(OuterPos(form), QPoint(64, 32));
 }
 
 TEST_F(WMTest, StoredWidthOf5000RestoresAtTheWorkAreaWidthAfterStartUp)
@@ -212,14 +225,14 @@ TEST_F(WMTest, StoredWidthOf5000RestoresAtTheWorkAreaWidthAfterStartUp)
     wms.getItems(wmSummary)->setDefaultWidth(800);
     wms.getItems(wmSummary)->setDefaultHeight(600);
     wms.getItems(wmSummary)->Restore(&summary, true);
-    EXPECT_EQ(summary.width(), 1920);
+    EXPECT_EQ(summary.width(), 1920 - F.horizontal());
     EXPECT_EQ(summary.height(), 600);
     QWidget cfgErr;
     wms.getItems(wmCfgErr)->setDefaultWidth(400);
     wms.getItems(wmCfgErr)->setDefaultHeight(360);
     wms.getItems(wmCfgErr)->Restore(&cfgErr, true);
     EXPECT_EQ(cfgErr.width(), 400);
-    EXPECT_EQ(cfgErr.pos(), QPoint(760, 340));
+    EXPECT_EQ(OuterPos(cfgErr), QPoint((1920 - 400 - F.horizontal()) / 2, (1040 - 360 - F.vertical()) / 2));
 }
 
 TEST_F(WMTest, PendingResetCentresTheWindowOnce)
@@ -233,7 +246,8 @@ TEST_F(WMTest, PendingResetCentresTheWindowOnce)
     QWidget form;
     wm.Restore(&form, true);
     const QRect wa = WMWorkArea(&form);
-    EXPECT_EQ(form.pos(), QPoint(wa.left() + (wa.width() - 480) / 2, wa.top() + (wa.height() - 360) / 2));
+    EXPECT_EQ(OuterPos(form), QPoint(wa.left() + (wa.width() - 480 - F.horizontal()) / 2,
+                                     wa.top() + (wa.height() - 360 - F.vertical()) / 2));
     EXPECT_FALSE(wm.FormPositionReset());
     EXPECT_EQ(wm.Left(), -1);
     EXPECT_EQ(wm.Top(), -1);
@@ -251,8 +265,8 @@ TEST_F(WMTest, MaximizedWindowStoresItsNormalRectangleAndOpensMaximized)
         ASSERT_TRUE(form.isMaximized());
         wm.Store(&form, true);
     }
-    EXPECT_EQ(wm.Left(), 100);
-    EXPECT_EQ(wm.Top(), 50);
+    EXPECT_EQ(wm.Left(), 100 - F.left);
+    EXPECT_EQ(wm.Top(), 50 - F.top);
     EXPECT_EQ(wm.Width(), 500);
     EXPECT_EQ(wm.Height(), 400);
     EXPECT_EQ(wm.WindowSize(), 1);
@@ -286,7 +300,7 @@ TEST_F(WMTest, MinimizedWindowStoresWhetherItWasMaximized)
         EXPECT_EQ(wm.WindowSize(), c.windowSize);
         EXPECT_EQ(wm.Width(), 420);
         EXPECT_EQ(wm.Height(), 320);
-        EXPECT_EQ(wm.Left(), 30);
+        EXPECT_EQ(wm.Left(), 30 - F.left);
     }
 }
 
@@ -300,15 +314,15 @@ TEST_F(WMTest, StoreKeepsPositionsOnScreenAndSizesInTheWorkArea)
     wm.Store(&form, true);
     EXPECT_EQ(wm.Left(), 0);
     EXPECT_EQ(wm.Top(), 0);
-    EXPECT_EQ(wm.Width(), 1280);
-    EXPECT_EQ(wm.Height(), 1024);
+    EXPECT_EQ(wm.Width(), 1280 - F.horizontal());
+    EXPECT_EQ(wm.Height(), 1024 - F.vertical());
     EXPECT_EQ(wm.WindowSize(), 0);
     // Without the size only the position is taken.
     form.setGeometry(12, 34, 300, 200);
     wm.Store(&form, false);
-    EXPECT_EQ(wm.Left(), 12);
-    EXPECT_EQ(wm.Top(), 34);
-    EXPECT_EQ(wm.Width(), 1280);
+    EXPECT_EQ(wm.Left(), 12 - F.left);
+    EXPECT_EQ(wm.Top(), 34 - F.top);
+    EXPECT_EQ(wm.Width(), 1280 - F.horizontal());
 }
 
 TEST_F(WMTest, ResetPutsEveryWindowBackCentredAtItsDefaultSize)
@@ -341,8 +355,8 @@ TEST_F(WMTest, ResetPutsEveryWindowBackCentredAtItsDefaultSize)
         const QWidget* form = forms[static_cast<size_t>(n - 1)].get();
         EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(form->size(), QSize(300 + 10 * n, 200 + 10 * n));
-        EXPECT_EQ(form->pos(), QPoint(wa.left() + (wa.width() - form->width()) / 2,
-                                      wa.top() + (wa.height() - form->height()) / 2));
+        EXPECT_EQ(OuterPos(*form), QPoint(wa.left() + (wa.width() - form->width() - F.horizontal()) / 2,
+                                          wa.top() + (wa.height() - form->height() - F.vertical()) / 2));
         EXPECT_EQ(wm->Width(), 300 + 10 * n);
         EXPECT_EQ(wm->Height(), 200 + 10 * n);
         EXPECT_EQ(wm->WindowSize(), 0);

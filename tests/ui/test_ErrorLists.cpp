@@ -229,7 +229,7 @@ TEST_F(CfgErrTest, AfterAResetOfThePlacementsTheWindowIsCentred)
     w.move(5, 7);
     wms.getItems(wmCfgErr)->setFormPositionReset(true);
     w.show();
-    EXPECT_EQ(w.pos(), CentrePos(w.OuterRect().size(), QRect(0, 0, 1280, 1024)));
+    EXPECT_EQ(w.OuterRect().topLeft(), CentrePos(w.OuterRect().size(), QRect(0, 0, 1280, 1024)));
     EXPECT_FALSE(wms.getItems(wmCfgErr)->FormPositionReset());
     w.done(mrClose);
 }
@@ -241,7 +241,7 @@ TEST_F(CfgErrTest, ClosingStoresTheToggleAndThePlacement)
     w.show();
     w.SBtn_AutoSize->click(); // up
     EXPECT_TRUE(up.AutoSizeCfgErr()) << "written only when the window closes";
-    const QPoint at = w.pos();
+    const QPoint at = w.OuterRect().topLeft();
     w.done(mrClose);
     EXPECT_FALSE(up.AutoSizeCfgErr());
     EXPECT_EQ(wms.getItems(wmCfgErr)->Left(), at.x());

@@ -43,8 +43,9 @@ TEST_F(WindowTest, EachListWindowAnnouncesItsCreationAndTakesItsDesignSize)
         EXPECT_EQ(splash->Lbl_Status->text(), c.splash);
         EXPECT_EQ(w->size(), c.design);
         EXPECT_EQ(wms.getItems(c.slot)->DefaultWidth(), c.design.width());
-        // Centred on the work area the first time.
-        EXPECT_EQ(w->pos(), QPoint((1280 - c.design.width()) / 2, (1024 - c.design.height()) / 2));
+        // Centred on the work area the first time, the frame counted.
+        const QSize outer = w->OuterRect().size();
+        EXPECT_EQ(w->OuterRect().topLeft(), QPoint((1280 - outer.width()) / 2, (1024 - outer.height()) / 2));
     }
 }
 

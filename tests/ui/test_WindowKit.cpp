@@ -60,8 +60,10 @@ TEST(WindowKit, FixedBorderWindowTakesItsMinimumSizeWithinTheWorkArea)
         {"keeps its centre", {100, 100, 500, 400}, {0, 0, 1280, 1024}, {300, 200}, {200, 200, 300, 200}, {300, 200}},
         {"work area lower than the window", {0, 0, 300, 100}, {0, 40, 1280, 150}, {300, 200},
          {0, 40, 300, 150}, {300, 150}},
-        {"work area narrower than the window", {0, 0, 300, 200}, {0, 0, 250, 1024}, {300, 200},
-         {25, 0, 250, 200}, {250, 200}},
+        {"work area narrower than the window, kept inside it", {0, 0, 300, 200}, {0, 0, 250, 1024}, {300, 200},
+         {0, 0, 250, 200}, {250, 200}},
+        {"kept inside the work area's bottom-right corner", {1100, 900, 300, 200}, {0, 0, 1280, 1024}, {300, 200},
+         {980, 824, 300, 200}, {300, 200}},
         {"never above or left of a work area away from the origin", {0, 0, 100, 100}, {200, 100, 800, 600},
          {300, 200}, {200, 100, 300, 200}, {300, 200}},
     };

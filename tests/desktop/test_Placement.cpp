@@ -1,0 +1,153 @@
+// Where the windows open on a desktop whose window manager frames them: each
+// lies wholly inside the work area, frame included; the fixed dialogs open
+// centred over the main window; a browse window stands right below its box.
+#include "tests/desktop/test_Desktop_Support.h"
+#include "tests/ui/test_F_Main_Support.h"
+
+#include "app/klUP.h"
+#include "app/klWM.h"
+#include "engine/klProcess.h"
+#include "engine/klProcess_UI.h"
+#include "model/klDV.h"
+#include "model/klTD.h"
+#include "ui/F_About.h"
+#include "ui/F_AddRenameCopy.h"
+#include "ui/F_BrowseWS.h"
+#include "ui/F_CfgErr.h"
+#include "ui/F_CreateTF.h"
+#include "ui/F_Options.h"
+#include "ui/F_PreviewDSF.h"
+#include "ui/klBrowseWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+std::string Show(const QRect& R)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+}
+
+class PlacementTest : public kluitest::MainTest {
+protected:
+    void ExpectInsideWorkArea(const QWidget* W)
+    {
+        const QRect outer = kldesk::Outer(W);
+        EXPECT_TRUE(kldesk::WorkArea().contains(outer))
+            << W->objectName().toStdString() << " at " << Show(outer) << " in " << Show(kldesk::WorkArea());
+    }
+    // Shows the main window with its outer top-left at At (framed and settled).
+    void ShowMainAt(const QPoint& At)
+    {
+        ASSERT_TRUE(kldesk::ShowFramed(UF_Main));
+        UF_Main->move(At);
+        QRect last;
+        ASSERT_TRUE(kldesk::WaitFor([&] {
+            const QRect now = kldesk::Outer(UF_Main);
+            const bool still = now == last;
+            last = now;
+            return still && now.topLeft() == At;
+        }));
+    }
+};
+
+TEST_F(PlacementTest, TheMainWindowLiesInsideTheWorkAreaWhereverItWasLeft)
+{
+    StartUp();
+    // Left last near the bottom-right corner of the screen.
+    TklWM* slot = objWMs->getItems(wmMain);
+    slot->setLeft(kldesk::WorkArea().right() - 300);
+    slot->setTop(kldesk::WorkArea().bottom() - 200);
+    slot->Restore(UF_Main, true);
+    ASSERT_TRUE(kldesk::ShowFramed(UF_Main));
+    ExpectInsideWorkArea(UF_Main);
+}
+
+TEST_F(PlacementTest, FixedDialogsOpenCentredOverTheMainWindowAndInsideTheWorkArea)
+{
+    StartUp();
+    const QPoint corners[] = {kldesk::WorkArea().topLeft() + QPoint(150, 100), kldesk::WorkArea().topLeft()};
+    for (const QPoint& at : corners) {
+        ShowMainAt(at);
+        const QRect main = kldesk::Outer(UF_Main);
+        for (QWidget* dialog : std::initializer_list<QWidget*>{UF_Options, UF_CreateTF, UF_About, UF_AddRenameCopy}) {
+            SCOPED_TRACE(dialog->objectName().toStdString() + " over the main window at " + Show(main));
+            ASSERT_TRUE(kldesk::ShowFramed(dialog));
+            ExpectInsideWorkArea(dialog);
+            const QRect outer = kldesk::Outer(dialog);
+            // Centred over the main window, as far as the work area lets it.
+            QRect centred(QPoint(), outer.size());
+            centred.moveCenter(main.center());
+            centred.moveLeft(std::clamp(centred.left(), kldesk::WorkArea().left(),
+                                        kldesk::WorkArea().right() + 1 - centred.width()));
+            centred.moveTop(std::clamp(centred.top(), kldesk::WorkArea().top(),
+                                       kldesk::WorkArea().bottom() + 1 - centred.height()));
+            EXPECT_LE((outer.topLeft() - centred.topLeft()).manhattanLength(), 2)
+                << "at " << Show(outer) << ", centred " << Show(centred);
+            dialog->hide();
+        }
+    }
+}
+
+TEST_F(PlacementTest, ListWindowsThatSizeThemselvesStayInsideTheWorkArea)
+{
+    StartUp();
+    ASSERT_TRUE(kldesk::ShowFramed(UF_Main));
+    // Configuration errors wider and taller than the screen.
+    objDV->ClearCfgErr();
+    QStringList items;
+    for (int i = 1; i <= 80; ++i) {
+        objDV->AddCfgErr("S Curve Files", "Data Source File", "The Data Source File cannot be found.",
+                         "/data/" + QString(240, QChar('a' + i % 26)) + ".xlsx", 99, 1504, 0);
+        items << QString::number(i);
+    }
+    UF_CfgErr->FillList(items, 0);
+    UF_CfgErr->RefreshList();
+    ASSERT_TRUE(kldesk::ShowFramed(UF_CfgErr));
+    ExpectInsideWorkArea(UF_CfgErr);
+    UF_CfgErr->hide();
+
+    // A filter preview of many tasks and a long path.
+    TklDSFPreviewData d;
+    d.DSF = " /data/" + QString(200, 'b') + ".xlsx ";
+    d.DataOptions = d.QtyOptions = d.FilterDetails = d.TotalTasks = d.IgnoredTasks = d.TasksNEFilter =
+        d.TasksEQFilter = " 1 ";
+    d.Cols = {{{}, clBtnText, haLeft, {}}, {{}, clBtnText, haLeft, {}}, {" Area ", clBlue, haLeft, {}}};
+    d.Rows.resize(201);
+    for (auto& c : d.Cols)
+        c.Cells.assign(201, " " + QString(120, 'c') + " ");
+    for (int r = 1; r <= 200; ++r)
+        d.Rows[size_t(r)].GutterText = QStringLiteral(" %1 ").arg(r);
+    objProcess->WindowsUI().FillDSFPreview(d);
+    ASSERT_TRUE(kldesk::ShowFramed(UF_PreviewDSF));
+    ExpectInsideWorkArea(UF_PreviewDSF);
+    UF_PreviewDSF->hide();
+}
+
+TEST_F(PlacementTest, AnAlignedBrowseWindowStandsRightBelowItsBox)
+{
+    StartUp();
+    ShowMainAt(kldesk::WorkArea().topLeft() + QPoint(150, 60));
+    UF_Main->GoToPage(TUF_Main::pgSCF);
+    QCoreApplication::processEvents();
+    QLineEdit* box = UF_Main->LineEdit("TB_SCF_DSF_TaskWS");
+    auto* button = UF_Main->findChild<QPushButton*>("BBtn_SCF_DSF_TaskWS_Browse");
+    TklTD* td = objTDs->getItems(objTDs->ActiveTD());
+    td->setWSL_Count(1, 2);
+    td->setWSL_WS(1, 1, "Tasks");
+    td->setWSL_WS(1, 2, "Resources");
+    td->setWSL_Loaded(1, true);
+    objUP->setAutoAlignBrowseWS(true);
+    UF_BrowseWS->Setup("Data Source File", "Task Worksheet", 1, BrowseAnchor(box, button));
+    ASSERT_TRUE(kldesk::ShowFramed(UF_BrowseWS));
+    const QRect outer = kldesk::Outer(UF_BrowseWS);
+    const QPoint boxBottom = box->mapToGlobal(QPoint(0, box->height()));
+    const QPoint buttonRight = button->mapToGlobal(QPoint(button->width(), 0));
+    EXPECT_EQ(outer.top(), boxBottom.y()) << "the frame's top at the box's bottom, at " << Show(outer);
+    EXPECT_EQ(outer.right() + 1, buttonRight.x()) << "the frame's right at the button's right, at " << Show(outer);
+    ExpectInsideWorkArea(UF_BrowseWS);
+    UF_BrowseWS->hide();
+}
+
+} // namespace
