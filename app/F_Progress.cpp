@@ -120,7 +120,7 @@ TUF_Progress::TUF_Progress(QWidget* parent)
     Pnl_Progress_PB->resize(Pnl_Progress_PB->width(), 2 * barHeight + 18);
     BBtn_Cancel->resize(int(std::lround(80.0 * intAvgCharWidth / 6.0)), std::max(intTextHeight + 11, 24));
     Pnl_Progress_BBtn->resize(Pnl_Progress_BBtn->width(), BBtn_Cancel->height() + 12);
-    SB_Progress->setFixedHeight(intTextHeight + 8);
+    SB_Progress->setFixedHeight(std::max(intTextHeight + 8, SB_Progress->minimumSizeHint().height()));
 
     // 7. Positions inside the bar panel.
     PB_Total->move(0, (Pnl_Progress_PB->height() - (2 * barHeight + 6)) / 2);

@@ -280,7 +280,9 @@ void TklListWindow::SetMetrics()
         b->setFixedSize(S(80), qobject_cast<QToolButton*>(b) ? SBtnHeight() : BBtnHeight());
     const int btnHeight = FButtons.empty() ? SBtn_AutoSize->height() : FButtons.back()->height();
     Pnl_BBtn->setFixedHeight(btnHeight + 12);
-    SB->setFixedHeight(BarHeight());
+    // The bar's own frame and margins around its framed panels may ask for
+    // more than a panel height.
+    SB->setFixedHeight(std::max(BarHeight(), SB->minimumSizeHint().height()));
 }
 
 void TklListWindow::ArrangeControls()

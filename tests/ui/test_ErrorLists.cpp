@@ -6,6 +6,8 @@
 #include "app/F_StdDlg.h"
 #include "app/Utils.h"
 #include "app/klMainHooks.h"
+#include "app/Utils_UIMetrics.h"
+#include "tests/support/ScopedGlobal.h"
 #include "ui/F_CfgErr.h"
 #include "ui/F_DFVErr.h"
 
@@ -67,6 +69,24 @@ TEST_F(CfgErrTest, ControlsTakeTheirSizesFromTheFontMeasures)
     EXPECT_EQ(w.SBtn_AutoSize->pos(), QPoint(8, 6));
     EXPECT_EQ(w.BBtn_Close->x() + w.BBtn_Close->width(), w.Pnl_BBtn->width() - 8);
     EXPECT_EQ(w.BBtn_Close->y(), 6);
+}
+
+TEST_F(CfgErrTest, TheStatusBarKeepsItsFramedPanelsWholeWhenTheTextIsTallerThanItsMeasure)
+{
+    // The text height measured from the font's letters may be less than the
+    // height its lines take in a framed panel.
+    kltest::ScopedGlobal<int> th(intTextHeight, 9);
+    TUF_CfgErr w;
+    AddErrors(1);
+    w.RefreshList();
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.SB->height(), w.SB->minimumSizeHint().height());
+    for (QLabel* panel : w.StatusPanels) {
+        EXPECT_TRUE(w.SB->rect().contains(panel->geometry())) << panel->y() << "+" << panel->height();
+        EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+    }
+    w.done(mrClose);
 }
 
 TEST_F(CfgErrTest, OneErrorWithAutoSizeShowsThreeRowsAndColumnsSizedToTheirContent)
