@@ -210,6 +210,7 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
 
     QString msgID;
     QString details;
+    bool cancelled = false;
     try {
         Work();
         TUF_Progress* p = Progress();
@@ -221,6 +222,7 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
         return true;
     } catch (const EAbort&) {
         msgID = Frame.CancelledID;
+        cancelled = true;
     } catch (const Exception& e) {
         msgID = Frame.FailedID;
         details = e.Message;
@@ -231,6 +233,10 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
     p->ShowStepBar(false);
     p->close();
     try {
+        // A cancelled run keeps nothing of the program's workbooks: it ends
+        // at once instead of closing them.
+        if (cancelled)
+            objXL->StopXL();
         objXL->CloseXL();
     } catch (const Exception&) {
         // The façade has listed why the program could not be quit.

@@ -531,3 +531,22 @@ XLApplicationPtr CreateXLApplication();
 // an empty function restores the LibreOffice implementation.
 using XLApplicationFactory = std::function<XLApplicationPtr()>;
 void SetXLApplicationFactory(XLApplicationFactory factory);
+
+// ---------------------------------------------------------------------------
+// Waiting for a spreadsheet program
+// ---------------------------------------------------------------------------
+// While a program starts, and while a call into it has not come back, the
+// thread that waits runs the wait hook every few hundredths of a second (as
+// an automation client lets its messages run while its server is busy).
+// When the hook raises, the program is stopped at once, the start or the
+// call ends, and the hook's exception leaves it; later calls on that program
+// fail as after a crash. Without a hook (the default) a call just waits.
+// Answers the hook it replaces.
+using XLWaitHook = std::function<void()>;
+XLWaitHook SetXLWaitHook(XLWaitHook Hook);
+
+// Ends the program of App at once, as a cancelled piece of work may: its
+// workbooks are dropped unsaved and nothing is asked or waited for; later
+// calls fail as after a crash, and Quit only cleans up. Does nothing to an
+// application made by a replaced factory.
+void StopXLApplication(XLApplication* App);

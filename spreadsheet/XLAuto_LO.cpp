@@ -26,6 +26,110 @@ constexpr int kStandardTimeout = 120000;
 } // namespace
 int g_defaultTimeout = kStandardTimeout;
 
+namespace {
+std::mutex g_hookMutex;
+XLWaitHook g_waitHook;
+} // namespace
+
+XLWaitHook WaitHook()
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_waitHook;
+}
+
+CallThread::CallThread()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+CallThread::~CallThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+void CallThread::Start(std::function<void()> Task)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_task = std::move(Task);
+        m_busy = true;
+    }
+    m_cv.notify_all();
+}
+
+bool CallThread::WaitFor(int ms)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_busy; });
+}
+
+bool CallThread::Busy() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_busy;
+}
+
+void CallThread::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_cv.wait(lock, [this] { return m_stop || m_task; });
+        if (m_stop)
+            return;
+        std::function<void()> task = std::move(m_task);
+        m_task = nullptr;
+        lock.unlock();
+        task();
+        lock.lock();
+        m_busy = false;
+        m_cv.notify_all();
+    }
+}
+
+void Office::RunHook(const XLWaitHook& Hook)
+{
+    try {
+        Hook();
+    } catch (...) {
+        MarkDead();
+        throw;
+    }
+}
+
+void Office::Waiting(const XLWaitHook& Hook, const std::function<void()>& Task)
+{
+    if (!caller)
+        caller = std::make_unique<CallThread>();
+    std::exception_ptr failure, stop;
+    caller->Start([&] {
+        try {
+            Task();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    // Once the office has been stopped, its call comes back at once: the
+    // connection ends with it.
+    while (!caller->WaitFor(kWaitSliceMs)) {
+        if (stop)
+            continue;
+        try {
+            RunHook(Hook);
+        } catch (...) {
+            stop = std::current_exception();
+        }
+    }
+    if (stop)
+        std::rethrow_exception(stop);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 OUString FileUrl(const QString& path)
 {
     OUString url;
@@ -483,6 +587,15 @@ void Office::Start()
         if (std::chrono::steady_clock::now() > deadline)
             fail(QStringLiteral("LibreOffice did not answer within 30 seconds of its start."));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (const XLWaitHook hook = WaitHook()) {
+            try {
+                RunHook(hook);
+            } catch (...) {
+                Reap(0);
+                RemoveFiles();
+                throw;
+            }
+        }
     }
     try {
         desktop = Call([&] { return css::frame::Desktop::create(remote); });
@@ -523,6 +636,8 @@ void Office::Quit()
     active.reset();
     desktop.clear();
     Reap(dead ? 0 : 5000);
+    // The office is gone: a call still on the call thread has come back.
+    caller.reset();
     watchdog.reset();
     RemoveFiles();
 }
@@ -625,6 +740,19 @@ void XLSetBusyPeriods(XLApplication* app, int periods)
 {
     if (auto* lo = dynamic_cast<ApplicationLO*>(app))
         lo->office().busyPeriods = periods > 0 ? periods : Watchdog::kMaxPeriods;
+}
+
+XLWaitHook SetXLWaitHook(XLWaitHook Hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    std::swap(g_waitHook, Hook);
+    return Hook;
+}
+
+void StopXLApplication(XLApplication* App)
+{
+    if (auto* lo = dynamic_cast<ApplicationLO*>(App))
+        lo->office().MarkDead();
 }
 
 long XLTextExportCount(XLApplication* app)

@@ -269,6 +269,9 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
             Fail(QStringLiteral("The workbook could not be saved as '%1'.").arg(shown));
         }
     });
+    // A cancel that came while the office wrote leaves the target as it was.
+    if (const XLWaitHook hook = WaitHook())
+        book->office->RunHook(hook);
     if (const int error = CopyReplacing(saved, path))
         Fail(QStringLiteral("The workbook could not be saved as '%1': %2.")
                  .arg(shown, QString::fromLocal8Bit(strerrordesc_np(error))));

@@ -20,7 +20,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
 
 #include <csignal>
 #include <fcntl.h>
@@ -121,6 +123,10 @@ extern const char* const kProgramDir;
 // Default call timeout (milliseconds) of offices started from now on.
 extern int g_defaultTimeout;
 
+// The wait hook (SetXLWaitHook), and how often a waiting thread runs it.
+XLWaitHook WaitHook();
+constexpr int kWaitSliceMs = 40;
+
 inline OUString toO(const QString& s)
 {
     return OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size());
@@ -195,6 +201,31 @@ private:
     std::chrono::milliseconds m_period{0};
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_fired{false};
+};
+
+// ---------------------------------------------------------------------------
+// A thread of its own that makes the calls into one office while a wait
+// hook is set, so that the thread that waits for them can run the hook.
+// ---------------------------------------------------------------------------
+class CallThread {
+public:
+    CallThread();
+    ~CallThread();
+    // Starts Task there (the thread must be idle).
+    void Start(std::function<void()> Task);
+    // Waits up to ms for the task to end: true when it has.
+    bool WaitFor(int ms);
+    // Whether the calling thread is this thread, or a task is running.
+    bool IsCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    bool Busy() const;
+private:
+    void run();
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::function<void()> m_task;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 // ---------------------------------------------------------------------------
@@ -274,7 +305,10 @@ struct Office : std::enable_shared_from_this<Office> {
         return EOleException(XL_E_FAILED, CleanOfficeMessage(e.Message), kSource);
     }
 
-    // Runs f as one watched call into the office.
+    // Runs f as one watched call into the office. With a wait hook set, the
+    // call is made on the office's call thread while this thread runs the
+    // hook (a call made meanwhile, from the hook or from that thread, runs
+    // where it is made).
     template <class F>
     auto Call(F&& f) -> decltype(f())
     {
@@ -285,7 +319,17 @@ struct Office : std::enable_shared_from_this<Office> {
             ~Scope() { o.watchdog->disarm(); }
         } scope(*this);
         try {
-            return f();
+            const XLWaitHook hook = WaitHook();
+            if (!hook || (caller && (caller->IsCurrent() || caller->Busy())))
+                return f();
+            using R = decltype(f());
+            if constexpr (std::is_void_v<R>) {
+                Waiting(hook, [&] { f(); });
+            } else {
+                std::optional<R> result;
+                Waiting(hook, [&] { result.emplace(f()); });
+                return std::move(*result);
+            }
         } catch (const EOleException&) {
             throw;
         } catch (const css::lang::DisposedException& e) {
@@ -294,6 +338,14 @@ struct Office : std::enable_shared_from_this<Office> {
             throw Translate(e, false);
         }
     }
+
+    // Runs Task on the call thread, running Hook meanwhile; a hook that
+    // raises stops the office, and its exception leaves once the call has
+    // come back.
+    void Waiting(const XLWaitHook& Hook, const std::function<void()>& Task);
+    // Runs the hook once: when it raises, the office is stopped first.
+    void RunHook(const XLWaitHook& Hook);
+    std::unique_ptr<CallThread> caller;
 
     QString NewDocDir()
     {

@@ -79,6 +79,9 @@ TklXL::TklXL()
     freeAdapters();
     m_versionCode = DetectXLVersion();
     createAdapter(m_versionCode);
+    // While the spreadsheet program works on a call, pending messages run
+    // and a cancel on the progress window stops it.
+    m_previousWaitHook = SetXLWaitHook([] { TklXL_Adapter::PollCancel(); });
 }
 
 TklXL::~TklXL()
@@ -87,6 +90,7 @@ TklXL::~TklXL()
     ValuesToInsert = XLVariant();
     ExtractedValues = XLVariant();
     freeAdapters();
+    SetXLWaitHook(std::move(m_previousWaitHook));
 }
 
 void TklXL::createAdapter(uint8_t Code)
@@ -348,6 +352,12 @@ bool TklXL::XLHeld() const
 {
     const TklXL_Adapter* a = HeldAdapter();
     return a && a->XLApp;
+}
+
+void TklXL::StopXL()
+{
+    if (TklXL_Adapter* a = HeldAdapter(); a && a->XLApp)
+        StopXLApplication(a->XLApp.get());
 }
 
 void TklXL::CloseXL()

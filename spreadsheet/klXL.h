@@ -178,6 +178,10 @@ public:
     bool ResumeWorkbook(const QString& Path, const QString& Password);
     // Whether a spreadsheet program has been started and not quit.
     bool XLHeld() const;
+    // Ends the spreadsheet program at once, its workbooks dropped unsaved
+    // (a cancelled piece of work keeps nothing of them); CloseXL then only
+    // cleans up. Nothing to do when no program is held.
+    void StopXL();
     // Quits the spreadsheet program with the busy retry (XL003, XL004).
     // Nothing to do when no program is held (also with no generation): this is
     // the one operation that never refuses with XL001.
@@ -239,6 +243,8 @@ private:
     void freeAdapters();
 
     std::unique_ptr<TklXL_Adapter> m_adapter;
+    // The automation layer's wait hook this façade replaced.
+    XLWaitHook m_previousWaitHook;
 
     uint8_t m_versionCode = 0;
     int m_usedCols = 0;

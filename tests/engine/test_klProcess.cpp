@@ -3,9 +3,13 @@
 // output file checks with their questions.
 #include "app/klClock.h"
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+#include <csignal>
 
 #include <map>
 
@@ -302,6 +306,54 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
         EXPECT_FALSE(Progress()->CancelRequested);
     }
     NoCancelHook();
+}
+
+// A cancel pressed while the office works on one long call (here: an office
+// that has stopped answering while it opens the task workbook, or while it
+// saves) stops the office and ends the run as cancelled; the output of an
+// earlier run stays as it was, and nothing of the run is left.
+TEST_F(EngineTest, CancelDuringALongCallStopsTheOfficeAndKeepsTheEarlierOutput)
+{
+    MakeWorkbooks();
+    td->SCO()->setGenerateBL(true);
+    MapEveryRow();
+    const QString output = td->SCF()->getOF_DrivePathFilenameExtn();
+    QFile::remove(output);
+    {
+        DialogLog log;
+        ASSERT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
+    }
+    auto bytes = [&] {
+        QFile f(output);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList expected{getUIT(2391), "", "Engine test", "", getUIT(2313), ""};
+    for (const QString& step : {Format(getUIT(628), {getUIT(1504)}), getUIT(634).section(QLatin1Char('%'), 0, 0)}) {
+        SCOPED_TRACE(step.toStdString());
+        bool stopped = false;
+        const QMetaObject::Connection c =
+            QObject::connect(Progress()->LB_Progress->model(), &QAbstractItemModel::rowsInserted, Progress(), [&] {
+                if (stopped || !Progress()->Lines().last().contains(step))
+                    return;
+                stopped = true;
+                ::kill(XLOfficeProcessId(objXL->CurrentAdapter()->XLApp.get()), SIGSTOP);
+                QTimer::singleShot(300, Progress(), [] { Progress()->CancelClick(); });
+            });
+        DialogLog log;
+        log.Answers.push_back({mrYes, false}); // replace the earlier output
+        EXPECT_FALSE(objProcess->ProcessTD(1));
+        QObject::disconnect(c);
+        EXPECT_TRUE(stopped);
+        ASSERT_EQ(log.IDs(), (QStringList{"UP028", "UP003"}));
+        EXPECT_EQ(log.Shown.back().Lines, expected);
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(output).fileName()});
+        EXPECT_EQ(LiveChildren(), 0);
+        EXPECT_FALSE(Progress()->CancelRequested);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -30,6 +31,23 @@ const QString kFeatures = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_fe
 bool GroupAlive(pid_t pid)
 {
     return pid > 0 && (::kill(-pid, 0) == 0 || errno != ESRCH);
+}
+
+// This program's child processes that have not ended.
+int ChildProcesses()
+{
+    int n = 0;
+    const QString me = QString::number(::getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString stat = QString::fromLatin1(f.readAll());
+        const QStringList rest = stat.mid(stat.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+        if (rest.size() > 1 && rest[1] == me && rest[0] != QLatin1String("Z"))
+            ++n;
+    }
+    return n;
 }
 
 // The failure a call raises (fails the test when it raises none).
@@ -902,6 +920,72 @@ TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
     for (const QString& p : after)
         made.removeAll(p);
     EXPECT_FALSE(made.isEmpty()) << "its single-instance pipe was removed";
+}
+
+// While a call waits for the office, the waiting thread runs the wait hook;
+// a hook that raises stops the office at once and its exception ends the
+// call, as it does a start that has not connected yet.
+TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
+{
+    struct Stop : Exception {
+        Stop() : Exception(QStringLiteral("stop")) {}
+    };
+    const std::thread::id me = std::this_thread::get_id();
+    int runs = 0;
+    bool elsewhere = false;
+    std::function<void()> then;
+    const XLWaitHook previous = SetXLWaitHook([&] {
+        ++runs;
+        elsewhere = elsewhere || std::this_thread::get_id() != me;
+        if (then)
+            then();
+    });
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    XLWorksheetPtr ws = app->Workbooks()->Add()->Worksheets()->Item(1);
+
+    // An office that stops answering for a while: the hook runs meanwhile,
+    // and the call comes back once the office goes on.
+    ::kill(pid, SIGSTOP);
+    runs = 0;
+    then = [&] {
+        if (runs == 3)
+            ::kill(pid, SIGCONT);
+    };
+    EXPECT_NO_THROW(ws->Range("A1")->setValue(XLVariant(2.5)));
+    EXPECT_GE(runs, 3);
+    EXPECT_FALSE(elsewhere) << "the hook runs on the thread that waits";
+    EXPECT_EQ(ws->Range("A1")->Value2(), XLVariant(2.5));
+
+    // A hook that raises: the office is stopped and the call ends with the
+    // hook's exception, however long the office would have kept it.
+    ::kill(pid, SIGSTOP);
+    then = [] { throw Stop(); };
+    bool stopped = false;
+    try {
+        ws->Range("A2")->setValue(XLVariant(1.0));
+    } catch (const Stop&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(FailureOf([&] { app->Workbooks()->Add(); }).ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    app->Quit();
+    EXPECT_FALSE(GroupAlive(pid));
+
+    // A start is waited for in the same way.
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("kl-office-*")}, QDir::Dirs);
+    const int children = ChildProcesses();
+    stopped = false;
+    try {
+        CreateXLApplication_LO();
+    } catch (const Stop&) {
+        stopped = true;
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("kl-office-*")}, QDir::Dirs), before);
+    EXPECT_EQ(ChildProcesses(), children);
+    SetXLWaitHook(previous);
 }
 
 TEST(XLAutoLOProcess, QuitOfAHungOfficeLeavesNoProcess)
