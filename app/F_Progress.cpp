@@ -186,9 +186,9 @@ int TUF_Progress::AddStepLine(const QString& Text)
     AppendLine(Format(m_stepLineFormat, {StepCount, Text}));
     m_taskbar->SetProgress(StepCount, TotalSteps);
     // A bar advanced past its maximum stays full.
-    PB_Total->setValue(std::min(PB_Total->value() + 1, PB_Total->maximum()));
+    SetBarValue(PB_Total, std::min(PB_Total->value() + 1, PB_Total->maximum()));
     SetStatusText(1, Format(" %d ", {PB_Total->value()}));
-    SB_Progress->repaint();
+    PaintIfDue();
     WidenFor(Text);
     return LB_Progress->count() - 1;
 }
@@ -252,7 +252,7 @@ void TUF_Progress::ShowPendingStep()
     const QString text = PendingText();
     LB_Progress->item(LB_Progress->count() - 1)->setText(Format(m_stepLineFormat, {m_pendingStepNo, text}));
     WidenFor(text);
-    PB_Step->setValue(m_pendingStepValue);
+    SetBarValue(PB_Step, m_pendingStepValue);
 }
 
 void TUF_Progress::AppendToLast(const QString& Text)
@@ -278,11 +278,11 @@ void TUF_Progress::AppendToLine(const QString& Text, int Index)
 void TUF_Progress::StartStepBar(int Max)
 {
     ShowPendingStep();
-    PB_Step->setValue(0);
+    SetBarValue(PB_Step, 0);
     PB_Step->setMaximum(std::max(Max, 1));
     Lbl_Step->show();
     PB_Step->show();
-    repaint();
+    PaintIfDue();
 }
 
 void TUF_Progress::ShowStepBar(bool Visible)
@@ -292,11 +292,46 @@ void TUF_Progress::ShowStepBar(bool Visible)
     PB_Step->setVisible(Visible);
 }
 
+// Steps that follow each other faster than the eye would only be painted
+// over each other: a step paints what changed at once when the window was
+// last painted PaintInterval ago or more; otherwise the changes are painted
+// with the next events let through (see event()).
+bool TUF_Progress::PaintDue() const
+{
+    return !m_sincePainted.isValid() || m_sincePainted.elapsed() >= PaintInterval;
+}
+
+void TUF_Progress::PaintIfDue()
+{
+    if (!PaintDue())
+        return;
+    // Paints whatever asked to be painted, now.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &request);
+}
+
+void TUF_Progress::SetBarValue(QProgressBar* Bar, int Value)
+{
+    // A bar repaints the window itself at once on every change of its
+    // value; here it only asks to be painted, like every other control.
+    Bar->setUpdatesEnabled(false);
+    Bar->setValue(Value);
+    Bar->setUpdatesEnabled(true);
+}
+
 void TUF_Progress::SetCancelRequested(bool Value) { CancelRequested = Value; }
 
 void TUF_Progress::PollCancel()
 {
+    const bool outer = m_polling;
+    m_polling = true;
     QApplication::processEvents();
+    m_polling = outer;
+    // A painting held back waits for the next events anyone lets through.
+    if (m_paintHeld) {
+        m_paintHeld = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
     if (CancelRequested) {
         CancelRequested = false;
         Abort();
@@ -480,6 +515,23 @@ void TUF_Progress::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     LayoutPanels();
+}
+
+bool TUF_Progress::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        // The polls between brief steps come faster than the eye: what
+        // changed is painted at most every PaintInterval from them, and
+        // always by the events let through anywhere else (the spreadsheet
+        // layer before each of its calls, a loop's shown replacement, the
+        // event loop).
+        if (m_polling && m_sincePainted.isValid() && m_sincePainted.elapsed() < PaintInterval) {
+            m_paintHeld = true;
+            return true;
+        }
+        m_sincePainted.start();
+    }
+    return QDialog::event(event);
 }
 
 void TUF_Progress::reject() { BBtn_Cancel->click(); }

@@ -57,7 +57,8 @@ public:
 
     // Lets the application process pending events (which runs a Cancel
     // click), then, when Cancel was requested, clears the flag and raises the
-    // silent abort (EAbort).
+    // silent abort (EAbort). The window itself is painted from these polls at
+    // most every PaintInterval; other events let through paint it at once.
     void PollCancel();
 
     // The Cancel button's action (also Esc).
@@ -100,6 +101,7 @@ public:
     QStatusBar* SB_Progress = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -111,6 +113,12 @@ public slots:
 private:
     // Shows the replacement held back since the last showing, if any.
     void ShowPendingStep();
+    // Whether the window was painted PaintInterval ago or more (or never).
+    bool PaintDue() const;
+    // Paints what changed, now, when PaintDue.
+    void PaintIfDue();
+    // Sets a bar's value; the bar is painted with the rest of the window.
+    static void SetBarValue(QProgressBar* Bar, int Value);
     void AppendLine(const QString& Line);
     void SetStatusText(int Index, const QString& Text);
     void WidenFor(const QString& Text);
@@ -142,6 +150,10 @@ private:
     int m_pendingItem = 0, m_pendingCount = 0;
     int m_pendingStepValue = 0;
     QElapsedTimer m_sinceShown;
+    QElapsedTimer m_sincePainted;
+    // PollCancel is letting events through; a painting it held back.
+    bool m_polling = false;
+    bool m_paintHeld = false;
 };
 
 // The one progress window: UF_Progress, created on first use when the

@@ -186,6 +186,63 @@ TEST_F(ProgressTest, AStepEndsOnItsLastReplacementHoweverFastTheyCome)
     }
 }
 
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Steps that follow each other faster than the eye are painted at most every
+// PaintInterval from the polls between them, yet whatever lets events through
+// elsewhere (the spreadsheet layer before each of its calls) paints the newest
+// step at once, and every step leaves its line, bars and status as ever.
+TEST_F(ProgressTest, BriefStepsArePaintedAtARateTheEyeCanFollow)
+{
+    Start(200);
+    win->show();
+    QApplication::processEvents();
+    PaintCounter list(win->LB_Progress->viewport()), bar(win->PB_Total);
+    QElapsedTimer t;
+    t.start();
+    const int steps = 60;
+    for (int i = 1; i <= steps; ++i) {
+        win->PollCancel();
+        win->StartStepBar(10);
+        win->AddStep(QString("Step %1...").arg(i));
+        for (int k = 1; k <= 10; ++k)
+            win->ReplaceLastStep(QString("Step %1: %2 of 10...").arg(i).arg(k));
+        win->PollCancel();
+        win->AppendToLast(getUIT(637));
+        win->ShowStepBar(false);
+    }
+    // At most one painting per interval (each interval may start with a
+    // step's own painting and end with a poll's), whatever the machine's speed.
+    const qint64 intervals = t.elapsed() / TUF_Progress::PaintInterval + 1;
+    EXPECT_LE(list.count, 2 * intervals) << t.elapsed() << " ms";
+    EXPECT_LE(bar.count, 2 * intervals) << t.elapsed() << " ms";
+    EXPECT_EQ(win->Lines().last(), QStringLiteral(" [060] Step 60: 10 of 10... Complete. "));
+    EXPECT_EQ(win->PB_Total->value(), steps);
+    EXPECT_EQ(win->PB_Step->value(), 10);
+    EXPECT_EQ(win->StatusText(1), QStringLiteral(" 60 "));
+
+    // The next step is painted by the first events let through outside the
+    // polls, however soon after the last painting it comes.
+    win->PollCancel();
+    const int before = list.count;
+    win->AddStep("Writing the workbook...");
+    QCoreApplication::processEvents();
+    EXPECT_GT(list.count, before);
+    EXPECT_EQ(win->StatusText(1), QStringLiteral(" 61 "));
+}
+
 // A loop that only replaces its line (it polls no cancel) still lets a
 // Cancel click through, and the next poll turns it into the silent abort.
 TEST_F(ProgressTest, CancelDuringALoopOfReplacementsIsSeen)
