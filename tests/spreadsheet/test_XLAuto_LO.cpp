@@ -974,7 +974,9 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
     EXPECT_FALSE(GroupAlive(pid));
 
     // A start is waited for in the same way.
-    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("kl-office-*")}, QDir::Dirs);
+    // Only this program's work folders: test programs beside it make their own.
+    const QStringList ours{QStringLiteral("kl-office-%1-*").arg(::getpid())};
+    const QStringList before = QDir(QDir::tempPath()).entryList(ours, QDir::Dirs);
     const int children = ChildProcesses();
     stopped = false;
     try {
@@ -983,7 +985,7 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
         stopped = true;
     }
     EXPECT_TRUE(stopped);
-    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("kl-office-*")}, QDir::Dirs), before);
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(ours, QDir::Dirs), before);
     EXPECT_EQ(ChildProcesses(), children);
     SetXLWaitHook(previous);
 }
