@@ -13,6 +13,7 @@
 #include "engine/klReportCells.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
+#include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL.h"
 
 #include <algorithm>
@@ -30,38 +31,20 @@ void InsertTitle(const TklRHs& RHs)
 void InsertFieldValues(const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
 {
     InsertTitle(RHs);
-    const int n = Last > 0 ? Last : RFs.Count();
-    for (int i = 1; i <= n; ++i)
-        WriteFieldValue(*RFs.getItems(i));
+    WriteFieldValues(RFs, Last);
 }
 
-void FormatFieldStates(const TklRFs& RFs, int Last = 0)
-{
-    const int n = Last > 0 ? Last : RFs.Count();
-    for (int i = 1; i <= n; ++i)
-        ColourFieldState(*RFs.getItems(i));
-}
+// The rows of a table written in one call each, at most about this many
+// cells at a time.
+constexpr int BlockCells = 1 << 18;
 
-// Red figures of the items given: by their integer or their float value.
-void RedFigures(const TklRFs& RFs, std::span<const int> Ints, std::span<const int> Floats = {})
-{
-    for (int i : Ints) {
-        const TklRF& item = *RFs.getItems(i);
-        if (item.ValueState() == rfvsValue && item.IntValue() > 0)
-            objXL->ApplyFontColor(item.Cell(), xlRed);
-    }
-    for (int i : Floats) {
-        const TklRF& item = *RFs.getItems(i);
-        if (item.ValueState() == rfvsValue && item.FloatValue() > 0)
-            objXL->ApplyFontColor(item.Cell(), xlRed);
-    }
-}
+int BlockRows(int Cols) { return std::max(1, BlockCells / std::max(1, Cols)); }
 
 // The column letters of per-task column Col (field item 17 + Col).
 QString TaskColLetters(int Col) { return objRFs_TS->getItems(17 + Col)->CellColLetters(); }
 
-// The cell of per-task column Col in worksheet row Row.
-QString TaskCellAddress(int Col, int Row) { return TaskColLetters(Col) + QString::number(Row); }
+// The worksheet column of per-task column Col.
+int TaskColNumber(int Col) { return XLRef::ColNumber(TaskColLetters(Col)); }
 
 // The three steps that grow or cut a table of rows from its first row F to
 // the last used row U: the rows between them deleted, the rows that Rows
@@ -147,33 +130,15 @@ void TklProcess::SaveOF()
 
 void TklProcess::InsertPSData() { SheetStep([] { InsertFieldValues(*objRHs_PS, *objRFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatPSWS()
-{
-    SheetStep([] {
-        FormatFieldStates(*objRFs_PS);
-        RedFigures(*objRFs_PS, PSRedInts, PSRedFloats);
-    });
-}
+void TklProcess::FormatPSWS() { SheetStep([] { ColourFieldStates(*objRFs_PS, 0, PSRedInts, PSRedFloats); }); }
 
 void TklProcess::InsertBLSData() { SheetStep([] { InsertFieldValues(*objRHs_BLS, *objRFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatBLSWS()
-{
-    SheetStep([] {
-        FormatFieldStates(*objRFs_BLS);
-        RedFigures(*objRFs_BLS, BLTGTSRedInts);
-    });
-}
+void TklProcess::FormatBLSWS() { SheetStep([] { ColourFieldStates(*objRFs_BLS, 0, BLTGTSRedInts); }); }
 
 void TklProcess::InsertTGTSData() { SheetStep([] { InsertFieldValues(*objRHs_TGTS, *objRFs_TGTS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatTGTSWS()
-{
-    SheetStep([] {
-        FormatFieldStates(*objRFs_TGTS);
-        RedFigures(*objRFs_TGTS, BLTGTSRedInts);
-    });
-}
+void TklProcess::FormatTGTSWS() { SheetStep([] { ColourFieldStates(*objRFs_TGTS, 0, BLTGTSRedInts); }); }
 
 // ---------------------------------------------------------------------------
 // Task Summary
@@ -201,28 +166,34 @@ void TklProcess::InsertTSData()
         InsertFieldValues(*objRHs_TS, *objRFs_TS, 17);
         const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
-        // A column at a time, each run of tasks whose cells are written in
-        // one call; a cell that its status leaves alone ends a run.
+        // The per-task columns side by side, each group of neighbouring
+        // columns written a block of rows at a time; a cell that its status
+        // leaves alone is written empty, as the clearing left it.
+        std::vector<std::pair<int, int>> groups; // first and last per-task column
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
-            PollCancel();
-            std::vector<TTaskCell> cells(static_cast<size_t>(n));
-            std::vector<bool> written(static_cast<size_t>(n));
-            for (int task = 1; task <= n; ++task) {
-                cells[size_t(task - 1)] = TaskCell(m_tasks, ReportRows, task, col);
-                written[size_t(task - 1)] = cells[size_t(task - 1)].Kind != TTaskCell::ckNone;
-            }
-            const QString letters = TaskColLetters(col);
-            ForEachRun(written, [&](size_t first, size_t last) {
-                if (!written[first])
-                    return;
-                XLVariantArray values(int(last - first + 1), 1);
-                for (size_t i = first; i <= last; ++i) {
-                    const TTaskCell& c = cells[i];
-                    values(int(i - first + 1), 1) = c.Kind == TTaskCell::ckText ? XLVariant(c.Text) : XLVariant(c.Number);
-                }
+            if (!groups.empty() && TaskColNumber(col) == TaskColNumber(groups.back().second) + 1)
+                groups.back().second = col;
+            else
+                groups.push_back({col, col});
+        }
+        for (const auto& [first, last] : groups) {
+            const int cols = last - first + 1;
+            for (int task0 = 1; task0 <= n; task0 += BlockRows(cols)) {
+                PollCancel();
+                const int task1 = std::min(n, task0 + BlockRows(cols) - 1);
+                XLVariantArray values(task1 - task0 + 1, cols);
+                for (int task = task0; task <= task1; ++task)
+                    for (int col = first; col <= last; ++col) {
+                        const TTaskCell c = TaskCell(m_tasks, ReportRows, task, col);
+                        XLVariant& v = values(task - task0 + 1, col - first + 1);
+                        if (c.Kind == TTaskCell::ckText)
+                            v = XLVariant(c.Text);
+                        else if (c.Kind == TTaskCell::ckNumber)
+                            v = XLVariant(c.Number);
+                    }
                 objXL->ValuesToInsert = XLVariant(values);
-                objXL->InsertValues(letters, f + int(first), f + int(last));
-            });
+                objXL->InsertValues(TaskColLetters(first), TaskColLetters(last), f + task0 - 1, f + task1 - 1);
+            }
         }
         objXL->ValuesToInsert = XLVariant();
         objXL->AutoFitCols(objRHs_TS->getItems(24)->CellColLetters(), objRHs_TS->getItems(38)->CellColLetters());
@@ -235,13 +206,15 @@ void TklProcess::FormatTSWS()
     const TklRunSnapshot& r = m_run;
     Step([&] {
         PollCancel();
-        FormatFieldStates(*objRFs_TS);
+        ColourFieldStates(*objRFs_TS);
         const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
-        // A column at a time, each run of tasks of one colour in one call.
+        // Each colour's cells in one call: the runs of equal colours down the
+        // columns, joined across neighbouring columns into blocks.
+        std::map<int, TklBlocks> fonts, fills;
+        std::vector<int> fontCol(static_cast<size_t>(n)), fillCol(static_cast<size_t>(n));
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             PollCancel();
-            std::vector<int> fonts(static_cast<size_t>(n)), fills(static_cast<size_t>(n));
             for (int task = 1; task <= n; ++task) {
                 TColor font = xlBlack, fill = xlSilver;
                 switch (m_tasks.TaskStatus[size_t(task)][size_t(col)]) {
@@ -255,17 +228,21 @@ void TklProcess::FormatTSWS()
                 case tsfvtNoData: font = xlRed; break;
                 default: break;
                 }
-                fonts[size_t(task - 1)] = WorkbookColor(font);
-                fills[size_t(task - 1)] = WorkbookColor(fill);
+                fontCol[size_t(task - 1)] = WorkbookColor(font);
+                fillCol[size_t(task - 1)] = WorkbookColor(fill);
             }
-            auto cell = [&](size_t i) { return TaskCellAddress(col, f + int(i)); };
-            ForEachRun(fonts, [&](size_t first, size_t last) {
-                objXL->ApplyFontColor(cell(first), cell(last), fonts[first]);
+            const int c = TaskColNumber(col);
+            ForEachRun(fontCol, [&](size_t first, size_t last) {
+                fonts[fontCol[first]].Add(c, f + int(first), f + int(last));
             });
-            ForEachRun(fills, [&](size_t first, size_t last) {
-                objXL->ApplyBackColor(cell(first), cell(last), fills[first]);
+            ForEachRun(fillCol, [&](size_t first, size_t last) {
+                fills[fillCol[first]].Add(c, f + int(first), f + int(last));
             });
         }
+        for (const auto& [colour, blocks] : fonts)
+            objXL->ApplyFontColor(blocks.References(), colour);
+        for (const auto& [colour, blocks] : fills)
+            objXL->ApplyBackColor(blocks.References(), colour);
         // The columns of the optional series that the run did not generate.
         const std::pair<bool, int> optional[] = {
             {r.GenerateLateTGT, 31}, {r.GenerateEarlyTGT, 29}, {r.GenerateLateBL, 27}, {r.GenerateEarlyBL, 25}};
@@ -316,27 +293,29 @@ void TklProcess::InsertCDData()
         InsertFieldValues(*objRHs_CD, *objRFs_CD);
         const int f = TD()->SCF()->getTF_ChartDataFirstRow();
         const int n = ReportRows.DayCount;
-        if (n >= 1) {
-            for (int col = 1; col <= ChartColCount; ++col) {
-                XLVariantArray values(n, 1);
-                for (int day = 1; day <= n; ++day) {
-                    if (col == 1) {
-                        values(day, 1) = XLVariant::Date(ReportRows.Day(day));
-                    } else {
-                        const double v = ReportRows.Chart(col, day);
-                        values(day, 1) = v != 0 ? XLVariant(v) : XLVariant(QString());
-                    }
+        // The whole table a block of days at a time: the day in the first
+        // column, then the chart columns (a zero leaves its cell empty).
+        for (int day0 = 1; day0 <= n; day0 += BlockRows(ChartColCount)) {
+            PollCancel();
+            const int day1 = std::min(n, day0 + BlockRows(ChartColCount) - 1);
+            XLVariantArray values(day1 - day0 + 1, ChartColCount);
+            for (int day = day0; day <= day1; ++day) {
+                const int i = day - day0 + 1;
+                values(i, 1) = XLVariant::Date(ReportRows.Day(day));
+                for (int col = 2; col <= ChartColCount; ++col) {
+                    const double v = ReportRows.Chart(col, day);
+                    values(i, col) = v != 0 ? XLVariant(v) : XLVariant(QString());
                 }
-                objXL->ValuesToInsert = XLVariant(values);
-                objXL->InsertValues(objXL->ColLetters(col), f, f + n - 1);
             }
+            objXL->ValuesToInsert = XLVariant(values);
+            objXL->InsertValues(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f + day0 - 1, f + day1 - 1);
         }
         SelectHome(QStringLiteral("B8"));
         objXL->ValuesToInsert = XLVariant();
     });
 }
 
-void TklProcess::FormatCDWS() { SheetStep([] { FormatFieldStates(*objRFs_CD); }); }
+void TklProcess::FormatCDWS() { SheetStep([] { ColourFieldStates(*objRFs_CD); }); }
 
 void TklProcess::LinkReportRows()
 {

@@ -4,9 +4,13 @@
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
 #include "engine/klProcess.h"
+#include "engine/klRH.h"
+#include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,30 +29,154 @@ int WorkbookColor(TColor Color)
     }
 }
 
-void WriteFieldValue(const TklRF& Item)
+void TklBlocks::Add(int Col, int Row1, int Row2)
 {
-    switch (Item.ValueState()) {
-    case rfvsNoData: objXL->InsertText(Item.Cell(), getUIT(1637)); return;
-    case rfvsNA: objXL->InsertText(Item.Cell(), getUIT(1636)); return;
-    case rfvsValue: break;
+    if (Col != m_col) {
+        m_left = Col == m_col + 1 ? std::move(m_here) : decltype(m_left)();
+        m_here.clear();
+        m_col = Col;
     }
-    switch (Item.ValueKind()) {
-    case rfvkText: objXL->InsertText(Item.Cell(), Item.StrValue()); break;
-    case rfvkInteger: objXL->InsertNumber(Item.Cell(), Item.IntValue()); break;
-    case rfvkFloat: objXL->InsertNumber(Item.Cell(), Item.FloatValue()); break;
-    case rfvkDate: objXL->InsertDate(Item.Cell(), std::floor(Item.DateValue())); break;
+    const std::pair<int, int> rows{Row1, Row2};
+    const auto left = m_left.find(rows);
+    if (left != m_left.end()) {
+        m_blocks[left->second].Col2 = Col;
+        m_here[rows] = left->second;
+        return;
+    }
+    m_here[rows] = m_blocks.size();
+    m_blocks.push_back({Col, Row1, Col, Row2});
+}
+
+void TklBlocks::AddCells(std::vector<std::pair<int, int>> Cells)
+{
+    std::sort(Cells.begin(), Cells.end());
+    for (size_t i = 0; i < Cells.size();) {
+        size_t e = i + 1;
+        while (e < Cells.size() && Cells[e].first == Cells[i].first && Cells[e].second == Cells[e - 1].second + 1)
+            ++e;
+        Add(Cells[i].first, Cells[i].second, Cells[e - 1].second);
+        i = e;
     }
 }
 
-void ColourFieldState(const TklRF& Item)
+QStringList TklBlocks::References() const
+{
+    QStringList refs;
+    refs.reserve(int(m_blocks.size()));
+    for (const TBlock& b : m_blocks) {
+        const QString first = XLRef::ColLetters(b.Col1) + QString::number(b.Row1);
+        refs << (b.Col1 == b.Col2 && b.Row1 == b.Row2
+                     ? first
+                     : first + QLatin1Char(':') + XLRef::ColLetters(b.Col2) + QString::number(b.Row2));
+    }
+    return refs;
+}
+
+namespace {
+
+// What a field item's cell receives: "No Data" or "N/A" as text by its
+// state, else its value by its kind (a date as a date).
+XLVariant FieldValue(const TklRF& Item)
 {
     switch (Item.ValueState()) {
-    case rfvsNoData:
-        objXL->ApplyFontColor(Item.Cell(), xlRed);
-        objXL->ApplyBackColor(Item.Cell(), xlSilver);
-        break;
-    case rfvsNA: objXL->ApplyBackColor(Item.Cell(), xlSilver); break;
+    case rfvsNoData: return XLVariant(getUIT(1637));
+    case rfvsNA: return XLVariant(getUIT(1636));
     case rfvsValue: break;
+    }
+    switch (Item.ValueKind()) {
+    case rfvkText: return XLVariant(Item.StrValue());
+    case rfvkInteger: return XLVariant(Item.IntValue());
+    case rfvkFloat: return XLVariant(Item.FloatValue());
+    case rfvkDate: return XLVariant::Date(std::floor(Item.DateValue()));
+    }
+    return XLVariant();
+}
+
+std::pair<int, int> ItemCell(const TklRF& Item)
+{
+    int col = 0, row = 0;
+    if (!CellToColRow(Item.Cell(), col, row))
+        throw Exception(QStringLiteral("Invalid cell %1 of a field item.").arg(Item.Cell()));
+    return {col, row};
+}
+
+} // namespace
+
+void WriteFieldValues(const TklRFs& RFs, int Last)
+{
+    const int n = Last > 0 ? Last : RFs.Count();
+    // A later item in the same cell wins, as its later write would.
+    std::map<std::pair<int, int>, XLVariant> values;
+    for (int i = 1; i <= n; ++i) {
+        const TklRF& item = *RFs.getItems(i);
+        values[ItemCell(item)] = FieldValue(item);
+    }
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(values.size());
+    for (const auto& [cell, value] : values)
+        cells.push_back(cell);
+    TklBlocks blocks;
+    blocks.AddCells(std::move(cells));
+    for (const TklBlocks::TBlock& b : blocks.Blocks()) {
+        XLVariantArray array(b.Row2 - b.Row1 + 1, b.Col2 - b.Col1 + 1);
+        for (int c = b.Col1; c <= b.Col2; ++c)
+            for (int r = b.Row1; r <= b.Row2; ++r)
+                array(r - b.Row1 + 1, c - b.Col1 + 1) = values[{c, r}];
+        objXL->ValuesToInsert = XLVariant(array);
+        objXL->InsertValues(XLRef::ColLetters(b.Col1), XLRef::ColLetters(b.Col2), b.Row1, b.Row2);
+    }
+    objXL->ValuesToInsert = XLVariant();
+}
+
+void ApplyColours(const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font)
+{
+    std::map<int, std::vector<std::pair<int, int>>> byColour;
+    for (size_t i = 0; i < Cells.size(); ++i)
+        byColour[Colours[i]].push_back(Cells[i]);
+    for (auto& [colour, cells] : byColour) {
+        TklBlocks blocks;
+        blocks.AddCells(std::move(cells));
+        if (Font)
+            objXL->ApplyFontColor(blocks.References(), colour);
+        else
+            objXL->ApplyBackColor(blocks.References(), colour);
+    }
+}
+
+void ColourFieldStates(const TklRFs& RFs, int Last, std::span<const int> RedInts, std::span<const int> RedFloats)
+{
+    const int n = Last > 0 ? Last : RFs.Count();
+    // A cell's last colour wins, as its later call would.
+    std::map<std::pair<int, int>, int> fonts, fills;
+    for (int i = 1; i <= n; ++i) {
+        const TklRF& item = *RFs.getItems(i);
+        switch (item.ValueState()) {
+        case rfvsNoData:
+            fonts[ItemCell(item)] = xlRed;
+            fills[ItemCell(item)] = xlSilver;
+            break;
+        case rfvsNA: fills[ItemCell(item)] = xlSilver; break;
+        case rfvsValue: break;
+        }
+    }
+    for (int i : RedInts) {
+        const TklRF& item = *RFs.getItems(i);
+        if (item.ValueState() == rfvsValue && item.IntValue() > 0)
+            fonts[ItemCell(item)] = xlRed;
+    }
+    for (int i : RedFloats) {
+        const TklRF& item = *RFs.getItems(i);
+        if (item.ValueState() == rfvsValue && item.FloatValue() > 0)
+            fonts[ItemCell(item)] = xlRed;
+    }
+    for (const auto* map : {&fonts, &fills}) {
+        std::vector<std::pair<int, int>> cells;
+        std::vector<int> colours;
+        for (const auto& [cell, colour] : *map) {
+            cells.push_back(cell);
+            colours.push_back(colour);
+        }
+        ApplyColours(cells, colours, map == &fonts);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The cell operations the report writers and the template resets share: a
-// field item's value and state colours in its cell, a cell emptied in given
+// The cell operations the report writers and the template resets share: the
+// field items' values and state colours in their cells, a cell emptied in given
 // colours, the colour a layout colour stands for in a workbook, and the
 // selection of a worksheet's home cell. With the run summary grids the
 // writers share the content of a Task Summary per-task cell and the items
@@ -9,7 +9,12 @@
 #include "engine/klReportRows.h"
 #include "engine/klTasks.h"
 
+#include <QStringList>
+
 #include <functional>
+#include <map>
+#include <span>
+#include <utility>
 #include <vector>
 
 // The cell colours of the report worksheets ($BBGGRR).
@@ -31,12 +36,6 @@ inline constexpr int BLTGTSRedInts[] = {22, 24, 26};
 // grey), any other unchanged.
 int WorkbookColor(TColor Color);
 
-// The field item's value in its cell: "No Data" or "N/A" as text by its
-// state, else its value by its kind (a date as a date cell).
-void WriteFieldValue(const TklRF& Item);
-// The state colours of the field item's cell: "No Data" red on silver,
-// "N/A" on silver; a value leaves the cell as it is.
-void ColourFieldState(const TklRF& Item);
 // The cell emptied, in FontColor on CellColor.
 void BlankCell(const QString& Cell, TColor FontColor = xlBlack, TColor CellColor = xlWhite);
 // Every cell of columns FirstCol..LastCol in rows FirstRow..LastRow emptied,
@@ -55,6 +54,43 @@ void ForEachRun(const std::vector<T>& Keys, F&& Run)
         i = e;
     }
 }
+// Blocks of cells gathered column by column: each run of rows of a column
+// joins the block of the column to its left that holds the same rows, so
+// that cells that form a rectangle go into one block.
+class TklBlocks {
+public:
+    struct TBlock {
+        int Col1, Row1, Col2, Row2;
+    };
+    // Rows Row1..Row2 of column Col; columns in ascending order, and rows
+    // ascending within a column.
+    void Add(int Col, int Row1, int Row2);
+    // Each of the cells (column, row) once, in any order.
+    void AddCells(std::vector<std::pair<int, int>> Cells);
+    const std::vector<TBlock>& Blocks() const { return m_blocks; }
+    // The blocks as A1-style references ("B3", "B3:C9").
+    QStringList References() const;
+
+private:
+    std::vector<TBlock> m_blocks;
+    int m_col = 0;
+    std::map<std::pair<int, int>, size_t> m_left, m_here; // rows -> block ending in the column before, and in this one
+};
+
+// The field items 1 to Last (every item when Last is 0) written into their
+// cells, each rectangle of item cells in one call: "No Data" or "N/A" as
+// text by the item's state, else its value by its kind (a date as a date
+// cell).
+void WriteFieldValues(const TklRFs& RFs, int Last = 0);
+// The state colours of the field items 1 to Last (every item when Last is
+// 0): "No Data" red on silver, "N/A" on silver, a value as the cell is; then
+// the red figures of the items given (above zero by their integer or their
+// float value). One call per colour.
+void ColourFieldStates(const TklRFs& RFs, int Last = 0, std::span<const int> RedInts = {},
+                       std::span<const int> RedFloats = {});
+// The cells of each colour in one call: Colours[i] is the colour of cell
+// Cells[i] (column, row); Font chooses the font colour, else the fill.
+void ApplyColours(const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font);
 // A1 selected, then Home.
 void SelectHome(const QString& Home);
 // Day number of the first day of the month of day number Day.

@@ -399,7 +399,11 @@ public:
     // "3:5"); with Cell2 the smallest range holding both. A reference that is
     // not valid or lies beyond the workbook's limits (256 columns and 65536
     // rows for ".xls", 16384 and 1048576 for ".xlsx") raises
-    // EOleException(XL_E_FAILED) with no description.
+    // EOleException(XL_E_FAILED) with no description. Cell1 alone may also
+    // name several blocks separated by commas ("A1:A5,C3:C9"): such a range
+    // sets the font and fill colours of all its cells in one call, and
+    // answers its first cell's colours, its address and its cell count; its
+    // other members raise XL_E_FAILED.
     virtual XLRangePtr Range(const XLVariant& Cell1, const XLVariant& Cell2 = XLVariant::Missing()) = 0;
     // Every cell of the worksheet (use Item(row, column)).
     virtual XLRangePtr Cells() = 0;

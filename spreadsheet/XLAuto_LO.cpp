@@ -760,3 +760,9 @@ long XLTextExportCount(XLApplication* app)
     auto* lo = dynamic_cast<ApplicationLO*>(app);
     return lo ? lo->office().textExports.load() : 0;
 }
+
+long XLCallCount(XLApplication* app)
+{
+    auto* lo = dynamic_cast<ApplicationLO*>(app);
+    return lo ? lo->office().calls.load() : 0;
+}

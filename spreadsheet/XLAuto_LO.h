@@ -44,3 +44,5 @@ void XLSetCallTimeout(XLApplication* app, int milliseconds);
 void XLSetBusyPeriods(XLApplication* app, int periods);
 // How many text exports (for displayed texts) its office has made so far.
 long XLTextExportCount(XLApplication* app);
+// How many calls have been made into its office so far.
+long XLCallCount(XLApplication* app);

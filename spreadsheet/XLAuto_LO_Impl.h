@@ -60,6 +60,7 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/CellInsertMode.hpp>
@@ -73,6 +74,7 @@
 #include <com/sun/star/sheet/XDatabaseRange.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSheetFilterDescriptor.hpp>
 #include <com/sun/star/sheet/XSheetFilterable.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -272,8 +274,9 @@ struct Office : std::enable_shared_from_this<Office> {
     long long CpuTicks(bool* running = nullptr) const;
     bool Working();
     std::atomic<long long> lastTicks{0};
-    // Text exports made so far (for tests and the benchmark).
+    // Text exports and calls made so far (for tests and the benchmark).
     std::atomic<long> textExports{0};
+    std::atomic<long> calls{0};
     void MarkDead()
     {
         dead = true;
@@ -313,6 +316,7 @@ struct Office : std::enable_shared_from_this<Office> {
     auto Call(F&& f) -> decltype(f())
     {
         EnsureAlive();
+        ++calls;
         struct Scope {
             Office& o;
             explicit Scope(Office& of) : o(of) { o.watchdog->arm(o.timeoutMs, o.busyPeriods); }

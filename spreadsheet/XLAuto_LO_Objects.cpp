@@ -12,14 +12,37 @@ namespace {
 class RangeLO;
 
 
+// The property set of the cells of one block, or of several blocks together.
+Reference<css::beans::XPropertySet> CellProps(const std::shared_ptr<Book>& book,
+                                              const Reference<css::sheet::XSpreadsheet>& sheet,
+                                              const std::vector<Area>& areas)
+{
+    if (areas.size() == 1) {
+        const Area& a = areas.front();
+        return Reference<css::beans::XPropertySet>(sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
+                                                   UNO_QUERY_THROW);
+    }
+    Reference<css::lang::XMultiServiceFactory> factory(book->doc, UNO_QUERY_THROW);
+    Reference<css::sheet::XSheetCellRangeContainer> ranges(
+        factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
+    const sal_Int16 tab = static_cast<sal_Int16>(SheetIndexOf(sheet));
+    Sequence<css::table::CellRangeAddress> addresses(static_cast<sal_Int32>(areas.size()));
+    css::table::CellRangeAddress* out = addresses.getArray();
+    for (const Area& a : areas)
+        *out++ = css::table::CellRangeAddress(tab, a.c1, a.r1, a.c2, a.r2);
+    ranges->addRangeAddresses(addresses, false);
+    return Reference<css::beans::XPropertySet>(ranges, UNO_QUERY_THROW);
+}
+
 class FontLO : public XLFont {
 public:
-    FontLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, Area a)
-        : m_book(std::move(b)), m_sheet(std::move(s)), m_area(a) {}
+    FontLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, std::vector<Area> a)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_areas(std::move(a)) {}
     int Color() override
     {
         return m_book->Call([&] {
-            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_area.c1, m_area.r1), UNO_QUERY_THROW);
+            const Area& a = m_areas.front();
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(a.c1, a.r1), UNO_QUERY_THROW);
             sal_Int32 c = -1;
             p->getPropertyValue(A("CharColor")) >>= c;
             return c == -1 ? 0 : SwapRB(c);
@@ -28,25 +51,25 @@ public:
     void setColor(int value) override
     {
         m_book->Call([&] {
-            Reference<css::beans::XPropertySet> p(
-                m_sheet->getCellRangeByPosition(m_area.c1, m_area.r1, m_area.c2, m_area.r2), UNO_QUERY_THROW);
-            p->setPropertyValue(A("CharColor"), Any(static_cast<sal_Int32>(SwapRB(value))));
+            CellProps(m_book, m_sheet, m_areas)
+                ->setPropertyValue(A("CharColor"), Any(static_cast<sal_Int32>(SwapRB(value))));
         });
     }
 private:
     std::shared_ptr<Book> m_book;
     Reference<css::sheet::XSpreadsheet> m_sheet;
-    Area m_area;
+    std::vector<Area> m_areas;
 };
 
 class InteriorLO : public XLInterior {
 public:
-    InteriorLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, Area a)
-        : m_book(std::move(b)), m_sheet(std::move(s)), m_area(a) {}
+    InteriorLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, std::vector<Area> a)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_areas(std::move(a)) {}
     int Color() override
     {
         return m_book->Call([&] {
-            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_area.c1, m_area.r1), UNO_QUERY_THROW);
+            const Area& a = m_areas.front();
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(a.c1, a.r1), UNO_QUERY_THROW);
             sal_Int32 c = -1;
             bool transparent = false;
             p->getPropertyValue(A("CellBackColor")) >>= c;
@@ -57,8 +80,7 @@ public:
     void setColor(int value) override
     {
         m_book->Call([&] {
-            Reference<css::beans::XPropertySet> p(
-                m_sheet->getCellRangeByPosition(m_area.c1, m_area.r1, m_area.c2, m_area.r2), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> p = CellProps(m_book, m_sheet, m_areas);
             p->setPropertyValue(A("CellBackColor"), Any(static_cast<sal_Int32>(SwapRB(value))));
             p->setPropertyValue(A("IsCellBackgroundTransparent"), Any(false));
         });
@@ -66,7 +88,57 @@ public:
 private:
     std::shared_ptr<Book> m_book;
     Reference<css::sheet::XSpreadsheet> m_sheet;
-    Area m_area;
+    std::vector<Area> m_areas;
+};
+
+// Several blocks of one worksheet taken together ("A1:A5,C3:C9"): their
+// font and fill colours are set for all of them in one call; their values
+// and layout are not covered.
+class AreasLO : public XLRange {
+public:
+    AreasLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> s, std::vector<Area> a)
+        : m_book(std::move(b)), m_sheet(std::move(s)), m_areas(std::move(a)) {}
+    int Row() override { return m_areas.front().r1 + 1; }
+    int Column() override { return m_areas.front().c1 + 1; }
+    int Count() override
+    {
+        int n = 0;
+        for (const Area& a : m_areas)
+            n += a.rows() * a.cols();
+        return n;
+    }
+    QString Address() override
+    {
+        QStringList parts;
+        for (const Area& a : m_areas)
+            parts << XLRef::Address(a);
+        return parts.join(QLatin1Char(','));
+    }
+    XLVariant Value(const XLVariant&) override { Fail(); }
+    void setValue(const XLVariant&, const XLVariant&) override { Fail(); }
+    XLVariant Value2() override { Fail(); }
+    void setValue2(const XLVariant&) override { Fail(); }
+    QString Text() override { Fail(); }
+    QString NumberFormat() override { Fail(); }
+    void setNumberFormat(const QString&) override { Fail(); }
+    void Select() override { Fail(); }
+    void Copy(const XLVariant&) override { Fail(); }
+    XLRangePtr EntireRow() override { Fail(); }
+    XLRangePtr EntireColumn() override { Fail(); }
+    XLRangePtr Rows() override { Fail(); }
+    XLRangePtr Columns() override { Fail(); }
+    XLRangePtr Item(int, int) override { Fail(); }
+    bool Hidden() override { Fail(); }
+    void setHidden(bool) override { Fail(); }
+    void AutoFit() override { Fail(); }
+    void Delete(const XLVariant&) override { Fail(); }
+    void Insert(const XLVariant&, const XLVariant&) override { Fail(); }
+    XLFontPtr Font() override { return std::make_shared<FontLO>(m_book, m_sheet, m_areas); }
+    XLInteriorPtr Interior() override { return std::make_shared<InteriorLO>(m_book, m_sheet, m_areas); }
+private:
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    std::vector<Area> m_areas;
 };
 
 enum RangeMode { ModeCells = 0, ModeRows = 1, ModeColumns = 2, ModeMask = 3 };
@@ -296,8 +368,11 @@ public:
         });
     }
 
-    XLFontPtr Font() override { return std::make_shared<FontLO>(m_book, m_sheet, m_a); }
-    XLInteriorPtr Interior() override { return std::make_shared<InteriorLO>(m_book, m_sheet, m_a); }
+    XLFontPtr Font() override { return std::make_shared<FontLO>(m_book, m_sheet, std::vector<Area>{m_a}); }
+    XLInteriorPtr Interior() override
+    {
+        return std::make_shared<InteriorLO>(m_book, m_sheet, std::vector<Area>{m_a});
+    }
 
 private:
     bool IsEntireRows() const
@@ -403,6 +478,16 @@ public:
         if (m_book->closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
         Area a;
+        if (Cell1.isText() && Cell2.isMissing() && Cell1.text().contains(QLatin1Char(','))) {
+            // Several blocks taken together.
+            std::vector<Area> areas;
+            for (const QString& part : Cell1.text().split(QLatin1Char(','))) {
+                if (!XLRef::ParseRef(part, m_book->MaxCols(), m_book->MaxRows(), a))
+                    Fail();
+                areas.push_back(a);
+            }
+            return std::make_shared<AreasLO>(m_book, m_sheet, std::move(areas));
+        }
         if (!Cell1.isText() || !XLRef::ParseRef(Cell1.text(), m_book->MaxCols(), m_book->MaxRows(), a))
             Fail();
         if (!Cell2.isMissing()) {

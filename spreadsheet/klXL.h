@@ -237,6 +237,10 @@ public:
     // (its corners), in one call.
     void ApplyFontColor(const QString& FirstCell, const QString& LastCell, int Color);
     void ApplyBackColor(const QString& FirstCell, const QString& LastCell, int Color);
+    // The same colour for every cell of the blocks ("B3" or "B3:C9"), in one
+    // call; no block, no call.
+    void ApplyFontColor(const QStringList& Blocks, int Color);
+    void ApplyBackColor(const QStringList& Blocks, int Color);
 
 private:
     void createAdapter(uint8_t Code);

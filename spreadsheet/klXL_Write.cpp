@@ -206,3 +206,32 @@ void TklXL::ApplyBackColor(const QString& FirstCell, const QString& LastCell, in
     a.Frame([&] { Block(a, FirstCell, LastCell)->Interior()->setColor(Color); },
             [&] { return WriteLines(*this, a, 2555, {Format(getUIT(2505), {BlockName(FirstCell, LastCell)})}); });
 }
+
+namespace {
+
+// The blocks of one call in a failure line: the first, and how many more.
+QString BlocksName(const QStringList& Blocks)
+{
+    return Blocks.size() == 1 ? Blocks.first()
+                              : QStringLiteral("%1 (and %2 more)").arg(Blocks.first()).arg(Blocks.size() - 1);
+}
+
+} // namespace
+
+void TklXL::ApplyFontColor(const QStringList& Blocks, int Color)
+{
+    if (Blocks.isEmpty())
+        return;
+    TklXL_Adapter& a = Adapter();
+    a.Frame([&] { a.WS().Range(XLVariant(Blocks.join(QLatin1Char(','))))->Font()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2556, {Format(getUIT(2505), {BlocksName(Blocks)})}); });
+}
+
+void TklXL::ApplyBackColor(const QStringList& Blocks, int Color)
+{
+    if (Blocks.isEmpty())
+        return;
+    TklXL_Adapter& a = Adapter();
+    a.Frame([&] { a.WS().Range(XLVariant(Blocks.join(QLatin1Char(','))))->Interior()->setColor(Color); },
+            [&] { return WriteLines(*this, a, 2555, {Format(getUIT(2505), {BlocksName(Blocks)})}); });
+}

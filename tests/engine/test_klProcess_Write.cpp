@@ -5,6 +5,8 @@
 #include "engine/RF_PS_Consts.h"
 #include "engine/klRF.h"
 #include "engine/klReportCells.h"
+#include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Engine_Support.h"
 
 #include <QDate>
@@ -146,6 +148,9 @@ protected:
     XLWorkbookPtr m_book;
     XLWorksheetPtr m_ws;
 };
+
+// The calls made into the façade's office so far.
+long OfficeCalls() { return XLCallCount(objXL->CurrentAdapter()->XLApp.get()); }
 
 double FirstOfThisMonth()
 {
@@ -312,6 +317,68 @@ TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
         }
     // The row below the table stays the template's last row.
     EXPECT_EQ(Value(QStringLiteral("S%1").arg(12 + n)), XLVariant("end"));
+}
+
+// Cells that form rectangles go into one block each, whatever the order
+// they come in.
+TEST(ReportBlocks, RunsOfRowsJoinTheSameRowsOfTheColumnToTheLeft)
+{
+    const struct {
+        std::vector<std::pair<int, int>> cells; // (column, row)
+        QStringList blocks;
+    } cases[] = {
+        {{}, {}},
+        {{{1, 5}}, {"A5"}},
+        {{{3, 4}, {2, 3}, {2, 4}, {3, 3}, {5, 3}}, {"B3:C4", "E3"}},
+        {{{1, 1}, {1, 2}, {2, 2}, {2, 3}}, {"A1:A2", "B2:B3"}},
+        {{{1, 1}, {1, 3}, {2, 1}, {2, 3}}, {"A1:B1", "A3:B3"}},
+        {{{1, 1}, {3, 1}}, {"A1", "C1"}},
+        {{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}}, {"A1:B2", "C1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks.join(",").toStdString());
+        TklBlocks blocks;
+        blocks.AddCells(c.cells);
+        EXPECT_EQ(blocks.References(), c.blocks);
+    }
+}
+
+// The Task Summary and the Chart Data reach the office in a number of calls
+// that does not grow with their tasks, days or colour runs: statuses that
+// change from task to task in every column of 600 tasks, and 1,500 days.
+TEST_F(WriterTest, TablesAreWrittenInAFewCallsWhateverTheirSize)
+{
+    const int n = 600, days = 1500;
+    WorkbookMaker::Get().Make(Template(), ReportTemplate());
+    Tasks(n);
+    Days(days);
+    const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
+                                                       tsfvtInvalid, tsfvtWarning, tsfvtNoData};
+    TklTaskTable& t = objProcess->TaskTable();
+    for (int i = 1; i <= n; ++i)
+        for (int col = 1; col <= TaskSummaryColCount; ++col)
+            t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
+    OpenSheet(QStringLiteral("Task Summary"));
+    long before = OfficeCalls();
+    objProcess->ClearTSWS();
+    objProcess->InsertTSData();
+    objProcess->FormatTSWS();
+    const long taskSummary = OfficeCalls() - before;
+    ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
+    objXL->InitWS();
+    before = OfficeCalls();
+    objProcess->ClearCDWS();
+    objProcess->InsertCDData();
+    objProcess->FormatCDWS();
+    const long chartData = OfficeCalls() - before;
+    // A call per column (122 in the Chart Data), or per run of equal cells,
+    // would be hundreds or thousands.
+    EXPECT_LT(taskSummary, 250);
+    EXPECT_LT(chartData, 150);
+    SaveAndRead(QStringLiteral("Task Summary"));
+    EXPECT_EQ(Value(QStringLiteral("A%1").arg(12 + n)), XLVariant(100.0 + n));
+    UseSheet(QStringLiteral("Chart Data"));
+    EXPECT_EQ(Value(QStringLiteral("B%1").arg(7 + days)), XLVariant(days + 0.5));
 }
 
 TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)

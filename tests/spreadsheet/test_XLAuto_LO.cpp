@@ -661,6 +661,34 @@ TEST_F(XLAutoLO, ColoursAreInTheObjectModelsOrder)
     EXPECT_EQ(First(back)->Range("B3")->Font()->Color(), 0x123456);
 }
 
+// Several blocks taken together take one colour; the cells around them
+// keep theirs.
+TEST_F(XLAutoLO, SeveralBlocksTakeOneColourTogether)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    XLRangePtr blocks = ws->Range("A1:A3,C2:D4,F6");
+    EXPECT_EQ(blocks->Count(), 3 + 6 + 1);
+    EXPECT_EQ(blocks->Address(), QStringLiteral("$A$1:$A$3,$C$2:$D$4,$F$6"));
+    blocks->Font()->setColor(0x0000FF);
+    blocks->Interior()->setColor(0xC0C0C0);
+    EXPECT_EQ(blocks->Font()->Color(), 0x0000FF);
+    for (const char* cell : {"A1", "A3", "C2", "D4", "C4", "F6"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(ws->Range(cell)->Font()->Color(), 0x0000FF);
+        EXPECT_EQ(ws->Range(cell)->Interior()->Color(), 0xC0C0C0);
+    }
+    for (const char* cell : {"B1", "A4", "E2", "C5", "F5"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_EQ(ws->Range(cell)->Font()->Color(), 0);
+        EXPECT_EQ(ws->Range(cell)->Interior()->Color(), 0xFFFFFF);
+    }
+    // Values and layout of several blocks are not covered; a bad block is refused.
+    EXPECT_EQ(FailureOf([&] { blocks->Value2(); }).ErrorCode, XL_E_FAILED);
+    EXPECT_EQ(FailureOf([&] { ws->Range("A1:A3,B"); }).ErrorCode, XL_E_FAILED);
+    wb->Close(false);
+}
+
 TEST_F(XLAutoLO, InsertedRowsGrowFormulasAndTakeTheFormatAbove)
 {
     XLWorkbookPtr wb = Open(kFeatures);
