@@ -20,6 +20,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "ui/klMainPage.h"
 #include "ui/klStartUp.h"
 
 #include "ui/F_BrowseFile.h"
@@ -78,13 +79,7 @@ private:
 class TMainProcessUI : public TklProcessUI {
 public:
     explicit TMainProcessUI(TUF_Main* Form) : F(Form) {}
-    void SetCutOffDate(double Date) override
-    {
-        const QDate d = QDate(1899, 12, 30).addDays(qint64(Date));
-        for (const char* n : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
-            if (auto* p = qobject_cast<QDateEdit*>(F->Control(QLatin1String(n))))
-                p->setDate(d);
-    }
+    void SetCutOffDate(double Date) override { F->ShowCutOffDate(Date); }
     void UpdateStatusBar() override { F->UpdateStatusBar(); }
 
 private:
@@ -202,6 +197,9 @@ void TUF_Main::FormCreate()
         InstallInputGuards();
         ConnectHomeHandlers();
         ConnectSCFHandlers();
+        for (TklMainPage* p : FPages)
+            if (p)
+                p->Wire();
         ConnectCommands();
         PageStack()->installEventFilter(this);
         // The real frame may differ from the one the window was placed with.
@@ -218,8 +216,6 @@ void TUF_Main::FormCreate()
         blnKeyboardCues = true;
         intCurrentPage = 0;
         PC_Main->setCurrentIndex(0);
-        InitPreviewsSCO();
-        WireSCO();
         // Process runs XferData.
         WireRun();
         LB_TDs->clear();

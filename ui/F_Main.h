@@ -15,9 +15,9 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -46,6 +46,8 @@ class TklTD;
 class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
+class TklMainPage;
+class TklPage_SCO;
 class TklUP;
 
 class TUF_Main : public QMainWindow {
@@ -82,7 +84,7 @@ public:
     QTabWidget* PC_Main = nullptr;
     QWidget* TS_PD = nullptr;
     QWidget* TS_SCF = nullptr;
-    QWidget* TS_SCO = nullptr;
+    TklPage_SCO* TS_SCO = nullptr;
     QWidget* TS_DSM = nullptr;
     QWidget* TS_DSF = nullptr;
     QWidget* Pnl_Main_BBtn = nullptr;
@@ -193,6 +195,10 @@ public:
     // Cut-off dates: the definitions keep day numbers from 30-Dec-1899.
     static QDate DateOfDay(double Day);
     static double DayOfDate(const QDate& Date);
+    // Both cut-off date pickers (Home and S Curve Options) show Day, as when
+    // the date is moved outside the tabs (an accepted date preview, a run);
+    // setting them is no edit of the pages' own.
+    void ShowCutOffDate(double Day);
 
     // --- Input guards (F_Main_Guards.cpp) -------------------------------------
     // Typing is checked as it happens: a refused key is swallowed (set to
@@ -218,6 +224,18 @@ public:
     void BalloonAtCaret(QLineEdit* Edit, const QString& Msg);
     // An edit box of the window by its name; null when none.
     QLineEdit* LineEdit(const QString& Name) const;
+    // The guards an edit box of a page runs: a key press runs the length
+    // warning at MaxLength characters (0: none) first and the character
+    // filter Filter (none: null) second; a box with a Chain selects all with
+    // Ctrl+A and moves along the chain with Enter and Shift+Enter (the ends
+    // keep the focus); Exit runs when the focus leaves the box.
+    struct TklEditGuard {
+        int MaxLength = 0;
+        void (TUF_Main::*Filter)(QObject* Sender, QChar& Key) = nullptr;
+        QList<QLineEdit*> Chain;
+        std::function<void(QLineEdit*)> Exit;
+    };
+    void GuardEdit(QLineEdit* Edit, const TklEditGuard& Guard);
 
     // --- Definition list (F_Main_TDs.cpp) -----------------------------------
     // LB_TDs refilled from the definitions; the first one made active.
@@ -292,33 +310,6 @@ public:
     // the desktop's program for it, after the path, file and compatibility
     // checks; the lists read from that workbook are dropped.
     void OpenWorkbook(int File, const QString& Path);
-
-    // --- S Curve Options tab (F_Main_SCO.cpp) ----------------------------------
-    void ClearPageSCO();
-    void EnablePageSCO(bool Enabled);
-    void LoadPageSCO();
-    void RefreshPageSCO();
-    void RefreshIconsSCO();
-    void StorePageSCO();
-    // Once at creation: legend lines hidden and aligned, each preview showing
-    // picture 1 (definitions exist) or the disabled picture.
-    void InitPreviewsSCO();
-    void DisablePreviewSCP();
-    void DisablePreviewHGP();
-    void DisableLegendSC();
-    void DisableLegendHG();
-    // Shows or hides the picture of a preview by its index; an index without
-    // a picture of its own stands for the disabled picture.
-    void ShowPictureSCP(int Index, bool Visible);
-    void ShowPictureHGP(int Index, bool Visible);
-    void AlignLegendLinesSC();
-    void AlignLegendLinesHG();
-    // The picture index the previews show for the options on the tab: 1 when
-    // definitions exist, + 2 Baseline, + 4 Actual, + 8 Target, + 16 a quantity.
-    int PictureIndexSCO() const;
-    // The index of the picture each preview shows now.
-    int intShownSCP = 0;
-    int intShownHGP = 0;
 
     // --- Run commands and previews (F_Main_Run.cpp) ----------------------------
     void BBtn_ValidateClick();
@@ -454,23 +445,10 @@ private:
     void CreateStatusBar();
     void CreateHomeTab();
     void CreateSCFTab();
-    void CreateSCOTab();
     void CreateDSMTab();
     void CreateDSFTab();
-    // The S Curve Options tab's pictures, legend lines and axis labels.
-    void CreatePreviewsSCO(QWidget* Panel);
-
-    // S Curve Options handlers (F_Main_SCO.cpp).
-    void WireSCO();
-    void SCOSeriesClick();
-    void SCOOptionChange();
-    void BBtn_SCO_PreviewCODClick();
-    void ShowPictureOf(const QString& Prefix, int Index, bool Visible);
-    void DisablePreviewOf(const QString& Prefix, int& Shown);
-    void DisableLegendOf(const QString& Kind);
-    void AlignLegendLinesOf(const QString& Kind);
-    void RefreshPreviewOf(const QString& Prefix, int& Shown, int FirstCaption, bool MH, bool Cost);
-    void CentreAxisLabel(const QString& Prefix);
+    // The pages in tab order (those made so far).
+    std::array<TklMainPage*, 5> FPages{};
 
     // Run commands (F_Main_Run.cpp).
     void WireRun();
@@ -507,7 +485,6 @@ private:
     void SizeMainStatusPanels();
     void ArrangeHome();
     void ArrangeSCF();
-    void ArrangeSCO();
     void ArrangeDSM();
     void ArrangeDSF();
     void ResizePages();
@@ -528,8 +505,6 @@ private:
     void InstallInputGuards();
     // A box's exit: the focus left it.
     void EditExit(QLineEdit* Edit);
-    // Empties the undo buffer of Edit.
-    static void ClearUndo(QLineEdit* Edit);
     // The handlers of the Home and S Curve Files tabs.
     void ConnectHomeHandlers();
     void ConnectSCFHandlers();
@@ -543,7 +518,9 @@ private:
     bool EditKeyDown(QLineEdit* Edit, QKeyEvent* Event);
     bool EditKeyPress(QLineEdit* Edit, QKeyEvent* Event);
     // Enter and Shift+Enter move along Chain; the ends keep the focus.
-    bool EnterChain(QLineEdit* Edit, const QStringList& Chain, bool Back);
+    bool EnterChain(QLineEdit* Edit, const QList<QLineEdit*>& Chain, bool Back);
+    // The guards of the edit boxes, by box.
+    std::map<const QObject*, TklEditGuard> FGuards;
     // Sets the colours of a page's heading panels and boxes by Enabled.
     void ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled);
 

@@ -64,60 +64,40 @@ QLineEdit* EditableBox(QObject* Sender, QChar Key)
     return e;
 }
 
-enum class TFilter { None, PathFileName, WS, THR, MHPPPD };
-enum class TChain { None, Home, SCF };
+// The guards of the Home and S Curve Files boxes: the length warning, the
+// character filter and the tab they belong to.
+enum class TChain { Home, SCF };
 
-// The caller table: the guards each edit box of the window runs. A key
-// press runs the length warning first and the character filter second.
 struct TGuardRow {
     const char* Name;
     int MaxLength; // 0: no length warning
-    TFilter Filter;
+    void (TUF_Main::*Filter)(QObject*, QChar&);
     TChain Chain;
 };
 
 const TGuardRow GuardRows[] = {
-    {"TB_PD_ProjectTitle", 255, TFilter::None, TChain::Home},
-    {"TB_PD_ProjectNumber", 255, TFilter::None, TChain::Home},
-    {"TB_PD_ProjectClient", 255, TFilter::None, TChain::Home},
-    {"TB_PD_DSF_DrivePathFilenameExtn", 0, TFilter::None, TChain::Home},
-    {"TB_PD_TF_DrivePathFilenameExtn", 0, TFilter::None, TChain::Home},
-    {"TB_PD_OF_DrivePathFilenameExtn", 0, TFilter::None, TChain::Home},
-    {"TB_PD_DataOptions", 0, TFilter::None, TChain::Home},
-    {"TB_PD_QtyOptions", 0, TFilter::None, TChain::Home},
-    {"TB_PD_FilterDetails", 0, TFilter::None, TChain::Home},
-    {"TB_SCF_DSF_DrivePathFilenameExtn", 260, TFilter::PathFileName, TChain::SCF},
-    {"TB_SCF_DSF_OpenPassword", 255, TFilter::None, TChain::SCF},
-    {"TB_SCF_DSF_TaskWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_DSF_THR", 7, TFilter::THR, TChain::SCF},
-    {"TB_SCF_TF_DrivePathFilenameExtn", 260, TFilter::PathFileName, TChain::SCF},
-    {"TB_SCF_TF_OpenPassword", 255, TFilter::None, TChain::SCF},
-    {"TB_SCF_TF_ProjectSummaryWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_TF_TaskSummaryWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_TF_BaselineSummaryWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_TF_TargetSummaryWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_TF_ChartDataWS", 31, TFilter::WS, TChain::SCF},
-    {"TB_SCF_OF_DrivePathFilenameExtn", 260, TFilter::PathFileName, TChain::SCF},
-    {"TB_SCO_MHPPPD", 0, TFilter::MHPPPD, TChain::None},
+    {"TB_PD_ProjectTitle", 255, nullptr, TChain::Home},
+    {"TB_PD_ProjectNumber", 255, nullptr, TChain::Home},
+    {"TB_PD_ProjectClient", 255, nullptr, TChain::Home},
+    {"TB_PD_DSF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
+    {"TB_PD_TF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
+    {"TB_PD_OF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
+    {"TB_PD_DataOptions", 0, nullptr, TChain::Home},
+    {"TB_PD_QtyOptions", 0, nullptr, TChain::Home},
+    {"TB_PD_FilterDetails", 0, nullptr, TChain::Home},
+    {"TB_SCF_DSF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
+    {"TB_SCF_DSF_OpenPassword", 255, nullptr, TChain::SCF},
+    {"TB_SCF_DSF_TaskWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_DSF_THR", 7, &TUF_Main::ValidateTHR, TChain::SCF},
+    {"TB_SCF_TF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
+    {"TB_SCF_TF_OpenPassword", 255, nullptr, TChain::SCF},
+    {"TB_SCF_TF_ProjectSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_TF_TaskSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_TF_BaselineSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_TF_TargetSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_TF_ChartDataWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
+    {"TB_SCF_OF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
 };
-
-const TGuardRow* RowOf(const QObject* Edit)
-{
-    const QString name = Edit->objectName();
-    for (const TGuardRow& r : GuardRows)
-        if (name == QLatin1String(r.Name))
-            return &r;
-    return nullptr;
-}
-
-QStringList ChainOf(TChain Chain)
-{
-    QStringList names;
-    for (const TGuardRow& r : GuardRows)
-        if (r.Chain == Chain)
-            names << QLatin1String(r.Name);
-    return names;
-}
 
 // The character a key press types, as the guards judge it: the four editing
 // keys by their codes, otherwise the first character of the typed text.
@@ -184,9 +164,29 @@ void TUF_Main::InstallInputGuards()
 {
     BH_Main = new TklBalloonHint(this);
     FInput = new TklMainInput(this);
-    for (const TGuardRow& r : GuardRows)
-        if (QLineEdit* e = LineEdit(QLatin1String(r.Name)))
-            e->installEventFilter(FInput);
+    for (TChain chain : {TChain::Home, TChain::SCF}) {
+        QList<QLineEdit*> boxes;
+        for (const TGuardRow& r : GuardRows)
+            if (r.Chain == chain)
+                boxes << LineEdit(QLatin1String(r.Name));
+        for (const TGuardRow& r : GuardRows) {
+            if (r.Chain != chain)
+                continue;
+            const QString name = QLatin1String(r.Name);
+            std::function<void(QLineEdit*)> exit;
+            if (name.startsWith(QLatin1String("TB_PD_Project")))
+                exit = [this](QLineEdit* E) { ExitProjectBox(E); };
+            else if (name.startsWith(QLatin1String("TB_SCF_")))
+                exit = [this](QLineEdit* E) { ExitSCFBox(E); };
+            GuardEdit(LineEdit(name), {r.MaxLength, r.Filter, boxes, exit});
+        }
+    }
+}
+
+void TUF_Main::GuardEdit(QLineEdit* Edit, const TklEditGuard& Guard)
+{
+    FGuards[Edit] = Guard;
+    Edit->installEventFilter(FInput);
 }
 
 void TUF_Main::EditExit(QLineEdit* Edit)
@@ -194,22 +194,9 @@ void TUF_Main::EditExit(QLineEdit* Edit)
     HideBalloon();
     if (FClosing || !objDV || !objTDs)
         return;
-    const QString name = Edit->objectName();
-    if (name.startsWith(QLatin1String("TB_PD_Project")))
-        ExitProjectBox(Edit);
-    else if (name.startsWith(QLatin1String("TB_SCF_")))
-        ExitSCFBox(Edit);
-    else if (name == QLatin1String("TB_SCO_MHPPPD"))
-        ClearUndo(Edit);
-}
-
-void TUF_Main::ClearUndo(QLineEdit* Edit)
-{
-    // Setting the same text empties the undo buffer and changes nothing else.
-    const QSignalBlocker block(Edit);
-    const int at = Edit->cursorPosition();
-    Edit->setText(Edit->text());
-    Edit->setCursorPosition(at);
+    const auto guard = FGuards.find(Edit);
+    if (guard != FGuards.end() && guard->second.Exit)
+        guard->second.Exit(Edit);
 }
 
 QLineEdit* TUF_Main::LineEdit(const QString& Name) const
@@ -225,13 +212,13 @@ void TUF_Main::HideBalloon()
 
 bool TUF_Main::EditKeyDown(QLineEdit* Edit, QKeyEvent* Event)
 {
-    const TGuardRow* row = RowOf(Edit);
-    if (!row || row->Chain == TChain::None)
+    const auto guard = FGuards.find(Edit);
+    if (guard == FGuards.end() || guard->second.Chain.isEmpty())
         return false;
     HideBalloon();
     const int key = Event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return EnterChain(Edit, ChainOf(row->Chain), Event->modifiers() & Qt::ShiftModifier);
+        return EnterChain(Edit, guard->second.Chain, Event->modifiers() & Qt::ShiftModifier);
     int k = key;
     KeyDownSelectAll(Edit, k, Event->modifiers());
     return k == 0;
@@ -239,28 +226,23 @@ bool TUF_Main::EditKeyDown(QLineEdit* Edit, QKeyEvent* Event)
 
 bool TUF_Main::EditKeyPress(QLineEdit* Edit, QKeyEvent* Event)
 {
-    const TGuardRow* row = RowOf(Edit);
+    const auto guard = FGuards.find(Edit);
     QChar key = TypedChar(Event);
-    if (!row || key.isNull())
+    if (guard == FGuards.end() || key.isNull())
         return false;
-    if (row->MaxLength > 0)
-        WarnMaxLengthTB(Edit, key, row->MaxLength);
-    switch (row->Filter) {
-    case TFilter::None: break;
-    case TFilter::PathFileName: ValidatePathFileName(Edit, key); break;
-    case TFilter::WS: ValidateWS(Edit, key); break;
-    case TFilter::THR: ValidateTHR(Edit, key); break;
-    case TFilter::MHPPPD: ValidateMHPPPD(Edit, key); break;
-    }
+    if (guard->second.MaxLength > 0)
+        WarnMaxLengthTB(Edit, key, guard->second.MaxLength);
+    if (guard->second.Filter)
+        (this->*guard->second.Filter)(Edit, key);
     return key.isNull();
 }
 
-bool TUF_Main::EnterChain(QLineEdit* Edit, const QStringList& Chain, bool Back)
+bool TUF_Main::EnterChain(QLineEdit* Edit, const QList<QLineEdit*>& Chain, bool Back)
 {
-    const qsizetype at = Chain.indexOf(Edit->objectName());
+    const qsizetype at = Chain.indexOf(Edit);
     const qsizetype to = at + (Back ? -1 : 1);
     if (at >= 0 && to >= 0 && to < Chain.size())
-        if (QLineEdit* next = LineEdit(Chain[to]); next && next->isEnabled())
+        if (QLineEdit* next = Chain[to]; next && next->isEnabled())
             next->setFocus(Qt::OtherFocusReason);
     return true;
 }

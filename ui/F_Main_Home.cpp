@@ -1,5 +1,6 @@
 // The Home tab: project details, the summaries of the other tabs and the cut-off date.
 #include "ui/F_Main.h"
+#include "ui/klMainPage.h"
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
@@ -261,5 +262,5 @@ void TUF_Main::ExitProjectBox(QLineEdit* Edit)
     if (trimmed != Edit->text())
         Edit->setText(trimmed);
     else
-        ClearUndo(Edit);
+        klmain::ClearUndo(Edit);
 }

@@ -12,6 +12,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "ui/klMainPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,13 +52,6 @@ int PanelH() { return intTextHeight + 8; }
 
 int Bottom(const QWidget* W) { return W->y() + W->height(); }
 int Right(const QWidget* W) { return W->x() + W->width(); }
-
-// The width of a check box: the check mark, the edge and its caption.
-int CheckWidth(const QCheckBox* Box)
-{
-    const int mark = Box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Box) + 4;
-    return mark + Box->fontMetrics().horizontalAdvance(Box->text());
-}
 
 } // namespace
 
@@ -105,8 +99,7 @@ void TUF_Main::SetMainMetrics()
         }
     };
     for (const char* p : {"HC_TDs", "Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B", "Pnl_SCF_DSF", "Pnl_SCF_TF", "Pnl_SCF_OF",
-                          "Pnl_SCO_SCO", "Pnl_SCO_QAO", "Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview", "Pnl_DSM_T",
-                          "Pnl_DSF_T", "Pnl_PD_Note", "Pnl_SCF_Note", "Pnl_DSM_Note"})
+                          "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_PD_Note", "Pnl_SCF_Note", "Pnl_DSM_Note"})
         Control(QLatin1String(p))->setFixedHeight(PanelH());
     // The bar's own frame and margins around its framed panels may ask for
     // more than a panel height.
@@ -128,11 +121,8 @@ void TUF_Main::SetMainMetrics()
         Control(QLatin1String(n))->setFixedWidth(Sc(30));
         Control(QLatin1String(n))->resize(Sc(30), BtnH());
     }
-    size({"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"}, Sc(100), edit);
-    size({"BBtn_PD_PreviewCOD", "BBtn_SCO_PreviewCOD"}, Sc(80), BtnH());
-    for (QCheckBox* c : findChildren<QCheckBox*>())
-        c->setFixedSize(CheckWidth(c), std::max(intTextHeight, c->sizeHint().height()));
-    size({"DDL_SCO_MHQty", "DDL_SCO_CostQty"}, Sc(140), edit);
+    size({"DTP_PD_CutOffDate"}, Sc(100), edit);
+    size({"BBtn_PD_PreviewCOD"}, Sc(80), BtnH());
     size({"SBtn_DSM_AutoSize", "SBtn_DSF_AutoSize"}, Sc(80), ToggleH());
     size({"BBtn_DSM_UpdateTaskFldDesc", "BBtn_DSF_UpdateTaskFldDesc"}, Sc(190), BtnH());
     Control(QStringLiteral("Pnl_DSM_BBtn"))->setFixedHeight(BtnH());
@@ -148,6 +138,9 @@ void TUF_Main::SetMainMetrics()
     auto* n2 = Control(QStringLiteral("Lbl_DSF_Note2"));
     Control(QStringLiteral("Pnl_DSF_Note"))->setFixedHeight(n1->height() + n2->height() + 13);
     TS_PD->setProperty("EditHeight", edit);
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->SetMetrics();
 }
 
 void TUF_Main::ArrangeMainControls()
@@ -174,7 +167,9 @@ void TUF_Main::ArrangeMainControls()
 
     ArrangeHome();
     ArrangeSCF();
-    ArrangeSCO();
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->Arrange();
     ArrangeDSM();
     ArrangeDSF();
     SizeMainStatusPanels();
@@ -263,119 +258,6 @@ void TUF_Main::ArrangeSCF()
     img->move(Right(thr) + 4, img->y());
 }
 
-void TUF_Main::ArrangeSCO()
-{
-    QWidget* l = Control(QStringLiteral("Pnl_SCO_L"));
-    const auto w = [&](const char* Name) { return Control(QLatin1String(Name)); };
-    const auto below = [&](QWidget* W, QWidget* Prev, int Gap = 6) { W->move(8, Bottom(Prev) + Gap); };
-    QWidget* sco = w("Pnl_SCO_SCO");
-    sco->move(0, 0);
-    below(w("CB_SCO_GenerateBL"), sco);
-    const int col2 = std::max({w("CB_SCO_GenerateBL")->width(), w("CB_SCO_GenerateACT")->width(),
-                               w("CB_SCO_GenerateTGT")->width()}) + 8 + 8;
-    w("CB_SCO_GenerateEarlyBL")->move(col2, w("CB_SCO_GenerateBL")->y());
-    w("CB_SCO_GenerateLateBL")->move(col2, Bottom(w("CB_SCO_GenerateEarlyBL")) + 6);
-    below(w("CB_SCO_GenerateACT"), w("CB_SCO_GenerateLateBL"));
-    below(w("CB_SCO_GenerateTGT"), w("CB_SCO_GenerateACT"));
-    w("CB_SCO_GenerateEarlyTGT")->move(col2, w("CB_SCO_GenerateTGT")->y());
-    w("CB_SCO_GenerateLateTGT")->move(col2, Bottom(w("CB_SCO_GenerateEarlyTGT")) + 6);
-    below(w("Bvl_SCO_SCO"), w("CB_SCO_GenerateLateTGT"));
-    below(w("CB_SCO_GeneratePSC"), w("Bvl_SCO_SCO"), 4);
-    below(w("CB_SCO_GeneratePHG"), w("CB_SCO_GeneratePSC"));
-    below(w("CB_SCO_GenerateTPD"), w("CB_SCO_GeneratePHG"));
-    below(w("Bvl_SCO_COD"), w("CB_SCO_GenerateTPD"));
-    QWidget* dtp = w("DTP_SCO_CutOffDate");
-    QWidget* lbl = w("Lbl_SCO_CutOffDate");
-    lbl->move(8, Bottom(w("Bvl_SCO_COD")) + 6 + (dtp->height() - lbl->height()) / 2);
-    dtp->move(Right(lbl) + 8, Bottom(w("Bvl_SCO_COD")) + 6);
-    QWidget* prev = w("BBtn_SCO_PreviewCOD");
-    prev->move(Right(dtp) + 8, dtp->y() + (dtp->height() - prev->height()) / 2);
-    below(w("Lbl_SCO_CutOffDate_Note1"), dtp);
-    w("Lbl_SCO_CutOffDate_Note2")->move(Right(w("Lbl_SCO_CutOffDate_Note1")) + 3, w("Lbl_SCO_CutOffDate_Note1")->y());
-    w("Lbl_SCO_CutOffDate_Note3")->move(w("Lbl_SCO_CutOffDate_Note2")->x(), Bottom(w("Lbl_SCO_CutOffDate_Note2")) + 3);
-    QWidget* qao = w("Pnl_SCO_QAO");
-    qao->move(0, Bottom(w("Lbl_SCO_CutOffDate_Note3")) + 9);
-    below(w("CB_SCO_GraphMH"), qao);
-    const int sub = 8 + style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
-    const int ddl = std::max(w("Lbl_SCO_MHQty")->width(), w("Lbl_SCO_CostQty")->width()) + sub + 8;
-    const auto labelled = [&](QWidget* Lbl, QWidget* Box, QWidget* Prev) {
-        Box->move(Box == w("TB_SCO_MHPPPD") ? Box->x() : ddl, Bottom(Prev) + 6);
-        Lbl->move(sub, Box->y() + (Box->height() - Lbl->height()) / 2);
-    };
-    labelled(w("Lbl_SCO_MHQty"), w("DDL_SCO_MHQty"), w("CB_SCO_GraphMH"));
-    QWidget* pppd = w("TB_SCO_MHPPPD");
-    pppd->resize(Sc(50), pppd->height());
-    labelled(w("Lbl_SCO_MHPPPD"), pppd, w("DDL_SCO_MHQty"));
-    pppd->move(Right(w("Lbl_SCO_MHPPPD")) + 8, pppd->y());
-    for (const char* d : {"DDL_SCO_MHQty", "DDL_SCO_CostQty"})
-        w(d)->setFixedWidth(std::max(Right(pppd) - ddl, Sc(60)));
-    QWidget* img = w("Img_SCO_MHPPPD");
-    img->move(Right(pppd) + 4, pppd->y() + (pppd->height() - 21) / 2);
-    below(w("Bvl_SCO_QAO"), pppd);
-    below(w("CB_SCO_GraphCost"), w("Bvl_SCO_QAO"), 4);
-    labelled(w("Lbl_SCO_CostQty"), w("DDL_SCO_CostQty"), w("CB_SCO_GraphCost"));
-
-    // The left panel is as wide as its widest row.
-    const auto cw = [&](const char* Name) { return w(Name)->width(); };
-    const int lw = std::max({cw("CB_SCO_GenerateBL") + cw("CB_SCO_GenerateEarlyBL") + 24,
-                             cw("CB_SCO_GenerateTGT") + cw("CB_SCO_GenerateEarlyTGT") + 24,
-                             cw("CB_SCO_GeneratePSC") + 16, cw("CB_SCO_GeneratePHG") + 16, cw("CB_SCO_GenerateTPD") + 16,
-                             cw("Lbl_SCO_CutOffDate") + cw("DTP_SCO_CutOffDate") + cw("BBtn_SCO_PreviewCOD") + 32,
-                             cw("Lbl_SCO_CutOffDate_Note1") + cw("Lbl_SCO_CutOffDate_Note2") + 19,
-                             Right(w("Lbl_SCO_CutOffDate_Note3")) + 8, cw("CB_SCO_GraphMH") + 16,
-                             Right(w("Lbl_SCO_MHQty")) + cw("DDL_SCO_MHQty") + 16,
-                             Right(w("Lbl_SCO_MHPPPD")) + cw("TB_SCO_MHPPPD") + 22 + 20, cw("CB_SCO_GraphCost") + 16,
-                             Right(w("Lbl_SCO_CostQty")) + cw("DDL_SCO_CostQty") + 16});
-    l->setFixedWidth(lw);
-    sco->setFixedWidth(lw);
-    qao->setFixedWidth(lw);
-    for (QWidget* p : {sco, qao}) {
-        QWidget* i = p->findChild<QWidget*>(p == sco ? QStringLiteral("Img_SCO_SCO") : QStringLiteral("Img_SCO_QAO"));
-        i->move(p->width() - 22 - 8, (p->height() - 21) / 2);
-    }
-    for (const char* b : {"Bvl_SCO_SCO", "Bvl_SCO_COD", "Bvl_SCO_QAO"})
-        w(b)->setFixedWidth(lw - 16);
-    l->setFixedHeight(Bottom(w("DDL_SCO_CostQty")) + 6);
-
-    // The right panel: the two previews, each with its axis caption and legend.
-    QWidget* r = Control(QStringLiteral("Pnl_SCO_R"));
-    int top = 0;
-    for (const char* k : {"SC", "HG"}) {
-        const QString kind = QLatin1String(k);
-        const QString pre = kind == QStringLiteral("SC") ? QStringLiteral("SCP") : QStringLiteral("HGP");
-        QWidget* pnl = Control(QStringLiteral("Pnl_SCO_%1_Preview").arg(pre));
-        pnl->move(0, top);
-        QWidget* pic = Control(QStringLiteral("Img_SCO_%1_Disabled").arg(pre));
-        pic->move(8 + intTextHeight + 6, Bottom(pnl) + 14);
-        // The sixteen pictures of a preview lie on one another.
-        for (QLabel* other : r->findChildren<QLabel*>())
-            if (other->objectName().startsWith(QStringLiteral("Img_SCO_%1_").arg(pre)))
-                other->move(pic->pos());
-        Control(QStringLiteral("VLbl_SCO_%1_YAxis").arg(pre))->move(8, pic->y());
-        CentreAxisLabel(pre);
-        QWidget* axis = Control(QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
-        axis->move(pic->x() + (pic->width() - axis->width()) / 2, Bottom(pic) + 4);
-        QWidget* bvl = Control(QStringLiteral("Bvl_SCO_Legend_") + kind);
-        bvl->move(0, Bottom(axis) + 13);
-        int x = 8;
-        QWidget* last = nullptr;
-        for (const char* s : {"", "BL_", "ACT_", "TGT_", "COD_"}) {
-            last = Control(QStringLiteral("Lbl_SCO_Legend_%1%2").arg(QLatin1String(s), kind));
-            last->move(x, Bottom(bvl) + 4);
-            x = Right(last) + 8;
-        }
-        for (const char* s : {"BL", "ACT", "TGT", "COD"})
-            for (const QString& form : {QStringLiteral("_Disabled_"), QStringLiteral("_")}) {
-                QWidget* img = Control(QStringLiteral("Img_SCO_Legend_%1%2%3").arg(QLatin1String(s), form, kind));
-                img->move(img->x(), Bottom(last) + 6);
-            }
-        AlignLegendLinesOf(kind);
-        top = Bottom(Control(QStringLiteral("Img_SCO_Legend_COD_Disabled_") + kind)) + 14;
-    }
-    r->setFixedHeight(top - 14 + 6);
-    r->setMinimumWidth(8 + intTextHeight + 6 + Control(QStringLiteral("Img_SCO_SCP_Disabled"))->width() + 8);
-}
-
 void TUF_Main::ArrangeDSM()
 {
     QWidget* upd = Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"));
@@ -413,10 +295,15 @@ void TUF_Main::SizeMainStatusPanels()
 void TUF_Main::SetMainMinSize()
 {
     const int tab = PC_Main->fontMetrics().height() + 8 + 8;
-    const int content = std::max({Bottom(Control(QStringLiteral("TB_SCF_OF_DrivePathFilenameExtn")))
-                                      + Control(QStringLiteral("Pnl_SCF_Note"))->height() + 6,
-                                  Control(QStringLiteral("Pnl_SCO_L"))->height(),
-                                  Control(QStringLiteral("Pnl_SCO_R"))->height(), 0});
+    int content = std::max(Bottom(Control(QStringLiteral("TB_SCF_OF_DrivePathFilenameExtn")))
+                               + Control(QStringLiteral("Pnl_SCF_Note"))->height() + 6,
+                           0);
+    int pages = 0;
+    for (TklMainPage* p : FPages)
+        if (p) {
+            content = std::max(content, p->ContentSize().height());
+            pages = std::max(pages, p->ContentSize().width());
+        }
     const TklFrameExtents f = WindowFrame(this);
     const int clientH = content + menuBar()->sizeHint().height() + TBar_Main->sizeHint().height()
                         + Bvl_Main_T->height() + tab + Pnl_Main_BBtn->height() + SB_Main->height() + 8;
@@ -424,8 +311,7 @@ void TUF_Main::SetMainMinSize()
     for (const char* n : {"SBtn_DSF_Enable", "BBtn_DSF_Insert", "BBtn_DSF_Delete", "BBtn_DSF_MoveUp",
                           "BBtn_DSF_MoveDown", "BBtn_DSF_Refresh", "BBtn_DSF_Clear"})
         row += Control(QLatin1String(n))->width();
-    const int sco = Control(QStringLiteral("Pnl_SCO_L"))->width() + Control(QStringLiteral("Pnl_SCO_R"))->minimumWidth();
-    const int clientW = std::max(0, FListWidth + Spl_Main->handleWidth() + std::max(row + 8 + 8, sco));
+    const int clientW = std::max(0, FListWidth + Spl_Main->handleWidth() + std::max(row + 8 + 8, pages));
     FMinHeight = f.vertical() + clientH;
     FMinWidth = f.horizontal() + clientW;
     setMinimumSize(clientW, clientH);
@@ -483,14 +369,6 @@ void TUF_Main::ResizePages()
           {QStringLiteral("Pnl_DSF_Note"), QStringLiteral("Pnl_DSF_BBtn")});
     QWidget* img = Control(QStringLiteral("Img_DSF_T"));
     img->move(Control(QStringLiteral("Pnl_DSF_T"))->width() - I - 8, (PanelH() - 21) / 2);
-    QWidget* l = Control(QStringLiteral("Pnl_SCO_L"));
-    QWidget* r = Control(QStringLiteral("Pnl_SCO_R"));
-    l->move(0, 0);
-    r->setGeometry(Right(l), 0, std::max(TS_SCO->width() - l->width(), r->minimumWidth()), r->height());
-    for (const char* n : {"Pnl_SCO_SCP_Preview", "Pnl_SCO_HGP_Preview", "Bvl_SCO_Legend_SC", "Bvl_SCO_Legend_HG"}) {
-        QWidget* w = Control(QLatin1String(n));
-        w->resize(r->width(), w->height());
-    }
     for (const char* n : {"Pnl_PD_Note", "Pnl_SCF_Note"}) {
         QWidget* w = Control(QLatin1String(n));
         QWidget* page = w->parentWidget();
@@ -519,6 +397,9 @@ void TUF_Main::ResizeMainLayout(bool Full)
     BBtn_Process->move(Pnl_Main_BBtn->width() - BBtn_Process->width() - 8, BBtn_Process->y());
     Bvl_Main_BBtn->resize(Pnl_Main_BBtn->width(), 2);
     ResizePages();
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->Resize(Full);
 
     // Home: buttons and status images follow the right edge.
     const int P = TS_PD->width();

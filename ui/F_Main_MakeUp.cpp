@@ -4,6 +4,8 @@
 
 #include "app/klImages.h"
 #include "controls/klGrid.h"
+#include "ui/F_Main_SCO.h"
+#include "ui/klMainPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,20 +29,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace klmain;
+
 namespace {
-
-template <class T>
-T* Make(QWidget* Parent, const QString& Name)
-{
-    auto* w = new T(Parent);
-    w->setObjectName(Name);
-    return w;
-}
-
-QIcon Glyph(int Index)
-{
-    return QIcon(klImages::IL_Main_16(Index));
-}
 
 QAction* MakeAction(QObject* Parent, const QString& Name, int Image = -1)
 {
@@ -49,74 +40,6 @@ QAction* MakeAction(QObject* Parent, const QString& Name, int Image = -1)
     if (Image >= 0)
         a->setIcon(Glyph(Image));
     return a;
-}
-
-QPushButton* Button(QWidget* Parent, const QString& Name, int Image = -1)
-{
-    auto* b = Make<QPushButton>(Parent, Name);
-    if (Image >= 0)
-        b->setIcon(Glyph(Image));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QToolButton* Toggle(QWidget* Parent, const QString& Name)
-{
-    auto* b = Make<QToolButton>(Parent, Name);
-    b->setCheckable(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return b;
-}
-
-// A caption panel: a raised strip with its caption at the left.
-QLabel* CaptionPanel(QWidget* Parent, const QString& Name)
-{
-    auto* p = Make<QLabel>(Parent, Name);
-    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    p->setAutoFillBackground(true);
-    p->setBackgroundRole(QPalette::Button);
-    p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return p;
-}
-
-QLabel* StatusImage(QWidget* Parent, const QString& Name)
-{
-    auto* i = Make<QLabel>(Parent, Name);
-    i->setPixmap(klImages::IL_Main_2221(klImages::StatusNeutral));
-    i->resize(22, 21);
-    return i;
-}
-
-QFrame* Bevel(QWidget* Parent, const QString& Name)
-{
-    auto* b = Make<QFrame>(Parent, Name);
-    b->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    b->setFixedHeight(2);
-    return b;
-}
-
-QLineEdit* Edit(QWidget* Parent, const QString& Name, bool ReadOnly = false)
-{
-    auto* e = Make<QLineEdit>(Parent, Name);
-    e->setReadOnly(ReadOnly);
-    return e;
-}
-
-// A read-only box that only shows a text: no tab stop, button-face colour.
-void ShowBox(QLineEdit* Box)
-{
-    Box->setFocusPolicy(Qt::ClickFocus);
-    QPalette pal = Box->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    Box->setPalette(pal);
-}
-
-QDateEdit* DatePicker(QWidget* Parent, const QString& Name)
-{
-    auto* d = Make<QDateEdit>(Parent, Name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    return d;
 }
 
 } // namespace
@@ -330,12 +253,13 @@ void TUF_Main::CreateTabs()
     };
     TS_PD = page(QStringLiteral("TS_PD"), 22);
     TS_SCF = page(QStringLiteral("TS_SCF"), 47);
-    TS_SCO = page(QStringLiteral("TS_SCO"), 48);
+    TS_SCO = new TklPage_SCO(this, PC_Main);
+    PC_Main->addTab(TS_SCO, Glyph(48), QString());
+    FPages[pgSCO] = TS_SCO;
     TS_DSM = page(QStringLiteral("TS_DSM"), 19);
     TS_DSF = page(QStringLiteral("TS_DSF"), 18);
     CreateHomeTab();
     CreateSCFTab();
-    CreateSCOTab();
     CreateDSMTab();
     CreateDSFTab();
     Spl_Main->addWidget(Pnl_TS);
@@ -412,47 +336,6 @@ void TUF_Main::CreateSCFTab()
     auto* note = CaptionPanel(p, QStringLiteral("Pnl_SCF_Note"));
     note->setFrameStyle(QFrame::NoFrame);
     Make<QLabel>(note, QStringLiteral("Lbl_SCF_Note"))->move(0, 4);
-}
-
-void TUF_Main::CreateSCOTab()
-{
-    auto* l = Make<QWidget>(TS_SCO, QStringLiteral("Pnl_SCO_L"));
-    auto* r = Make<QWidget>(TS_SCO, QStringLiteral("Pnl_SCO_R"));
-    CaptionPanel(l, QStringLiteral("Pnl_SCO_SCO"));
-    StatusImage(Control(QStringLiteral("Pnl_SCO_SCO")), QStringLiteral("Img_SCO_SCO"));
-    for (const char* c : {"GenerateBL", "GenerateEarlyBL", "GenerateLateBL", "GenerateACT", "GenerateTGT",
-                          "GenerateEarlyTGT", "GenerateLateTGT", "GeneratePSC", "GeneratePHG", "GenerateTPD"})
-        Make<QCheckBox>(l, QStringLiteral("CB_SCO_") + QLatin1String(c));
-    Bevel(l, QStringLiteral("Bvl_SCO_SCO"));
-    Bevel(l, QStringLiteral("Bvl_SCO_COD"));
-    Make<QLabel>(l, QStringLiteral("Lbl_SCO_CutOffDate"));
-    DatePicker(l, QStringLiteral("DTP_SCO_CutOffDate"));
-    Button(l, QStringLiteral("BBtn_SCO_PreviewCOD"), 38);
-    for (int i = 1; i <= 3; ++i)
-        Make<QLabel>(l, QStringLiteral("Lbl_SCO_CutOffDate_Note%1").arg(i));
-    CaptionPanel(l, QStringLiteral("Pnl_SCO_QAO"));
-    StatusImage(Control(QStringLiteral("Pnl_SCO_QAO")), QStringLiteral("Img_SCO_QAO"));
-    Make<QCheckBox>(l, QStringLiteral("CB_SCO_GraphMH"));
-    Make<QLabel>(l, QStringLiteral("Lbl_SCO_MHQty"));
-    Make<QComboBox>(l, QStringLiteral("DDL_SCO_MHQty"));
-    Make<QLabel>(l, QStringLiteral("Lbl_SCO_MHPPPD"));
-    Edit(l, QStringLiteral("TB_SCO_MHPPPD"));
-    StatusImage(l, QStringLiteral("Img_SCO_MHPPPD"));
-    Bevel(l, QStringLiteral("Bvl_SCO_QAO"));
-    Make<QCheckBox>(l, QStringLiteral("CB_SCO_GraphCost"));
-    Make<QLabel>(l, QStringLiteral("Lbl_SCO_CostQty"));
-    Make<QComboBox>(l, QStringLiteral("DDL_SCO_CostQty"));
-
-    for (const char* k : {"SC", "HG"}) {
-        const QString kind = QLatin1String(k);
-        const QString pre = kind == QStringLiteral("SC") ? QStringLiteral("SCP") : QStringLiteral("HGP");
-        CaptionPanel(r, QStringLiteral("Pnl_SCO_%1_Preview").arg(pre));
-        Make<QLabel>(r, QStringLiteral("Lbl_SCO_%1_XAxis").arg(pre));
-        Bevel(r, QStringLiteral("Bvl_SCO_Legend_") + kind);
-        for (const char* s : {"", "BL_", "ACT_", "TGT_", "COD_"})
-            Make<QLabel>(r, QStringLiteral("Lbl_SCO_Legend_%1%2").arg(QLatin1String(s), kind));
-    }
-    CreatePreviewsSCO(r);
 }
 
 void TUF_Main::CreateDSMTab()

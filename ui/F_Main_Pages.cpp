@@ -7,9 +7,12 @@
 #include "app/klImages.h"
 #include "model/klDF.h"
 #include "model/klTD.h"
+#include "ui/F_Main_SCO.h"
+#include "ui/klMainPage.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +31,7 @@ void TUF_Main::ClearPages()
 {
     ClearPagePD();
     ClearPageSCF();
-    ClearPageSCO();
+    TS_SCO->Clear();
     ClearPageDSM();
     ClearPageDSF();
 }
@@ -46,7 +49,7 @@ void TUF_Main::EnablePages(bool Enabled)
     EnableRunButtons(Enabled);
     EnablePagePD(Enabled);
     EnablePageSCF(Enabled);
-    EnablePageSCO(Enabled);
+    TS_SCO->Enable(Enabled);
     EnablePageDSM(Enabled);
     EnablePageDSF(Enabled);
 }
@@ -56,7 +59,7 @@ void TUF_Main::LoadPage(int Page)
     switch (Page) {
     case pgPD: LoadPagePD(); break;
     case pgSCF: LoadPageSCF(); break;
-    case pgSCO: LoadPageSCO(); break;
+    case pgSCO: TS_SCO->Load(); break;
     case pgDSM: LoadPageDSM(); break;
     case pgDSF: LoadPageDSF(); break;
     default: break;
@@ -69,7 +72,7 @@ void TUF_Main::RefreshPage(int Page)
     switch (Page) {
     case pgPD: RefreshPagePD(); break;
     case pgSCF: RefreshPageSCF(); break;
-    case pgSCO: RefreshPageSCO(); break;
+    case pgSCO: TS_SCO->Refresh(); break;
     case pgDSM: RefreshPageDSM(); break;
     case pgDSF: RefreshPageDSF(CurrentDSFRow()); break;
     default: break;
@@ -81,7 +84,7 @@ void TUF_Main::StorePage(int Page)
     switch (Page) {
     case pgPD: StorePagePD(); break;
     case pgSCF: StorePageSCF(); break;
-    case pgSCO: StorePageSCO(); break;
+    case pgSCO: TS_SCO->Store(); break;
     case pgDSM: StorePageDSM(); break;
     case pgDSF: StorePageDSF(); break;
     default: break;
@@ -149,20 +152,14 @@ void TUF_Main::SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed)
 
 void TUF_Main::ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled)
 {
-    const QPalette base = QApplication::palette();
-    const QColor text = base.color(Enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    QList<QWidget*> panels, boxes;
     for (const QString& n : Panels)
-        if (QWidget* p = Control(n)) {
-            QPalette pal = p->palette();
-            pal.setColor(QPalette::WindowText, text);
-            p->setPalette(pal);
-        }
+        if (QWidget* p = Control(n))
+            panels << p;
     for (const QString& n : Boxes)
-        if (QWidget* b = Control(n)) {
-            QPalette pal = b->palette();
-            pal.setColor(QPalette::Base, base.color(Enabled ? QPalette::Base : QPalette::Button));
-            b->setPalette(pal);
-        }
+        if (QWidget* b = Control(n))
+            boxes << b;
+    klmain::ColourPage(panels, boxes, Enabled);
 }
 
 TklTD* TUF_Main::ActiveTDef() const
@@ -187,6 +184,16 @@ QDate TUF_Main::DateOfDay(double Day)
 double TUF_Main::DayOfDate(const QDate& Date)
 {
     return double(QDate(1899, 12, 30).daysTo(Date));
+}
+
+void TUF_Main::ShowCutOffDate(double Day)
+{
+    const QDate date = DateOfDay(Day);
+    const bool loading = blnPageLoading[pgPD];
+    blnPageLoading[pgPD] = true;
+    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate")))->setDate(date);
+    blnPageLoading[pgPD] = loading;
+    TS_SCO->ShowCutOffDate(date);
 }
 
 void TUF_Main::DropTaskLists(bool Worksheets)

@@ -26,6 +26,7 @@
 #include "ui/F_PreviewDate.h"
 #include "ui/F_Summary.h"
 #include "ui/klForm.h"
+#include "ui/klMainPage.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -75,12 +76,6 @@ const TCfgErrTarget CfgErrTargets[] = {
     {99, TUF_Main::pgSCF, 1515, "TB_SCF_TF_TargetSummaryWS", 0},
     {99, TUF_Main::pgSCF, 1516, "TB_SCF_TF_ChartDataWS", 0},
     {99, TUF_Main::pgSCF, 1517, "TB_SCF_OF_DrivePathFilenameExtn", 0},
-    {130, TUF_Main::pgSCO, 1519, "CB_SCO_GenerateBL", 0},
-    {130, TUF_Main::pgSCO, 1532, "DTP_SCO_CutOffDate", 0},
-    {130, TUF_Main::pgSCO, 1533, "CB_SCO_GraphMH", 0},
-    {130, TUF_Main::pgSCO, 1534, "TB_SCO_MHPPPD", 0},
-    {130, TUF_Main::pgSCO, 1536, "DDL_SCO_MHQty", 0},
-    {130, TUF_Main::pgSCO, 1539, "DDL_SCO_CostQty", 0},
     {179, TUF_Main::pgDSM, 1543, "SG_DSM", 1},
     {179, TUF_Main::pgDSM, 1544, "SG_DSM", 2},
     {188, TUF_Main::pgDSF, 1603, "SG_DSF", 2},
@@ -252,14 +247,7 @@ void TUF_Main::DatePreviewLoop()
                     if (result == mrOk) {
                         const double day = UF_PreviewDate->CutOffDate();
                         sco->setCutOffDate(day);
-                        // Both pickers show the stored date; setting them is no edit of their own.
-                        for (auto [page, name] : {std::pair{int(pgPD), "DTP_PD_CutOffDate"},
-                                                  std::pair{int(pgSCO), "DTP_SCO_CutOffDate"}}) {
-                            const bool loading = blnPageLoading[page];
-                            blnPageLoading[page] = true;
-                            qobject_cast<QDateEdit*>(Control(QLatin1String(name)))->setDate(DateOfDay(day));
-                            blnPageLoading[page] = loading;
-                        }
+                        ShowCutOffDate(day);
                         MarkModified();
                     }
                     return result;
@@ -326,6 +314,10 @@ void TUF_Main::GoToConfigError(int Index)
     if (page == std::end(CfgErrTabs))
         return;
     GoToPage(page->second);
+    if (TklMainPage* p = FPages[size_t(page->second)]) {
+        p->GoToField(fld, row);
+        return;
+    }
     for (const TCfgErrTarget& t : CfgErrTargets) {
         if (t.TabID != tab || t.FldID != fld)
             continue;

@@ -1,5 +1,6 @@
 // The S Curve Files tab: the data source, template and output workbooks and their worksheets.
 #include "ui/F_Main.h"
+#include "ui/klMainPage.h"
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
@@ -288,7 +289,7 @@ void TUF_Main::StorePageSCF()
 
 void TUF_Main::ExitSCFBox(QLineEdit* Edit)
 {
-    ClearUndo(Edit);
+    klmain::ClearUndo(Edit);
     QLineEdit* of = LineEdit(BoxName(bxOF));
     QString path = Trim(Edit->text());
     // Setting a box runs its change handler: the edit is marked and what it

@@ -3,6 +3,7 @@
 
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "ui/klMainPage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,20 +72,7 @@ const TCaption Captions[] = {
     {"Lbl_SCF_TF_TaskSummaryWS", 116, fPad}, {"Lbl_SCF_TF_BaselineSummaryWS", 118, fPad},
     {"Lbl_SCF_TF_TargetSummaryWS", 120, fPad}, {"Lbl_SCF_TF_ChartDataWS", 122, fPad},
     {"Pnl_SCF_OF", 124, fTitle}, {"Lbl_SCF_OF_DrivePathFilenameExtn", 125, fPad}, {"Lbl_SCF_Note", 129, fPad},
-    {"TS_SCO", 130, fPad}, {"Pnl_SCO_SCO", 131, fTitle}, {"CB_SCO_GenerateBL", 132, fPad},
-    {"CB_SCO_GenerateEarlyBL", 133, fPad}, {"CB_SCO_GenerateLateBL", 134, fPad}, {"CB_SCO_GenerateACT", 135, fPad},
-    {"CB_SCO_GenerateTGT", 136, fPad}, {"CB_SCO_GenerateEarlyTGT", 137, fPad},
-    {"CB_SCO_GenerateLateTGT", 138, fPad}, {"CB_SCO_GeneratePSC", 139, fPad}, {"CB_SCO_GeneratePHG", 140, fPad},
-    {"CB_SCO_GenerateTPD", 141, fPad}, {"Lbl_SCO_CutOffDate", 142, fPad}, {"BBtn_SCO_PreviewCOD", 143, fPad},
-    {"Lbl_SCO_CutOffDate_Note1", 144, fPad}, {"Lbl_SCO_CutOffDate_Note2", 145, fPad},
-    {"Lbl_SCO_CutOffDate_Note3", 146, fPad}, {"Pnl_SCO_QAO", 147, fTitle}, {"CB_SCO_GraphMH", 148, fPad},
-    {"Lbl_SCO_MHQty", 149, fPad}, {"Lbl_SCO_MHPPPD", 152, fPad}, {"CB_SCO_GraphCost", 153, fPad},
-    {"Lbl_SCO_CostQty", 154, fPad}, {"Pnl_SCO_SCP_Preview", 157, fTitle}, {"Lbl_SCO_SCP_XAxis", 162, fPad},
-    {"Lbl_SCO_Legend_SC", 163, fPad}, {"Lbl_SCO_Legend_BL_SC", 164, fPad}, {"Lbl_SCO_Legend_ACT_SC", 165, fPad},
-    {"Lbl_SCO_Legend_TGT_SC", 166, fPad}, {"Lbl_SCO_Legend_COD_SC", 167, fPad},
-    {"Pnl_SCO_HGP_Preview", 168, fTitle}, {"Lbl_SCO_HGP_XAxis", 173, fPad}, {"Lbl_SCO_Legend_HG", 174, fPad},
-    {"Lbl_SCO_Legend_BL_HG", 175, fPad}, {"Lbl_SCO_Legend_ACT_HG", 176, fPad},
-    {"Lbl_SCO_Legend_TGT_HG", 177, fPad}, {"Lbl_SCO_Legend_COD_HG", 178, fPad},
+    {"TS_SCO", 130, fPad},
     {"TS_DSM", 179, fPad}, {"Pnl_DSM_T", 180, fTitle}, {"SBtn_DSM_AutoSize", 185, fPad},
     {"BBtn_DSM_UpdateTaskFldDesc", 186, fPad}, {"Lbl_DSM_Note", 187, fPad},
     {"TS_DSF", 188, fPad}, {"Pnl_DSF_T", 189, fTitle}, {"SBtn_DSF_Enable", 200, fPad},
@@ -127,14 +115,6 @@ const THint Hints[] = {
     {"BBtn_SCF_TF_TargetSummaryWS_Browse", {1788}, 0}, {"TB_SCF_TF_ChartDataWS", {1789, 1790, 1791}, 31},
     {"BBtn_SCF_TF_ChartDataWS_Browse", {1792}, 0},
     {"BBtn_SCF_OF_DrivePathFilenameExtn_Browse", {1795}, 0}, {"BBtn_SCF_OF_DrivePathFilenameExtn_Open", {1796}, 0},
-    {"CB_SCO_GenerateBL", {1797, 1798}, 0}, {"CB_SCO_GenerateEarlyBL", {1799, 1800}, 0},
-    {"CB_SCO_GenerateLateBL", {1801, 1802}, 0}, {"CB_SCO_GenerateACT", {1803, 1804}, 0},
-    {"CB_SCO_GenerateTGT", {1805, 1806}, 0}, {"CB_SCO_GenerateEarlyTGT", {1807, 1808}, 0},
-    {"CB_SCO_GenerateLateTGT", {1809, 1810}, 0}, {"CB_SCO_GeneratePSC", {1811, 1812}, 0},
-    {"CB_SCO_GeneratePHG", {1813, 1814}, 0}, {"CB_SCO_GenerateTPD", {1815, 1816}, 0},
-    {"DTP_SCO_CutOffDate", {1817}, 0}, {"BBtn_SCO_PreviewCOD", {1818, 1819}, 0},
-    {"CB_SCO_GraphMH", {1820, 1821}, 0}, {"DDL_SCO_MHQty", {1822}, 0}, {"TB_SCO_MHPPPD", {1823}, 0},
-    {"CB_SCO_GraphCost", {1824, 1825}, 0}, {"DDL_SCO_CostQty", {1826}, 0},
     {"BBtn_DSM_TaskFld_Browse", {1827}, 0}, {"SBtn_DSM_AutoSize", {1828}, 0},
     {"BBtn_DSM_UpdateTaskFldDesc", {1829, 1830}, 0}, {"DDL_DSF_AndFlag", {1831}, 0},
     {"BBtn_DSF_TaskFld_Browse", {1832}, 0}, {"DDL_DSF_FilterOperator", {1833}, 0},
@@ -194,8 +174,6 @@ void TUF_Main::SetMainCaptions()
         else if (const int tab = PC_Main->indexOf(w); tab >= 0)
             PC_Main->setTabText(tab, text);
     }
-    FillDropDown(findChild<QComboBox*>(QStringLiteral("DDL_SCO_MHQty")), {150, 151});
-    FillDropDown(findChild<QComboBox*>(QStringLiteral("DDL_SCO_CostQty")), {155, 156});
     FillDropDown(findChild<QComboBox*>(QStringLiteral("DDL_DSF_AndFlag")), {1489, 196, 197});
     std::vector<int> ops = {1489};
     for (int id = 1615; id <= 1628; ++id)
@@ -211,6 +189,9 @@ void TUF_Main::SetMainCaptions()
     Control(QStringLiteral("SG_DSF"))->setProperty("HeaderCaptions", header(DSFHeaderTexts));
     SB_Panels[1]->setText(Shape(215, fPad));
     SB_Panels[0]->setText(Shape(216, fPad));
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->SetCaptions();
 }
 
 void TUF_Main::SetMainHints()
@@ -227,4 +208,7 @@ void TUF_Main::SetMainHints()
                                     Format(range, {QStringLiteral(".xlsx"), 1, 1048575})}
                             .join(QStringLiteral("\r\n")));
     }
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->SetHints();
 }

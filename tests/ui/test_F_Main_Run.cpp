@@ -8,6 +8,8 @@
 #include "app/Utils.h"
 #include "app/klUP.h"
 #include "controls/klGrid.h"
+#include "engine/klProcess.h"
+#include "engine/klProcess_UI.h"
 #include "model/klDF.h"
 #include "model/klDSM.h"
 #include "model/klDV.h"
@@ -281,6 +283,26 @@ TEST_F(RunCommandsTest, TheDatePreviewStoresThePickedDateOnlyWhenAccepted)
         for (const char* p : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
             EXPECT_EQ(qobject_cast<QDateEdit*>(m->Control(p))->date(),
                       stored ? picked : TUF_Main::DateOfDay(before)) << p;
+    }
+}
+
+TEST_F(RunCommandsTest, ACutOffDateMovedByARunShowsInBothPickersWithoutAnEditOfTheTabs)
+{
+    OpenSampleCopy();
+    ASSERT_TRUE(objProcess);
+    const QDate moved(2014, 7, 31);
+    // On either tab with a picker: the run has stored the date and marks the file itself.
+    for (int page : {TUF_Main::pgPD, TUF_Main::pgSCO}) {
+        m->GoToPage(page);
+        objDF->setModified(false);
+        objProcess->UI().SetCutOffDate(TUF_Main::DayOfDate(moved));
+        for (const char* p : {"DTP_PD_CutOffDate", "DTP_SCO_CutOffDate"})
+            EXPECT_EQ(qobject_cast<QDateEdit*>(m->Control(p))->date(), moved) << page << " " << p;
+        EXPECT_FALSE(objDF->Modified()) << page;
+        // The tabs take the user's edits again.
+        qobject_cast<QDateEdit*>(m->Control(page == TUF_Main::pgPD ? "DTP_PD_CutOffDate" : "DTP_SCO_CutOffDate"))
+            ->setDate(moved.addDays(1));
+        EXPECT_TRUE(objDF->Modified()) << page;
     }
 }
 

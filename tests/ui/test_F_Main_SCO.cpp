@@ -9,6 +9,7 @@
 #include "model/klDSM.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
+#include "ui/F_Main_SCO.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -265,9 +266,9 @@ TEST_F(SCOTabTest, ThePreviewPictureFollowsTheIndexOfTheOptions)
         Set("CB_SCO_GenerateBL", c.bl);
         Set("CB_SCO_GenerateTGT", c.tgt);
         Set("CB_SCO_GenerateACT", c.act);
-        EXPECT_EQ(m->PictureIndexSCO(), c.index);
-        EXPECT_EQ(m->intShownSCP, c.index);
-        EXPECT_EQ(m->intShownHGP, c.index);
+        EXPECT_EQ(m->TS_SCO->PictureIndexSCO(), c.index);
+        EXPECT_EQ(m->TS_SCO->intShownSCP, c.index);
+        EXPECT_EQ(m->TS_SCO->intShownHGP, c.index);
         EXPECT_EQ(Shown("SCP"), QStringList{QStringLiteral("Img_SCO_SCP_") + c.picture}) << c.index;
         EXPECT_EQ(Shown("HGP"), QStringList{QStringLiteral("Img_SCO_HGP_") + c.picture}) << c.index;
         EXPECT_EQ(Axis("HGP")->Caption(), c.caption) << c.index;
@@ -287,8 +288,8 @@ TEST_F(SCOTabTest, WithoutDefinitionsThePreviewsShowTheDisabledPicture)
     objTDs->Clear();
     m->ClearPages();
     m->InitPages();
-    EXPECT_FALSE(m->blnPageEnabled[TUF_Main::pgSCO]);
-    EXPECT_EQ(m->PictureIndexSCO(), 0);
+    EXPECT_FALSE(m->TS_SCO->blnPageEnabled);
+    EXPECT_EQ(m->TS_SCO->PictureIndexSCO(), 0);
     EXPECT_EQ(Shown("SCP"), QStringList{"Img_SCO_SCP_Disabled"});
     EXPECT_EQ(Shown("HGP"), QStringList{"Img_SCO_HGP_Disabled"});
     EXPECT_FALSE(Box("CB_SCO_GenerateBL")->isEnabled());
