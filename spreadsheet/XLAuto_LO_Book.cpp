@@ -334,10 +334,53 @@ QString ShownText(const std::vector<std::vector<QString>>& sheet, int row, int c
     return col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : QString();
 }
 
+namespace {
+
+// The displayed texts of an area whose cells all hold texts (or nothing) in
+// number formats that show a text as it is: the texts themselves, read in
+// one call instead of a text export of the whole sheet. False, with nothing
+// read, for any other area.
+bool PlainTexts(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                std::vector<std::vector<QString>>& out)
+{
+    return book->Call([&] {
+        Reference<css::table::XCellRange> cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
+        const Sequence<Sequence<Any>> rows = Reference<css::sheet::XCellRangeData>(cr, UNO_QUERY_THROW)->getDataArray();
+        for (const Sequence<Any>& row : rows)
+            for (const Any& v : row)
+                if (v.getValueTypeClass() != css::uno::TypeClass_STRING)
+                    return false;
+        Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
+        for (sal_Int32 k = 0; k < parts->getCount(); ++k) {
+            Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY_THROW);
+            sal_Int32 key = 0;
+            ps->getPropertyValue(A("NumberFormat")) >>= key;
+            if (!book->ShowsTextAsIs(key))
+                return false;
+        }
+        out.assign(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
+        for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
+            for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
+                OUString t;
+                rows[i][j] >>= t;
+                out[static_cast<size_t>(i)][static_cast<size_t>(j)] = toQ(t);
+            }
+        return true;
+    });
+}
+
+} // namespace
+
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
 {
     CheckBulkSize(a);
+    if (book->shownSheets.find(book->SheetIndex(sheet)) == book->shownSheets.end()) {
+        std::vector<std::vector<QString>> plain;
+        if (PlainTexts(book, sheet, a, plain))
+            return plain;
+    }
     const auto& all = ShownSheet(book, sheet);
     std::vector<std::vector<QString>> out(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
     for (int r = a.r1; r <= a.r2 && r < static_cast<int>(all.size()); ++r)

@@ -378,6 +378,7 @@ struct Book {
     int csvCounter = 0;
     std::map<sal_Int32, sal_Int16> formatTypes;
     std::map<QString, sal_Int32> formatKeys;
+    std::map<sal_Int32, bool> formatShowsTextAsIs;
     // The displayed texts of whole sheets (by sheet index) from their last
     // text export, kept until the next change to the workbook.
     std::map<int, std::vector<std::vector<QString>>> shownSheets;
@@ -420,6 +421,23 @@ struct Book {
             f->getPropertyValue(A("Type")) >>= type;
         formatTypes[key] = type;
         return type;
+    }
+
+    // Whether a text cell of this number format shows its text as it is:
+    // the format has no text section of its own ("@" alone is none).
+    bool ShowsTextAsIs(sal_Int32 key)
+    {
+        auto it = formatShowsTextAsIs.find(key);
+        if (it != formatShowsTextAsIs.end())
+            return it->second;
+        Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
+        OUString code;
+        Reference<css::beans::XPropertySet> f = sup->getNumberFormats()->getByKey(key);
+        if (f.is())
+            f->getPropertyValue(A("FormatString")) >>= code;
+        const bool asIs = f.is() && (code == "@" || code.indexOf('@') < 0);
+        formatShowsTextAsIs[key] = asIs;
+        return asIs;
     }
 
     // The key of the number format of Code in the English (United States)

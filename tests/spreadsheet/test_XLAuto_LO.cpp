@@ -548,6 +548,46 @@ TEST_F(XLAutoLO, DisplayedTextsOfOneWorksheetComeFromOneExportUntilTheNextWrite)
     XLClipboard::Clear();
 }
 
+// A block of texts shown as they are is copied from the texts themselves,
+// without a text export, and gives what the export gives; a block that holds
+// another value, or a text format of its own, comes from the export.
+TEST_F(XLAutoLO, TextsShownAsTheyAreAreCopiedWithoutAnExport)
+{
+    XLWorkbookPtr wb = NewBook();
+    XLWorksheetPtr ws = First(wb);
+    XLVariantArray texts(8, 1);
+    const char* const values[] = {"T000001", "  two blanks  ", "a\nb", "tab\there", "say \"hi\"", "=1+1", "", "Мост"};
+    for (int i = 0; i < 8; ++i)
+        texts(i + 1, 1) = XLVariant(QString::fromUtf8(values[i]));
+    ws->Range("A1", "A8")->setValue(XLVariant(texts));
+    ws->Range("B1", "B8")->setValue(XLVariant(texts));
+    ws->Range("B1", "B8")->setNumberFormat(QStringLiteral("@\" kg\""));
+    ws->Range("C1")->setValue(XLVariant(2.5));
+    ws->Range("D1", "D8")->setValue(XLVariant(texts));
+    ws->Range("D1", "D8")->setNumberFormat(QStringLiteral("@"));
+    const long start = XLTextExportCount(&app());
+    ws->Range("A1", "A8")->Copy();
+    const QString plain = XLClipboard::Text();
+    ws->Range("D1", "D8")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), plain);
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 0);
+    // A text format of its own needs the export; the texts then come from it.
+    ws->Range("B1", "B2")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("T000001 kg\r\n  two blanks   kg\r\n"));
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 1);
+    ws->Range("A1", "A8")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), plain);
+    EXPECT_EQ(plain, QStringLiteral("T000001\r\n  two blanks  \r\n\"a\nb\"\r\n\"tab\there\"\r\nsay \"hi\"\r\n=1+1\r\n\r\nМост\r\n"));
+    // A number among the texts needs the export too.
+    ws->Range("C1")->setValue(XLVariant("x"));
+    ws->Range("A1")->setValue(XLVariant(7.0));
+    ws->Range("A1", "A2")->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("7\r\n  two blanks  \r\n"));
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 2);
+    XLClipboard::Clear();
+    wb->Close(false);
+}
+
 // A generator's cached formula result is not what the workbook holds: the
 // workbook asks for a recalculation on load and gets it.
 TEST_F(XLAutoLO, AStaleCachedFormulaResultIsNotRead)
