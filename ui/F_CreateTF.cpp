@@ -17,6 +17,7 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_BrowseWS.h"
 #include "ui/F_Main.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/klDialogParts.h"
 #include "ui/klTypingGuard.h"
 
@@ -45,17 +46,17 @@ struct TFieldDesign {
     std::vector<int> Hint; // edit box hint
     int BrowseHint;
     int OpenHint;          // 0: no Open button
-    const char* SCFBox;    // the S Curve Files tab's box
+    QLineEdit* TklPage_SCF::*SCFBox; // the S Curve Files tab's box
 };
 
 const TFieldDesign Fields[TUF_CreateTF::FieldCount] = {
-    {"OF_DrivePathFileNameExtn", 291, 1517, 260, {1923}, 1924, 1925, "TB_SCF_OF_DrivePathFilenameExtn"},
-    {"OF_ProjectSummaryWS", 294, 1512, 31, {1926, 1927, 1928}, 1929, 0, "TB_SCF_TF_ProjectSummaryWS"},
-    {"OF_TaskSummaryWS", 296, 1513, 31, {1930, 1931, 1932}, 1933, 0, "TB_SCF_TF_TaskSummaryWS"},
-    {"OF_BaselineSummaryWS", 298, 1514, 31, {1934, 1935, 1936}, 1937, 0, "TB_SCF_TF_BaselineSummaryWS"},
-    {"OF_TargetSummaryWS", 300, 1515, 31, {1938, 1939, 1940}, 1941, 0, "TB_SCF_TF_TargetSummaryWS"},
-    {"OF_ChartDataWS", 302, 1516, 31, {1942, 1943, 1944}, 1945, 0, "TB_SCF_TF_ChartDataWS"},
-    {"TF_DrivePathFileNameExtn", 305, 1509, 260, {1946}, 1947, 1948, "TB_SCF_TF_DrivePathFilenameExtn"},
+    {"OF_DrivePathFileNameExtn", 291, 1517, 260, {1923}, 1924, 1925, &TklPage_SCF::TB_SCF_OF_DrivePathFilenameExtn},
+    {"OF_ProjectSummaryWS", 294, 1512, 31, {1926, 1927, 1928}, 1929, 0, &TklPage_SCF::TB_SCF_TF_ProjectSummaryWS},
+    {"OF_TaskSummaryWS", 296, 1513, 31, {1930, 1931, 1932}, 1933, 0, &TklPage_SCF::TB_SCF_TF_TaskSummaryWS},
+    {"OF_BaselineSummaryWS", 298, 1514, 31, {1934, 1935, 1936}, 1937, 0, &TklPage_SCF::TB_SCF_TF_BaselineSummaryWS},
+    {"OF_TargetSummaryWS", 300, 1515, 31, {1938, 1939, 1940}, 1941, 0, &TklPage_SCF::TB_SCF_TF_TargetSummaryWS},
+    {"OF_ChartDataWS", 302, 1516, 31, {1942, 1943, 1944}, 1945, 0, &TklPage_SCF::TB_SCF_TF_ChartDataWS},
+    {"TF_DrivePathFileNameExtn", 305, 1509, 260, {1946}, 1947, 1948, &TklPage_SCF::TB_SCF_TF_DrivePathFilenameExtn},
 };
 
 bool IsPath(int Field)
@@ -357,11 +358,10 @@ int TUF_CreateTF::Execute()
 void TUF_CreateTF::Prefill()
 {
     std::array<QString, FieldCount> values;
-    const bool fromTab = UF_Main && UF_Main->PC_Main && UF_Main->PC_Main->currentIndex() == 1;
+    const bool fromTab = UF_Main && UF_Main->PC_Main && UF_Main->PC_Main->currentIndex() == TUF_Main::pgSCF;
     if (fromTab) {
         for (int f = 0; f < FieldCount; ++f)
-            if (auto* box = qobject_cast<QLineEdit*>(UF_Main->Control(QLatin1String(Fields[f].SCFBox))))
-                values[size_t(f)] = box->text();
+            values[size_t(f)] = (UF_Main->TS_SCF->*Fields[f].SCFBox)->text();
     } else if (TklTD* td = ActiveTD()) {
         const TklSCF* scf = td->SCF();
         values = {scf->getOF_DrivePathFilenameExtn(), scf->TF_ProjectSummaryWS(), scf->TF_TaskSummaryWS(),

@@ -196,7 +196,6 @@ void TUF_Main::FormCreate()
         InstallSeams();
         InstallInputGuards();
         ConnectHomeHandlers();
-        ConnectSCFHandlers();
         for (TklMainPage* p : FPages)
             if (p)
                 p->Wire();

@@ -47,6 +47,7 @@ class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
 class TklMainPage;
+class TklPage_SCF;
 class TklPage_SCO;
 class TklUP;
 
@@ -83,7 +84,7 @@ public:
     QWidget* Pnl_TS = nullptr;
     QTabWidget* PC_Main = nullptr;
     QWidget* TS_PD = nullptr;
-    QWidget* TS_SCF = nullptr;
+    TklPage_SCF* TS_SCF = nullptr;
     TklPage_SCO* TS_SCO = nullptr;
     QWidget* TS_DSM = nullptr;
     QWidget* TS_DSF = nullptr;
@@ -289,23 +290,7 @@ public:
     // Double-clicking a status image of the Home tab jumps to its field.
     void StatusImageDblClickPD(const QString& Image);
 
-    // --- S Curve Files tab (F_Main_SCF.cpp) ------------------------------------
-    void ClearPageSCF();
-    void EnablePageSCF(bool Enabled);
-    void LoadPageSCF();
-    void RefreshPageSCF();
-    void StorePageSCF();
-    void RefreshIconsSCF();
-    // The extension fixes of the three workbook paths stored in the active
-    // definition (as a Load makes them); true when a path changed.
-    bool FixStoredExtns();
-    // The worksheet choice of a worksheet box (UF_BrowseWS): WS holds the
-    // box's text before and the chosen name after; Anchor 1 is the task
-    // worksheet, 2..6 the report worksheets. Answers mrOk, mrCancel or
-    // mrRetry (the list was marked not loaded and is to be read again).
-    using TShowBrowseWS = std::function<int(QString& WS, const QString& FileLabel, const QString& FieldLabel,
-                                            int List, int Anchor, QLineEdit* Box, QWidget* Button)>;
-    TShowBrowseWS ShowBrowseWS;
+    // --- Pages' shared services (F_Main_Pages.cpp) ------------------------------
     // Opens workbook File (0 data source, 1 template, 2 output) at Path with
     // the desktop's program for it, after the path, file and compatibility
     // checks; the lists read from that workbook are dropped.
@@ -444,7 +429,6 @@ private:
     void CreateRunButtons();
     void CreateStatusBar();
     void CreateHomeTab();
-    void CreateSCFTab();
     void CreateDSMTab();
     void CreateDSFTab();
     // The pages in tab order (those made so far).
@@ -484,7 +468,6 @@ private:
     void FitMainToWorkArea();
     void SizeMainStatusPanels();
     void ArrangeHome();
-    void ArrangeSCF();
     void ArrangeDSM();
     void ArrangeDSF();
     void ResizePages();
@@ -505,16 +488,9 @@ private:
     void InstallInputGuards();
     // A box's exit: the focus left it.
     void EditExit(QLineEdit* Edit);
-    // The handlers of the Home and S Curve Files tabs.
+    // The handlers of the Home tab.
     void ConnectHomeHandlers();
-    void ConnectSCFHandlers();
     void ExitProjectBox(QLineEdit* Edit);
-    void ExitSCFBox(QLineEdit* Edit);
-    void SCFBoxChange(int Box);
-    void BrowseWorkbookSCF(int File);
-    void BrowseWorksheetSCF(int Box);
-    void DefaultClickSCF(int File);
-    void OpenWorkbookSCF(int File);
     bool EditKeyDown(QLineEdit* Edit, QKeyEvent* Event);
     bool EditKeyPress(QLineEdit* Edit, QKeyEvent* Event);
     // Enter and Shift+Enter move along Chain; the ends keep the focus.

@@ -11,6 +11,7 @@
 #include "controls/klGrid.h"
 #include "spreadsheet/klXL.h"
 #include "app/OBJ_Utils.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/klBalloonHint.h"
 
 #include <QCoreApplication>
@@ -64,39 +65,22 @@ QLineEdit* EditableBox(QObject* Sender, QChar Key)
     return e;
 }
 
-// The guards of the Home and S Curve Files boxes: the length warning, the
-// character filter and the tab they belong to.
-enum class TChain { Home, SCF };
-
+// The guards of the Home boxes: the length warning.
 struct TGuardRow {
     const char* Name;
     int MaxLength; // 0: no length warning
-    void (TUF_Main::*Filter)(QObject*, QChar&);
-    TChain Chain;
 };
 
 const TGuardRow GuardRows[] = {
-    {"TB_PD_ProjectTitle", 255, nullptr, TChain::Home},
-    {"TB_PD_ProjectNumber", 255, nullptr, TChain::Home},
-    {"TB_PD_ProjectClient", 255, nullptr, TChain::Home},
-    {"TB_PD_DSF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
-    {"TB_PD_TF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
-    {"TB_PD_OF_DrivePathFilenameExtn", 0, nullptr, TChain::Home},
-    {"TB_PD_DataOptions", 0, nullptr, TChain::Home},
-    {"TB_PD_QtyOptions", 0, nullptr, TChain::Home},
-    {"TB_PD_FilterDetails", 0, nullptr, TChain::Home},
-    {"TB_SCF_DSF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
-    {"TB_SCF_DSF_OpenPassword", 255, nullptr, TChain::SCF},
-    {"TB_SCF_DSF_TaskWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_DSF_THR", 7, &TUF_Main::ValidateTHR, TChain::SCF},
-    {"TB_SCF_TF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
-    {"TB_SCF_TF_OpenPassword", 255, nullptr, TChain::SCF},
-    {"TB_SCF_TF_ProjectSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_TF_TaskSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_TF_BaselineSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_TF_TargetSummaryWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_TF_ChartDataWS", 31, &TUF_Main::ValidateWS, TChain::SCF},
-    {"TB_SCF_OF_DrivePathFilenameExtn", 260, &TUF_Main::ValidatePathFileName, TChain::SCF},
+    {"TB_PD_ProjectTitle", 255},
+    {"TB_PD_ProjectNumber", 255},
+    {"TB_PD_ProjectClient", 255},
+    {"TB_PD_DSF_DrivePathFilenameExtn", 0},
+    {"TB_PD_TF_DrivePathFilenameExtn", 0},
+    {"TB_PD_OF_DrivePathFilenameExtn", 0},
+    {"TB_PD_DataOptions", 0},
+    {"TB_PD_QtyOptions", 0},
+    {"TB_PD_FilterDetails", 0},
 };
 
 // The character a key press types, as the guards judge it: the four editing
@@ -164,22 +148,15 @@ void TUF_Main::InstallInputGuards()
 {
     BH_Main = new TklBalloonHint(this);
     FInput = new TklMainInput(this);
-    for (TChain chain : {TChain::Home, TChain::SCF}) {
-        QList<QLineEdit*> boxes;
-        for (const TGuardRow& r : GuardRows)
-            if (r.Chain == chain)
-                boxes << LineEdit(QLatin1String(r.Name));
-        for (const TGuardRow& r : GuardRows) {
-            if (r.Chain != chain)
-                continue;
-            const QString name = QLatin1String(r.Name);
-            std::function<void(QLineEdit*)> exit;
-            if (name.startsWith(QLatin1String("TB_PD_Project")))
-                exit = [this](QLineEdit* E) { ExitProjectBox(E); };
-            else if (name.startsWith(QLatin1String("TB_SCF_")))
-                exit = [this](QLineEdit* E) { ExitSCFBox(E); };
-            GuardEdit(LineEdit(name), {r.MaxLength, r.Filter, boxes, exit});
-        }
+    QList<QLineEdit*> boxes;
+    for (const TGuardRow& r : GuardRows)
+        boxes << LineEdit(QLatin1String(r.Name));
+    for (const TGuardRow& r : GuardRows) {
+        const QString name = QLatin1String(r.Name);
+        std::function<void(QLineEdit*)> exit;
+        if (name.startsWith(QLatin1String("TB_PD_Project")))
+            exit = [this](QLineEdit* E) { ExitProjectBox(E); };
+        GuardEdit(LineEdit(name), {r.MaxLength, nullptr, boxes, exit});
     }
 }
 
@@ -319,8 +296,7 @@ void TUF_Main::ValidateTHR(QObject* Sender, QChar& Key)
     // The row limit follows the data source's extension.
     int maxRows = 65536;
     if (objXL) {
-        if (QLineEdit* dsf = LineEdit(QStringLiteral("TB_SCF_DSF_DrivePathFilenameExtn")))
-            objXL->setFilePath(Trim(dsf->text()));
+        objXL->setFilePath(Trim(TS_SCF->TB_SCF_DSF_DrivePathFilenameExtn->text()));
         maxRows = objXL->MaxRows();
     }
     BalloonAtCaret(e, getUIT(NumericText) + QLatin1Char('\n') + Format(getUIT(RangeText), {1, maxRows - 1}));

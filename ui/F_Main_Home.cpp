@@ -1,5 +1,6 @@
 // The Home tab: project details, the summaries of the other tabs and the cut-off date.
 #include "ui/F_Main.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/klMainPage.h"
 
 #include "app/OBJ_Utils.h"
@@ -97,7 +98,7 @@ void TUF_Main::LoadPagePD()
         return;
     blnPageLoading[pgPD] = true;
     const auto done = qScopeGuard([this] { blnPageLoading[pgPD] = false; });
-    FixStoredExtns();
+    TS_SCF->FixStoredExtns();
     TklTD* td = ActiveTDef();
     LineEdit(QStringLiteral("TB_PD_ProjectTitle"))->setText(td->PD()->getProjectTitle());
     LineEdit(QStringLiteral("TB_PD_ProjectNumber"))->setText(td->PD()->getProjectNumber());

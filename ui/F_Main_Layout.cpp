@@ -57,33 +57,19 @@ int Right(const QWidget* W) { return W->x() + W->width(); }
 
 void TUF_Main::SetMainFonts()
 {
-    static const char* const required[] = {
-        "Lbl_SCF_DSF_DrivePathFilenameExtn", "Lbl_SCF_DSF_TaskWS", "Lbl_SCF_DSF_THR",
-        "Lbl_SCF_TF_DrivePathFilenameExtn", "Lbl_SCF_TF_ProjectSummaryWS", "Lbl_SCF_TF_TaskSummaryWS",
-        "Lbl_SCF_TF_BaselineSummaryWS", "Lbl_SCF_TF_TargetSummaryWS", "Lbl_SCF_TF_ChartDataWS",
-        "Lbl_SCF_OF_DrivePathFilenameExtn"};
     QFont f = font();
     ApplySystemFont(f);
     setFont(f);
     SB_Main->setFont(f);
-    for (const char* name : required) {
-        QWidget* l = Control(QLatin1String(name));
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
-        l->setPalette(pal);
-    }
     setMinimumSize(830, 627);
     const auto maxLen = [&](std::initializer_list<const char*> Names, int Max) {
         for (const char* n : Names)
             static_cast<QLineEdit*>(Control(QLatin1String(n)))->setMaxLength(Max);
     };
-    maxLen({"TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient", "TB_SCF_DSF_OpenPassword",
-            "TB_SCF_TF_OpenPassword"}, 255);
-    maxLen({"TB_SCF_DSF_DrivePathFilenameExtn", "TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_OF_DrivePathFilenameExtn"},
-           260);
-    maxLen({"TB_SCF_DSF_TaskWS", "TB_SCF_TF_ProjectSummaryWS", "TB_SCF_TF_TaskSummaryWS", "TB_SCF_TF_BaselineSummaryWS",
-            "TB_SCF_TF_TargetSummaryWS", "TB_SCF_TF_ChartDataWS"}, 31);
-    maxLen({"TB_SCF_DSF_THR"}, 7);
+    maxLen({"TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient"}, 255);
+    for (TklMainPage* p : FPages)
+        if (p)
+            p->SetFonts();
 }
 
 void TUF_Main::SetMainMetrics()
@@ -98,8 +84,8 @@ void TUF_Main::SetMainMetrics()
             w->setFixedSize(W < 0 ? w->width() : W, H < 0 ? w->height() : H);
         }
     };
-    for (const char* p : {"HC_TDs", "Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B", "Pnl_SCF_DSF", "Pnl_SCF_TF", "Pnl_SCF_OF",
-                          "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_PD_Note", "Pnl_SCF_Note", "Pnl_DSM_Note"})
+    for (const char* p : {"HC_TDs", "Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B", "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_PD_Note",
+                          "Pnl_DSM_Note"})
         Control(QLatin1String(p))->setFixedHeight(PanelH());
     // The bar's own frame and margins around its framed panels may ask for
     // more than a panel height.
@@ -166,7 +152,6 @@ void TUF_Main::ArrangeMainControls()
     BBtn_Process->move(BBtn_Process->x(), 6);
 
     ArrangeHome();
-    ArrangeSCF();
     for (TklMainPage* p : FPages)
         if (p)
             p->Arrange();
@@ -232,32 +217,6 @@ void TUF_Main::ArrangeHome()
     prev->move(Right(dtp) + 8, dtp->y() + (dtp->height() - prev->height()) / 2);
 }
 
-void TUF_Main::ArrangeSCF()
-{
-    const QStringList first = {"Lbl_SCF_DSF_DrivePathFilenameExtn", "Lbl_SCF_DSF_OpenPassword", "Lbl_SCF_DSF_TaskWS",
-                               "Lbl_SCF_DSF_THR", "Lbl_SCF_TF_DrivePathFilenameExtn", "Lbl_SCF_TF_OpenPassword",
-                               "Lbl_SCF_OF_DrivePathFilenameExtn"};
-    const QStringList sheets = {"Lbl_SCF_TF_ProjectSummaryWS", "Lbl_SCF_TF_TaskSummaryWS",
-                                "Lbl_SCF_TF_BaselineSummaryWS", "Lbl_SCF_TF_TargetSummaryWS",
-                                "Lbl_SCF_TF_ChartDataWS"};
-    const int left = WidestLabel(TS_SCF, first) + 8 + 8;
-    ArrangeRows(TS_SCF,
-                {"Pnl_SCF_DSF", "TB_SCF_DSF_DrivePathFilenameExtn", "TB_SCF_DSF_OpenPassword", "TB_SCF_DSF_TaskWS",
-                 "TB_SCF_DSF_THR", "Pnl_SCF_TF", "TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_TF_OpenPassword",
-                 "TB_SCF_TF_ProjectSummaryWS", "TB_SCF_TF_TaskSummaryWS", "TB_SCF_TF_BaselineSummaryWS",
-                 "TB_SCF_TF_TargetSummaryWS", "TB_SCF_TF_ChartDataWS", "Pnl_SCF_OF", "TB_SCF_OF_DrivePathFilenameExtn"},
-                QStringLiteral("SCF"), left);
-    const int wsLeft = WidestLabel(TS_SCF, sheets) + 8 + 8;
-    for (const QString& l : sheets) {
-        QWidget* tb = Control(QStringLiteral("TB_") + l.mid(4));
-        tb->move(wsLeft, tb->y());
-    }
-    QWidget* thr = Control(QStringLiteral("TB_SCF_DSF_THR"));
-    thr->resize(Sc(60), thr->height());
-    QWidget* img = Control(QStringLiteral("Img_SCF_DSF_THR"));
-    img->move(Right(thr) + 4, img->y());
-}
-
 void TUF_Main::ArrangeDSM()
 {
     QWidget* upd = Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"));
@@ -295,9 +254,7 @@ void TUF_Main::SizeMainStatusPanels()
 void TUF_Main::SetMainMinSize()
 {
     const int tab = PC_Main->fontMetrics().height() + 8 + 8;
-    int content = std::max(Bottom(Control(QStringLiteral("TB_SCF_OF_DrivePathFilenameExtn")))
-                               + Control(QStringLiteral("Pnl_SCF_Note"))->height() + 6,
-                           0);
+    int content = 0;
     int pages = 0;
     for (TklMainPage* p : FPages)
         if (p) {
@@ -369,11 +326,8 @@ void TUF_Main::ResizePages()
           {QStringLiteral("Pnl_DSF_Note"), QStringLiteral("Pnl_DSF_BBtn")});
     QWidget* img = Control(QStringLiteral("Img_DSF_T"));
     img->move(Control(QStringLiteral("Pnl_DSF_T"))->width() - I - 8, (PanelH() - 21) / 2);
-    for (const char* n : {"Pnl_PD_Note", "Pnl_SCF_Note"}) {
-        QWidget* w = Control(QLatin1String(n));
-        QWidget* page = w->parentWidget();
-        w->setGeometry(0, page->height() - w->height(), page->width(), w->height());
-    }
+    QWidget* note = Control(QStringLiteral("Pnl_PD_Note"));
+    note->setGeometry(0, TS_PD->height() - note->height(), TS_PD->width(), note->height());
 }
 
 QWidget* TUF_Main::PageStack() const
@@ -432,35 +386,6 @@ void TUF_Main::ResizeMainLayout(bool Full)
             wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
                  P - I - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 12);
 
-    // S Curve Files.
-    const int S = TS_SCF->width();
-    const int browseW = Sc(26), defW = Sc(26);
-    for (const char* f : {"DSF", "TF", "OF"}) {
-        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
-        at(QStringLiteral("BBtn_SCF_%1_Open").arg(n), S - I - openW - 12);
-        at(QStringLiteral("BBtn_SCF_%1_Browse").arg(n), S - I - openW - browseW - 16);
-        if (QLatin1String(f) != QLatin1String("DSF"))
-            at(QStringLiteral("BBtn_SCF_%1_Default").arg(n), S - I - openW - browseW - defW - 20);
-        at(QStringLiteral("Img_SCF_") + n, S - I - 8);
-        wide(QStringLiteral("Pnl_SCF_%1").arg(QLatin1String(f)), S);
-    }
-    const QStringList sheets = {"DSF_TaskWS", "TF_ProjectSummaryWS", "TF_TaskSummaryWS", "TF_BaselineSummaryWS",
-                                "TF_TargetSummaryWS", "TF_ChartDataWS"};
-    for (const QString& s : sheets) {
-        at(QStringLiteral("BBtn_SCF_%1_Browse").arg(s), S - I - openW - 12);
-        at(QStringLiteral("Img_SCF_") + s, S - I - 8);
-    }
-    if (Full) {
-        const int left = Control(QStringLiteral("TB_SCF_DSF_DrivePathFilenameExtn"))->x();
-        wide(QStringLiteral("TB_SCF_DSF_DrivePathFilenameExtn"), S - I - openW - browseW - left - 20);
-        const int wsLeft = Control(QStringLiteral("TB_SCF_DSF_TaskWS"))->x();
-        for (const char* n : {"TB_SCF_DSF_OpenPassword", "TB_SCF_TF_OpenPassword", "TB_SCF_DSF_TaskWS"})
-            wide(QLatin1String(n), S - I - browseW - wsLeft - 16 - 12 + 12);
-        for (const QString& s : sheets.mid(1))
-            wide(QStringLiteral("TB_SCF_") + s, S - I - browseW - Control(QStringLiteral("TB_SCF_") + s)->x() - 16 - 12 + 12);
-        for (const char* n : {"TB_SCF_TF_DrivePathFilenameExtn", "TB_SCF_OF_DrivePathFilenameExtn"})
-            wide(QLatin1String(n), S - I - openW - browseW - defW - left - 24);
-    }
     if (Full && objTDs && objTDs->Count() > 0)
         RefillHomeTexts();
 }

@@ -4,6 +4,7 @@
 
 #include "app/klImages.h"
 #include "controls/klGrid.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
 #include "ui/klMainPage.h"
 
@@ -252,14 +253,15 @@ void TUF_Main::CreateTabs()
         return p;
     };
     TS_PD = page(QStringLiteral("TS_PD"), 22);
-    TS_SCF = page(QStringLiteral("TS_SCF"), 47);
+    TS_SCF = new TklPage_SCF(this, PC_Main);
+    PC_Main->addTab(TS_SCF, Glyph(47), QString());
+    FPages[pgSCF] = TS_SCF;
     TS_SCO = new TklPage_SCO(this, PC_Main);
     PC_Main->addTab(TS_SCO, Glyph(48), QString());
     FPages[pgSCO] = TS_SCO;
     TS_DSM = page(QStringLiteral("TS_DSM"), 19);
     TS_DSF = page(QStringLiteral("TS_DSF"), 18);
     CreateHomeTab();
-    CreateSCFTab();
     CreateDSMTab();
     CreateDSFTab();
     Spl_Main->addWidget(Pnl_TS);
@@ -296,46 +298,6 @@ void TUF_Main::CreateHomeTab()
     note->setFrameStyle(QFrame::NoFrame);
     auto* lbl = Make<QLabel>(note, QStringLiteral("Lbl_PD_Note"));
     lbl->move(0, 4);
-}
-
-void TUF_Main::CreateSCFTab()
-{
-    QWidget* p = TS_SCF;
-    const auto row = [&](const QString& Field, bool Image) {
-        Make<QLabel>(p, QStringLiteral("Lbl_SCF_") + Field);
-        Edit(p, QStringLiteral("TB_SCF_") + Field);
-        if (Image)
-            StatusImage(p, QStringLiteral("Img_SCF_") + Field);
-    };
-    const auto file = [&](const QString& Group, bool Default) {
-        const QString n = Group + QStringLiteral("_DrivePathFilenameExtn");
-        row(n, true);
-        if (Default)
-            Button(p, QStringLiteral("BBtn_SCF_%1_Default").arg(n), 42);
-        Button(p, QStringLiteral("BBtn_SCF_%1_Browse").arg(n), 7);
-        Button(p, QStringLiteral("BBtn_SCF_%1_Open").arg(n), 29);
-    };
-    const auto sheet = [&](const QString& Field) {
-        row(Field, true);
-        Button(p, QStringLiteral("BBtn_SCF_%1_Browse").arg(Field), 7);
-    };
-    CaptionPanel(p, QStringLiteral("Pnl_SCF_DSF"));
-    file(QStringLiteral("DSF"), false);
-    row(QStringLiteral("DSF_OpenPassword"), false);
-    qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCF_DSF_OpenPassword")))->setEchoMode(QLineEdit::Password);
-    sheet(QStringLiteral("DSF_TaskWS"));
-    row(QStringLiteral("DSF_THR"), true);
-    CaptionPanel(p, QStringLiteral("Pnl_SCF_TF"));
-    file(QStringLiteral("TF"), true);
-    row(QStringLiteral("TF_OpenPassword"), false);
-    qobject_cast<QLineEdit*>(Control(QStringLiteral("TB_SCF_TF_OpenPassword")))->setEchoMode(QLineEdit::Password);
-    for (const char* ws : {"ProjectSummaryWS", "TaskSummaryWS", "BaselineSummaryWS", "TargetSummaryWS", "ChartDataWS"})
-        sheet(QStringLiteral("TF_") + QLatin1String(ws));
-    CaptionPanel(p, QStringLiteral("Pnl_SCF_OF"));
-    file(QStringLiteral("OF"), true);
-    auto* note = CaptionPanel(p, QStringLiteral("Pnl_SCF_Note"));
-    note->setFrameStyle(QFrame::NoFrame);
-    Make<QLabel>(note, QStringLiteral("Lbl_SCF_Note"))->move(0, 4);
 }
 
 void TUF_Main::CreateDSMTab()

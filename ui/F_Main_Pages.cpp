@@ -7,6 +7,7 @@
 #include "app/klImages.h"
 #include "model/klDF.h"
 #include "model/klTD.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
 #include "ui/klMainPage.h"
 
@@ -30,7 +31,7 @@ constexpr int TagNeutral = 2;
 void TUF_Main::ClearPages()
 {
     ClearPagePD();
-    ClearPageSCF();
+    TS_SCF->Clear();
     TS_SCO->Clear();
     ClearPageDSM();
     ClearPageDSF();
@@ -48,7 +49,7 @@ void TUF_Main::EnablePages(bool Enabled)
 {
     EnableRunButtons(Enabled);
     EnablePagePD(Enabled);
-    EnablePageSCF(Enabled);
+    TS_SCF->Enable(Enabled);
     TS_SCO->Enable(Enabled);
     EnablePageDSM(Enabled);
     EnablePageDSF(Enabled);
@@ -58,7 +59,7 @@ void TUF_Main::LoadPage(int Page)
 {
     switch (Page) {
     case pgPD: LoadPagePD(); break;
-    case pgSCF: LoadPageSCF(); break;
+    case pgSCF: TS_SCF->Load(); break;
     case pgSCO: TS_SCO->Load(); break;
     case pgDSM: LoadPageDSM(); break;
     case pgDSF: LoadPageDSF(); break;
@@ -71,7 +72,7 @@ void TUF_Main::RefreshPage(int Page)
     UpdateRunButtons();
     switch (Page) {
     case pgPD: RefreshPagePD(); break;
-    case pgSCF: RefreshPageSCF(); break;
+    case pgSCF: TS_SCF->Refresh(); break;
     case pgSCO: TS_SCO->Refresh(); break;
     case pgDSM: RefreshPageDSM(); break;
     case pgDSF: RefreshPageDSF(CurrentDSFRow()); break;
@@ -83,7 +84,7 @@ void TUF_Main::StorePage(int Page)
 {
     switch (Page) {
     case pgPD: StorePagePD(); break;
-    case pgSCF: StorePageSCF(); break;
+    case pgSCF: TS_SCF->Store(); break;
     case pgSCO: TS_SCO->Store(); break;
     case pgDSM: StorePageDSM(); break;
     case pgDSF: StorePageDSF(); break;

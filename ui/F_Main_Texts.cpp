@@ -65,13 +65,7 @@ const TCaption Captions[] = {
     {"Lbl_PD_OF_DrivePathFilenameExtn", 90, fPad}, {"Pnl_PD_B", 92, fTitle},
     {"Lbl_PD_DataOptions", 93, fPad}, {"Lbl_PD_QtyOptions", 94, fPad}, {"Lbl_PD_FilterDetails", 95, fPad},
     {"Lbl_PD_CutOffDate", 96, fPad}, {"BBtn_PD_PreviewCOD", 97, fPad}, {"Lbl_PD_Note", 98, fPad},
-    {"TS_SCF", 99, fPad}, {"Pnl_SCF_DSF", 100, fTitle}, {"Lbl_SCF_DSF_DrivePathFilenameExtn", 101, fPad},
-    {"Lbl_SCF_DSF_OpenPassword", 104, fPad}, {"Lbl_SCF_DSF_TaskWS", 105, fPad}, {"Lbl_SCF_DSF_THR", 107, fPad},
-    {"Pnl_SCF_TF", 108, fTitle}, {"Lbl_SCF_TF_DrivePathFilenameExtn", 109, fPad},
-    {"Lbl_SCF_TF_OpenPassword", 113, fPad}, {"Lbl_SCF_TF_ProjectSummaryWS", 114, fPad},
-    {"Lbl_SCF_TF_TaskSummaryWS", 116, fPad}, {"Lbl_SCF_TF_BaselineSummaryWS", 118, fPad},
-    {"Lbl_SCF_TF_TargetSummaryWS", 120, fPad}, {"Lbl_SCF_TF_ChartDataWS", 122, fPad},
-    {"Pnl_SCF_OF", 124, fTitle}, {"Lbl_SCF_OF_DrivePathFilenameExtn", 125, fPad}, {"Lbl_SCF_Note", 129, fPad},
+    {"TS_SCF", 99, fPad},
     {"TS_SCO", 130, fPad},
     {"TS_DSM", 179, fPad}, {"Pnl_DSM_T", 180, fTitle}, {"SBtn_DSM_AutoSize", 185, fPad},
     {"BBtn_DSM_UpdateTaskFldDesc", 186, fPad}, {"Lbl_DSM_Note", 187, fPad},
@@ -104,17 +98,6 @@ const THint Hints[] = {
     {"BBtn_PD_DSF_DrivePathFilenameExtn_Open", {1749}, 0}, {"BBtn_PD_TF_DrivePathFilenameExtn_Open", {1750}, 0},
     {"BBtn_PD_OF_DrivePathFilenameExtn_Open", {1751}, 0}, {"DTP_PD_CutOffDate", {1752}, 0},
     {"BBtn_PD_PreviewCOD", {1753, 1754}, 0},
-    {"BBtn_SCF_DSF_DrivePathFilenameExtn_Browse", {1756}, 0}, {"BBtn_SCF_DSF_DrivePathFilenameExtn_Open", {1757}, 0},
-    {"TB_SCF_DSF_OpenPassword", {1758, 1759}, 255}, {"TB_SCF_DSF_TaskWS", {1760, 1761, 1762}, 31},
-    {"BBtn_SCF_DSF_TaskWS_Browse", {1763}, 0},
-    {"BBtn_SCF_TF_DrivePathFilenameExtn_Browse", {1769}, 0}, {"BBtn_SCF_TF_DrivePathFilenameExtn_Open", {1770}, 0},
-    {"TB_SCF_TF_OpenPassword", {1771, 1772}, 255}, {"TB_SCF_TF_ProjectSummaryWS", {1773, 1774, 1775}, 31},
-    {"BBtn_SCF_TF_ProjectSummaryWS_Browse", {1776}, 0}, {"TB_SCF_TF_TaskSummaryWS", {1777, 1778, 1779}, 31},
-    {"BBtn_SCF_TF_TaskSummaryWS_Browse", {1780}, 0}, {"TB_SCF_TF_BaselineSummaryWS", {1781, 1782, 1783}, 31},
-    {"BBtn_SCF_TF_BaselineSummaryWS_Browse", {1784}, 0}, {"TB_SCF_TF_TargetSummaryWS", {1785, 1786, 1787}, 31},
-    {"BBtn_SCF_TF_TargetSummaryWS_Browse", {1788}, 0}, {"TB_SCF_TF_ChartDataWS", {1789, 1790, 1791}, 31},
-    {"BBtn_SCF_TF_ChartDataWS_Browse", {1792}, 0},
-    {"BBtn_SCF_OF_DrivePathFilenameExtn_Browse", {1795}, 0}, {"BBtn_SCF_OF_DrivePathFilenameExtn_Open", {1796}, 0},
     {"BBtn_DSM_TaskFld_Browse", {1827}, 0}, {"SBtn_DSM_AutoSize", {1828}, 0},
     {"BBtn_DSM_UpdateTaskFldDesc", {1829, 1830}, 0}, {"DDL_DSF_AndFlag", {1831}, 0},
     {"BBtn_DSF_TaskFld_Browse", {1832}, 0}, {"DDL_DSF_FilterOperator", {1833}, 0},
@@ -200,13 +183,6 @@ void TUF_Main::SetMainHints()
         const QString name = QLatin1String(h.Name);
         if (QWidget* w = Control(name))
             w->setToolTip(HintText(h));
-    }
-    // The header row box names both ranges, whatever the installed office.
-    if (QWidget* thr = Control(QStringLiteral("TB_SCF_DSF_THR"))) {
-        const QString range = getUIT(1766);
-        thr->setToolTip(QStringList{getUIT(1764), getUIT(1765), Format(range, {QStringLiteral(".xls"), 1, 65535}),
-                                    Format(range, {QStringLiteral(".xlsx"), 1, 1048575})}
-                            .join(QStringLiteral("\r\n")));
     }
     for (TklMainPage* p : FPages)
         if (p)

@@ -218,6 +218,36 @@ void FitCheckBoxes(const QList<QCheckBox*>& Boxes)
         c->setFixedSize(CheckWidth(c), std::max(intTextHeight, c->sizeHint().height()));
 }
 
+int Widest(const QList<QWidget*>& Widgets)
+{
+    int w = 0;
+    for (const QWidget* x : Widgets)
+        w = std::max(w, x->width());
+    return w;
+}
+
+void ArrangeRows(const QList<TklFieldRow>& Rows, int EditLeft)
+{
+    int top = 0;
+    for (const TklFieldRow& row : Rows) {
+        if (row.Panel) {
+            row.Box->move(0, top);
+            top = Bottom(row.Box) + 6;
+            continue;
+        }
+        QWidget* box = row.Box;
+        box->move(EditLeft, top);
+        const auto centre = [box](QWidget* W) { W->move(W->x(), box->y() + (box->height() - W->height()) / 2); };
+        if (row.Label) {
+            row.Label->move(8, row.Label->y());
+            centre(row.Label);
+        }
+        for (QWidget* w : row.Beside)
+            centre(w);
+        top = Bottom(box) + 6;
+    }
+}
+
 void ColourPage(const QList<QWidget*>& Panels, const QList<QWidget*>& Boxes, bool Enabled)
 {
     const QPalette base = QApplication::palette();

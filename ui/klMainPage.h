@@ -145,6 +145,21 @@ void FixSmallButtons(const QList<QPushButton*>& Buttons);
 void FitLabels(const QList<QLabel*>& Labels);
 // Check boxes as large as their captions.
 void FitCheckBoxes(const QList<QCheckBox*>& Boxes);
+// The width of the widest of Widgets.
+int Widest(const QList<QWidget*>& Widgets);
+
+// A row of a column of fields: a caption panel that starts a group, or a box
+// with its label and, beside it, its buttons and status image.
+struct TklFieldRow {
+    QWidget* Box = nullptr;
+    QWidget* Label = nullptr;
+    QList<QWidget*> Beside;
+    bool Panel = false;
+};
+// The rows one below the other from the top of their page, 6 pixels apart:
+// panels at the left edge, boxes at EditLeft, labels at 8, and labels,
+// buttons and images centred on their boxes.
+void ArrangeRows(const QList<TklFieldRow>& Rows, int EditLeft);
 
 // --- Look and behaviour ---------------------------------------------------------
 

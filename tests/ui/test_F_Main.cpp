@@ -16,6 +16,7 @@
 #include "model/klTD.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
+#include "ui/F_Main_SCF.h"
 #include "ui/klStartUp.h"
 
 #include "app/Utils.h"

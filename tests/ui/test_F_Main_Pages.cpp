@@ -13,6 +13,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "ui/F_BrowseWS.h"
+#include "ui/F_Main_SCF.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -384,8 +385,8 @@ TEST_F(MainPagesTest, TheWorksheetBrowseTakesTheChoiceAndShowsAgainAfterRefresh)
     kltest::ModalRecorder rec;
     std::vector<int> answers;
     QStringList shownWith;
-    const TUF_Main::TShowBrowseWS window = m->ShowBrowseWS;
-    m->ShowBrowseWS = [&](QString& WS, const QString& FileLabel, const QString& FieldLabel, int List, int Anchor,
+    const TklPage_SCF::TShowBrowseWS window = m->TS_SCF->ShowBrowseWS;
+    m->TS_SCF->ShowBrowseWS = [&](QString& WS, const QString& FileLabel, const QString& FieldLabel, int List, int Anchor,
                           QLineEdit*, QWidget*) {
         shownWith << QStringLiteral("%1|%2|%3|%4|%5").arg(WS, FileLabel, FieldLabel).arg(List).arg(Anchor);
         const int a = answers.front();
@@ -414,7 +415,7 @@ TEST_F(MainPagesTest, TheWorksheetBrowseTakesTheChoiceAndShowsAgainAfterRefresh)
     EXPECT_FALSE(td->FL_Loaded());
     EXPECT_EQ(rec.dialogCount, 0);
     // The worksheet window itself: the current name preselected, another chosen.
-    m->ShowBrowseWS = window;
+    m->TS_SCF->ShowBrowseWS = window;
     QString preselected;
     rec.answer = [&](QDialog* d) {
         auto* ws = qobject_cast<TUF_BrowseWS*>(d);
