@@ -5,10 +5,12 @@
 // through a UNO bridge. Workbooks are loaded hidden from a private copy of the
 // file (so the original is never locked or changed, and formatting changes
 // work on workbooks opened read-only), with macros never run and links never
-// updated. Saving stores into the office's work folder, and this program
-// copies the file to a temporary file beside the target and renames it over
-// the target, so a failed save leaves the old file as it was and the office
-// leaves nothing in the target's folder.
+// updated; its window is shown (by the headless office, on no screen) only
+// where a window of a size matters, the save among them (see
+// Book::ShowWindow). Saving stores into the office's work folder, and this
+// program copies the file to a temporary file beside the target and renames
+// it over the target, so a failed save leaves the old file as it was and the
+// office leaves nothing in the target's folder.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 

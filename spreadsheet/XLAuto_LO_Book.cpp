@@ -260,6 +260,9 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
     book->Call([&] {
         try {
             Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
+            // The export writes the view of the office's active window: this
+            // workbook's, not that of another workbook opened after it.
+            book->ActivateWindow();
             st->storeToURL(FileUrl(saved), SeqOf(args));
         } catch (const css::lang::DisposedException&) {
             throw;  // the connection ended with the office

@@ -39,6 +39,7 @@
 #include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
 
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -54,6 +55,7 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/IOException.hpp>
@@ -84,6 +86,7 @@
 #include <com/sun/star/sheet/XUnnamedDatabaseRanges.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/sheet/XViewFreezable.hpp>
+#include <com/sun/star/sheet/XViewPane.hpp>
 #include <com/sun/star/sheet/XViewSplitable.hpp>
 #include <com/sun/star/sheet/TableFilterField.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
@@ -399,6 +402,35 @@ struct Book {
         if (closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
         return office->Call(std::forward<F>(f));
+    }
+
+    // The workbook's window. A workbook is loaded hidden, so that the work on
+    // its cells costs no drawing; its window is shown (by the headless
+    // office, which shows nothing on any screen) where the office needs a
+    // window of a size: to freeze panes at the active cell, and for a save,
+    // whose export writes the active worksheet, the frozen panes and the
+    // selected cells only from a shown window, the office's active one.
+    bool windowShown = false;
+    Reference<css::frame::XFrame> Frame()
+    {
+        Reference<css::frame::XController> c = model->getCurrentController();
+        Reference<css::frame::XFrame> f = c.is() ? c->getFrame() : Reference<css::frame::XFrame>();
+        if (!f.is())
+            Fail(QStringLiteral("The workbook has no window."));
+        return f;
+    }
+    void ShowWindow()
+    {
+        if (windowShown)
+            return;
+        Frame()->getContainerWindow()->setVisible(true);
+        windowShown = true;
+    }
+    // Shows the window and makes it the office's active one.
+    void ActivateWindow()
+    {
+        ShowWindow();
+        Frame()->activate();
     }
 
     Reference<css::sheet::XSpreadsheetView> View()

@@ -221,7 +221,28 @@ public:
             if (SheetIndexOf(view->getActiveSheet()) != SheetIndexOf(m_sheet))
                 Fail();
             Reference<css::view::XSelectionSupplier> sel(view, UNO_QUERY_THROW);
+            // A hidden window has no size, so the office would scroll it to
+            // put the cell first: the worksheet keeps the place it shows.
+            Reference<css::sheet::XViewPane> pane(view, UNO_QUERY_THROW);
+            sal_Int32 firstCol = 0, firstRow = 0;
+            if (!m_book->windowShown) {
+                firstCol = pane->getFirstVisibleColumn();
+                firstRow = pane->getFirstVisibleRow();
+            }
             sel->select(Any(UnoRange()));
+            if (m_a.c1 == m_a.c2 && m_a.r1 == m_a.r2) {
+                // One cell is the active cell alone, as the spreadsheet
+                // program selects it. The office keeps it marked as well and
+                // would save that mark as the selection of every worksheet;
+                // an empty selection takes the mark away and leaves the
+                // active cell where it is.
+                Reference<css::lang::XMultiServiceFactory> f(m_book->doc, UNO_QUERY_THROW);
+                sel->select(Any(f->createInstance(A("com.sun.star.sheet.SheetCellRanges"))));
+            }
+            if (!m_book->windowShown) {
+                pane->setFirstVisibleColumn(firstCol);
+                pane->setFirstVisibleRow(firstRow);
+            }
         });
     }
 
@@ -642,6 +663,9 @@ public:
             }
             sal_Int32 col = 0, row = 0;
             ActiveCell(col, row);
+            // The office places the panes by where the cell shows in a window
+            // of a size.
+            m_book->ShowWindow();
             f->freezeAtPosition(col, row);
         });
     }
@@ -663,6 +687,7 @@ public:
             }
             sal_Int32 col = 0, row = 0;
             ActiveCell(col, row);
+            m_book->ShowWindow();
             Reference<css::sheet::XViewFreezable> f(s, UNO_QUERY_THROW);
             f->freezeAtPosition(0, 0);
             // splitAtPosition takes pixels; the active cell's position on screen

@@ -7,7 +7,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins
-  libreoffice-calc-nogui libreoffice-dev
+  # The full build of Calc, run headless: its workbooks get a view of their own,
+  # which the .xls and .xlsx export needs to write frozen panes and the selection.
+  libreoffice-calc libreoffice-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra

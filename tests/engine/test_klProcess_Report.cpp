@@ -262,6 +262,47 @@ protected:
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$12:$12"))) << book.toStdString();
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$6:$7"))) << book.toStdString();
     }
+    // The window the workbook Path opens with (an ".xls" file read back by
+    // saving it again as ".xlsx"): every worksheet at its top, on the Project
+    // Summary with B3 selected,
+    // the panes of the Task Summary frozen under its headings and those of
+    // the Chart Data under its headings and beside its dates, and each
+    // worksheet with its home cell alone selected.
+    void ExpectReportView(const QString& Path)
+    {
+        QString xlsx = Path;
+        if (Path.endsWith(QLatin1String(".xls"))) {
+            xlsx = Path + QStringLiteral(".view.xlsx");
+            XLWorkbookPtr book = WorkbookMaker::Get().Open(Path);
+            book->SaveAs(XLVariant(xlsx));
+            book->Close(XLVariant(false));
+        }
+        static const QRegularExpression tab(QStringLiteral("activeTab=\"(\\d+)\""));
+        EXPECT_EQ(tab.match(XlsxPart(xlsx, QStringLiteral("xl/workbook.xml"))).captured(1), QStringLiteral("0"));
+        static const QRegularExpression pane(
+            QStringLiteral("<pane [^>]*topLeftCell=\"(\\w+)\" activePane=\"(\\w+)\" state=\"frozen\""));
+        static const QRegularExpression selection(QStringLiteral("<selection pane=\"(\\w+)\"[^>]* sqref=\"([^\"]*)\""));
+        static const QRegularExpression top(QStringLiteral("<sheetView [^>]*topLeftCell=\"(\\w+)\""));
+        QStringList topLeft, frozen, selected;
+        for (int sheet = 1; sheet <= 5; ++sheet) {
+            const QString xml = XlsxPart(xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
+            topLeft << top.match(xml).captured(1);
+            const QRegularExpressionMatch m = pane.match(xml);
+            frozen << m.captured(1);
+            const QString active = m.hasMatch() ? m.captured(2) : QStringLiteral("topLeft");
+            QString cells;
+            for (auto it = selection.globalMatch(xml); it.hasNext();) {
+                const QRegularExpressionMatch s = it.next();
+                if (s.captured(1) == active)
+                    cells = s.captured(2);
+            }
+            selected << cells;
+        }
+        EXPECT_EQ(topLeft, QStringList(5, QStringLiteral("A1")));
+        EXPECT_EQ(frozen, (QStringList{{}, QStringLiteral("A13"), {}, {}, QStringLiteral("B8")}));
+        EXPECT_EQ(selected, (QStringList{QStringLiteral("B3"), QStringLiteral("C13"), QStringLiteral("B3"),
+                                         QStringLiteral("B3"), QStringLiteral("B8")}));
+    }
     // Keeps the output and its PDF in KL_KEEP_REPORTS when that is set.
     void Keep(const QStringList& Files)
     {
@@ -295,6 +336,14 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
         ASSERT_TRUE(QFile::exists(pdf));
         Keep({Output(), pdf});
         EXPECT_EQ(LiveChildren(), 0);
+        {
+            SCOPED_TRACE("view of the default template");
+            ExpectReportView(td->SCF()->getTF_DrivePathFilenameExtn());
+        }
+        {
+            SCOPED_TRACE("view of the output");
+            ExpectReportView(Output());
+        }
 
         const QString text = QString::fromUtf8(
             RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60).Out);
@@ -407,6 +456,7 @@ TEST_F(ReportTest, ChartsAndPagesOfTheOutputAndOfATemplateMadeFromIt)
         SCOPED_TRACE("template made from the output");
         ExpectReadableCharts(made, 9); // the two rows a template keeps
         ExpectReportPages(made);
+        ExpectReportView(made);
     }
     td->SCF()->setTF_DrivePathFilenameExtn(made);
     ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
@@ -414,6 +464,7 @@ TEST_F(ReportTest, ChartsAndPagesOfTheOutputAndOfATemplateMadeFromIt)
         SCOPED_TRACE("output of the made template");
         ExpectReadableCharts(Output(), last);
         ExpectReportPages(Output());
+        ExpectReportView(Output());
     }
 }
 

@@ -1,6 +1,6 @@
 // What a save of the automation layer leaves behind when it fails: an office
-// that dies while writing, leftovers of programs that ended during a save.
-// Each test starts its own office.
+// that dies while writing, leftovers of programs that ended during a save;
+// and the window a saved workbook opens with. Each test starts its own office.
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,51 @@ pid_t EndedProcess()
     int status = 0;
     waitpid(child, &status, 0);
     return child;
+}
+
+// A member of an ".xlsx" workbook.
+QString XlsxMember(const QString& Path, const QString& Member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The window an ".xlsx" workbook opens with: the number of its active
+// worksheet (from 1) and, for each worksheet, the cell shown top left, the
+// cell its panes are frozen at ("" for none) and the cells selected in the
+// pane that is active.
+struct TView {
+    int Active = 0;
+    QStringList TopLeft, Frozen, Selected;
+};
+
+TView ViewOf(const QString& Path)
+{
+    TView v;
+    static const QRegularExpression tab(QStringLiteral("activeTab=\"(\\d+)\""));
+    v.Active = tab.match(XlsxMember(Path, QStringLiteral("xl/workbook.xml"))).captured(1).toInt() + 1;
+    static const QRegularExpression pane(QStringLiteral("<pane [^>]*topLeftCell=\"(\\w+)\" activePane=\"(\\w+)\" state=\"frozen\""));
+    static const QRegularExpression selection(QStringLiteral("<selection pane=\"(\\w+)\"[^>]* sqref=\"([^\"]*)\""));
+    for (int n = 1;; ++n) {
+        const QString xml = XlsxMember(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n));
+        if (xml.isEmpty())
+            break;
+        static const QRegularExpression top(QStringLiteral("<sheetView [^>]*topLeftCell=\"(\\w+)\""));
+        v.TopLeft << top.match(xml).captured(1);
+        const QRegularExpressionMatch frozen = pane.match(xml);
+        v.Frozen << frozen.captured(1);
+        const QString active = frozen.hasMatch() ? frozen.captured(2) : QStringLiteral("topLeft");
+        QString selected;
+        for (auto it = selection.globalMatch(xml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(1) == active)
+                selected = m.captured(2);
+        }
+        v.Selected << selected;
+    }
+    return v;
 }
 
 // An office that is killed, or stops answering, while it writes the workbook
@@ -179,3 +225,48 @@ TEST(XLAutoLOProcess, ASaveRemovesWhatSavesOfEndedProgramsLeftInTheFolder)
 }
 
 } // namespace
+
+// A saved workbook opens as its window was left: on the worksheet that was
+// active, each worksheet at its top with its frozen panes and the cell last
+// selected on it alone, also when another workbook was opened after it; an
+// ".xls" file as well (read back by saving it again as ".xlsx").
+TEST(XLAutoLOProcess, ASavedWorkbookOpensAsItsWindowWasLeft)
+{
+    kltest::TempDir dir;
+    XLApplicationPtr app = CreateXLApplication_LO();
+    XLWorkbookPtr wb = app->Workbooks()->Open(QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_features.xlsx"),
+                                              false, true);
+    XLWorksheetPtr data = wb->Worksheets()->Item("Data");
+    XLWorksheetPtr split = wb->Worksheets()->Item("Split");
+    split->Activate();
+    app->ActiveWindow()->setSplit(false);
+    app->Range("C4", "C4")->Select();
+    app->ActiveWindow()->setFreezePanes(true);
+    app->Range("D6", "D6")->Select();
+    data->Activate();
+    app->Range("B3", "B3")->Select();
+    // Another workbook, opened later, with a window of its own.
+    XLWorkbookPtr other = app->Workbooks()->Add();
+    other->Activate();
+    app->Range("E9", "E9")->Select();
+    const QString xlsx = dir.file(QStringLiteral("view.xlsx"));
+    const QString xls = dir.file(QStringLiteral("view.xls"));
+    wb->SaveAs(XLVariant(xlsx));
+    wb->SaveAs(XLVariant(xls));
+    wb->Close(XLVariant(false));
+    other->Close(XLVariant(false));
+    XLWorkbookPtr again = app->Workbooks()->Open(xls, false, true);
+    const QString fromXls = dir.file(QStringLiteral("from-xls.xlsx"));
+    again->SaveAs(XLVariant(fromXls));
+    again->Close(XLVariant(false));
+    app->Quit();
+
+    for (const QString& path : {xlsx, fromXls}) {
+        SCOPED_TRACE(path.toStdString());
+        const TView v = ViewOf(path);
+        EXPECT_EQ(v.Active, 1);
+        EXPECT_EQ(v.TopLeft, (QStringList{QStringLiteral("A1"), QStringLiteral("A1")}));
+        EXPECT_EQ(v.Frozen, (QStringList{QStringLiteral("B2"), QStringLiteral("C4")}));
+        EXPECT_EQ(v.Selected, (QStringList{QStringLiteral("B3"), QStringLiteral("D6")}));
+    }
+}

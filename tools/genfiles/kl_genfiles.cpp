@@ -178,11 +178,27 @@ bool WriteSampleDF(const QDir& Out)
     return ok;
 }
 
-// Opens the package and saves it as each of Targets.
-bool Convert(XLApplication& App, const QString& Package, const QStringList& Targets)
+// Freezes the panes of each worksheet of Sheets and selects its home cell;
+// the workbook opens on its first worksheet.
+void SetViews(XLApplication& App, XLWorkbook& Book, const std::vector<TSheet>& Sheets)
+{
+    Book.Activate();
+    for (auto s = Sheets.rbegin(); s != Sheets.rend(); ++s) {
+        Book.Worksheets()->Item(XLVariant(s->Name))->Activate();
+        if (!s->FreezeAt.isEmpty()) {
+            App.Range(XLVariant(s->FreezeAt))->Select();
+            App.ActiveWindow()->setFreezePanes(true);
+        }
+        App.Range(XLVariant(s->Home))->Select();
+    }
+}
+
+// Opens the package, sets the views of Sheets and saves it as each of Targets.
+bool Convert(XLApplication& App, const QString& Package, const std::vector<TSheet>& Sheets, const QStringList& Targets)
 {
     try {
         XLWorkbookPtr wb = App.Workbooks()->Open(XLVariant(Package));
+        SetViews(App, *wb, Sheets);
         for (const QString& t : Targets) {
             QFile::remove(t);
             wb->SaveAs(XLVariant(t));
@@ -234,8 +250,8 @@ int main(int argc, char** argv)
         !WriteBytes(sample + ".ods", OdsPackage(tasks, {}, 2, 2)))
         return 1;
     XLApplicationPtr xl = CreateXLApplication();
-    const bool ok = Convert(*xl, tf + ".ods", {tf + ".xls", tf + ".xlsx"}) &&
-                    Convert(*xl, sample + ".ods", {sample + ".xlsx"});
+    const bool ok = Convert(*xl, tf + ".ods", tmpl, {tf + ".xls", tf + ".xlsx"}) &&
+                    Convert(*xl, sample + ".ods", tasks, {sample + ".xlsx"});
     xl->Quit();
     const bool dfOk = ok && WriteSampleDF(out);
     QFile::remove(tf + ".ods");

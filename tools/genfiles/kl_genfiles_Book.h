@@ -71,6 +71,10 @@ struct TSheet {
     bool Report = false;
     bool OnePage = false;
     std::pair<int, int> TitleRows{0, 0};
+    // How the worksheet opens: the cell its panes are frozen at ("" for no
+    // frozen panes) and the cell selected.
+    QString FreezeAt;
+    QString Home = QStringLiteral("A1");
     int MaxRow = 1, MaxCol = 1;
     TCell& At(int Row, int Col)
     {

@@ -111,6 +111,7 @@ TSheet LayoutSheet(const QString& Name, const TklRHs& RHs, const TklRFs& RFs)
     for (int c = 1; c <= s.MaxCol; ++c)
         Fit(s, c, 0);
     s.OnePage = true;
+    s.Home = QStringLiteral("B3");
     return s;
 }
 
@@ -211,6 +212,9 @@ TSheet ChartDataSheet()
                          StyleOf({false, 0, 0xFFFFFF, QStringLiteral("date"), 0})};
     cd.OnePage = false;
     cd.TitleRows = {6, 7};
+    // The headings and the dates stay in view.
+    cd.FreezeAt = QStringLiteral("B%1").arg(ChartDataFirstRow);
+    cd.Home = cd.FreezeAt;
     return cd;
 }
 
@@ -264,6 +268,9 @@ std::vector<TSheet> TemplateSheets()
     Fit(ts, 3, 6.0);
     ts.OnePage = false;
     ts.TitleRows = {TS_FirstTaskRow - 1, TS_FirstTaskRow - 1};
+    // The headings stay in view.
+    ts.FreezeAt = QStringLiteral("A%1").arg(TS_FirstTaskRow);
+    ts.Home = QStringLiteral("C%1").arg(TS_FirstTaskRow);
     sheets.push_back(ts);
     sheets.push_back(LayoutSheet(QStringLiteral("Baseline Summary"), *objRHs_BLS, *objRFs_BLS));
     sheets.push_back(LayoutSheet(QStringLiteral("Target Summary"), *objRHs_TGTS, *objRFs_TGTS));
