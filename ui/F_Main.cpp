@@ -195,7 +195,6 @@ void TUF_Main::FormCreate()
         FitMainToWorkArea();
         InstallSeams();
         InstallInputGuards();
-        ConnectHomeHandlers();
         for (TklMainPage* p : FPages)
             if (p)
                 p->Wire();
@@ -287,23 +286,6 @@ void TUF_Main::changeEvent(QEvent* Event)
 void TUF_Main::UpdateCaption()
 {
     setWindowTitle(QStringLiteral(" Kelo TOV Vyn "));
-}
-
-void TUF_Main::RefillHomeTexts()
-{
-    TklTD* td = objTDs->getItems(objTDs->ActiveTD());
-    const QFontMetrics fm(font());
-    const auto fill = [&](const char* Name, const QString& Text, bool Path) {
-        auto* e = qobject_cast<QLineEdit*>(Control(QLatin1String(Name)));
-        const int w = e->width() - 8;
-        e->setText(Path ? EllipsizePath(Text, fm, w) : EllipsizeWords(Text, fm, w));
-    };
-    fill("TB_PD_DSF_DrivePathFilenameExtn", td->SCF()->getDSF_DrivePathFilenameExtn(), true);
-    fill("TB_PD_TF_DrivePathFilenameExtn", td->SCF()->getTF_DrivePathFilenameExtn(), true);
-    fill("TB_PD_OF_DrivePathFilenameExtn", td->SCF()->getOF_DrivePathFilenameExtn(), true);
-    fill("TB_PD_DataOptions", td->SCO()->getDataOptionsDesc(), false);
-    fill("TB_PD_QtyOptions", td->SCO()->getQtyOptionsDesc(), false);
-    fill("TB_PD_FilterDetails", td->DSF()->getFilterDetails(), false);
 }
 
 void TUF_Main::OpenFromCommandLine()

@@ -47,6 +47,7 @@ class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
 class TklMainPage;
+class TklPage_Home;
 class TklPage_SCF;
 class TklPage_SCO;
 class TklUP;
@@ -83,7 +84,7 @@ public:
 
     QWidget* Pnl_TS = nullptr;
     QTabWidget* PC_Main = nullptr;
-    QWidget* TS_PD = nullptr;
+    TklPage_Home* TS_PD = nullptr;
     TklPage_SCF* TS_SCF = nullptr;
     TklPage_SCO* TS_SCO = nullptr;
     QWidget* TS_DSM = nullptr;
@@ -278,18 +279,6 @@ public:
     using TklOpenDocument = std::function<bool(const QString& Path, const QString& Folder)>;
     static void SetOpenDocument(TklOpenDocument Open);
 
-    // --- Home tab (F_Main_Home.cpp) -------------------------------------------
-    void ClearPagePD();
-    void EnablePagePD(bool Enabled);
-    void LoadPagePD();
-    void RefreshPagePD();
-    void StorePagePD();
-    void RefreshIconsPD();
-    // The Open buttons of the Home tab (0 data source, 1 template, 2 output).
-    void OpenWorkbookPD(int File);
-    // Double-clicking a status image of the Home tab jumps to its field.
-    void StatusImageDblClickPD(const QString& Image);
-
     // --- Pages' shared services (F_Main_Pages.cpp) ------------------------------
     // Opens workbook File (0 data source, 1 template, 2 output) at Path with
     // the desktop's program for it, after the path, file and compatibility
@@ -428,7 +417,6 @@ private:
     void CreateTabs();
     void CreateRunButtons();
     void CreateStatusBar();
-    void CreateHomeTab();
     void CreateDSMTab();
     void CreateDSFTab();
     // The pages in tab order (those made so far).
@@ -467,7 +455,6 @@ private:
     void SetMainMinSize();
     void FitMainToWorkArea();
     void SizeMainStatusPanels();
-    void ArrangeHome();
     void ArrangeDSM();
     void ArrangeDSF();
     void ResizePages();
@@ -476,7 +463,6 @@ private:
     // Gives every tab sheet the place of the shown one, so that a tab is laid
     // out for its size before it is first shown.
     void SizeAllPages();
-    void RefillHomeTexts();
 
     // The tab control's change, raised after the user switched tabs.
     void PC_MainChange(int Index);
@@ -488,17 +474,12 @@ private:
     void InstallInputGuards();
     // A box's exit: the focus left it.
     void EditExit(QLineEdit* Edit);
-    // The handlers of the Home tab.
-    void ConnectHomeHandlers();
-    void ExitProjectBox(QLineEdit* Edit);
     bool EditKeyDown(QLineEdit* Edit, QKeyEvent* Event);
     bool EditKeyPress(QLineEdit* Edit, QKeyEvent* Event);
     // Enter and Shift+Enter move along Chain; the ends keep the focus.
     bool EnterChain(QLineEdit* Edit, const QList<QLineEdit*>& Chain, bool Back);
     // The guards of the edit boxes, by box.
     std::map<const QObject*, TklEditGuard> FGuards;
-    // Sets the colours of a page's heading panels and boxes by Enabled.
-    void ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled);
 
     // Opening data files given from outside.
     enum class TOpenFrom { CmdLine, Drop, SecondInstance };

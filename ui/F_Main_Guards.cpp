@@ -65,24 +65,6 @@ QLineEdit* EditableBox(QObject* Sender, QChar Key)
     return e;
 }
 
-// The guards of the Home boxes: the length warning.
-struct TGuardRow {
-    const char* Name;
-    int MaxLength; // 0: no length warning
-};
-
-const TGuardRow GuardRows[] = {
-    {"TB_PD_ProjectTitle", 255},
-    {"TB_PD_ProjectNumber", 255},
-    {"TB_PD_ProjectClient", 255},
-    {"TB_PD_DSF_DrivePathFilenameExtn", 0},
-    {"TB_PD_TF_DrivePathFilenameExtn", 0},
-    {"TB_PD_OF_DrivePathFilenameExtn", 0},
-    {"TB_PD_DataOptions", 0},
-    {"TB_PD_QtyOptions", 0},
-    {"TB_PD_FilterDetails", 0},
-};
-
 // The character a key press types, as the guards judge it: the four editing
 // keys by their codes, otherwise the first character of the typed text.
 // Keys that type nothing (arrows, Delete) and control characters of
@@ -109,8 +91,7 @@ QChar TypedChar(const QKeyEvent* Event)
 
 } // namespace
 
-// Routes the key and focus events of the guarded edit boxes and the double
-// clicks of the Home tab's status images to the window's handlers.
+// Routes the key and focus events of the guarded edit boxes to the window's handlers.
 class TklMainInput : public QObject {
 public:
     explicit TklMainInput(TUF_Main* Form) : QObject(Form), F(Form) {}
@@ -118,10 +99,6 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Event->type() == QEvent::MouseButtonDblClick && Watched->objectName().startsWith(QLatin1String("Img_PD_"))) {
-            F->StatusImageDblClickPD(Watched->objectName());
-            return true;
-        }
         auto* edit = qobject_cast<QLineEdit*>(Watched);
         if (!edit)
             return false;
@@ -148,16 +125,6 @@ void TUF_Main::InstallInputGuards()
 {
     BH_Main = new TklBalloonHint(this);
     FInput = new TklMainInput(this);
-    QList<QLineEdit*> boxes;
-    for (const TGuardRow& r : GuardRows)
-        boxes << LineEdit(QLatin1String(r.Name));
-    for (const TGuardRow& r : GuardRows) {
-        const QString name = QLatin1String(r.Name);
-        std::function<void(QLineEdit*)> exit;
-        if (name.startsWith(QLatin1String("TB_PD_Project")))
-            exit = [this](QLineEdit* E) { ExitProjectBox(E); };
-        GuardEdit(LineEdit(name), {r.MaxLength, nullptr, boxes, exit});
-    }
 }
 
 void TUF_Main::GuardEdit(QLineEdit* Edit, const TklEditGuard& Guard)

@@ -1,7 +1,5 @@
 // The Home tab: project details, the summaries of the other tabs and the cut-off date.
-#include "ui/F_Main.h"
-#include "ui/F_Main_SCF.h"
-#include "ui/klMainPage.h"
+#include "ui/F_Main_Home.h"
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
@@ -12,38 +10,27 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
-#include "spreadsheet/klOCP.h"
+#include "ui/F_Main.h"
+#include "ui/F_Main_SCF.h"
+#include "ui/F_Main_SCO.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <functional>
+
+using namespace klmain;
+
 namespace {
 
-const QStringList ProjectBoxes = {"TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient"};
-const QStringList FileRows = {"DSF_DrivePathFilenameExtn", "TF_DrivePathFilenameExtn", "OF_DrivePathFilenameExtn"};
-const QStringList SummaryRows = {"DataOptions", "QtyOptions", "FilterDetails"};
-const QStringList CutOffGroup = {"Lbl_PD_CutOffDate", "DTP_PD_CutOffDate", "BBtn_PD_PreviewCOD", "Lbl_PD_Note"};
 // Labels of the three workbooks: "Data Source File", "Template File", "Output File".
 constexpr int FileLabelIds[] = {1504, 1509, 1517};
-
-QStringList Prefixed(const QString& Prefix, const QStringList& Rows)
-{
-    QStringList names;
-    for (const QString& r : Rows)
-        names << Prefix + r;
-    return names;
-}
-
-// The six status images: the three workbooks, then the three summaries.
-QStringList HomeImages()
-{
-    return Prefixed(QStringLiteral("Img_PD_"), FileRows) + Prefixed(QStringLiteral("Img_PD_"), SummaryRows);
-}
 
 bool GeneratesData(const TklSCO* SCO)
 {
@@ -61,207 +48,455 @@ QString StoredPath(const TklSCF* SCF, int File)
 
 } // namespace
 
-void TUF_Main::ClearPagePD()
+// --- Make-up -----------------------------------------------------------------
+
+TklPage_Home::TklPage_Home(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_PD"))
 {
-    blnPageLoading[pgPD] = true;
-    const auto done = qScopeGuard([this] { blnPageLoading[pgPD] = false; });
-    for (const QString& n : ProjectBoxes + Prefixed(QStringLiteral("TB_PD_"), FileRows + SummaryRows))
-        LineEdit(n)->clear();
-    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate")))->setDate(QDate::currentDate());
+    QWidget* p = this;
+    const auto label = [p](const char* Name) { return Make<QLabel>(p, QLatin1String(Name)); };
+    const auto box = [p](const char* Name) { return Edit(p, QLatin1String(Name)); };
+    // A box that only shows a summary.
+    const auto shows = [p](const char* Name) {
+        QLineEdit* e = Edit(p, QLatin1String(Name), true);
+        ShowBox(e);
+        return e;
+    };
+    const auto image = [p](const char* Name) { return StatusImage(p, QLatin1String(Name)); };
+    const auto open = [p](const char* Name) { return Button(p, QLatin1String(Name), 29); };
+    Pnl_PD_T = CaptionPanel(p, QStringLiteral("Pnl_PD_T"));
+    Lbl_PD_ProjectTitle = label("Lbl_PD_ProjectTitle");
+    TB_PD_ProjectTitle = box("TB_PD_ProjectTitle");
+    Lbl_PD_ProjectNumber = label("Lbl_PD_ProjectNumber");
+    TB_PD_ProjectNumber = box("TB_PD_ProjectNumber");
+    Lbl_PD_ProjectClient = label("Lbl_PD_ProjectClient");
+    TB_PD_ProjectClient = box("TB_PD_ProjectClient");
+    Pnl_PD_M = CaptionPanel(p, QStringLiteral("Pnl_PD_M"));
+    Lbl_PD_DSF_DrivePathFilenameExtn = label("Lbl_PD_DSF_DrivePathFilenameExtn");
+    TB_PD_DSF_DrivePathFilenameExtn = shows("TB_PD_DSF_DrivePathFilenameExtn");
+    BBtn_PD_DSF_DrivePathFilenameExtn_Open = open("BBtn_PD_DSF_DrivePathFilenameExtn_Open");
+    Img_PD_DSF_DrivePathFilenameExtn = image("Img_PD_DSF_DrivePathFilenameExtn");
+    Lbl_PD_TF_DrivePathFilenameExtn = label("Lbl_PD_TF_DrivePathFilenameExtn");
+    TB_PD_TF_DrivePathFilenameExtn = shows("TB_PD_TF_DrivePathFilenameExtn");
+    BBtn_PD_TF_DrivePathFilenameExtn_Open = open("BBtn_PD_TF_DrivePathFilenameExtn_Open");
+    Img_PD_TF_DrivePathFilenameExtn = image("Img_PD_TF_DrivePathFilenameExtn");
+    Lbl_PD_OF_DrivePathFilenameExtn = label("Lbl_PD_OF_DrivePathFilenameExtn");
+    TB_PD_OF_DrivePathFilenameExtn = shows("TB_PD_OF_DrivePathFilenameExtn");
+    BBtn_PD_OF_DrivePathFilenameExtn_Open = open("BBtn_PD_OF_DrivePathFilenameExtn_Open");
+    Img_PD_OF_DrivePathFilenameExtn = image("Img_PD_OF_DrivePathFilenameExtn");
+    Pnl_PD_B = CaptionPanel(p, QStringLiteral("Pnl_PD_B"));
+    Lbl_PD_DataOptions = label("Lbl_PD_DataOptions");
+    TB_PD_DataOptions = shows("TB_PD_DataOptions");
+    Img_PD_DataOptions = image("Img_PD_DataOptions");
+    Lbl_PD_QtyOptions = label("Lbl_PD_QtyOptions");
+    TB_PD_QtyOptions = shows("TB_PD_QtyOptions");
+    Img_PD_QtyOptions = image("Img_PD_QtyOptions");
+    Lbl_PD_FilterDetails = label("Lbl_PD_FilterDetails");
+    TB_PD_FilterDetails = shows("TB_PD_FilterDetails");
+    Img_PD_FilterDetails = image("Img_PD_FilterDetails");
+    Lbl_PD_CutOffDate = label("Lbl_PD_CutOffDate");
+    DTP_PD_CutOffDate = DatePicker(p, QStringLiteral("DTP_PD_CutOffDate"));
+    BBtn_PD_PreviewCOD = Button(p, QStringLiteral("BBtn_PD_PreviewCOD"), 38);
+    Pnl_PD_Note = NotePanel(p, QStringLiteral("Pnl_PD_Note"));
+    Lbl_PD_Note = Make<QLabel>(Pnl_PD_Note, QStringLiteral("Lbl_PD_Note"));
+    Lbl_PD_Note->move(0, 4);
 }
 
-void TUF_Main::EnablePagePD(bool Enabled)
+std::array<QLineEdit*, 3> TklPage_Home::ProjectBoxes() const
 {
-    blnPageEnabled[pgPD] = Enabled;
+    return {TB_PD_ProjectTitle, TB_PD_ProjectNumber, TB_PD_ProjectClient};
+}
+
+std::array<QLineEdit*, 9> TklPage_Home::Boxes() const
+{
+    return {TB_PD_ProjectTitle, TB_PD_ProjectNumber, TB_PD_ProjectClient, TB_PD_DSF_DrivePathFilenameExtn,
+            TB_PD_TF_DrivePathFilenameExtn, TB_PD_OF_DrivePathFilenameExtn, TB_PD_DataOptions, TB_PD_QtyOptions,
+            TB_PD_FilterDetails};
+}
+
+std::array<QLineEdit*, 3> TklPage_Home::FileBoxes() const
+{
+    return {TB_PD_DSF_DrivePathFilenameExtn, TB_PD_TF_DrivePathFilenameExtn, TB_PD_OF_DrivePathFilenameExtn};
+}
+
+std::array<QPushButton*, 3> TklPage_Home::OpenButtons() const
+{
+    return {BBtn_PD_DSF_DrivePathFilenameExtn_Open, BBtn_PD_TF_DrivePathFilenameExtn_Open,
+            BBtn_PD_OF_DrivePathFilenameExtn_Open};
+}
+
+std::array<QLabel*, 6> TklPage_Home::Images() const
+{
+    return {Img_PD_DSF_DrivePathFilenameExtn, Img_PD_TF_DrivePathFilenameExtn, Img_PD_OF_DrivePathFilenameExtn,
+            Img_PD_DataOptions, Img_PD_QtyOptions, Img_PD_FilterDetails};
+}
+
+std::array<QWidget*, 4> TklPage_Home::CutOffGroup() const
+{
+    return {Lbl_PD_CutOffDate, DTP_PD_CutOffDate, BBtn_PD_PreviewCOD, Lbl_PD_Note};
+}
+
+// --- Texts, sizes and positions --------------------------------------------------
+
+void TklPage_Home::SetCaptions()
+{
+    Pnl_PD_T->setText(Title(81));
+    Lbl_PD_ProjectTitle->setText(Pad(82));
+    Lbl_PD_ProjectNumber->setText(Pad(83));
+    Lbl_PD_ProjectClient->setText(Pad(84));
+    Pnl_PD_M->setText(Title(85));
+    Lbl_PD_DSF_DrivePathFilenameExtn->setText(Pad(86));
+    Lbl_PD_TF_DrivePathFilenameExtn->setText(Pad(88));
+    Lbl_PD_OF_DrivePathFilenameExtn->setText(Pad(90));
+    Pnl_PD_B->setText(Title(92));
+    Lbl_PD_DataOptions->setText(Pad(93));
+    Lbl_PD_QtyOptions->setText(Pad(94));
+    Lbl_PD_FilterDetails->setText(Pad(95));
+    Lbl_PD_CutOffDate->setText(Pad(96));
+    BBtn_PD_PreviewCOD->setText(Pad(97));
+    Lbl_PD_Note->setText(Pad(98));
+}
+
+void TklPage_Home::SetHints()
+{
+    TB_PD_ProjectTitle->setToolTip(Hint({1743, 1744}, 255));
+    TB_PD_ProjectNumber->setToolTip(Hint({1745, 1746}, 255));
+    TB_PD_ProjectClient->setToolTip(Hint({1747, 1748}, 255));
+    BBtn_PD_DSF_DrivePathFilenameExtn_Open->setToolTip(Hint({1749}));
+    BBtn_PD_TF_DrivePathFilenameExtn_Open->setToolTip(Hint({1750}));
+    BBtn_PD_OF_DrivePathFilenameExtn_Open->setToolTip(Hint({1751}));
+    DTP_PD_CutOffDate->setToolTip(Hint({1752}));
+    BBtn_PD_PreviewCOD->setToolTip(Hint({1753, 1754}));
+}
+
+void TklPage_Home::SetFonts()
+{
+    for (QLineEdit* b : ProjectBoxes())
+        b->setMaxLength(255);
+}
+
+void TklPage_Home::SetMetrics()
+{
+    const int edit = EditH();
+    FitEditHeights(this, edit);
+    for (QWidget* p : {Pnl_PD_T, Pnl_PD_M, Pnl_PD_B, Pnl_PD_Note})
+        p->setFixedHeight(PanelH());
+    FixSmallButtons({BBtn_PD_DSF_DrivePathFilenameExtn_Open, BBtn_PD_TF_DrivePathFilenameExtn_Open,
+                     BBtn_PD_OF_DrivePathFilenameExtn_Open});
+    FixSize({DTP_PD_CutOffDate}, Sc(100), edit);
+    FixSize({BBtn_PD_PreviewCOD}, Sc(80), BtnH());
+    FitLabels({Lbl_PD_ProjectTitle, Lbl_PD_ProjectNumber, Lbl_PD_ProjectClient, Lbl_PD_DSF_DrivePathFilenameExtn,
+               Lbl_PD_TF_DrivePathFilenameExtn, Lbl_PD_OF_DrivePathFilenameExtn, Lbl_PD_DataOptions,
+               Lbl_PD_QtyOptions, Lbl_PD_FilterDetails, Lbl_PD_CutOffDate, Lbl_PD_Note});
+    setProperty("EditHeight", edit);
+}
+
+void TklPage_Home::Arrange()
+{
+    const int left = Widest({Lbl_PD_ProjectTitle, Lbl_PD_ProjectNumber, Lbl_PD_ProjectClient,
+                             Lbl_PD_DSF_DrivePathFilenameExtn, Lbl_PD_TF_DrivePathFilenameExtn,
+                             Lbl_PD_OF_DrivePathFilenameExtn, Lbl_PD_DataOptions, Lbl_PD_QtyOptions,
+                             Lbl_PD_FilterDetails, Lbl_PD_CutOffDate})
+                     + 8 + 8;
+    const auto panel = [](QWidget* Panel) { return TklFieldRow{Panel, nullptr, {}, true}; };
+    ArrangeRows({panel(Pnl_PD_T),
+                 {TB_PD_ProjectTitle, Lbl_PD_ProjectTitle, {}},
+                 {TB_PD_ProjectNumber, Lbl_PD_ProjectNumber, {}},
+                 {TB_PD_ProjectClient, Lbl_PD_ProjectClient, {}},
+                 panel(Pnl_PD_M),
+                 {TB_PD_DSF_DrivePathFilenameExtn, Lbl_PD_DSF_DrivePathFilenameExtn,
+                  {BBtn_PD_DSF_DrivePathFilenameExtn_Open, Img_PD_DSF_DrivePathFilenameExtn}},
+                 {TB_PD_TF_DrivePathFilenameExtn, Lbl_PD_TF_DrivePathFilenameExtn,
+                  {BBtn_PD_TF_DrivePathFilenameExtn_Open, Img_PD_TF_DrivePathFilenameExtn}},
+                 {TB_PD_OF_DrivePathFilenameExtn, Lbl_PD_OF_DrivePathFilenameExtn,
+                  {BBtn_PD_OF_DrivePathFilenameExtn_Open, Img_PD_OF_DrivePathFilenameExtn}},
+                 panel(Pnl_PD_B),
+                 {TB_PD_DataOptions, Lbl_PD_DataOptions, {Img_PD_DataOptions}},
+                 {TB_PD_QtyOptions, Lbl_PD_QtyOptions, {Img_PD_QtyOptions}},
+                 {TB_PD_FilterDetails, Lbl_PD_FilterDetails, {Img_PD_FilterDetails}},
+                 {DTP_PD_CutOffDate, Lbl_PD_CutOffDate, {}}},
+                left);
+    BBtn_PD_PreviewCOD->move(Right(DTP_PD_CutOffDate) + 8,
+                             DTP_PD_CutOffDate->y() + (DTP_PD_CutOffDate->height() - BBtn_PD_PreviewCOD->height()) / 2);
+}
+
+void TklPage_Home::Resize(bool Full)
+{
+    Pnl_PD_Note->setGeometry(0, height() - Pnl_PD_Note->height(), width(), Pnl_PD_Note->height());
+    // Buttons and status images follow the right edge.
+    const int P = width();
+    const auto at = [](QWidget* W, int Left) { W->move(Left, W->y()); };
+    const auto wide = [](QWidget* W, int Width) { W->resize(std::max(Width, 0), W->height()); };
+    const int openW = Sc(26);
+    for (size_t f = 0; f < 3; ++f) {
+        at(OpenButtons()[f], P - ImageW - openW - 12);
+        at(Images()[f], P - ImageW - 8);
+        if (Full)
+            wide(FileBoxes()[f], P - ImageW - openW - FileBoxes()[f]->x() - 16);
+    }
+    if (Full)
+        for (QLineEdit* b : ProjectBoxes())
+            wide(b, P - b->x() - 8);
+    for (QLabel* img : {Img_PD_DataOptions, Img_PD_QtyOptions, Img_PD_FilterDetails})
+        at(img, P - ImageW - 8);
+    for (QWidget* p : {Pnl_PD_T, Pnl_PD_M, Pnl_PD_B})
+        wide(p, P);
+    if (Full)
+        for (QLineEdit* b : {TB_PD_DataOptions, TB_PD_QtyOptions, TB_PD_FilterDetails})
+            wide(b, P - ImageW - b->x() - 12);
+    if (Full && objTDs && objTDs->Count() > 0)
+        RefillHomeTexts();
+}
+
+void TklPage_Home::RefillHomeTexts()
+{
+    TklTD* td = objTDs->getItems(objTDs->ActiveTD());
+    const QFontMetrics fm(font());
+    const auto fill = [&](QLineEdit* Box, const QString& Text, bool Path) {
+        const int w = Box->width() - 8;
+        Box->setText(Path ? EllipsizePath(Text, fm, w) : EllipsizeWords(Text, fm, w));
+    };
+    fill(TB_PD_DSF_DrivePathFilenameExtn, td->SCF()->getDSF_DrivePathFilenameExtn(), true);
+    fill(TB_PD_TF_DrivePathFilenameExtn, td->SCF()->getTF_DrivePathFilenameExtn(), true);
+    fill(TB_PD_OF_DrivePathFilenameExtn, td->SCF()->getOF_DrivePathFilenameExtn(), true);
+    fill(TB_PD_DataOptions, td->SCO()->getDataOptionsDesc(), false);
+    fill(TB_PD_QtyOptions, td->SCO()->getQtyOptionsDesc(), false);
+    fill(TB_PD_FilterDetails, td->DSF()->getFilterDetails(), false);
+}
+
+void TklPage_Home::GoToField(int FldID, int)
+{
+    const std::pair<int, QWidget*> fields[] = {
+        {1501, TB_PD_ProjectTitle}, {1502, TB_PD_ProjectNumber}, {1503, TB_PD_ProjectClient}};
+    for (const auto& [fld, w] : fields)
+        if (fld == FldID)
+            FocusField(w, true);
+}
+
+// --- Page functions ----------------------------------------------------------
+
+void TklPage_Home::ClearPagePD()
+{
+    blnPageLoading = true;
+    const auto done = qScopeGuard([this] { blnPageLoading = false; });
+    for (QLineEdit* b : Boxes())
+        b->clear();
+    DTP_PD_CutOffDate->setDate(QDate::currentDate());
+}
+
+void TklPage_Home::EnablePagePD(bool Enabled)
+{
+    blnPageEnabled = Enabled;
     if (!Enabled) {
         ClearPagePD();
-        for (const QString& n : HomeImages())
-            SetStatusIcon(Control(n), QString(), false);
+        for (QLabel* img : Images())
+            F->SetStatusIcon(img, QString(), false);
     }
-    QStringList controls;
-    for (const QString& r : QStringList{"ProjectTitle", "ProjectNumber", "ProjectClient"} + FileRows + SummaryRows)
-        controls << QStringLiteral("Lbl_PD_") + r << QStringLiteral("TB_PD_") + r;
-    for (const QString& r : FileRows)
-        controls << QStringLiteral("BBtn_PD_%1_Open").arg(r);
-    for (const QString& n : controls)
-        Control(n)->setEnabled(Enabled);
-    const bool cutOff = Enabled && GeneratesData(ActiveTDef()->SCO());
-    for (const QString& n : CutOffGroup)
-        Control(n)->setEnabled(cutOff);
-    ColourPage({"Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B"}, ProjectBoxes, Enabled);
-    ColourPage({}, {QStringLiteral("DTP_PD_CutOffDate")}, cutOff);
+    const std::array<QLabel*, 9> labels = {Lbl_PD_ProjectTitle,
+                                           Lbl_PD_ProjectNumber,
+                                           Lbl_PD_ProjectClient,
+                                           Lbl_PD_DSF_DrivePathFilenameExtn,
+                                           Lbl_PD_TF_DrivePathFilenameExtn,
+                                           Lbl_PD_OF_DrivePathFilenameExtn,
+                                           Lbl_PD_DataOptions,
+                                           Lbl_PD_QtyOptions,
+                                           Lbl_PD_FilterDetails};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setEnabled(Enabled);
+        Boxes()[i]->setEnabled(Enabled);
+    }
+    for (QPushButton* b : OpenButtons())
+        b->setEnabled(Enabled);
+    const bool cutOff = Enabled && GeneratesData(F->ActiveTDef()->SCO());
+    for (QWidget* w : CutOffGroup())
+        w->setEnabled(cutOff);
+    ColourPage({Pnl_PD_T, Pnl_PD_M, Pnl_PD_B}, {TB_PD_ProjectTitle, TB_PD_ProjectNumber, TB_PD_ProjectClient}, Enabled);
+    ColourPage({}, {DTP_PD_CutOffDate}, cutOff);
 }
 
-void TUF_Main::LoadPagePD()
+void TklPage_Home::LoadPagePD()
 {
-    if (!blnPageEnabled[pgPD])
+    if (!blnPageEnabled)
         return;
-    blnPageLoading[pgPD] = true;
-    const auto done = qScopeGuard([this] { blnPageLoading[pgPD] = false; });
-    TS_SCF->FixStoredExtns();
-    TklTD* td = ActiveTDef();
-    LineEdit(QStringLiteral("TB_PD_ProjectTitle"))->setText(td->PD()->getProjectTitle());
-    LineEdit(QStringLiteral("TB_PD_ProjectNumber"))->setText(td->PD()->getProjectNumber());
-    LineEdit(QStringLiteral("TB_PD_ProjectClient"))->setText(td->PD()->getProjectClient());
+    blnPageLoading = true;
+    const auto done = qScopeGuard([this] { blnPageLoading = false; });
+    F->TS_SCF->FixStoredExtns();
+    TklTD* td = F->ActiveTDef();
+    TB_PD_ProjectTitle->setText(td->PD()->getProjectTitle());
+    TB_PD_ProjectNumber->setText(td->PD()->getProjectNumber());
+    TB_PD_ProjectClient->setText(td->PD()->getProjectClient());
     // The read-only boxes show their texts shortened to fit, the full texts as hints.
     RefillHomeTexts();
     for (int i = 0; i < 3; ++i)
-        LineEdit(QStringLiteral("TB_PD_") + FileRows[i])->setToolTip(StoredPath(td->SCF(), i));
-    LineEdit(QStringLiteral("TB_PD_DataOptions"))->setToolTip(td->SCO()->getDataOptionsDesc());
-    LineEdit(QStringLiteral("TB_PD_QtyOptions"))->setToolTip(td->SCO()->getQtyOptionsDesc());
-    LineEdit(QStringLiteral("TB_PD_FilterDetails"))->setToolTip(td->DSF()->getFilterDetails());
-    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate")))->setDate(DateOfDay(td->SCO()->CutOffDate()));
+        FileBoxes()[size_t(i)]->setToolTip(StoredPath(td->SCF(), i));
+    TB_PD_DataOptions->setToolTip(td->SCO()->getDataOptionsDesc());
+    TB_PD_QtyOptions->setToolTip(td->SCO()->getQtyOptionsDesc());
+    TB_PD_FilterDetails->setToolTip(td->DSF()->getFilterDetails());
+    DTP_PD_CutOffDate->setDate(TUF_Main::DateOfDay(td->SCO()->CutOffDate()));
 }
 
-void TUF_Main::RefreshPagePD()
+void TklPage_Home::ShowCutOffDate(const QDate& Date)
 {
-    HideBalloon();
-    if (!blnPageEnabled[pgPD])
+    const bool loading = blnPageLoading;
+    blnPageLoading = true;
+    DTP_PD_CutOffDate->setDate(Date);
+    blnPageLoading = loading;
+}
+
+void TklPage_Home::RefreshPagePD()
+{
+    F->HideBalloon();
+    if (!blnPageEnabled)
         return;
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     for (int i = 0; i < 3; ++i) {
         const QString path = StoredPath(td->SCF(), i);
-        Control(QStringLiteral("BBtn_PD_%1_Open").arg(FileRows[i]))->setEnabled(!path.isEmpty());
-        LineEdit(QStringLiteral("TB_PD_") + FileRows[i])->setToolTip(path);
+        OpenButtons()[size_t(i)]->setEnabled(!path.isEmpty());
+        FileBoxes()[size_t(i)]->setToolTip(path);
     }
     const bool cutOff = GeneratesData(td->SCO());
-    for (const QString& n : CutOffGroup)
-        Control(n)->setEnabled(cutOff);
-    ColourPage({}, {QStringLiteral("DTP_PD_CutOffDate")}, cutOff);
+    for (QWidget* w : CutOffGroup())
+        w->setEnabled(cutOff);
+    ColourPage({}, {DTP_PD_CutOffDate}, cutOff);
     RefreshIconsPD();
 }
 
-void TUF_Main::RefreshIconsPD()
+void TklPage_Home::RefreshIconsPD()
 {
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     const TklSCF* scf = td->SCF();
     const TklSCO* sco = td->SCO();
     const QString dsf = scf->getDSF_DrivePathFilenameExtn();
     const QString tf = scf->getTF_DrivePathFilenameExtn();
     const QString of = scf->getOF_DrivePathFilenameExtn();
     const QString lDSF = getUIT(FileLabelIds[0]), lTF = getUIT(FileLabelIds[1]), lOF = getUIT(FileLabelIds[2]);
-    const auto icon = [this](const char* Image, const std::function<bool()>& Failed) {
+    const auto icon = [this](QLabel* Image, const std::function<bool()>& Failed) {
         objDV->ShortMsg.clear();
         const bool failed = Failed();
-        SetStatusIcon(Control(QLatin1String(Image)), objDV->ShortMsg, failed);
+        F->SetStatusIcon(Image, objDV->ShortMsg, failed);
     };
-    icon("Img_PD_DSF_DrivePathFilenameExtn", [&] { return objDV->CheckDPFE(lDSF, dsf); });
-    icon("Img_PD_TF_DrivePathFilenameExtn",
+    icon(Img_PD_DSF_DrivePathFilenameExtn, [&] { return objDV->CheckDPFE(lDSF, dsf); });
+    icon(Img_PD_TF_DrivePathFilenameExtn,
          [&] { return objDV->CheckDPFE(lTF, tf) || objDV->CheckSameAs(lTF, tf, lDSF, dsf); });
-    icon("Img_PD_OF_DrivePathFilenameExtn", [&] {
+    icon(Img_PD_OF_DrivePathFilenameExtn, [&] {
         return objDV->CheckDPFE(lOF, of) || objDV->CheckSameAs(lOF, of, lDSF, dsf)
                || objDV->CheckSameAs(lOF, of, lTF, tf);
     });
-    icon("Img_PD_DataOptions",
+    icon(Img_PD_DataOptions,
          [&] { return objDV->CheckDataOptions(sco->GenerateBL(), sco->GenerateACT(), sco->GenerateTGT()); });
-    icon("Img_PD_QtyOptions", [&] { return objDV->CheckQtyOptions(false, sco->GraphMH(), sco->GraphCost()); });
-    icon("Img_PD_FilterDetails", [&] { return objDV->CheckDSFDefined(td->DSF()->Enabled(), td->DSF()->Count()); });
+    icon(Img_PD_QtyOptions, [&] { return objDV->CheckQtyOptions(false, sco->GraphMH(), sco->GraphCost()); });
+    icon(Img_PD_FilterDetails, [&] { return objDV->CheckDSFDefined(td->DSF()->Enabled(), td->DSF()->Count()); });
 }
 
-void TUF_Main::StorePagePD()
+void TklPage_Home::StorePagePD()
 {
-    HideBalloon();
-    if (!blnPageEnabled[pgPD])
+    F->HideBalloon();
+    if (!blnPageEnabled)
         return;
-    TklTD* td = ActiveTDef();
-    td->PD()->setProjectTitle(Trim(LineEdit(QStringLiteral("TB_PD_ProjectTitle"))->text()));
-    td->PD()->setProjectNumber(Trim(LineEdit(QStringLiteral("TB_PD_ProjectNumber"))->text()));
-    td->PD()->setProjectClient(Trim(LineEdit(QStringLiteral("TB_PD_ProjectClient"))->text()));
-    td->SCO()->setCutOffDate(DayOfDate(qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate")))->date()));
+    TklTD* td = F->ActiveTDef();
+    td->PD()->setProjectTitle(Trim(TB_PD_ProjectTitle->text()));
+    td->PD()->setProjectNumber(Trim(TB_PD_ProjectNumber->text()));
+    td->PD()->setProjectClient(Trim(TB_PD_ProjectClient->text()));
+    td->SCO()->setCutOffDate(TUF_Main::DayOfDate(DTP_PD_CutOffDate->date()));
 }
 
-void TUF_Main::OpenWorkbookPD(int File)
+// --- Handlers ----------------------------------------------------------------
+
+void TklPage_Home::OpenWorkbookPD(int File)
 {
-    HideBalloon();
-    if (PC_Main->isEnabled())
-        PC_Main->setFocus();
-    OpenWorkbook(File, StoredPath(ActiveTDef()->SCF(), File));
+    F->HideBalloon();
+    if (F->PC_Main->isEnabled())
+        F->PC_Main->setFocus();
+    F->OpenWorkbook(File, StoredPath(F->ActiveTDef()->SCF(), File));
 }
 
-void TUF_Main::OpenWorkbook(int File, const QString& Path)
+void TklPage_Home::StatusImageDblClickPD(const QObject* Image)
 {
-    const QString label = getUIT(FileLabelIds[File]);
-    if (objDV->CheckDPFEDlg(label, Path) || objDV->CheckFileExistsDlg(label, Path)
-        || (objOCP && objOCP->OCPMissing(label, Path)))
-        return;
-    // What was read from the workbook may change while it is open.
-    if (File == 0)
-        DropTaskLists(true);
-    else if (File == 1)
-        ActiveTDef()->ResetWSL(2);
-    ShellOpen(Path);
-}
-
-void TUF_Main::StatusImageDblClickPD(const QString& Image)
-{
-    HideBalloon();
+    F->HideBalloon();
     struct TJump {
-        const char* Image;
+        const QLabel* Image;
         int Page;
-        const char* Focus;
+        QWidget* Focus;
     };
-    static const TJump Jumps[] = {
-        {"Img_PD_DSF_DrivePathFilenameExtn", pgSCF, "TB_SCF_DSF_DrivePathFilenameExtn"},
-        {"Img_PD_TF_DrivePathFilenameExtn", pgSCF, "TB_SCF_TF_DrivePathFilenameExtn"},
-        {"Img_PD_OF_DrivePathFilenameExtn", pgSCF, "TB_SCF_OF_DrivePathFilenameExtn"},
-        {"Img_PD_DataOptions", pgSCO, "CB_SCO_GenerateBL"},
-        {"Img_PD_QtyOptions", pgSCO, "CB_SCO_GraphMH"},
-        {"Img_PD_FilterDetails", pgDSF, "PC_Main"},
+    const TJump jumps[] = {
+        {Img_PD_DSF_DrivePathFilenameExtn, TUF_Main::pgSCF, F->TS_SCF->TB_SCF_DSF_DrivePathFilenameExtn},
+        {Img_PD_TF_DrivePathFilenameExtn, TUF_Main::pgSCF, F->TS_SCF->TB_SCF_TF_DrivePathFilenameExtn},
+        {Img_PD_OF_DrivePathFilenameExtn, TUF_Main::pgSCF, F->TS_SCF->TB_SCF_OF_DrivePathFilenameExtn},
+        {Img_PD_DataOptions, TUF_Main::pgSCO, F->TS_SCO->CB_SCO_GenerateBL},
+        {Img_PD_QtyOptions, TUF_Main::pgSCO, F->TS_SCO->CB_SCO_GraphMH},
+        {Img_PD_FilterDetails, TUF_Main::pgDSF, F->PC_Main},
     };
-    for (const TJump& j : Jumps) {
-        if (Image != QLatin1String(j.Image))
+    for (const TJump& j : jumps) {
+        if (Image != j.Image)
             continue;
-        GoToPage(j.Page);
-        QWidget* focus = Control(QLatin1String(j.Focus));
+        F->GoToPage(j.Page);
+        QWidget* focus = j.Focus;
         // The quantity options wait for a data option to be chosen.
-        if (focus && !focus->isEnabled() && j.Page == pgSCO)
-            focus = Control(QStringLiteral("CB_SCO_GenerateBL"));
-        if (focus && focus->isEnabled())
+        if (!focus->isEnabled() && j.Page == TUF_Main::pgSCO)
+            focus = F->TS_SCO->CB_SCO_GenerateBL;
+        if (focus->isEnabled())
             focus->setFocus(Qt::OtherFocusReason);
         return;
     }
 }
 
-void TUF_Main::ConnectHomeHandlers()
+bool TklPage_Home::eventFilter(QObject* Watched, QEvent* Event)
 {
-    for (const QString& n : ProjectBoxes)
-        connect(LineEdit(n), &QLineEdit::textChanged, this, [this] {
-            HideBalloon();
-            if (!blnPageLoading[pgPD])
-                MarkModified();
-        });
-    connect(qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate"))), &QDateEdit::dateChanged, this,
-            [this] {
-                HideBalloon();
-                if (blnPageLoading[pgPD])
-                    return;
-                RefreshPagePD();
-                MarkModified();
-            });
-    for (int i = 0; i < 3; ++i)
-        connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_PD_%1_Open").arg(FileRows[i]))),
-                &QPushButton::clicked, this, [this, i] { OpenWorkbookPD(i); });
-    for (const QString& n : HomeImages())
-        Control(n)->installEventFilter(FInput);
-    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_PD_PreviewCOD"))), &QPushButton::clicked, this,
-            [this] {
-                HideBalloon();
-                if (PC_Main->isEnabled())
-                    PC_Main->setFocus();
-                // The preview reads the definition: the tab's edits go in first.
-                StorePage(pgPD);
-                ProcessDatePreview();
-                if (PC_Main->isEnabled())
-                    PC_Main->setFocus();
-            });
+    if (Event->type() == QEvent::MouseButtonDblClick) {
+        for (const QLabel* img : Images())
+            if (Watched == img) {
+                StatusImageDblClickPD(img);
+                return true;
+            }
+    }
+    return TklMainPage::eventFilter(Watched, Event);
 }
 
-void TUF_Main::ExitProjectBox(QLineEdit* Edit)
+void TklPage_Home::Wire()
 {
-    HideBalloon();
+    const std::array<QLineEdit*, 9> boxes = Boxes();
+    const QList<QLineEdit*> chain(boxes.begin(), boxes.end());
+    for (QLineEdit* b : boxes) {
+        const bool project = b == TB_PD_ProjectTitle || b == TB_PD_ProjectNumber || b == TB_PD_ProjectClient;
+        TUF_Main::TklEditGuard guard{project ? 255 : 0, nullptr, chain, nullptr};
+        if (project)
+            guard.Exit = [this](QLineEdit* E) { ExitProjectBox(E); };
+        F->GuardEdit(b, guard);
+    }
+    for (QLineEdit* b : ProjectBoxes())
+        connect(b, &QLineEdit::textChanged, this, [this] {
+            F->HideBalloon();
+            if (!blnPageLoading)
+                F->MarkModified();
+        });
+    connect(DTP_PD_CutOffDate, &QDateEdit::dateChanged, this, [this] {
+        F->HideBalloon();
+        if (blnPageLoading)
+            return;
+        RefreshPagePD();
+        F->MarkModified();
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(OpenButtons()[size_t(i)], &QPushButton::clicked, this, [this, i] { OpenWorkbookPD(i); });
+    for (QLabel* img : Images())
+        img->installEventFilter(this);
+    connect(BBtn_PD_PreviewCOD, &QPushButton::clicked, this, [this] {
+        F->HideBalloon();
+        if (F->PC_Main->isEnabled())
+            F->PC_Main->setFocus();
+        // The preview reads the definition: the tab's edits go in first.
+        F->StorePage(TUF_Main::pgPD);
+        F->ProcessDatePreview();
+        if (F->PC_Main->isEnabled())
+            F->PC_Main->setFocus();
+    });
+}
+
+void TklPage_Home::ExitProjectBox(QLineEdit* Edit)
+{
+    F->HideBalloon();
     const QString trimmed = Trim(Edit->text());
     if (trimmed != Edit->text())
         Edit->setText(trimmed);
     else
-        klmain::ClearUndo(Edit);
+        ClearUndo(Edit);
 }

@@ -62,11 +62,6 @@ void TUF_Main::SetMainFonts()
     setFont(f);
     SB_Main->setFont(f);
     setMinimumSize(830, 627);
-    const auto maxLen = [&](std::initializer_list<const char*> Names, int Max) {
-        for (const char* n : Names)
-            static_cast<QLineEdit*>(Control(QLatin1String(n)))->setMaxLength(Max);
-    };
-    maxLen({"TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient"}, 255);
     for (TklMainPage* p : FPages)
         if (p)
             p->SetFonts();
@@ -84,8 +79,7 @@ void TUF_Main::SetMainMetrics()
             w->setFixedSize(W < 0 ? w->width() : W, H < 0 ? w->height() : H);
         }
     };
-    for (const char* p : {"HC_TDs", "Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B", "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_PD_Note",
-                          "Pnl_DSM_Note"})
+    for (const char* p : {"HC_TDs", "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_DSM_Note"})
         Control(QLatin1String(p))->setFixedHeight(PanelH());
     // The bar's own frame and margins around its framed panels may ask for
     // more than a panel height.
@@ -107,8 +101,6 @@ void TUF_Main::SetMainMetrics()
         Control(QLatin1String(n))->setFixedWidth(Sc(30));
         Control(QLatin1String(n))->resize(Sc(30), BtnH());
     }
-    size({"DTP_PD_CutOffDate"}, Sc(100), edit);
-    size({"BBtn_PD_PreviewCOD"}, Sc(80), BtnH());
     size({"SBtn_DSM_AutoSize", "SBtn_DSF_AutoSize"}, Sc(80), ToggleH());
     size({"BBtn_DSM_UpdateTaskFldDesc", "BBtn_DSF_UpdateTaskFldDesc"}, Sc(190), BtnH());
     Control(QStringLiteral("Pnl_DSM_BBtn"))->setFixedHeight(BtnH());
@@ -123,7 +115,6 @@ void TUF_Main::SetMainMetrics()
     auto* n1 = Control(QStringLiteral("Lbl_DSF_Note1"));
     auto* n2 = Control(QStringLiteral("Lbl_DSF_Note2"));
     Control(QStringLiteral("Pnl_DSF_Note"))->setFixedHeight(n1->height() + n2->height() + 13);
-    TS_PD->setProperty("EditHeight", edit);
     for (TklMainPage* p : FPages)
         if (p)
             p->SetMetrics();
@@ -151,7 +142,6 @@ void TUF_Main::ArrangeMainControls()
     BBtn_Preview->move(Right(BBtn_Validate) + 8, 6);
     BBtn_Process->move(BBtn_Process->x(), 6);
 
-    ArrangeHome();
     for (TklMainPage* p : FPages)
         if (p)
             p->Arrange();
@@ -159,62 +149,6 @@ void TUF_Main::ArrangeMainControls()
     ArrangeDSF();
     SizeMainStatusPanels();
     ResizeMainLayout(false);
-}
-
-// A column of labelled rows: each row below the previous one (panels too),
-// the edit boxes at the widest label + 16, labels and buttons centred on them.
-static void ArrangeRows(QWidget* Page, const QStringList& Chain, const QString& Prefix, int EditLeft)
-{
-    int top = 0;
-    for (const QString& item : Chain) {
-        if (item.startsWith(QStringLiteral("Pnl_"))) {
-            QWidget* p = Page->findChild<QWidget*>(item);
-            p->move(0, top == 0 ? 0 : top);
-            top = Bottom(p) + 6;
-            continue;
-        }
-        auto* tb = Page->findChild<QWidget*>(item);
-        tb->move(EditLeft, top);
-        const auto centre = [&](QWidget* W) {
-            if (W)
-                W->move(W->x(), tb->y() + (tb->height() - W->height()) / 2);
-        };
-        const QString field = item.mid(item.indexOf(QLatin1Char('_')) + 1);
-        if (QWidget* l = Page->findChild<QWidget*>(QStringLiteral("Lbl_") + field)) {
-            l->move(8, l->y());
-            centre(l);
-        }
-        for (const char* b : {"_Open", "_Browse", "_Default"})
-            centre(Page->findChild<QWidget*>(QStringLiteral("BBtn_") + field + QLatin1String(b)));
-        centre(Page->findChild<QWidget*>(QStringLiteral("Img_") + field));
-        top = Bottom(tb) + 6;
-    }
-    (void)Prefix;
-}
-
-static int WidestLabel(QWidget* Page, const QStringList& Names)
-{
-    int w = 0;
-    for (const QString& n : Names)
-        w = std::max(w, Page->findChild<QWidget*>(n)->width());
-    return w;
-}
-
-void TUF_Main::ArrangeHome()
-{
-    const QStringList labels = {"Lbl_PD_ProjectTitle", "Lbl_PD_ProjectNumber", "Lbl_PD_ProjectClient",
-                                "Lbl_PD_DSF_DrivePathFilenameExtn", "Lbl_PD_TF_DrivePathFilenameExtn",
-                                "Lbl_PD_OF_DrivePathFilenameExtn", "Lbl_PD_DataOptions", "Lbl_PD_QtyOptions",
-                                "Lbl_PD_FilterDetails", "Lbl_PD_CutOffDate"};
-    const int left = WidestLabel(TS_PD, labels) + 8 + 8;
-    ArrangeRows(TS_PD,
-                {"Pnl_PD_T", "TB_PD_ProjectTitle", "TB_PD_ProjectNumber", "TB_PD_ProjectClient", "Pnl_PD_M",
-                 "TB_PD_DSF_DrivePathFilenameExtn", "TB_PD_TF_DrivePathFilenameExtn", "TB_PD_OF_DrivePathFilenameExtn",
-                 "Pnl_PD_B", "TB_PD_DataOptions", "TB_PD_QtyOptions", "TB_PD_FilterDetails", "DTP_PD_CutOffDate"},
-                QStringLiteral("PD"), left);
-    QWidget* dtp = Control(QStringLiteral("DTP_PD_CutOffDate"));
-    QWidget* prev = Control(QStringLiteral("BBtn_PD_PreviewCOD"));
-    prev->move(Right(dtp) + 8, dtp->y() + (dtp->height() - prev->height()) / 2);
 }
 
 void TUF_Main::ArrangeDSM()
@@ -326,8 +260,6 @@ void TUF_Main::ResizePages()
           {QStringLiteral("Pnl_DSF_Note"), QStringLiteral("Pnl_DSF_BBtn")});
     QWidget* img = Control(QStringLiteral("Img_DSF_T"));
     img->move(Control(QStringLiteral("Pnl_DSF_T"))->width() - I - 8, (PanelH() - 21) / 2);
-    QWidget* note = Control(QStringLiteral("Pnl_PD_Note"));
-    note->setGeometry(0, TS_PD->height() - note->height(), TS_PD->width(), note->height());
 }
 
 QWidget* TUF_Main::PageStack() const
@@ -354,38 +286,4 @@ void TUF_Main::ResizeMainLayout(bool Full)
     for (TklMainPage* p : FPages)
         if (p)
             p->Resize(Full);
-
-    // Home: buttons and status images follow the right edge.
-    const int P = TS_PD->width();
-    const auto at = [&](const QString& Name, int Left) {
-        QWidget* w = Control(Name);
-        w->move(Left, w->y());
-    };
-    const auto wide = [&](const QString& Name, int Width) {
-        QWidget* w = Control(Name);
-        w->resize(std::max(Width, 0), w->height());
-    };
-    const int openW = Sc(26);
-    for (const char* f : {"DSF", "TF", "OF"}) {
-        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
-        at(QStringLiteral("BBtn_PD_%1_Open").arg(n), P - I - openW - 12);
-        at(QStringLiteral("Img_PD_") + n, P - I - 8);
-        if (Full)
-            wide(QStringLiteral("TB_PD_") + n, P - I - openW - Control(QStringLiteral("TB_PD_") + n)->x() - 16);
-    }
-    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"})
-        if (Full)
-            wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
-                 P - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 8);
-    for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"})
-        at(QStringLiteral("Img_PD_%1").arg(QLatin1String(f)), P - I - 8);
-    for (const char* p : {"Pnl_PD_T", "Pnl_PD_M", "Pnl_PD_B"})
-        wide(QLatin1String(p), P);
-    if (Full)
-        for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"})
-            wide(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)),
-                 P - I - Control(QStringLiteral("TB_PD_%1").arg(QLatin1String(f)))->x() - 12);
-
-    if (Full && objTDs && objTDs->Count() > 0)
-        RefillHomeTexts();
 }

@@ -4,6 +4,7 @@
 
 #include "app/klImages.h"
 #include "controls/klGrid.h"
+#include "ui/F_Main_Home.h"
 #include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
 #include "ui/klMainPage.h"
@@ -252,7 +253,9 @@ void TUF_Main::CreateTabs()
         PC_Main->addTab(p, Glyph(Image), QString());
         return p;
     };
-    TS_PD = page(QStringLiteral("TS_PD"), 22);
+    TS_PD = new TklPage_Home(this, PC_Main);
+    PC_Main->addTab(TS_PD, Glyph(22), QString());
+    FPages[pgPD] = TS_PD;
     TS_SCF = new TklPage_SCF(this, PC_Main);
     PC_Main->addTab(TS_SCF, Glyph(47), QString());
     FPages[pgSCF] = TS_SCF;
@@ -261,43 +264,11 @@ void TUF_Main::CreateTabs()
     FPages[pgSCO] = TS_SCO;
     TS_DSM = page(QStringLiteral("TS_DSM"), 19);
     TS_DSF = page(QStringLiteral("TS_DSF"), 18);
-    CreateHomeTab();
     CreateDSMTab();
     CreateDSFTab();
     Spl_Main->addWidget(Pnl_TS);
     Spl_Main->setStretchFactor(0, 0);
     Spl_Main->setStretchFactor(1, 1);
-}
-
-void TUF_Main::CreateHomeTab()
-{
-    QWidget* p = TS_PD;
-    CaptionPanel(p, QStringLiteral("Pnl_PD_T"));
-    for (const char* f : {"ProjectTitle", "ProjectNumber", "ProjectClient"}) {
-        Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
-        Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)));
-    }
-    CaptionPanel(p, QStringLiteral("Pnl_PD_M"));
-    for (const char* f : {"DSF", "TF", "OF"}) {
-        const QString n = QStringLiteral("%1_DrivePathFilenameExtn").arg(QLatin1String(f));
-        Make<QLabel>(p, QStringLiteral("Lbl_PD_") + n);
-        ShowBox(Edit(p, QStringLiteral("TB_PD_") + n, true));
-        Button(p, QStringLiteral("BBtn_PD_%1_Open").arg(n), 29);
-        StatusImage(p, QStringLiteral("Img_PD_") + n);
-    }
-    CaptionPanel(p, QStringLiteral("Pnl_PD_B"));
-    for (const char* f : {"DataOptions", "QtyOptions", "FilterDetails"}) {
-        Make<QLabel>(p, QStringLiteral("Lbl_PD_%1").arg(QLatin1String(f)));
-        ShowBox(Edit(p, QStringLiteral("TB_PD_%1").arg(QLatin1String(f)), true));
-        StatusImage(p, QStringLiteral("Img_PD_%1").arg(QLatin1String(f)));
-    }
-    Make<QLabel>(p, QStringLiteral("Lbl_PD_CutOffDate"));
-    DatePicker(p, QStringLiteral("DTP_PD_CutOffDate"));
-    Button(p, QStringLiteral("BBtn_PD_PreviewCOD"), 38);
-    auto* note = CaptionPanel(p, QStringLiteral("Pnl_PD_Note"));
-    note->setFrameStyle(QFrame::NoFrame);
-    auto* lbl = Make<QLabel>(note, QStringLiteral("Lbl_PD_Note"));
-    lbl->move(0, 4);
 }
 
 void TUF_Main::CreateDSMTab()

@@ -4,9 +4,14 @@
 #include "ui/F_Main.h"
 
 #include "app/OBJ_Utils.h"
+#include "app/Utils.h"
 #include "app/klImages.h"
+#include "app/klUIL.h"
 #include "model/klDF.h"
+#include "model/klDV.h"
 #include "model/klTD.h"
+#include "spreadsheet/klOCP.h"
+#include "ui/F_Main_Home.h"
 #include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
 #include "ui/klMainPage.h"
@@ -30,7 +35,7 @@ constexpr int TagNeutral = 2;
 
 void TUF_Main::ClearPages()
 {
-    ClearPagePD();
+    TS_PD->Clear();
     TS_SCF->Clear();
     TS_SCO->Clear();
     ClearPageDSM();
@@ -48,7 +53,7 @@ void TUF_Main::InitPages()
 void TUF_Main::EnablePages(bool Enabled)
 {
     EnableRunButtons(Enabled);
-    EnablePagePD(Enabled);
+    TS_PD->Enable(Enabled);
     TS_SCF->Enable(Enabled);
     TS_SCO->Enable(Enabled);
     EnablePageDSM(Enabled);
@@ -58,7 +63,7 @@ void TUF_Main::EnablePages(bool Enabled)
 void TUF_Main::LoadPage(int Page)
 {
     switch (Page) {
-    case pgPD: LoadPagePD(); break;
+    case pgPD: TS_PD->Load(); break;
     case pgSCF: TS_SCF->Load(); break;
     case pgSCO: TS_SCO->Load(); break;
     case pgDSM: LoadPageDSM(); break;
@@ -71,7 +76,7 @@ void TUF_Main::RefreshPage(int Page)
 {
     UpdateRunButtons();
     switch (Page) {
-    case pgPD: RefreshPagePD(); break;
+    case pgPD: TS_PD->Refresh(); break;
     case pgSCF: TS_SCF->Refresh(); break;
     case pgSCO: TS_SCO->Refresh(); break;
     case pgDSM: RefreshPageDSM(); break;
@@ -83,7 +88,7 @@ void TUF_Main::RefreshPage(int Page)
 void TUF_Main::StorePage(int Page)
 {
     switch (Page) {
-    case pgPD: StorePagePD(); break;
+    case pgPD: TS_PD->Store(); break;
     case pgSCF: TS_SCF->Store(); break;
     case pgSCO: TS_SCO->Store(); break;
     case pgDSM: StorePageDSM(); break;
@@ -151,18 +156,6 @@ void TUF_Main::SetStatusIcon(QWidget* Image, const QString& Hint, bool Failed)
     }
 }
 
-void TUF_Main::ColourPage(const QStringList& Panels, const QStringList& Boxes, bool Enabled)
-{
-    QList<QWidget*> panels, boxes;
-    for (const QString& n : Panels)
-        if (QWidget* p = Control(n))
-            panels << p;
-    for (const QString& n : Boxes)
-        if (QWidget* b = Control(n))
-            boxes << b;
-    klmain::ColourPage(panels, boxes, Enabled);
-}
-
 TklTD* TUF_Main::ActiveTDef() const
 {
     // Between a deletion and the list's new choice the index may lie past the end.
@@ -190,10 +183,7 @@ double TUF_Main::DayOfDate(const QDate& Date)
 void TUF_Main::ShowCutOffDate(double Day)
 {
     const QDate date = DateOfDay(Day);
-    const bool loading = blnPageLoading[pgPD];
-    blnPageLoading[pgPD] = true;
-    qobject_cast<QDateEdit*>(Control(QStringLiteral("DTP_PD_CutOffDate")))->setDate(date);
-    blnPageLoading[pgPD] = loading;
+    TS_PD->ShowCutOffDate(date);
     TS_SCO->ShowCutOffDate(date);
 }
 
@@ -206,4 +196,20 @@ void TUF_Main::DropTaskLists(bool Worksheets)
     td->ResetVL();
     objTDs->ResetPreviewDate();
     objTDs->ResetPreviewDSF();
+}
+
+void TUF_Main::OpenWorkbook(int File, const QString& Path)
+{
+    // "Data Source File", "Template File", "Output File".
+    constexpr int FileLabelIds[] = {1504, 1509, 1517};
+    const QString label = getUIT(FileLabelIds[File]);
+    if (objDV->CheckDPFEDlg(label, Path) || objDV->CheckFileExistsDlg(label, Path)
+        || (objOCP && objOCP->OCPMissing(label, Path)))
+        return;
+    // What was read from the workbook may change while it is open.
+    if (File == 0)
+        DropTaskLists(true);
+    else if (File == 1)
+        ActiveTDef()->ResetWSL(2);
+    ShellOpen(Path);
 }

@@ -61,9 +61,6 @@ struct TCfgErrTarget {
 };
 
 const TCfgErrTarget CfgErrTargets[] = {
-    {80, TUF_Main::pgPD, 1501, "TB_PD_ProjectTitle", 0},
-    {80, TUF_Main::pgPD, 1502, "TB_PD_ProjectNumber", 0},
-    {80, TUF_Main::pgPD, 1503, "TB_PD_ProjectClient", 0},
     {179, TUF_Main::pgDSM, 1543, "SG_DSM", 1},
     {179, TUF_Main::pgDSM, 1544, "SG_DSM", 2},
     {188, TUF_Main::pgDSF, 1603, "SG_DSF", 2},
