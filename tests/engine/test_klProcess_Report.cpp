@@ -244,23 +244,32 @@ protected:
         EXPECT_EQ(titles.size(), size_t(charts.size()));
     }
     // The print setup of every report worksheet of the saved workbook Path:
-    // landscape, one page wide, the worksheet's name and the page number in
-    // the footer; the headings of the two tables repeat on every page.
+    // landscape, the worksheet's name and the page number in the footer; the
+    // summaries one page wide, the Chart Data at 70% with its pages across
+    // and then down; the headings of the two tables, and the Chart Data's
+    // dates, repeat on every page.
     void ExpectReportPages(const QString& Path)
     {
         for (int sheet = 1; sheet <= 5; ++sheet) {
             SCOPED_TRACE(sheet);
             const QString xml = XlsxPart(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
-            EXPECT_TRUE(xml.contains(QLatin1String("fitToPage=\"true\"")));
             static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
             const QString page = setup.match(xml).captured(0);
-            EXPECT_TRUE(page.contains(QLatin1String("fitToWidth=\"1\""))) << page.toStdString();
+            if (sheet < 5) {
+                EXPECT_TRUE(xml.contains(QLatin1String("fitToPage=\"true\"")));
+                EXPECT_TRUE(page.contains(QLatin1String("fitToWidth=\"1\""))) << page.toStdString();
+            } else {
+                EXPECT_FALSE(xml.contains(QLatin1String("fitToPage=\"true\"")));
+                EXPECT_TRUE(page.contains(QLatin1String("scale=\"70\""))) << page.toStdString();
+                EXPECT_TRUE(page.contains(QLatin1String("pageOrder=\"overThenDown\""))) << page.toStdString();
+            }
             EXPECT_TRUE(page.contains(QLatin1String("orientation=\"landscape\""))) << page.toStdString();
             EXPECT_TRUE(xml.contains(QLatin1String("<oddFooter>&amp;L&amp;A&amp;RPage &amp;P</oddFooter>")));
         }
         const QString book = XlsxPart(Path, QStringLiteral("xl/workbook.xml"));
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$12:$12"))) << book.toStdString();
-        EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$6:$7"))) << book.toStdString();
+        EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$A:$A,&apos;Chart Data&apos;!$6:$7")))
+            << book.toStdString();
     }
     // The window the workbook Path opens with (an ".xls" file read back by
     // saving it again as ".xlsx"): every worksheet at its top, on the Project
@@ -321,8 +330,8 @@ protected:
 } // namespace
 
 // The sample's output, printed to PDF: no figure is too wide for its column,
-// the charts show their dates and quantities, and the workbook prints on a
-// few pages.
+// the charts show their dates and quantities, the summaries print on a few
+// pages and the Chart Data at a scale that can be read.
 TEST_F(ReportTest, TheSampleReportPrintsReadably)
 {
     if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")))
@@ -365,12 +374,46 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
             EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
         for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
             EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
-        // The sample's 300 tasks print on a few pages.
+        // The summaries print on a page each and the Task Summary's 300 tasks
+        // on a few. The Chart Data prints readably, not one page wide: at 70%
+        // a page holds its dates, about 11 of its 122 columns and 44 to 52 of
+        // the sample's 459 days, so it takes 11 pages across and 9 or 10 down
+        // (99 pages from the .xlsx output, 110 from the .xls, whose rows print
+        // taller), every page headed by the dates and the series names.
         const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 60).Out);
         static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
         const int n = pages.match(info).captured(1).toInt();
-        EXPECT_GE(n, 5);
-        EXPECT_LE(n, 14) << "pages printed";
+        EXPECT_GE(n, 105);
+        EXPECT_LE(n, 125) << "pages printed";
+        static const QRegularExpression chartDataFooter(QStringLiteral("Chart Data +Page \\d+\\s*$"));
+        static const QRegularExpression dayRow(QStringLiteral("^ *\\d\\d-[A-Z][a-z]{2}-20\\d\\d\\b"),
+                                               QRegularExpression::MultilineOption);
+        // The day rows of each Chart Data page and the first day on it.
+        std::vector<std::pair<int, QString>> bands;
+        for (const QString& page : text.split(QLatin1Char('\f'))) {
+            if (!chartDataFooter.match(page).hasMatch())
+                continue;
+            SCOPED_TRACE(bands.size() + 1);
+            EXPECT_TRUE(page.contains(QLatin1String("Date"))) << "the dates' heading on every page";
+            EXPECT_TRUE(page.contains(QLatin1String("Baseline")) || page.contains(QLatin1String("Target")) ||
+                        page.contains(QLatin1String("Actual")))
+                << "the series' headings on every page";
+            const QRegularExpressionMatch first = dayRow.match(page);
+            bands.emplace_back(int(page.count(dayRow)), first.captured(0).trimmed().left(11));
+            EXPECT_GE(bands.back().first, 1) << "the dates on every page";
+            EXPECT_LE(bands.back().first, 60) << page.toStdString();
+        }
+        ASSERT_GE(bands.size(), 95u);
+        // Pages across, then down: the first band's pages all start on the
+        // first day; every band but the last is a page of 30 days or more.
+        const size_t across = size_t(std::count_if(bands.begin(), bands.end(),
+                                                   [&](const auto& b) { return b.second == bands.front().second; }));
+        EXPECT_GE(across, 10u);
+        EXPECT_LE(across, 12u);
+        for (size_t i = 0; i < across; ++i)
+            EXPECT_EQ(bands[i].second, QStringLiteral("02-Jan-2014")) << i;
+        for (size_t i = 0; i + across < bands.size(); ++i)
+            EXPECT_GE(bands[i].first, 30) << i;
         // A second run over the same output starts from a clean folder.
         QFile::remove(pdf);
     }

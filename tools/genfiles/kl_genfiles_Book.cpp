@@ -187,10 +187,14 @@ QString Content(std::vector<TSheet>& Sheets, int& Objects)
             o << "</table:shapes>\n";
         }
         for (int c = 1; c <= s.MaxCol; ++c) {
+            if (c == 1 && s.TitleCols > 0)
+                o << "<table:table-header-columns>";
             if (s.Widths.count(c))
                 o << QStringLiteral("<table:table-column table:style-name=\"co%1_%2\"/>").arg(si).arg(c);
             else
                 o << "<table:table-column/>";
+            if (c == s.TitleCols)
+                o << "</table:table-header-columns>";
         }
         o << "\n";
         WriteRows(o, s);
@@ -201,9 +205,10 @@ QString Content(std::vector<TSheet>& Sheets, int& Objects)
 }
 
 // The default cell style and the report pages: A4 landscape, one page wide
-// (and one page tall for a report that does not grow), the worksheet's name
-// on the left of the footer and its page number, counted from 1 on each
-// worksheet, on the right.
+// (and one page tall for a report that does not grow) or at the report's
+// scale with its pages across and then down, the worksheet's name on the
+// left of the footer and its page number, counted from 1 on each worksheet,
+// on the right.
 QString Styles(const std::vector<TSheet>& Sheets)
 {
     QString x;
@@ -213,18 +218,27 @@ QString Styles(const std::vector<TSheet>& Sheets)
       << "style:font-name=\"" << BookFont << "\" fo:font-size=\"" << BookFontPt << "pt\"/></style:default-style>"
       << "<style:style style:name=\"Default\" style:family=\"table-cell\"/></office:styles>\n"
       << "<office:automatic-styles>";
-    for (const auto& [name, tall] : {std::pair{"pmReport", 0}, std::pair{"pmOnePage", 1}})
+    auto layout = [](const TSheet& S) {
+        return S.Scale > 0 ? QStringLiteral("pmScale%1").arg(S.Scale)
+                           : QString::fromLatin1(S.OnePage ? "pmOnePage" : "pmReport");
+    };
+    std::map<QString, QString> layouts; // name -> its scale and page order
+    for (const TSheet& s : Sheets)
+        if (s.Report)
+            layouts[layout(s)] = s.Scale > 0 ? QStringLiteral("style:scale-to=\"%1%\" style:print-page-order=\"ltr\"").arg(s.Scale)
+                                             : QStringLiteral("style:scale-to-X=\"1\" style:scale-to-Y=\"%1\" "
+                                                              "style:print-page-order=\"ttb\"").arg(s.OnePage ? 1 : 0);
+    for (const auto& [name, scale] : layouts)
         o << "<style:page-layout style:name=\"" << name << "\"><style:page-layout-properties "
           << "fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" style:print-orientation=\"landscape\" "
           << "fo:margin-top=\"1cm\" fo:margin-bottom=\"0.8cm\" fo:margin-left=\"1cm\" fo:margin-right=\"1cm\" "
-          << "style:scale-to-X=\"1\" style:scale-to-Y=\"" << tall << "\" style:print-page-order=\"ttb\" "
-          << "style:print=\"objects charts drawings\"/><style:footer-style><style:header-footer-properties "
+          << scale << " style:print=\"objects charts drawings\"/><style:footer-style><style:header-footer-properties "
           << "fo:min-height=\"0.5cm\" fo:margin-top=\"0.2cm\"/></style:footer-style></style:page-layout>";
     o << "</office:automatic-styles>\n<office:master-styles>";
     for (const TSheet& s : Sheets)
         if (s.Report)
             o << "<style:master-page style:name=\"Report" << &s - Sheets.data() << "\" style:page-layout-name=\""
-              << (s.OnePage ? "pmOnePage" : "pmReport") << "\">"
+              << layout(s) << "\">"
           << "<style:header style:display=\"false\"/><style:footer><style:region-left><text:p>"
           << "<text:sheet-name>?</text:sheet-name></text:p></style:region-left><style:region-right><text:p>Page "
           << "<text:page-number>1</text:page-number></text:p>"

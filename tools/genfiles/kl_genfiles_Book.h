@@ -67,9 +67,13 @@ struct TSheet {
     std::vector<TChart> Charts;
     // Printed as a report: landscape, one page wide, the sheet name and page
     // number in the footer, and rows TitleRows.first..second on every page.
-    // A report that does not grow prints on one page.
+    // A report that does not grow prints on one page. A report with a scale
+    // prints at that scale (percent) instead, its pages across and then
+    // down, with its first TitleCols columns on every page too.
     bool Report = false;
     bool OnePage = false;
+    int Scale = 0;
+    int TitleCols = 0;
     std::pair<int, int> TitleRows{0, 0};
     // How the worksheet opens: the cell its panes are frozen at ("" for no
     // frozen panes) and the cell selected.

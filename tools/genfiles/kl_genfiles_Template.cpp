@@ -210,8 +210,12 @@ TSheet ChartDataSheet()
     for (int row = ChartDataFirstRow; row <= ChartDataFirstRow + 1; ++row)
         cd.At(row, 1) = {{}, p + row - ChartDataFirstRow, true, true,
                          StyleOf({false, 0, 0xFFFFFF, QStringLiteral("date"), 0})};
+    // Its 122 columns print at a scale that keeps the figures readable, the
+    // headings and the dates on every page.
     cd.OnePage = false;
+    cd.Scale = 70;
     cd.TitleRows = {6, 7};
+    cd.TitleCols = 1;
     // The headings and the dates stay in view.
     cd.FreezeAt = QStringLiteral("B%1").arg(ChartDataFirstRow);
     cd.Home = cd.FreezeAt;
