@@ -186,7 +186,9 @@ void TUF_Main::FormCreate()
         UpdateCaption();
         SetMainCaptions();
         SetMainHints();
-        SetupMapGrid();
+        for (TklMainPage* p : FPages)
+            if (p)
+                p->Setup();
         SetupFilterGrid();
         SetMainFonts();
         SetMainMetrics();

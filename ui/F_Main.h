@@ -47,6 +47,7 @@ class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
 class TklMainPage;
+class TklPage_DSM;
 class TklPage_Home;
 class TklPage_SCF;
 class TklPage_SCO;
@@ -87,7 +88,7 @@ public:
     TklPage_Home* TS_PD = nullptr;
     TklPage_SCF* TS_SCF = nullptr;
     TklPage_SCO* TS_SCO = nullptr;
-    QWidget* TS_DSM = nullptr;
+    TklPage_DSM* TS_DSM = nullptr;
     QWidget* TS_DSF = nullptr;
     QWidget* Pnl_Main_BBtn = nullptr;
     QFrame* Bvl_Main_BBtn = nullptr;
@@ -300,26 +301,6 @@ public:
     // The window disabled and busy around Work, enabled again also after an exception.
     void RunGuarded(const std::function<void()>& Work);
 
-    // --- Data Source Map tab (F_Main_DSM.cpp) -----------------------------------
-    void ClearPageDSM();
-    void EnablePageDSM(bool Enabled);
-    void LoadPageDSM();
-    void RefreshPageDSM();
-    void StorePageDSM();
-    TklGrid* SG_DSM = nullptr;
-    void SetupMapGrid();
-    void MarkMapRowErrors();
-    void BBtn_DSM_TaskFld_BrowseClick();
-    void SBtn_DSM_AutoSizeClick();
-    void BBtn_DSM_UpdateTaskFldDescClick();
-    void ProcessUpdateTaskFldDescDSMx();
-    void SG_DSMSelectCell(int ACol, int ARow);
-    void SG_DSMCellChange(int ACol, int ARow, const QString& Text);
-    void SG_DSMUserColWidthChanged();
-    void SG_DSMFilterChar(int ACol, int ARow, QChar& Key, const QRect& CellRect, bool& Allowed,
-                          const QString& Buffer);
-    // The map row (1..19) that grid row ARow of SG_DSM shows; 0 when none.
-    int DSMMapRow(int ARow) const;
     // Shared by the map and the filter grid: the column letters filter of a
     // Task Field cell, the checks before the header row of the task
     // worksheet is read, the read itself, and the update of every row's
@@ -339,8 +320,6 @@ public:
     bool ReadTaskFlds();
     void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
                             const std::array<int, 2>& CloseHints);
-    // Grid row k of SG_DSM shows map row FDSMRows[k] (index 0 unused).
-    std::vector<int> FDSMRows;
     // Lays the window out again when the grid tab Page changes size.
     void WatchGridPageSize(QWidget* Page);
 
@@ -417,7 +396,6 @@ private:
     void CreateTabs();
     void CreateRunButtons();
     void CreateStatusBar();
-    void CreateDSMTab();
     void CreateDSFTab();
     // The pages in tab order (those made so far).
     std::array<TklMainPage*, 5> FPages{};
@@ -455,7 +433,6 @@ private:
     void SetMainMinSize();
     void FitMainToWorkArea();
     void SizeMainStatusPanels();
-    void ArrangeDSM();
     void ArrangeDSF();
     void ResizePages();
     // The widget of PC_Main that holds the tab sheets.

@@ -23,6 +23,7 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
+#include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Grids.h"
 
 #include <QAbstractItemView>
@@ -148,6 +149,67 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// What the filter grid shares with the map grid
+// ---------------------------------------------------------------------------
+namespace {
+
+class TPageResizeWatch : public QObject {
+public:
+    explicit TPageResizeWatch(TUF_Main* Form) : QObject(Form), F(Form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            F->ResizeMainLayout(true);
+        return false;
+    }
+
+private:
+    TUF_Main* F;
+};
+
+} // namespace
+
+void TUF_Main::WatchGridPageSize(QWidget* Page)
+{
+    Page->installEventFilter(new TPageResizeWatch(this));
+}
+
+void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
+                                 const QString& Buffer, int TaskFldTextId)
+{
+    TS_DSM->FilterTaskFldChar(Grid, Key, CellRect, Allowed, Buffer, TaskFldTextId);
+}
+
+void TUF_Main::FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId,
+                              QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
+{
+    TS_DSM->FilterGridChar(Grid, LettersCol, DescCol, ValueCol, TaskFldTextId, Key, CellRect, Allowed, Buffer);
+}
+
+void TUF_Main::SetGridAutoSize(TklGrid* Grid, const QString& Button, void (TklUP::*Set)(bool), bool Down)
+{
+    TS_DSM->SetGridAutoSize(Grid, qobject_cast<QToolButton*>(Control(Button)), Set, Down);
+}
+
+bool TUF_Main::TaskFldGuardsFail()
+{
+    return TS_DSM->TaskFldGuardsFail();
+}
+
+bool TUF_Main::ReadTaskFlds()
+{
+    return TS_DSM->ReadTaskFlds();
+}
+
+void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
+                                  const std::array<int, 2>& CloseHints)
+{
+    TS_DSM->UpdateTaskFldDescs(Grid, LettersCol, DescCol, MsgIDs, CloseHints);
+}
 
 // ---------------------------------------------------------------------------
 // Set-up and the page protocol

@@ -2,7 +2,7 @@
 // SG_DSM shows one row per visible map row; the column letters are typed
 // (letters only) or chosen from the header row of the task worksheet, and
 // the descriptions can be filled from that header row at once.
-#include "ui/F_Main.h"
+#include "ui/F_Main_DSM.h"
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
@@ -16,7 +16,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "ui/F_BrowseFld.h"
-#include "ui/F_Main_Grids.h"
+#include "ui/F_Main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 using namespace klgrids;
+using namespace klmain;
 
 namespace {
 
@@ -35,36 +36,104 @@ constexpr int colDesc = 2;
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Make-up
+// ---------------------------------------------------------------------------
+TklPage_DSM::TklPage_DSM(TUF_Main* Form, QWidget* Parent) : TklGridPage(Form, Parent, QStringLiteral("TS_DSM"))
+{
+    Pnl_DSM_T = CaptionPanel(this, QStringLiteral("Pnl_DSM_T"));
+    SG_DSM = Make<TklGrid>(this, QStringLiteral("SG_DSM"));
+    Pnl_DSM_BBtn = Make<QWidget>(this, QStringLiteral("Pnl_DSM_BBtn"));
+    SBtn_DSM_AutoSize = Toggle(Pnl_DSM_BBtn, QStringLiteral("SBtn_DSM_AutoSize"));
+    BBtn_DSM_UpdateTaskFldDesc = Button(Pnl_DSM_BBtn, QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"), 43);
+    Pnl_DSM_Note = NotePanel(this, QStringLiteral("Pnl_DSM_Note"));
+    Lbl_DSM_Note = Make<QLabel>(Pnl_DSM_Note, QStringLiteral("Lbl_DSM_Note"));
+    Lbl_DSM_Note->move(0, 4);
+    BBtn_DSM_TaskFld_Browse = Button(this, QStringLiteral("BBtn_DSM_TaskFld_Browse"), 7);
+    BBtn_DSM_TaskFld_Browse->hide();
+}
+
+void TklPage_DSM::SetCaptions()
+{
+    Pnl_DSM_T->setText(Title(180));
+    SBtn_DSM_AutoSize->setText(Pad(185));
+    BBtn_DSM_UpdateTaskFldDesc->setText(Pad(186));
+    Lbl_DSM_Note->setText(Pad(187));
+    // The home cell, then the headers; the grid takes them when it is set up.
+    SG_DSM->setProperty("HeaderCaptions", QStringList{Pad(181), Pad(182), Pad(183), QString()});
+}
+
+void TklPage_DSM::SetHints()
+{
+    BBtn_DSM_TaskFld_Browse->setToolTip(Hint({1827}));
+    SBtn_DSM_AutoSize->setToolTip(Hint({1828}));
+    BBtn_DSM_UpdateTaskFldDesc->setToolTip(Hint({1829, 1830}));
+}
+
+void TklPage_DSM::SetMetrics()
+{
+    FitEditHeights(this, EditH());
+    for (QWidget* p : {Pnl_DSM_T, Pnl_DSM_Note})
+        p->setFixedHeight(PanelH());
+    // The grid gives its cell button the height of the cell.
+    FixSmallButtons({BBtn_DSM_TaskFld_Browse});
+    BBtn_DSM_TaskFld_Browse->setFixedWidth(Sc(30));
+    BBtn_DSM_TaskFld_Browse->resize(Sc(30), BtnH());
+    FixSize({SBtn_DSM_AutoSize}, Sc(80), ToggleH());
+    FixSize({BBtn_DSM_UpdateTaskFldDesc}, Sc(190), BtnH());
+    Pnl_DSM_BBtn->setFixedHeight(BtnH());
+    FitLabels({Lbl_DSM_Note});
+}
+
+void TklPage_DSM::Arrange()
+{
+    SBtn_DSM_AutoSize->move(8, 0);
+    BBtn_DSM_UpdateTaskFldDesc->move(Right(SBtn_DSM_AutoSize) + 8, 0);
+}
+
+void TklPage_DSM::Resize(bool)
+{
+    StackGrid(Pnl_DSM_T, SG_DSM, Pnl_DSM_Note, Pnl_DSM_BBtn);
+}
+
+void TklPage_DSM::GoToField(int FldID, int Row)
+{
+    const int col = FldID == 1543 ? colTaskFld : FldID == 1544 ? colDesc : 0;
+    if (!col || !SG_DSM->Enabled())
+        return;
+    // The grid shows only the visible map rows: the error's map row is found among them.
+    int gridRow = 0;
+    for (int k = 1; k <= SG_DSM->RowCount() && gridRow == 0; ++k)
+        if (DSMMapRow(k) == Row)
+            gridRow = k;
+    if (gridRow >= 1 && gridRow <= SG_DSM->RowCount())
+        SG_DSM->MoveToCell(col, gridRow);
+}
+
+// ---------------------------------------------------------------------------
 // The map page
 // ---------------------------------------------------------------------------
-void TUF_Main::SetupMapGrid()
+void TklPage_DSM::SetupMapGrid()
 {
     TklGrid* g = SG_DSM;
     SetupTabGrid(g, 3, 1, 160, gkString, 140);
-    SetupTaskFldColumn(g, colTaskFld, Control(QStringLiteral("BBtn_DSM_TaskFld_Browse")));
+    SetupTaskFldColumn(g, colTaskFld, BBtn_DSM_TaskFld_Browse);
     g->setColMaxLength(colDesc, 255);
     g->setColMinWidths(colDesc, g->CalcColMinWidths(colDesc, true, false));
 
-    WatchGridPageSize(TS_DSM);
+    WatchPageSize();
     g->OnSelectCell = [this](TklGrid*, int C, int R) { SG_DSMSelectCell(C, R); };
     g->OnCellChange = [this](TklGrid*, int C, int R, const QString& T) { SG_DSMCellChange(C, R, T); };
     g->OnUserColWidthChanged = [this](TklGrid*, int) { SG_DSMUserColWidthChanged(); };
     g->OnFilterChar = [this](TklGrid*, int C, int R, QChar& K, QRect Rect, bool& A, const QString& B) {
         SG_DSMFilterChar(C, R, K, Rect, A, B);
     };
-    connect(qApp, &QApplication::focusChanged, g, [this](QWidget* Old, QWidget*) {
-        if (Old == SG_DSM || Old == SG_DSF)
-            HideBalloon();
-    });
-    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_DSM_TaskFld_Browse"))), &QPushButton::clicked,
-            this, [this] { BBtn_DSM_TaskFld_BrowseClick(); });
-    connect(qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize"))), &QToolButton::clicked, this,
-            [this] { SBtn_DSM_AutoSizeClick(); });
-    connect(qobject_cast<QPushButton*>(Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"))),
-            &QPushButton::clicked, this, [this] { BBtn_DSM_UpdateTaskFldDescClick(); });
+    HideBalloonOnLeaving(g);
+    connect(BBtn_DSM_TaskFld_Browse, &QPushButton::clicked, this, [this] { BBtn_DSM_TaskFld_BrowseClick(); });
+    connect(SBtn_DSM_AutoSize, &QToolButton::clicked, this, [this] { SBtn_DSM_AutoSizeClick(); });
+    connect(BBtn_DSM_UpdateTaskFldDesc, &QPushButton::clicked, this, [this] { BBtn_DSM_UpdateTaskFldDescClick(); });
 }
 
-int TUF_Main::DSMMapRow(int ARow) const
+int TklPage_DSM::DSMMapRow(int ARow) const
 {
     return ARow >= 1 && ARow < int(FDSMRows.size()) ? FDSMRows[size_t(ARow)] : 0;
 }
@@ -89,36 +158,36 @@ std::vector<int> BuildMapRows(TklGrid* Grid, const TklDSM* Map)
 
 } // namespace
 
-void TUF_Main::ClearPageDSM()
+void TklPage_DSM::ClearPageDSM()
 {
-    blnPageLoading[pgDSM] = true;
+    blnPageLoading = true;
     SG_DSM->ClearCells();
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     FDSMRows = BuildMapRows(SG_DSM, td ? td->DSM() : nullptr);
-    blnPageLoading[pgDSM] = false;
+    blnPageLoading = false;
 }
 
-void TUF_Main::EnablePageDSM(bool Enabled)
+void TklPage_DSM::EnablePageDSM(bool Enabled)
 {
-    blnPageEnabled[pgDSM] = Enabled;
+    blnPageEnabled = Enabled;
     if (!Enabled)
         ClearPageDSM();
     SG_DSM->setEnabled(Enabled);
-    for (const char* n :
-         {"BBtn_DSM_TaskFld_Browse", "Lbl_DSM_Note", "SBtn_DSM_AutoSize", "BBtn_DSM_UpdateTaskFldDesc"})
-        Control(QLatin1String(n))->setEnabled(Enabled);
-    SetCaptionPanelEnabled(Control(QStringLiteral("Pnl_DSM_T")), Enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{BBtn_DSM_TaskFld_Browse, Lbl_DSM_Note, SBtn_DSM_AutoSize,
+                                                      BBtn_DSM_UpdateTaskFldDesc})
+        w->setEnabled(Enabled);
+    SetCaptionPanelEnabled(Pnl_DSM_T, Enabled);
 }
 
-void TUF_Main::LoadPageDSM()
+void TklPage_DSM::LoadPageDSM()
 {
-    auto* autoSize = qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")));
+    QToolButton* autoSize = SBtn_DSM_AutoSize;
     autoSize->setChecked(objUP && objUP->AutoSizeDSM());
-    TklTD* td = ActiveTDef();
-    if (!blnPageEnabled[pgDSM] || !td)
+    TklTD* td = F->ActiveTDef();
+    if (!blnPageEnabled || !td)
         return;
-    blnPageLoading[pgDSM] = true;
-    const auto done = qScopeGuard([this] { blnPageLoading[pgDSM] = false; });
+    blnPageLoading = true;
+    const auto done = qScopeGuard([this] { blnPageLoading = false; });
     const TklSCO* o = td->SCO();
     // Not a change of the definition: the data file stays as it is.
     td->DSM()->SetRequired(o->GenerateBL(), o->GenerateEarlyBL(), o->GenerateLateBL(), o->GenerateACT(),
@@ -137,17 +206,17 @@ void TUF_Main::LoadPageDSM()
         SG_DSM->AutoSizeCols(true);
     const bool on = SG_DSM->Enabled();
     autoSize->setEnabled(on);
-    Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"))->setEnabled(on);
+    BBtn_DSM_UpdateTaskFldDesc->setEnabled(on);
     if (on)
         SG_DSM->setFocus();
 }
 
-void TUF_Main::RefreshPageDSM()
+void TklPage_DSM::RefreshPageDSM()
 {
-    HideBalloon();
-    if (!blnPageEnabled[pgDSM])
+    F->HideBalloon();
+    if (!blnPageEnabled)
         return;
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     for (int k = 1; k < int(FDSMRows.size()) && td; ++k) {
         const bool required = td->DSM()->getItems(FDSMRows[size_t(k)])->TaskFldRequired();
         SG_DSM->setGutterCellFontColor(k, required ? clMaroon : SG_DSM->GridFontColor());
@@ -157,9 +226,9 @@ void TUF_Main::RefreshPageDSM()
     MarkMapRowErrors();
 }
 
-void TUF_Main::MarkMapRowErrors()
+void TklPage_DSM::MarkMapRowErrors()
 {
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     if (!td || !objDV)
         return;
     const TDataSource s = DataSource();
@@ -194,10 +263,10 @@ void TUF_Main::MarkMapRowErrors()
     }
 }
 
-void TUF_Main::StorePageDSM()
+void TklPage_DSM::StorePageDSM()
 {
-    TklTD* td = ActiveTDef();
-    if (!blnPageEnabled[pgDSM] || !td)
+    TklTD* td = F->ActiveTDef();
+    if (!blnPageEnabled || !td)
         return;
     for (int k = 1; k < int(FDSMRows.size()); ++k) {
         TklDSMx* row = td->DSM()->getItems(FDSMRows[size_t(k)]);
@@ -209,11 +278,11 @@ void TUF_Main::StorePageDSM()
 // ---------------------------------------------------------------------------
 // Handlers
 // ---------------------------------------------------------------------------
-void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
+void TklPage_DSM::BBtn_DSM_TaskFld_BrowseClick()
 {
     if (SG_DSM->Enabled())
         SG_DSM->setFocus();
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     const int row = SG_DSM->Row();
     const int mapRow = DSMMapRow(row);
     if (!td || !mapRow || TaskFldGuardsFail())
@@ -224,7 +293,7 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
     call.AnchorType = 1;
     call.FieldLabel = Format(getUIT(1545), {name});
     call.Current = Trim(SG_DSM->getCells(colTaskFld, row));
-    call.Anchor = CellBrowseAnchor(SG_DSM, Control(QStringLiteral("BBtn_DSM_TaskFld_Browse")));
+    call.Anchor = CellBrowseAnchor(SG_DSM, BBtn_DSM_TaskFld_Browse);
     call.ReadList = [this] { return ReadTaskFlds(); };
     TklBrowseFldChoice choice;
     if (BrowseTaskField(call, choice)) {
@@ -233,61 +302,60 @@ void TUF_Main::BBtn_DSM_TaskFld_BrowseClick()
             SG_DSM->setCells(colDesc, row, LineFeedsToSpaces(choice.TaskFldDesc));
         objTDs->ResetPreviewDate();
         objTDs->ResetPreviewDSF();
-        MarkModified();
+        F->MarkModified();
         RefreshPageDSM();
     }
     if (SG_DSM->Enabled())
         SG_DSM->setFocus();
 }
 
-void TUF_Main::SBtn_DSM_AutoSizeClick()
+void TklPage_DSM::SBtn_DSM_AutoSizeClick()
 {
-    HideBalloon();
-    if (!blnPageLoading[pgDSM])
-        SetGridAutoSize(SG_DSM, QStringLiteral("SBtn_DSM_AutoSize"), &TklUP::setAutoSizeDSM,
-                        qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked());
+    F->HideBalloon();
+    if (!blnPageLoading)
+        SetGridAutoSize(SG_DSM, SBtn_DSM_AutoSize, &TklUP::setAutoSizeDSM, SBtn_DSM_AutoSize->isChecked());
 }
 
-void TUF_Main::BBtn_DSM_UpdateTaskFldDescClick()
+void TklPage_DSM::BBtn_DSM_UpdateTaskFldDescClick()
 {
-    if (PC_Main->isEnabled())
-        PC_Main->setFocus();
-    if (!blnPageLoading[pgDSM])
+    if (F->PC_Main->isEnabled())
+        F->PC_Main->setFocus();
+    if (!blnPageLoading)
         ProcessUpdateTaskFldDescDSMx();
 }
 
-void TUF_Main::ProcessUpdateTaskFldDescDSMx()
+void TklPage_DSM::ProcessUpdateTaskFldDescDSMx()
 {
     UpdateTaskFldDescs(SG_DSM, colTaskFld, colDesc,
                        {QStringLiteral("MF017"), QStringLiteral("MF018"), QStringLiteral("MF019")}, {2085, 2088});
 }
 
-void TUF_Main::SG_DSMSelectCell(int, int)
+void TklPage_DSM::SG_DSMSelectCell(int, int)
 {
-    HideBalloon();
-    if (!blnPageLoading[pgDSM] && qobject_cast<QToolButton*>(Control(QStringLiteral("SBtn_DSM_AutoSize")))->isChecked())
+    F->HideBalloon();
+    if (!blnPageLoading && SBtn_DSM_AutoSize->isChecked())
         SG_DSM->AutoSizeCols(true);
 }
 
-void TUF_Main::SG_DSMCellChange(int, int, const QString&)
+void TklPage_DSM::SG_DSMCellChange(int, int, const QString&)
 {
-    HideBalloon();
-    if (blnPageLoading[pgDSM])
+    F->HideBalloon();
+    if (blnPageLoading)
         return;
     if (objTDs) {
         objTDs->ResetPreviewDate();
         objTDs->ResetPreviewDSF();
     }
     RefreshPageDSM();
-    MarkModified();
+    F->MarkModified();
 }
 
-void TUF_Main::SG_DSMUserColWidthChanged()
+void TklPage_DSM::SG_DSMUserColWidthChanged()
 {
-    SetGridAutoSize(SG_DSM, QStringLiteral("SBtn_DSM_AutoSize"), &TklUP::setAutoSizeDSM, false);
+    SetGridAutoSize(SG_DSM, SBtn_DSM_AutoSize, &TklUP::setAutoSizeDSM, false);
 }
 
-void TUF_Main::SG_DSMFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
+void TklPage_DSM::SG_DSMFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
     FilterGridChar(SG_DSM, colTaskFld, colDesc, 0, 1543, Key, CellRect, Allowed, Buffer);
 }

@@ -3,7 +3,6 @@
 // of a Task Field cell, the checks before the header row of the task
 // worksheet is read, the read itself, the description update, and their
 // page layout.
-#include "ui/F_Main.h"
 #include "ui/F_Main_Grids.h"
 
 #include "app/F_StdDlg.h"
@@ -21,10 +20,12 @@
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
 #include "ui/klBalloonHint.h"
+#include "ui/F_Main.h"
 #include "ui/klBrowseWindow.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -80,12 +81,13 @@ void SetCaptionPanelEnabled(QWidget* Panel, bool Enabled)
 } // namespace klgrids
 
 using namespace klgrids;
+using klmain::Bottom;
 
-void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
+void TklGridPage::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
                                  const QString& Buffer, int TaskFldTextId)
 {
     if (!Buffer.isEmpty()) {
-        WarnMaxLengthSG(Grid, Key, Allowed, CellRect, 3);
+        F->WarnMaxLengthSG(Grid, Key, Allowed, CellRect, 3);
         if (!Allowed)
             return;
     }
@@ -97,14 +99,14 @@ void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRec
         return;
     Allowed = false;
     Key = QChar();
-    if (!BH_Main)
+    if (!F->BH_Main)
         return;
-    BH_Main->Description = Format(getUIT(1705), {getUIT(TaskFldTextId)}) + QLatin1Char('\n')
-                           + Format(getUIT(1707), {QStringLiteral("A"), LastColLetters(DataSource().Path)});
-    BH_Main->ShowHint(Grid, CellRect);
+    F->BH_Main->Description = Format(getUIT(1705), {getUIT(TaskFldTextId)}) + QLatin1Char('\n')
+                              + Format(getUIT(1707), {QStringLiteral("A"), LastColLetters(DataSource().Path)});
+    F->BH_Main->ShowHint(Grid, CellRect);
 }
 
-bool TUF_Main::TaskFldGuardsFail()
+bool TklGridPage::TaskFldGuardsFail()
 {
     const TDataSource s = DataSource();
     if (objXL && objXL->XLMissing())
@@ -117,21 +119,21 @@ bool TUF_Main::TaskFldGuardsFail()
     return objOCP && objOCP->OCPMissing(s.FileLabel, s.Path);
 }
 
-bool TUF_Main::ReadTaskFlds()
+bool TklGridPage::ReadTaskFlds()
 {
     if (!objProcess)
         return false;
     const TDataSource s = DataSource();
-    TklBusy busy(this);
-    setEnabled(false);
-    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    TklBusy busy(F);
+    F->setEnabled(false);
+    const auto enable = qScopeGuard([this] { F->setEnabled(true); });
     return objProcess->ExtractTaskFlds(s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, s.THRLabel, s.THR);
 }
 
-void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
-                                  const std::array<int, 2>& CloseHints)
+void TklGridPage::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
+                                     const std::array<int, 2>& CloseHints)
 {
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     if (!td)
         return;
     const TDataSource s = DataSource();
@@ -180,7 +182,7 @@ void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, co
     }
     // The file counts as modified, so that closing asks to save the new descriptions.
     if (changed)
-        MarkModified();
+        F->MarkModified();
     QStringList lines{Format(getUIT(2287), {updated})};
     const std::array<std::pair<int, int>, 3> more{{{2288, notFound}, {2289, invalid}, {2290, undefined}}};
     for (const auto& [id, count] : more)
@@ -191,48 +193,46 @@ void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, co
         Grid->setFocus();
 }
 
-namespace {
-
-// The grid tabs are laid out again whenever their page changes size: the tab
-// control sizes a page only when it becomes the current one.
-class TPageResizeWatch : public QObject {
-public:
-    explicit TPageResizeWatch(TUF_Main* Form) : QObject(Form), F(Form) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Resize)
-            F->ResizeMainLayout(true);
-        return false;
-    }
-
-private:
-    TUF_Main* F;
-};
-
-} // namespace
-
-void TUF_Main::WatchGridPageSize(QWidget* Page)
+void TklGridPage::resizeEvent(QResizeEvent* Event)
 {
-    Page->installEventFilter(new TPageResizeWatch(this));
+    TklMainPage::resizeEvent(Event);
+    if (FWatchSize)
+        F->ResizeMainLayout(true);
 }
 
-void TUF_Main::FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId,
-                              QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
+void TklGridPage::StackGrid(QWidget* Top, QWidget* Grid, QWidget* Note, QWidget* Buttons)
 {
-    HideBalloon();
+    const int pw = width(), ph = height();
+    Top->setGeometry(0, 0, pw, Top->height());
+    int y = ph - Note->height();
+    Note->setGeometry(0, y, pw, Note->height());
+    y -= Buttons->height() + 12;
+    Buttons->setGeometry(0, y + 6, pw, Buttons->height());
+    Grid->setGeometry(8, Bottom(Top) + 6, std::max(pw - 16, 0), std::max(y - Bottom(Top) - 6, 0));
+}
+
+void TklGridPage::HideBalloonOnLeaving(TklGrid* Grid)
+{
+    connect(qApp, &QApplication::focusChanged, Grid, [this, Grid](QWidget* Old, QWidget*) {
+        if (Old == Grid)
+            F->HideBalloon();
+    });
+}
+
+void TklGridPage::FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId,
+                                 QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
+{
+    F->HideBalloon();
     const int col = Grid->Col();
     if (col == LettersCol)
         FilterTaskFldChar(Grid, Key, CellRect, Allowed, Buffer, TaskFldTextId);
     else if (!Buffer.isEmpty() && (col == DescCol || col == ValueCol))
-        WarnMaxLengthSG(Grid, Key, Allowed, CellRect, col == DescCol ? 255 : 32767);
+        F->WarnMaxLengthSG(Grid, Key, Allowed, CellRect, col == DescCol ? 255 : 32767);
 }
 
-void TUF_Main::SetGridAutoSize(TklGrid* Grid, const QString& Button, void (TklUP::*Set)(bool), bool Down)
+void TklGridPage::SetGridAutoSize(TklGrid* Grid, QToolButton* Button, void (TklUP::*Set)(bool), bool Down)
 {
-    if (auto* b = qobject_cast<QToolButton*>(Control(Button)))
-        b->setChecked(Down);
+    Button->setChecked(Down);
     if (objUP) {
         (objUP->*Set)(Down);
         objUP->Save();

@@ -1,14 +1,65 @@
 #pragma once
 // What the main window's two grid tabs (Data Source Map and Data Source
-// Filter) share: the data source of the active TOV Definition, cell helpers,
-// and the calls into the task field and value browse windows.
+// Filter) share: their page base with the letters filter of a Task Field
+// cell, the checks before the header row of the task worksheet is read, the
+// read itself, the description update and their layout; the data source of
+// the active TOV Definition, cell helpers, and the calls into the task field
+// and value browse windows.
+#include "ui/klMainPage.h"
+
 #include <QPixmap>
 #include <QString>
 
+#include <array>
+
 struct TklBrowseAnchor;
 
+class QRect;
+class QResizeEvent;
+class QToolButton;
 class QWidget;
 class TklGrid;
+class TklUP;
+
+class TklGridPage : public TklMainPage {
+public:
+    using TklMainPage::TklMainPage;
+
+    // The column letters filter of a Task Field cell of Grid (at most three
+    // letters, upper-cased as typed; TaskFldTextId names the field in the balloon).
+    void FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer,
+                           int TaskFldTextId);
+    // The character filter of a grid: letters in LettersCol, at most 255
+    // characters in DescCol and 32767 in ValueCol (0: none).
+    void FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId, QChar& Key,
+                        const QRect& CellRect, bool& Allowed, const QString& Buffer);
+    // The Auto Size switch Button of Grid set to Down, kept in the
+    // preferences by Set; down sizes the columns at once.
+    void SetGridAutoSize(TklGrid* Grid, QToolButton* Button, void (TklUP::*Set)(bool), bool Down);
+    // The checks before the header row of the task worksheet is read; true when one failed.
+    bool TaskFldGuardsFail();
+    // Reads the header row of the task worksheet, the window disabled and busy meanwhile.
+    bool ReadTaskFlds();
+    // Every row's description (DescCol) from the header row, by the letters
+    // in LettersCol; MsgIDs: the no-task-fields warning, the question and
+    // the counts, CloseHints the hints of their Close buttons.
+    void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
+                            const std::array<int, 2>& CloseHints);
+
+protected:
+    // From now on the window is laid out again whenever the page changes
+    // size: the tab control sizes a page only when it becomes the current one.
+    void WatchPageSize() { FWatchSize = true; }
+    void resizeEvent(QResizeEvent* Event) override;
+    // The page's column: the caption panel Top at the top, the Note at the
+    // foot with the Buttons above it (6 pixels free around them), Grid between.
+    void StackGrid(QWidget* Top, QWidget* Grid, QWidget* Note, QWidget* Buttons);
+    // Hides the balloon when the focus leaves Grid.
+    void HideBalloonOnLeaving(TklGrid* Grid);
+
+private:
+    bool FWatchSize = false;
+};
 
 namespace klgrids {
 

@@ -79,7 +79,7 @@ void TUF_Main::SetMainMetrics()
             w->setFixedSize(W < 0 ? w->width() : W, H < 0 ? w->height() : H);
         }
     };
-    for (const char* p : {"HC_TDs", "Pnl_DSM_T", "Pnl_DSF_T", "Pnl_DSM_Note"})
+    for (const char* p : {"HC_TDs", "Pnl_DSF_T"})
         Control(QLatin1String(p))->setFixedHeight(PanelH());
     // The bar's own frame and margins around its framed panels may ask for
     // more than a panel height.
@@ -97,13 +97,12 @@ void TUF_Main::SetMainMetrics()
             b->setFixedSize(Sc(26), SmallH());
     }
     // The grids give their cell buttons the height of the cell.
-    for (const char* n : {"BBtn_DSM_TaskFld_Browse", "BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFldValue_Browse"}) {
+    for (const char* n : {"BBtn_DSF_TaskFld_Browse", "BBtn_DSF_TaskFldValue_Browse"}) {
         Control(QLatin1String(n))->setFixedWidth(Sc(30));
         Control(QLatin1String(n))->resize(Sc(30), BtnH());
     }
-    size({"SBtn_DSM_AutoSize", "SBtn_DSF_AutoSize"}, Sc(80), ToggleH());
-    size({"BBtn_DSM_UpdateTaskFldDesc", "BBtn_DSF_UpdateTaskFldDesc"}, Sc(190), BtnH());
-    Control(QStringLiteral("Pnl_DSM_BBtn"))->setFixedHeight(BtnH());
+    size({"SBtn_DSF_AutoSize"}, Sc(80), ToggleH());
+    size({"BBtn_DSF_UpdateTaskFldDesc"}, Sc(190), BtnH());
     size({"SBtn_DSF_Enable"}, Sc(100), ToggleH());
     size({"BBtn_DSF_Insert", "BBtn_DSF_Delete"}, Sc(100), BtnH());
     size({"BBtn_DSF_MoveUp", "BBtn_DSF_MoveDown"}, Sc(60), BtnH());
@@ -145,18 +144,9 @@ void TUF_Main::ArrangeMainControls()
     for (TklMainPage* p : FPages)
         if (p)
             p->Arrange();
-    ArrangeDSM();
     ArrangeDSF();
     SizeMainStatusPanels();
     ResizeMainLayout(false);
-}
-
-void TUF_Main::ArrangeDSM()
-{
-    QWidget* upd = Control(QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"));
-    QWidget* as = Control(QStringLiteral("SBtn_DSM_AutoSize"));
-    as->move(8, 0);
-    upd->move(Right(as) + 8, 0);
 }
 
 void TUF_Main::ArrangeDSF()
@@ -254,8 +244,6 @@ void TUF_Main::ResizePages()
         Page->findChild<QWidget*>(Grid)->setGeometry(8, Bottom(t) + 6, std::max(pw - 16, 0),
                                                      std::max(y - Bottom(t) - 6, 0));
     };
-    stack(TS_DSM, QStringLiteral("Pnl_DSM_T"), QStringLiteral("SG_DSM"),
-          {QStringLiteral("Pnl_DSM_Note"), QStringLiteral("Pnl_DSM_BBtn")});
     stack(TS_DSF, QStringLiteral("Pnl_DSF_T"), QStringLiteral("SG_DSF"),
           {QStringLiteral("Pnl_DSF_Note"), QStringLiteral("Pnl_DSF_BBtn")});
     QWidget* img = Control(QStringLiteral("Img_DSF_T"));

@@ -4,6 +4,7 @@
 
 #include "app/klImages.h"
 #include "controls/klGrid.h"
+#include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Home.h"
 #include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
@@ -262,27 +263,14 @@ void TUF_Main::CreateTabs()
     TS_SCO = new TklPage_SCO(this, PC_Main);
     PC_Main->addTab(TS_SCO, Glyph(48), QString());
     FPages[pgSCO] = TS_SCO;
-    TS_DSM = page(QStringLiteral("TS_DSM"), 19);
+    TS_DSM = new TklPage_DSM(this, PC_Main);
+    PC_Main->addTab(TS_DSM, Glyph(19), QString());
+    FPages[pgDSM] = TS_DSM;
     TS_DSF = page(QStringLiteral("TS_DSF"), 18);
-    CreateDSMTab();
     CreateDSFTab();
     Spl_Main->addWidget(Pnl_TS);
     Spl_Main->setStretchFactor(0, 0);
     Spl_Main->setStretchFactor(1, 1);
-}
-
-void TUF_Main::CreateDSMTab()
-{
-    QWidget* p = TS_DSM;
-    CaptionPanel(p, QStringLiteral("Pnl_DSM_T"));
-    SG_DSM = Make<TklGrid>(p, QStringLiteral("SG_DSM"));
-    auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSM_BBtn"));
-    Toggle(b, QStringLiteral("SBtn_DSM_AutoSize"));
-    Button(b, QStringLiteral("BBtn_DSM_UpdateTaskFldDesc"), 43);
-    auto* note = CaptionPanel(p, QStringLiteral("Pnl_DSM_Note"));
-    note->setFrameStyle(QFrame::NoFrame);
-    Make<QLabel>(note, QStringLiteral("Lbl_DSM_Note"))->move(0, 4);
-    Button(p, QStringLiteral("BBtn_DSM_TaskFld_Browse"), 7)->hide();
 }
 
 void TUF_Main::CreateDSFTab()

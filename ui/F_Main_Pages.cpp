@@ -11,6 +11,7 @@
 #include "model/klDV.h"
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
+#include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Home.h"
 #include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
@@ -38,7 +39,7 @@ void TUF_Main::ClearPages()
     TS_PD->Clear();
     TS_SCF->Clear();
     TS_SCO->Clear();
-    ClearPageDSM();
+    TS_DSM->Clear();
     ClearPageDSF();
 }
 
@@ -56,7 +57,7 @@ void TUF_Main::EnablePages(bool Enabled)
     TS_PD->Enable(Enabled);
     TS_SCF->Enable(Enabled);
     TS_SCO->Enable(Enabled);
-    EnablePageDSM(Enabled);
+    TS_DSM->Enable(Enabled);
     EnablePageDSF(Enabled);
 }
 
@@ -66,7 +67,7 @@ void TUF_Main::LoadPage(int Page)
     case pgPD: TS_PD->Load(); break;
     case pgSCF: TS_SCF->Load(); break;
     case pgSCO: TS_SCO->Load(); break;
-    case pgDSM: LoadPageDSM(); break;
+    case pgDSM: TS_DSM->Load(); break;
     case pgDSF: LoadPageDSF(); break;
     default: break;
     }
@@ -79,7 +80,7 @@ void TUF_Main::RefreshPage(int Page)
     case pgPD: TS_PD->Refresh(); break;
     case pgSCF: TS_SCF->Refresh(); break;
     case pgSCO: TS_SCO->Refresh(); break;
-    case pgDSM: RefreshPageDSM(); break;
+    case pgDSM: TS_DSM->Refresh(); break;
     case pgDSF: RefreshPageDSF(CurrentDSFRow()); break;
     default: break;
     }
@@ -91,7 +92,7 @@ void TUF_Main::StorePage(int Page)
     case pgPD: TS_PD->Store(); break;
     case pgSCF: TS_SCF->Store(); break;
     case pgSCO: TS_SCO->Store(); break;
-    case pgDSM: StorePageDSM(); break;
+    case pgDSM: TS_DSM->Store(); break;
     case pgDSF: StorePageDSF(); break;
     default: break;
     }

@@ -61,8 +61,6 @@ struct TCfgErrTarget {
 };
 
 const TCfgErrTarget CfgErrTargets[] = {
-    {179, TUF_Main::pgDSM, 1543, "SG_DSM", 1},
-    {179, TUF_Main::pgDSM, 1544, "SG_DSM", 2},
     {188, TUF_Main::pgDSF, 1603, "SG_DSF", 2},
     {188, TUF_Main::pgDSF, 1604, "SG_DSF", 3},
     {188, TUF_Main::pgDSF, 1605, "SG_DSF", 4},
@@ -313,15 +311,7 @@ void TUF_Main::GoToConfigError(int Index)
             auto* grid = qobject_cast<TklGrid*>(w);
             if (!grid || !grid->Enabled())
                 return;
-            // The map grid shows only the visible map rows: the error's map
-            // row is found among them.
-            int gridRow = row;
-            if (t.Page == pgDSM) {
-                gridRow = 0;
-                for (int k = 1; k <= grid->RowCount() && gridRow == 0; ++k)
-                    if (DSMMapRow(k) == row)
-                        gridRow = k;
-            }
+            const int gridRow = row;
             if (gridRow >= 1 && gridRow <= grid->RowCount())
                 grid->MoveToCell(t.GridCol, gridRow);
             return;

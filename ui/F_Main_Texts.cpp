@@ -67,8 +67,7 @@ const TCaption Captions[] = {
     {"Lbl_PD_CutOffDate", 96, fPad}, {"BBtn_PD_PreviewCOD", 97, fPad}, {"Lbl_PD_Note", 98, fPad},
     {"TS_SCF", 99, fPad},
     {"TS_SCO", 130, fPad},
-    {"TS_DSM", 179, fPad}, {"Pnl_DSM_T", 180, fTitle}, {"SBtn_DSM_AutoSize", 185, fPad},
-    {"BBtn_DSM_UpdateTaskFldDesc", 186, fPad}, {"Lbl_DSM_Note", 187, fPad},
+    {"TS_DSM", 179, fPad},
     {"TS_DSF", 188, fPad}, {"Pnl_DSF_T", 189, fTitle}, {"SBtn_DSF_Enable", 200, fPad},
     {"BBtn_DSF_Insert", 201, fPad}, {"BBtn_DSF_Delete", 202, fPad}, {"BBtn_DSF_MoveUp", 203, fPad},
     {"BBtn_DSF_MoveDown", 204, fPad}, {"BBtn_DSF_Refresh", 205, fPad}, {"BBtn_DSF_Clear", 206, fPad},
@@ -77,8 +76,7 @@ const TCaption Captions[] = {
     {"BBtn_Validate", 212, fPad}, {"BBtn_Preview", 213, fPad}, {"BBtn_Process", 214, fPad},
 };
 
-// Header cells of the two grids (home cell first); the grids take them when they are set up.
-const std::vector<int> DSMHeaderTexts = {181, 182, 183, 0};
+// Header cells of the filter grid (home cell first); the grid takes them when it is set up.
 const std::vector<int> DSFHeaderTexts = {190, 191, 192, 193, 194, 195, 0};
 
 struct THint {
@@ -98,8 +96,7 @@ const THint Hints[] = {
     {"BBtn_PD_DSF_DrivePathFilenameExtn_Open", {1749}, 0}, {"BBtn_PD_TF_DrivePathFilenameExtn_Open", {1750}, 0},
     {"BBtn_PD_OF_DrivePathFilenameExtn_Open", {1751}, 0}, {"DTP_PD_CutOffDate", {1752}, 0},
     {"BBtn_PD_PreviewCOD", {1753, 1754}, 0},
-    {"BBtn_DSM_TaskFld_Browse", {1827}, 0}, {"SBtn_DSM_AutoSize", {1828}, 0},
-    {"BBtn_DSM_UpdateTaskFldDesc", {1829, 1830}, 0}, {"DDL_DSF_AndFlag", {1831}, 0},
+    {"DDL_DSF_AndFlag", {1831}, 0},
     {"BBtn_DSF_TaskFld_Browse", {1832}, 0}, {"DDL_DSF_FilterOperator", {1833}, 0},
     {"BBtn_DSF_TaskFldValue_Browse", {1834}, 0}, {"SBtn_DSF_Enable", {1835}, 0},
     {"BBtn_DSF_Insert", {1836, 1837}, 0}, {"BBtn_DSF_Delete", {1838, 1839}, 0},
@@ -168,7 +165,6 @@ void TUF_Main::SetMainCaptions()
             l << (id ? Format(QStringLiteral(" %s "), {getUIT(id)}) : QString());
         return l;
     };
-    Control(QStringLiteral("SG_DSM"))->setProperty("HeaderCaptions", header(DSMHeaderTexts));
     Control(QStringLiteral("SG_DSF"))->setProperty("HeaderCaptions", header(DSFHeaderTexts));
     SB_Panels[1]->setText(Shape(215, fPad));
     SB_Panels[0]->setText(Shape(216, fPad));

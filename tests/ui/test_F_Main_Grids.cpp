@@ -16,6 +16,7 @@
 #include "tests/ui/test_F_Main_Support.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
+#include "ui/F_Main_DSM.h"
 #include "ui/klBalloonHint.h"
 
 #include <QAbstractItemView>
@@ -61,7 +62,7 @@ protected:
         TD()->SCF()->setDSF_DrivePathFilenameExtn(DataSource);
         m->GoToPage(TUF_Main::pgDSM);
         QCoreApplication::processEvents();
-        ASSERT_EQ(m->SG_DSM->RowCount(), 4);
+        ASSERT_EQ(m->TS_DSM->SG_DSM->RowCount(), 4);
     }
 
     void ShowFilter()
@@ -136,7 +137,7 @@ TEST_F(GridTabsTest, TheMapColumnTakesCapitalLettersOnlyAndNamesTheRangeOfTheWor
     for (const TCase& c : {TCase{"Tasks.xls", "Valid Range: A..IV"}, TCase{"Tasks.xlsx", "Valid Range: A..XFD"}}) {
         SCOPED_TRACE(c.Path);
         ShowMap(store.file(c.Path));
-        TklGrid* g = m->SG_DSM;
+        TklGrid* g = m->TS_DSM->SG_DSM;
         g->MoveToCell(1, 3);
         Type(g, "b");
         EXPECT_EQ(g->getCells(1, 3), "B");
@@ -149,7 +150,7 @@ TEST_F(GridTabsTest, TheMapColumnTakesCapitalLettersOnlyAndNamesTheRangeOfTheWor
         Type(g, "e");
         EXPECT_EQ(g->getCells(1, 3), "BCD") << "at most three letters";
         EXPECT_EQ(m->BH_Main->ShownText(), "The maximum length for this Field is 3 characters.");
-        m->StorePageDSM();
+        m->TS_DSM->StorePageDSM();
         EXPECT_EQ(TD()->DSM()->getItems(DSMRow::BLStart)->getTaskFld(), "BCD");
     }
 }
@@ -164,19 +165,19 @@ TEST_F(GridTabsTest, MapRowsAreMarkedWhenInvalidOrWhenTheyRepeatAnEarlierColumn)
         {{"A", "IW", "D", "D"}, {false, true, false, true}},
     };
     ShowMap(store.file("Tasks.xls"));
-    TklGrid* g = m->SG_DSM;
+    TklGrid* g = m->TS_DSM->SG_DSM;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Letters.join(',').toStdString());
         for (int r = 1; r <= 4; ++r)
             g->setCells(1, r, c.Letters[r - 1]);
-        m->RefreshPageDSM();
+        m->TS_DSM->RefreshPageDSM();
         for (int r = 1; r <= 4; ++r)
             EXPECT_EQ(g->getGutterImageVisible(r), c.Marked[size_t(r - 1)]) << "row " << r;
     }
     // The chain: the third C names the second.
     for (int r = 1; r <= 3; ++r)
         g->setCells(1, r, "C");
-    m->RefreshPageDSM();
+    m->TS_DSM->RefreshPageDSM();
     EXPECT_EQ(g->getGutterImageHint(3), "The Baseline Start Date Task Field is the same as the Task Name Task Field.");
     EXPECT_EQ(g->getGutterCellText(3), " Baseline Start Date ");
 }
@@ -191,7 +192,7 @@ TEST_F(GridTabsTest, UpdatingTheMapDescriptionsCountsEachKindOfRowAndMarksTheFil
     td->setFL_TaskFld(2, "C");
     td->setFL_TaskFldDesc(2, "Name");
     td->setFL_Loaded(true);
-    TklGrid* g = m->SG_DSM;
+    TklGrid* g = m->TS_DSM->SG_DSM;
     const QStringList letters = {"a", "B", "", "IW"};
     for (int r = 1; r <= 4; ++r) {
         g->setCells(1, r, letters[r - 1]);
@@ -200,13 +201,13 @@ TEST_F(GridTabsTest, UpdatingTheMapDescriptionsCountsEachKindOfRowAndMarksTheFil
     objDF->setModified(false);
     {
         TDialogs no(mrNo);
-        m->ProcessUpdateTaskFldDescDSMx();
+        m->TS_DSM->ProcessUpdateTaskFldDescDSMx();
         ASSERT_EQ(no.Shown.size(), 1u);
         EXPECT_EQ(no.Shown[0].Id, "MF018");
         EXPECT_EQ(g->getCells(2, 1), "old");
     }
     TDialogs yes(mrYes);
-    m->ProcessUpdateTaskFldDescDSMx();
+    m->TS_DSM->ProcessUpdateTaskFldDescDSMx();
     ASSERT_EQ(yes.Shown.size(), 2u);
     EXPECT_EQ(yes.Shown[1].Id, "MF019");
     EXPECT_EQ(yes.Shown[1].Lines,
@@ -219,7 +220,7 @@ TEST_F(GridTabsTest, UpdatingTheMapDescriptionsCountsEachKindOfRowAndMarksTheFil
     for (int r = 1; r <= 4; ++r)
         g->setCells(1, r, "");
     TDialogs none(mrClose);
-    m->ProcessUpdateTaskFldDescDSMx();
+    m->TS_DSM->ProcessUpdateTaskFldDescDSMx();
     ASSERT_EQ(none.Shown.size(), 1u);
     EXPECT_EQ(none.Shown[0].Id, "MF017");
 }
@@ -228,11 +229,11 @@ TEST_F(GridTabsTest, TheMapShowsTheRowsTheOptionsNeedAndKeepsTheOthersStored)
 {
     ShowMap(store.file("Tasks.xls"));
     TD()->DSM()->getItems(DSMRow::PctComplete)->setTaskFld("Q");
-    m->SG_DSM->setCells(1, 1, "A");
+    m->TS_DSM->SG_DSM->setCells(1, 1, "A");
     TD()->SCO()->setGenerateACT(true);
     m->GoToPage(TUF_Main::pgSCO);
     m->GoToPage(TUF_Main::pgDSM);
-    TklGrid* g = m->SG_DSM;
+    TklGrid* g = m->TS_DSM->SG_DSM;
     ASSERT_EQ(g->RowCount(), 7);
     EXPECT_EQ(g->getGutterCellText(5), " Start Date ");
     EXPECT_EQ(g->getCells(1, 7), "Q");
@@ -463,7 +464,7 @@ TEST_F(GridTabsTest, TheMapBrowseWritesTheChosenColumnAndItsHeading)
     td->setFL_TaskFldDesc(2, "Baseline\nStart");
     td->setFL_Loaded(true);
     objDF->setModified(false);
-    TklGrid* g = m->SG_DSM;
+    TklGrid* g = m->TS_DSM->SG_DSM;
     g->MoveToCell(1, 3);
     QStringList captions;
     kltest::ModalRecorder rec;

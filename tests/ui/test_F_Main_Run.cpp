@@ -18,6 +18,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_Main_DSM.h"
 #include "ui/F_PreviewDSF.h"
 #include "ui/F_PreviewDate.h"
 
@@ -236,8 +237,8 @@ TEST_F(RunCommandsTest, ADoubleClickedMapErrorLandsInItsGridCell)
             if (entry > 0)
                 kluitest::DoubleClickRow(UF_CfgErr->LB_CfgErr, entry - 1);
             page = m->intCurrentPage;
-            col = m->SG_DSM->Col();
-            row = m->SG_DSM->Row();
+            col = m->TS_DSM->SG_DSM->Col();
+            row = m->TS_DSM->SG_DSM->Row();
             EXPECT_TRUE(D->isVisible()) << "the list stays open";
             D->hide();
             return int(mrClose);
@@ -246,7 +247,7 @@ TEST_F(RunCommandsTest, ADoubleClickedMapErrorLandsInItsGridCell)
         EXPECT_EQ(page, TUF_Main::pgDSM);
         EXPECT_EQ(col, 1);
         EXPECT_EQ(row, c.gridRow);
-        EXPECT_EQ(m->DSMMapRow(row), DSMRow::BLLateStart);
+        EXPECT_EQ(m->TS_DSM->DSMMapRow(row), DSMRow::BLLateStart);
         EXPECT_EQ(m->PC_Main->currentIndex(), TUF_Main::pgDSM);
     }
 }
