@@ -1,6 +1,7 @@
 #include "app/Utils_Text.h"
 
 #include "app/klClock.h"
+#include "app/klDay.h"
 #include "app/klModal.h"
 #include "app/klUIL.h"
 
@@ -617,7 +618,7 @@ bool ParseDateText(const QString& S, const TFormatSettings& settings, TDateTextP
                 return false;
             datePart = t.left(tm.capturedStart());
         } else if (parseTime(t, time)) {
-            Parts = {QDate(1899, 12, 30), time, 0};
+            Parts = {TklDay::ZeroDate(), time, 0};
             return true;
         }
     }
@@ -626,7 +627,7 @@ bool ParseDateText(const QString& S, const TFormatSettings& settings, TDateTextP
         Parts = {date, time, 0};
         return true;
     }
-    // Last resort: a number is a day serial number (day 0 is 30-Dec-1899).
+    // Last resort: a number is a serial day.
     QString num = t;
     if (settings.DecimalSeparator != QLatin1Char('.')) {
         if (num.contains(QLatin1Char('.')))
@@ -638,7 +639,7 @@ bool ParseDateText(const QString& S, const TFormatSettings& settings, TDateTextP
     if (!ok || !std::isfinite(serial) || serial < -657434 || serial > 2958465)
         return false;
     const double days = std::floor(serial);
-    Parts = {QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0), qint64(std::llround((serial - days) * 86400000.0))};
+    Parts = {TklDay(qint64(days)).Date(), QTime(0, 0), qint64(std::llround((serial - days) * 86400000.0))};
     return true;
 }
 
@@ -663,7 +664,7 @@ bool DateTextToDay(const QString& S, const TFormatSettings& settings, qint64& Da
     if (!ParseDateText(S, settings, parts))
         return false;
     // A fraction of a day moves the date on only when it rounds up to a whole day.
-    Day = QDate(1899, 12, 30).daysTo(parts.Date) + parts.AddMSecs / 86400000;
+    Day = TklDay::OfDate(parts.Date).Number() + parts.AddMSecs / 86400000;
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/klRF.h"
 
 #include "app/OBJ_Utils.h"
-#include "app/klClock.h"
+#include "app/klDay.h"
 #include "app/klUIL.h"
 #include "engine/RF_BLS_Consts.h"
 #include "engine/RF_CD_Consts.h"
@@ -13,9 +13,7 @@
 #include <cmath>
 
 namespace {
-const QDate kSerialEpoch(1899, 12, 30);
-
-TDateTime today() { return DateToSerial(CurrentDate()); }
+TDateTime today() { return TklDay::Today().Serial(); }
 } // namespace
 
 QString RFKindFormat(TRFValueKind Kind)
@@ -33,9 +31,9 @@ QString RFKindFormat(TRFValueKind Kind)
     return QString();
 }
 
-TDateTime DateToSerial(const QDate& Date) { return TDateTime(kSerialEpoch.daysTo(Date)); }
+TDateTime DateToSerial(const QDate& Date) { return TklDay::OfDate(Date).Serial(); }
 
-QDate SerialToDate(TDateTime Value) { return kSerialEpoch.addDays(qint64(std::floor(Value))); }
+QDate SerialToDate(TDateTime Value) { return TklDay::OfSerial(Value).Date(); }
 
 QString FormatDateTimeText(const QString& Pattern, TDateTime Value, const TFormatSettings& Settings)
 {

@@ -5,6 +5,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "app/klAD.h"
+#include "app/klDay.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDF_UI.h"
@@ -49,8 +50,8 @@ constexpr int CountBound = 10000;
 // The cut-off date as written: the integer part of its day number.
 int DayNumber(double Date) { return static_cast<int>(std::trunc(Date)); }
 
-// Day number of a date: days counted from 30 December 1899.
-double DateToDayNumber(const QDate& D) { return static_cast<double>(QDate(1899, 12, 30).daysTo(D)); }
+// Day number of a date.
+double DateToDayNumber(const QDate& D) { return TklDay::OfDate(D).Serial(); }
 
 // Writes a text as one line of the file: every line break (CR LF, CR or LF)
 // becomes a blank. A text may hold line breaks (a worksheet cell chosen as a

@@ -2,7 +2,7 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
-#include "app/klClock.h"
+#include "app/klDay.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
@@ -11,9 +11,6 @@
 #include <cmath>
 
 namespace {
-// Day 0 of the day numbers.
-const QDate DayZero(1899, 12, 30);
-
 // "Early, Late", "Early" or "Late" in parentheses, or nothing.
 QString VariantsDesc(bool Early, int EarlyId, bool Late, int LateId)
 {
@@ -34,7 +31,7 @@ QString QtyDesc(std::uint8_t Qty)
 
 TklSCO::TklSCO() { SetDefaults(); }
 
-double TklSCO::Today() { return static_cast<double>(DayZero.daysTo(CurrentDate())); }
+double TklSCO::Today() { return TklDay::Today().Serial(); }
 
 void TklSCO::SetDefaults()
 {

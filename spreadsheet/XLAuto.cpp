@@ -3,6 +3,7 @@
 // application factory.
 #include "spreadsheet/XLAuto.h"
 
+#include "app/klDay.h"
 #include "spreadsheet/XLAuto_LO.h"
 
 #include <QDate>
@@ -164,7 +165,7 @@ QString NumberText(double v, const TFormatSettings& fs)
 QString DateText(double serial, const TFormatSettings& fs)
 {
     const double day = std::floor(serial);
-    const QDate d = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
+    const QDate d = TklDay::OfSerial(serial).Date();
     const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
     const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
     const QString yy = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));

@@ -6,6 +6,7 @@
 #include "spreadsheet/klXL.h"
 
 #include "app/Utils.h"
+#include "app/klDay.h"
 #include "app/klUIL.h"
 #include "spreadsheet/klXL_Adapter.h"
 
@@ -183,7 +184,7 @@ void TklXL::InsertDate(const QString& Address, double Day)
             cell->setNumberFormat(DateFormat);
         },
         [&] {
-            const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(Day)));
+            const QDate day = TklDay::OfSerial(Day).Date();
             const QString shown = day.toString(QStringLiteral("dd-MMM-yyyy"));
             return WriteLines(*this, a, 2551, {Format(getUIT(2508), {shown}), Format(getUIT(2505), {Address})});
         });

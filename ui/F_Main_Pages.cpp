@@ -5,6 +5,7 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
+#include "app/klDay.h"
 #include "app/klImages.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
@@ -173,12 +174,12 @@ void TUF_Main::MarkModified()
 
 QDate TUF_Main::DateOfDay(double Day)
 {
-    return QDate(1899, 12, 30).addDays(qint64(Day));
+    return TklDay::OfNumber(Day).Date();
 }
 
 double TUF_Main::DayOfDate(const QDate& Date)
 {
-    return double(QDate(1899, 12, 30).daysTo(Date));
+    return TklDay::OfDate(Date).Serial();
 }
 
 void TUF_Main::ShowCutOffDate(double Day)
