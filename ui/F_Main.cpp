@@ -187,9 +187,7 @@ void TUF_Main::FormCreate()
         SetMainCaptions();
         SetMainHints();
         for (TklMainPage* p : FPages)
-            if (p)
-                p->Setup();
-        SetupFilterGrid();
+            p->Setup();
         SetMainFonts();
         SetMainMetrics();
         ArrangeMainControls();
@@ -198,8 +196,7 @@ void TUF_Main::FormCreate()
         InstallSeams();
         InstallInputGuards();
         for (TklMainPage* p : FPages)
-            if (p)
-                p->Wire();
+            p->Wire();
         ConnectCommands();
         PageStack()->installEventFilter(this);
         // The real frame may differ from the one the window was placed with.

@@ -47,6 +47,7 @@ class TklInstanceServer;
 class TklMRUMenuActions;
 class TklGrid;
 class TklMainPage;
+class TklPage_DSF;
 class TklPage_DSM;
 class TklPage_Home;
 class TklPage_SCF;
@@ -89,7 +90,7 @@ public:
     TklPage_SCF* TS_SCF = nullptr;
     TklPage_SCO* TS_SCO = nullptr;
     TklPage_DSM* TS_DSM = nullptr;
-    QWidget* TS_DSF = nullptr;
+    TklPage_DSF* TS_DSF = nullptr;
     QWidget* Pnl_Main_BBtn = nullptr;
     QFrame* Bvl_Main_BBtn = nullptr;
     QPushButton* BBtn_Validate = nullptr;
@@ -141,8 +142,6 @@ public:
     // --- State --------------------------------------------------------------
     bool blnBusy = false;
     int intCurrentPage = 0;
-    std::array<bool, 5> blnPageLoading{};
-    std::array<bool, 5> blnPageEnabled{};
     bool blnKeyboardCues = false;
     // Whether the window takes dropped files now.
     bool AcceptsDrops() const;
@@ -170,9 +169,12 @@ public:
     bool DropFiles(const QStringList& Paths);
 
     // --- Page protocol (F_Main_Pages.cpp) -----------------------------------
-    // The five tabs edit the active definition: Load fills a page's controls
-    // from it, Store copies them back. Pages: 0 Home, 1 S Curve Files,
-    // 2 S Curve Options, 3 Data Source Map, 4 Data Source Filter.
+    // The five tabs are pages (ui/klMainPage.h) that edit the active
+    // definition: Load fills a page's controls from it, Store copies them
+    // back. The window runs the protocol over them, every page in tab order
+    // or one by its number. Pages: 0 Home (TS_PD), 1 S Curve Files (TS_SCF),
+    // 2 S Curve Options (TS_SCO), 3 Data Source Map (TS_DSM), 4 Data Source
+    // Filter (TS_DSF).
     enum : int { pgPD = 0, pgSCF = 1, pgSCO = 2, pgDSM = 3, pgDSF = 4 };
     void ClearPages();
     void InitPages();
@@ -301,70 +303,6 @@ public:
     // The window disabled and busy around Work, enabled again also after an exception.
     void RunGuarded(const std::function<void()>& Work);
 
-    // Shared by the map and the filter grid: the column letters filter of a
-    // Task Field cell, the checks before the header row of the task
-    // worksheet is read, the read itself, and the update of every row's
-    // description from the header row (letters in LettersCol, descriptions
-    // in DescCol; MsgIDs: the no-task-fields warning, the question and the
-    // counts).
-    void FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer,
-                           int TaskFldTextId);
-    // The character filter of a grid tab: letters in LettersCol, at most 255
-    // characters in DescCol and 32767 in ValueCol (0: none).
-    void FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId, QChar& Key,
-                        const QRect& CellRect, bool& Allowed, const QString& Buffer);
-    // The Auto Size switch Button of Grid set to Down, kept in the
-    // preferences by Set; down sizes the columns at once.
-    void SetGridAutoSize(TklGrid* Grid, const QString& Button, void (TklUP::*Set)(bool), bool Down);
-    bool TaskFldGuardsFail();
-    bool ReadTaskFlds();
-    void UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
-                            const std::array<int, 2>& CloseHints);
-    // Lays the window out again when the grid tab Page changes size.
-    void WatchGridPageSize(QWidget* Page);
-
-    // --- Data Source Filter tab (F_Main_DSF.cpp) --------------------------------
-    void ClearPageDSF();
-    void EnablePageDSF(bool Enabled);
-    void LoadPageDSF();
-    // Row: the current row of SG_DSF.
-    void RefreshPageDSF(int Row);
-    void StorePageDSF();
-    // The current row of SG_DSF (1 when the grid is not there yet).
-    int CurrentDSFRow() const;
-    TklGrid* SG_DSF = nullptr;
-    QComboBox* DDL_DSF_AndFlag = nullptr;
-    QComboBox* DDL_DSF_FilterOperator = nullptr;
-    void SetupFilterGrid();
-    void EnableFilterControls(bool Enabled);
-    void MarkFilterRowErrors();
-    void CompactFilterRows();
-    // A grid row is complete when it has a Task Field, an operator and, below row 1, an And/Or.
-    bool FilterRowComplete(int ARow) const;
-    void SBtn_DSF_EnableClick();
-    void BBtn_DSF_InsertClick();
-    void BBtn_DSF_DeleteClick();
-    void BBtn_DSF_MoveUpClick();
-    void BBtn_DSF_MoveDownClick();
-    void BBtn_DSF_RefreshClick();
-    void BBtn_DSF_ClearClick();
-    void BBtn_DSF_TaskFld_BrowseClick();
-    void BBtn_DSF_TaskFldValue_BrowseClick();
-    void SBtn_DSF_AutoSizeClick();
-    void BBtn_DSF_UpdateTaskFldDescClick();
-    void BBtn_DSF_PreviewClick();
-    void SG_DSFSelectCell(int ACol, int ARow);
-    void SG_DSFCellChange(int ACol, int ARow, const QString& Text);
-    void SG_DSFUserColWidthChanged();
-    void DDL_DSF_AndFlagChange();
-    void DDL_DSF_FilterOperatorChange();
-    void SG_DSFFilterChar(int ACol, int ARow, QChar& Key, const QRect& CellRect, bool& Allowed,
-                          const QString& Buffer);
-    // Tab (and Return while SG_DSF moves on Return) on a drop-down editor of
-    // SG_DSF: back to the grid, to the next cell (previous with Shift).
-    // True when the key was taken.
-    bool DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModifiers Modifiers);
-
     // --- Layout (F_Main_Layout.cpp) -----------------------------------------
     int MinWidth() const { return FMinWidth; }
     int MinHeight() const { return FMinHeight; }
@@ -396,8 +334,7 @@ private:
     void CreateTabs();
     void CreateRunButtons();
     void CreateStatusBar();
-    void CreateDSFTab();
-    // The pages in tab order (those made so far).
+    // The pages in tab order.
     std::array<TklMainPage*, 5> FPages{};
 
     // Run commands (F_Main_Run.cpp).
@@ -433,8 +370,6 @@ private:
     void SetMainMinSize();
     void FitMainToWorkArea();
     void SizeMainStatusPanels();
-    void ArrangeDSF();
-    void ResizePages();
     // The widget of PC_Main that holds the tab sheets.
     QWidget* PageStack() const;
     // Gives every tab sheet the place of the shown one, so that a tab is laid

@@ -1,10 +1,7 @@
-// The Data Source Filter tab: the rows of the filter that selects the tasks of a run.
-// SG_DSF always has five rows of And/Or, Task Field, description, operator
-// and value. The And/Or and operator cells keep, beside their text, the item
-// index of the drop-down choice; the filter is built from those indexes.
-// Rows that are not complete are marked while the user edits and dropped at
-// the next store or compaction.
-#include "ui/F_Main.h"
+// The Data Source Filter tab: the page protocol, the row commands, the
+// browse commands and the handlers of the grid, its switches and its
+// drop-down editors.
+#include "ui/F_Main_DSF.h"
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
@@ -23,8 +20,7 @@
 #include "spreadsheet/klXL.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
-#include "ui/F_Main_DSM.h"
-#include "ui/F_Main_Grids.h"
+#include "ui/F_Main.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -91,18 +87,13 @@ void SetDropDown(QComboBox* Combo, int Item)
     Combo->setCurrentIndex(Item);
 }
 
-QToolButton* ToolButton(const TUF_Main* F, const char* Name)
-{
-    return qobject_cast<QToolButton*>(F->Control(QLatin1String(Name)));
-}
-
 // The keys of the filter grid's drop-down editors: Tab and Return go back to
 // the grid, Left and Right move to the neighbouring cell, also from the open
 // list of a drop-down.
 class TDropDownKeys : public QObject {
 public:
-    TDropDownKeys(TUF_Main* Form, QComboBox* Combo, std::function<void()> Chosen)
-        : QObject(Combo), F(Form), C(Combo), OnChosen(std::move(Chosen))
+    TDropDownKeys(TklPage_DSF* Page, QComboBox* Combo, std::function<void()> Chosen)
+        : QObject(Combo), F(Page), C(Combo), OnChosen(std::move(Chosen))
     {
         Combo->installEventFilter(this);
         Combo->view()->installEventFilter(this);
@@ -143,7 +134,7 @@ protected:
     }
 
 private:
-    TUF_Main* F;
+    TklPage_DSF* F;
     QComboBox* C;
     std::function<void()> OnChosen;
 };
@@ -151,70 +142,9 @@ private:
 } // namespace
 
 // ---------------------------------------------------------------------------
-// What the filter grid shares with the map grid
-// ---------------------------------------------------------------------------
-namespace {
-
-class TPageResizeWatch : public QObject {
-public:
-    explicit TPageResizeWatch(TUF_Main* Form) : QObject(Form), F(Form) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Resize)
-            F->ResizeMainLayout(true);
-        return false;
-    }
-
-private:
-    TUF_Main* F;
-};
-
-} // namespace
-
-void TUF_Main::WatchGridPageSize(QWidget* Page)
-{
-    Page->installEventFilter(new TPageResizeWatch(this));
-}
-
-void TUF_Main::FilterTaskFldChar(TklGrid* Grid, QChar& Key, const QRect& CellRect, bool& Allowed,
-                                 const QString& Buffer, int TaskFldTextId)
-{
-    TS_DSM->FilterTaskFldChar(Grid, Key, CellRect, Allowed, Buffer, TaskFldTextId);
-}
-
-void TUF_Main::FilterGridChar(TklGrid* Grid, int LettersCol, int DescCol, int ValueCol, int TaskFldTextId,
-                              QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
-{
-    TS_DSM->FilterGridChar(Grid, LettersCol, DescCol, ValueCol, TaskFldTextId, Key, CellRect, Allowed, Buffer);
-}
-
-void TUF_Main::SetGridAutoSize(TklGrid* Grid, const QString& Button, void (TklUP::*Set)(bool), bool Down)
-{
-    TS_DSM->SetGridAutoSize(Grid, qobject_cast<QToolButton*>(Control(Button)), Set, Down);
-}
-
-bool TUF_Main::TaskFldGuardsFail()
-{
-    return TS_DSM->TaskFldGuardsFail();
-}
-
-bool TUF_Main::ReadTaskFlds()
-{
-    return TS_DSM->ReadTaskFlds();
-}
-
-void TUF_Main::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,
-                                  const std::array<int, 2>& CloseHints)
-{
-    TS_DSM->UpdateTaskFldDescs(Grid, LettersCol, DescCol, MsgIDs, CloseHints);
-}
-
-// ---------------------------------------------------------------------------
 // Set-up and the page protocol
 // ---------------------------------------------------------------------------
-void TUF_Main::SetupFilterGrid()
+void TklPage_DSF::SetupFilterGrid()
 {
     TklGrid* g = SG_DSF;
     SetupTabGrid(g, colFiller, Rows, 94, gkNumber, 40);
@@ -227,7 +157,7 @@ void TUF_Main::SetupFilterGrid()
     }
     g->setHeaderCellFontColor(colAndOr, clMaroon);
     g->setColMinWidths(colAndOr, g->CalcColMinWidths(colAndOr, true, false));
-    SetupTaskFldColumn(g, colTaskFld, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
+    SetupTaskFldColumn(g, colTaskFld, BBtn_DSF_TaskFld_Browse);
     g->setColMaxLength(colDesc, 255);
     // The drop-downs fit inside a cell.
     for (QComboBox* c : {DDL_DSF_AndFlag, DDL_DSF_FilterOperator})
@@ -235,81 +165,80 @@ void TUF_Main::SetupFilterGrid()
     g->setColEditorControl(colOperator, DDL_DSF_FilterOperator);
     g->setColEditor(colOperator, ceDDL);
     g->setHeaderCellFontColor(colOperator, clMaroon);
-    g->setColEditorControl(colValue, Control(QStringLiteral("BBtn_DSF_TaskFldValue_Browse")));
+    g->setColEditorControl(colValue, BBtn_DSF_TaskFldValue_Browse);
     g->setColEditor(colValue, ceBBtn);
     for (int c : {colDesc, colOperator, colValue})
         g->setColMinWidths(c, g->CalcColMinWidths(c, true, false));
 
-    WatchGridPageSize(TS_DSF);
+    WatchPageSize();
     g->OnSelectCell = [this](TklGrid*, int C, int R) { SG_DSFSelectCell(C, R); };
     g->OnCellChange = [this](TklGrid*, int C, int R, const QString& T) { SG_DSFCellChange(C, R, T); };
     g->OnUserColWidthChanged = [this](TklGrid*, int) { SG_DSFUserColWidthChanged(); };
     g->OnFilterChar = [this](TklGrid*, int C, int R, QChar& K, QRect Rect, bool& A, const QString& B) {
         SG_DSFFilterChar(C, R, K, Rect, A, B);
     };
+    HideBalloonOnLeaving(g);
     connect(DDL_DSF_AndFlag, &QComboBox::activated, this, [this] { DDL_DSF_AndFlagChange(); });
     connect(DDL_DSF_FilterOperator, &QComboBox::activated, this, [this] { DDL_DSF_FilterOperatorChange(); });
     new TDropDownKeys(this, DDL_DSF_AndFlag, [this] { DDL_DSF_AndFlagChange(); });
     new TDropDownKeys(this, DDL_DSF_FilterOperator, [this] { DDL_DSF_FilterOperatorChange(); });
-    const auto click = [this](const char* Name, void (TUF_Main::*Handler)()) {
-        QWidget* w = Control(QLatin1String(Name));
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            connect(b, &QAbstractButton::clicked, this, [this, Handler] { (this->*Handler)(); });
+    const auto click = [this](QAbstractButton* Button, void (TklPage_DSF::*Handler)()) {
+        connect(Button, &QAbstractButton::clicked, this, [this, Handler] { (this->*Handler)(); });
     };
-    click("SBtn_DSF_Enable", &TUF_Main::SBtn_DSF_EnableClick);
-    click("BBtn_DSF_Insert", &TUF_Main::BBtn_DSF_InsertClick);
-    click("BBtn_DSF_Delete", &TUF_Main::BBtn_DSF_DeleteClick);
-    click("BBtn_DSF_MoveUp", &TUF_Main::BBtn_DSF_MoveUpClick);
-    click("BBtn_DSF_MoveDown", &TUF_Main::BBtn_DSF_MoveDownClick);
-    click("BBtn_DSF_Refresh", &TUF_Main::BBtn_DSF_RefreshClick);
-    click("BBtn_DSF_Clear", &TUF_Main::BBtn_DSF_ClearClick);
-    click("BBtn_DSF_TaskFld_Browse", &TUF_Main::BBtn_DSF_TaskFld_BrowseClick);
-    click("BBtn_DSF_TaskFldValue_Browse", &TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick);
-    click("SBtn_DSF_AutoSize", &TUF_Main::SBtn_DSF_AutoSizeClick);
-    click("BBtn_DSF_UpdateTaskFldDesc", &TUF_Main::BBtn_DSF_UpdateTaskFldDescClick);
-    click("BBtn_DSF_Preview", &TUF_Main::BBtn_DSF_PreviewClick);
+    click(SBtn_DSF_Enable, &TklPage_DSF::SBtn_DSF_EnableClick);
+    click(BBtn_DSF_Insert, &TklPage_DSF::BBtn_DSF_InsertClick);
+    click(BBtn_DSF_Delete, &TklPage_DSF::BBtn_DSF_DeleteClick);
+    click(BBtn_DSF_MoveUp, &TklPage_DSF::BBtn_DSF_MoveUpClick);
+    click(BBtn_DSF_MoveDown, &TklPage_DSF::BBtn_DSF_MoveDownClick);
+    click(BBtn_DSF_Refresh, &TklPage_DSF::BBtn_DSF_RefreshClick);
+    click(BBtn_DSF_Clear, &TklPage_DSF::BBtn_DSF_ClearClick);
+    click(BBtn_DSF_TaskFld_Browse, &TklPage_DSF::BBtn_DSF_TaskFld_BrowseClick);
+    click(BBtn_DSF_TaskFldValue_Browse, &TklPage_DSF::BBtn_DSF_TaskFldValue_BrowseClick);
+    click(SBtn_DSF_AutoSize, &TklPage_DSF::SBtn_DSF_AutoSizeClick);
+    click(BBtn_DSF_UpdateTaskFldDesc, &TklPage_DSF::BBtn_DSF_UpdateTaskFldDescClick);
+    click(BBtn_DSF_Preview, &TklPage_DSF::BBtn_DSF_PreviewClick);
 }
 
-int TUF_Main::CurrentDSFRow() const
+int TklPage_DSF::CurrentDSFRow() const
 {
     return SG_DSF && SG_DSF->Row() >= 1 ? SG_DSF->Row() : 1;
 }
 
-void TUF_Main::ClearPageDSF()
+void TklPage_DSF::ClearPageDSF()
 {
-    blnPageLoading[pgDSF] = true;
+    blnPageLoading = true;
     SG_DSF->ClearCells();
-    ToolButton(this, "SBtn_DSF_Enable")->setChecked(false);
-    blnPageLoading[pgDSF] = false;
+    SBtn_DSF_Enable->setChecked(false);
+    blnPageLoading = false;
 }
 
-void TUF_Main::EnablePageDSF(bool Enabled)
+void TklPage_DSF::EnablePageDSF(bool Enabled)
 {
-    blnPageEnabled[pgDSF] = Enabled;
-    TklTD* td = ActiveTDef();
+    blnPageEnabled = Enabled;
+    TklTD* td = F->ActiveTDef();
     const bool filterOn = td && td->DSF()->Enabled();
     if (Enabled) {
         EnableFilterControls(filterOn);
     } else {
         ClearPageDSF();
-        SetStatusIcon(Control(QStringLiteral("Img_DSF_T")), QString(), false);
+        F->SetStatusIcon(Img_DSF_T, QString(), false);
         EnableFilterControls(false);
     }
-    for (const char* n : {"SBtn_DSF_Enable", "Lbl_DSF_Note1", "Lbl_DSF_Note2"})
-        Control(QLatin1String(n))->setEnabled(Enabled);
-    SetCaptionPanelEnabled(Control(QStringLiteral("Pnl_DSF_T")), Enabled);
-    for (const char* n : {"SBtn_DSF_AutoSize", "BBtn_DSF_UpdateTaskFldDesc", "BBtn_DSF_Preview"})
-        Control(QLatin1String(n))->setEnabled(filterOn);
+    for (QWidget* w : std::initializer_list<QWidget*>{SBtn_DSF_Enable, Lbl_DSF_Note1, Lbl_DSF_Note2})
+        w->setEnabled(Enabled);
+    SetCaptionPanelEnabled(Pnl_DSF_T, Enabled);
+    for (QWidget* w : FilterOnButtons())
+        w->setEnabled(filterOn);
 }
 
-void TUF_Main::EnableFilterControls(bool Enabled)
+void TklPage_DSF::EnableFilterControls(bool Enabled)
 {
     SG_DSF->setEnabled(Enabled);
-    for (const char* n : {"DDL_DSF_AndFlag", "DDL_DSF_FilterOperator", "BBtn_DSF_TaskFld_Browse",
-                          "BBtn_DSF_TaskFldValue_Browse", "BBtn_DSF_Insert", "BBtn_DSF_Delete", "BBtn_DSF_Refresh",
-                          "BBtn_DSF_Clear", "BBtn_DSF_MoveDown"})
-        Control(QLatin1String(n))->setEnabled(Enabled);
-    Control(QStringLiteral("BBtn_DSF_MoveUp"))->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{DDL_DSF_AndFlag, DDL_DSF_FilterOperator, BBtn_DSF_TaskFld_Browse,
+                                                      BBtn_DSF_TaskFldValue_Browse, BBtn_DSF_Insert, BBtn_DSF_Delete,
+                                                      BBtn_DSF_Refresh, BBtn_DSF_Clear, BBtn_DSF_MoveDown})
+        w->setEnabled(Enabled);
+    BBtn_DSF_MoveUp->setEnabled(false);
     for (QComboBox* c : {DDL_DSF_AndFlag, DDL_DSF_FilterOperator}) {
         QPalette pal = c->palette();
         pal.setColor(QPalette::Text, QApplication::palette().color(Enabled ? QPalette::Active : QPalette::Disabled,
@@ -319,20 +248,20 @@ void TUF_Main::EnableFilterControls(bool Enabled)
     }
 }
 
-void TUF_Main::LoadPageDSF()
+void TklPage_DSF::LoadPageDSF()
 {
-    QToolButton* autoSize = ToolButton(this, "SBtn_DSF_AutoSize");
+    QToolButton* autoSize = SBtn_DSF_AutoSize;
     autoSize->setChecked(objUP && objUP->AutoSizeDSF());
-    TklTD* td = ActiveTDef();
-    if (!blnPageEnabled[pgDSF] || !td)
+    TklTD* td = F->ActiveTDef();
+    if (!blnPageEnabled || !td)
         return;
-    blnPageLoading[pgDSF] = true;
-    const auto done = qScopeGuard([this] { blnPageLoading[pgDSF] = false; });
+    blnPageLoading = true;
+    const auto done = qScopeGuard([this] { blnPageLoading = false; });
     const TklDSF* f = td->DSF();
-    ToolButton(this, "SBtn_DSF_Enable")->setChecked(f->Enabled());
+    SBtn_DSF_Enable->setChecked(f->Enabled());
     EnableFilterControls(f->Enabled());
-    for (const char* n : {"SBtn_DSF_AutoSize", "BBtn_DSF_UpdateTaskFldDesc", "BBtn_DSF_Preview"})
-        Control(QLatin1String(n))->setEnabled(SG_DSF->Enabled());
+    for (QWidget* w : FilterOnButtons())
+        w->setEnabled(SG_DSF->Enabled());
     SG_DSF->MoveToCell(colTaskFld, 1);
     SG_DSF->ClearCells();
     for (int i = 1; i <= std::min(f->Count(), Rows); ++i) {
@@ -351,13 +280,13 @@ void TUF_Main::LoadPageDSF()
         SG_DSF->setFocus();
 }
 
-void TUF_Main::RefreshPageDSF(int Row)
+void TklPage_DSF::RefreshPageDSF(int Row)
 {
-    HideBalloon();
-    if (!blnPageEnabled[pgDSF])
+    F->HideBalloon();
+    if (!blnPageEnabled)
         return;
-    blnPageLoading[pgDSF] = true;
-    const auto done = qScopeGuard([this] { blnPageLoading[pgDSF] = false; });
+    blnPageLoading = true;
+    const auto done = qScopeGuard([this] { blnPageLoading = false; });
     for (int r = 1; r <= Rows; ++r)
         for (int c : {colAndOr, colOperator})
             if (SG_DSF->getCells(c, r) == PleaseSelect())
@@ -366,27 +295,27 @@ void TUF_Main::RefreshPageDSF(int Row)
         Row = std::clamp(Row, 1, Rows);
         SG_DSF->setHeaderCellFontColor(colValue,
                                        ValueHeaderColor(TklDSF::UITToFilterOperator(SG_DSF->getCells(colOperator, Row))));
-        Control(QStringLiteral("BBtn_DSF_MoveUp"))->setEnabled(Row != 1);
-        Control(QStringLiteral("BBtn_DSF_MoveDown"))->setEnabled(Row != Rows);
-        blnPageLoading[pgDSF] = false;
+        BBtn_DSF_MoveUp->setEnabled(Row != 1);
+        BBtn_DSF_MoveDown->setEnabled(Row != Rows);
+        blnPageLoading = false;
         MarkFilterRowErrors();
     } else {
-        SetStatusIcon(Control(QStringLiteral("Img_DSF_T")), QString(), false);
-        Control(QStringLiteral("BBtn_DSF_MoveUp"))->setEnabled(false);
-        Control(QStringLiteral("BBtn_DSF_MoveDown"))->setEnabled(false);
+        F->SetStatusIcon(Img_DSF_T, QString(), false);
+        BBtn_DSF_MoveUp->setEnabled(false);
+        BBtn_DSF_MoveDown->setEnabled(false);
         CompactFilterRows();
     }
 }
 
-void TUF_Main::MarkFilterRowErrors()
+void TklPage_DSF::MarkFilterRowErrors()
 {
     if (!objDV)
         return;
     const TDataSource s = DataSource();
     objDV->ShortMsg.clear();
-    const bool undefined = objDV->CheckDSFDefined(ToolButton(this, "SBtn_DSF_Enable")->isChecked(),
+    const bool undefined = objDV->CheckDSFDefined(SBtn_DSF_Enable->isChecked(),
                                                   SG_DSF->IsEmpty() ? 0 : 1);
-    SetStatusIcon(Control(QStringLiteral("Img_DSF_T")), objDV->ShortMsg, undefined);
+    F->SetStatusIcon(Img_DSF_T, objDV->ShortMsg, undefined);
 
     struct TRow {
         QString Letters, AndOr, Desc, Op, Value, RawValue;
@@ -450,16 +379,16 @@ void TUF_Main::MarkFilterRowErrors()
     }
 }
 
-bool TUF_Main::FilterRowComplete(int ARow) const
+bool TklPage_DSF::FilterRowComplete(int ARow) const
 {
     return !SG_DSF->getCells(colTaskFld, ARow).isEmpty() && !SG_DSF->getCells(colOperator, ARow).isEmpty()
            && (ARow == 1 || !SG_DSF->getCells(colAndOr, ARow).isEmpty());
 }
 
-void TUF_Main::StorePageDSF()
+void TklPage_DSF::StorePageDSF()
 {
-    TklTD* td = ActiveTDef();
-    if (!blnPageEnabled[pgDSF] || !td || !objTDs || objTDs->ActiveTD() < 1)
+    TklTD* td = F->ActiveTDef();
+    if (!blnPageEnabled || !td || !objTDs || objTDs->ActiveTD() < 1)
         return;
     // An open drop-down of the current cell counts as chosen.
     const int col = SG_DSF->Col(), row = SG_DSF->Row();
@@ -480,7 +409,7 @@ void TUF_Main::StorePageDSF()
     TklDSF* f = td->DSF();
     for (int n = f->Count(); n >= 1; --n)
         f->Delete(n);
-    f->setEnabled(ToolButton(this, "SBtn_DSF_Enable")->isChecked());
+    f->setEnabled(SBtn_DSF_Enable->isChecked());
     for (int i = 1; i <= Rows; ++i) {
         if (!FilterRowComplete(i)) {
             SG_DSF->setCellDDLItemIndex(colAndOr, i, -1);
@@ -505,7 +434,15 @@ void TUF_Main::StorePageDSF()
     }
 }
 
-void TUF_Main::CompactFilterRows()
+void TklPage_DSF::FilterChanged(int Row)
+{
+    if (objTDs)
+        objTDs->ResetPreviewDSF();
+    RefreshPageDSF(Row);
+    F->MarkModified();
+}
+
+void TklPage_DSF::CompactFilterRows()
 {
     SG_DSF->MoveToCell(colTaskFld, 1);
     std::vector<std::array<TCellCopy, 7>> kept;
@@ -528,15 +465,6 @@ void TUF_Main::CompactFilterRows()
 // ---------------------------------------------------------------------------
 namespace {
 
-// The tail of every edit of the filter.
-void Changed(TUF_Main* F, int Row)
-{
-    if (objTDs)
-        objTDs->ResetPreviewDSF();
-    F->RefreshPageDSF(Row);
-    F->MarkModified();
-}
-
 void CopyRow(TklGrid* Grid, int From, int To, int FirstCol)
 {
     for (int c = FirstCol; c <= colFiller; ++c)
@@ -552,7 +480,7 @@ void JoinWithAnd(TklGrid* Grid, int Row)
 
 } // namespace
 
-void TUF_Main::BBtn_DSF_InsertClick()
+void TklPage_DSF::BBtn_DSF_InsertClick()
 {
     if (SG_DSF->Enabled())
         SG_DSF->setFocus();
@@ -571,10 +499,10 @@ void TUF_Main::BBtn_DSF_InsertClick()
     JoinWithAnd(SG_DSF, row + 1);
     if (SG_DSF->Enabled())
         SG_DSF->MoveToCell(row == 1 && SG_DSF->Col() == colAndOr ? colTaskFld : SG_DSF->Col(), row);
-    Changed(this, CurrentDSFRow());
+    FilterChanged(CurrentDSFRow());
 }
 
-void TUF_Main::BBtn_DSF_DeleteClick()
+void TklPage_DSF::BBtn_DSF_DeleteClick()
 {
     const int row = CurrentDSFRow();
     if (SG_DSF->Enabled()) {
@@ -584,7 +512,7 @@ void TUF_Main::BBtn_DSF_DeleteClick()
     for (int r = row; r < Rows; ++r)
         CopyRow(SG_DSF, r + 1, r, r == 1 ? colTaskFld : colAndOr);
     SG_DSF->ClearRow(Rows);
-    Changed(this, CurrentDSFRow());
+    FilterChanged(CurrentDSFRow());
 }
 
 namespace {
@@ -617,7 +545,7 @@ void SwapRows(TklGrid* Grid, int A, QComboBox* AndOrDDL, QComboBox* OperatorDDL)
 
 } // namespace
 
-void TUF_Main::BBtn_DSF_MoveUpClick()
+void TklPage_DSF::BBtn_DSF_MoveUpClick()
 {
     const int row = CurrentDSFRow();
     if (row <= 1)
@@ -633,10 +561,10 @@ void TUF_Main::BBtn_DSF_MoveUpClick()
     }
     if (objTDs)
         objTDs->ResetPreviewDSF();
-    MarkModified();
+    F->MarkModified();
 }
 
-void TUF_Main::BBtn_DSF_MoveDownClick()
+void TklPage_DSF::BBtn_DSF_MoveDownClick()
 {
     const int row = CurrentDSFRow();
     if (row >= Rows)
@@ -649,18 +577,18 @@ void TUF_Main::BBtn_DSF_MoveDownClick()
     }
     if (objTDs)
         objTDs->ResetPreviewDSF();
-    MarkModified();
+    F->MarkModified();
 }
 
-void TUF_Main::BBtn_DSF_RefreshClick()
+void TklPage_DSF::BBtn_DSF_RefreshClick()
 {
     if (SG_DSF->Enabled())
         SG_DSF->setFocus();
     CompactFilterRows();
-    Changed(this, CurrentDSFRow());
+    FilterChanged(CurrentDSFRow());
 }
 
-void TUF_Main::BBtn_DSF_ClearClick()
+void TklPage_DSF::BBtn_DSF_ClearClick()
 {
     if (!SG_DSF->IsEmpty()
         && DFFormat::AskYesNo(QStringLiteral("MF016"), {getUIT(2294), QString(), getUIT(2295)}, 2083, 2084) != mrYes)
@@ -670,15 +598,15 @@ void TUF_Main::BBtn_DSF_ClearClick()
         SG_DSF->MoveToCell(colTaskFld, 1);
     }
     SG_DSF->ClearCells();
-    Changed(this, CurrentDSFRow());
+    FilterChanged(CurrentDSFRow());
 }
 
 // ---------------------------------------------------------------------------
 // Browse commands
 // ---------------------------------------------------------------------------
-void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
+void TklPage_DSF::BBtn_DSF_TaskFld_BrowseClick()
 {
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     const int row = CurrentDSFRow();
     if (!td || TaskFldGuardsFail())
         return;
@@ -687,7 +615,7 @@ void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
     call.AnchorType = 2;
     call.FieldLabel = Format(getUIT(1607), {row});
     call.Current = Letters(SG_DSF, colTaskFld, row);
-    call.Anchor = CellBrowseAnchor(SG_DSF, Control(QStringLiteral("BBtn_DSF_TaskFld_Browse")));
+    call.Anchor = CellBrowseAnchor(SG_DSF, BBtn_DSF_TaskFld_Browse);
     call.ReadList = [this] { return ReadTaskFlds(); };
     TklBrowseFldChoice choice;
     if (BrowseTaskField(call, choice)) {
@@ -697,15 +625,15 @@ void TUF_Main::BBtn_DSF_TaskFld_BrowseClick()
         JoinWithAnd(SG_DSF, row);
         if (SG_DSF->getCells(colOperator, row).isEmpty())
             Put(SG_DSF, colOperator, row, {TklDSF::FilterOperatorToUIT(FilterOp::Equals), itemEquals});
-        Changed(this, row);
+        FilterChanged(row);
     }
     if (SG_DSF->Enabled())
         SG_DSF->setFocus();
 }
 
-void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
+void TklPage_DSF::BBtn_DSF_TaskFldValue_BrowseClick()
 {
-    TklTD* td = ActiveTDef();
+    TklTD* td = F->ActiveTDef();
     if (!td || !objDV)
         return;
     const TDataSource s = DataSource();
@@ -731,84 +659,83 @@ void TUF_Main::BBtn_DSF_TaskFldValue_BrowseClick()
     call.VLIndex = list;
     call.Letters = letters;
     call.Current = Trim(SG_DSF->getCells(colValue, row)).toUpper();
-    call.Anchor = CellBrowseAnchor(SG_DSF, Control(QStringLiteral("BBtn_DSF_TaskFldValue_Browse")));
+    call.Anchor = CellBrowseAnchor(SG_DSF, BBtn_DSF_TaskFldValue_Browse);
     call.ReadList = [this, s, letters, list] {
         if (!objProcess)
             return false;
-        TklBusy busy(this);
-        setEnabled(false);
-        const auto enable = qScopeGuard([this] { setEnabled(true); });
+        TklBusy busy(F);
+        F->setEnabled(false);
+        const auto enable = qScopeGuard([this] { F->setEnabled(true); });
         return objProcess->ExtractTaskFldValues(s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, letters, list,
                                                 s.THRLabel, s.THR);
     };
     QString chosen;
     if (BrowseTaskFieldValue(call, chosen)) {
         SG_DSF->setCells(colValue, row, chosen);
-        Changed(this, row);
+        FilterChanged(row);
     }
     if (SG_DSF->Enabled())
         SG_DSF->setFocus();
 }
 
-void TUF_Main::BBtn_DSF_UpdateTaskFldDescClick()
+void TklPage_DSF::BBtn_DSF_UpdateTaskFldDescClick()
 {
-    HideBalloon();
-    if (PC_Main->isEnabled())
-        PC_Main->setFocus();
-    if (!blnPageLoading[pgDSF])
+    F->HideBalloon();
+    if (F->PC_Main->isEnabled())
+        F->PC_Main->setFocus();
+    if (!blnPageLoading)
         UpdateTaskFldDescs(SG_DSF, colTaskFld, colDesc,
                            {QStringLiteral("MF020"), QStringLiteral("MF021"), QStringLiteral("MF022")}, {2089, 2090});
 }
 
-void TUF_Main::BBtn_DSF_PreviewClick()
+void TklPage_DSF::BBtn_DSF_PreviewClick()
 {
-    HideBalloon();
-    if (PC_Main->isEnabled())
-        PC_Main->setFocus();
-    if (!blnPageLoading[pgDSF])
-        ProcessDSFPreview();
+    F->HideBalloon();
+    if (F->PC_Main->isEnabled())
+        F->PC_Main->setFocus();
+    if (!blnPageLoading)
+        F->ProcessDSFPreview();
 }
 
 // ---------------------------------------------------------------------------
 // Grid, switch and drop-down handlers
 // ---------------------------------------------------------------------------
-void TUF_Main::SBtn_DSF_EnableClick()
+void TklPage_DSF::SBtn_DSF_EnableClick()
 {
-    HideBalloon();
-    if (blnPageLoading[pgDSF])
+    F->HideBalloon();
+    if (blnPageLoading)
         return;
-    EnableFilterControls(ToolButton(this, "SBtn_DSF_Enable")->isChecked());
+    EnableFilterControls(SBtn_DSF_Enable->isChecked());
     if (SG_DSF->Enabled())
         SG_DSF->setFocus();
-    else if (PC_Main->isEnabled())
-        PC_Main->setFocus();
-    for (const char* n : {"SBtn_DSF_AutoSize", "BBtn_DSF_UpdateTaskFldDesc", "BBtn_DSF_Preview"})
-        Control(QLatin1String(n))->setEnabled(SG_DSF->Enabled());
+    else if (F->PC_Main->isEnabled())
+        F->PC_Main->setFocus();
+    for (QWidget* w : FilterOnButtons())
+        w->setEnabled(SG_DSF->Enabled());
     RefreshPageDSF(CurrentDSFRow());
-    MarkModified();
+    F->MarkModified();
 }
 
-void TUF_Main::SBtn_DSF_AutoSizeClick()
+void TklPage_DSF::SBtn_DSF_AutoSizeClick()
 {
-    HideBalloon();
-    SetGridAutoSize(SG_DSF, QStringLiteral("SBtn_DSF_AutoSize"), &TklUP::setAutoSizeDSF,
-                    ToolButton(this, "SBtn_DSF_AutoSize")->isChecked());
+    F->HideBalloon();
+    SetGridAutoSize(SG_DSF, SBtn_DSF_AutoSize, &TklUP::setAutoSizeDSF, SBtn_DSF_AutoSize->isChecked());
 }
 
-void TUF_Main::SG_DSFSelectCell(int, int ARow)
+void TklPage_DSF::SG_DSFSelectCell(int, int ARow)
 {
-    HideBalloon();
-    if (blnPageLoading[pgDSF])
+    F->HideBalloon();
+    if (blnPageLoading)
         return;
     RefreshPageDSF(ARow);
-    if (ToolButton(this, "SBtn_DSF_AutoSize")->isChecked())
+    if (SBtn_DSF_AutoSize->isChecked())
         SG_DSF->AutoSizeCols(true);
 }
 
-void TUF_Main::SG_DSFCellChange(int, int ARow, const QString&)
+void TklPage_DSF::SG_DSFCellChange(int, int ARow, const QString&)
 {
-    HideBalloon();
-    if (blnPageLoading[pgDSF])
+    F->HideBalloon();
+    if (blnPageLoading)
         return;
     const int row = CurrentDSFRow();
     if (!SG_DSF->getCells(colTaskFld, row).isEmpty()) {
@@ -816,43 +743,43 @@ void TUF_Main::SG_DSFCellChange(int, int ARow, const QString&)
         if (SG_DSF->getCells(colOperator, row).isEmpty())
             Put(SG_DSF, colOperator, row, {TklDSF::FilterOperatorToUIT(FilterOp::Equals), itemEquals});
     }
-    Changed(this, ARow);
+    FilterChanged(ARow);
 }
 
-void TUF_Main::SG_DSFUserColWidthChanged()
+void TklPage_DSF::SG_DSFUserColWidthChanged()
 {
-    SetGridAutoSize(SG_DSF, QStringLiteral("SBtn_DSF_AutoSize"), &TklUP::setAutoSizeDSF, false);
+    SetGridAutoSize(SG_DSF, SBtn_DSF_AutoSize, &TklUP::setAutoSizeDSF, false);
 }
 
 namespace {
 
 // A drop-down's choice into the current cell of its column: item 0 ("Please
 // Select...") empties the cell.
-void DropDownChange(TUF_Main* F, QComboBox* Combo, int Col)
+void DropDownChange(TklPage_DSF* Page, QComboBox* Combo, int Col)
 {
-    const int row = F->CurrentDSFRow();
+    const int row = Page->CurrentDSFRow();
     const int item = Combo->currentIndex();
-    Put(F->SG_DSF, Col, row, {item == 0 ? QString() : Combo->currentText(), item});
-    Changed(F, row);
+    Put(Page->SG_DSF, Col, row, {item == 0 ? QString() : Combo->currentText(), item});
+    Page->FilterChanged(row);
 }
 
 } // namespace
 
-void TUF_Main::DDL_DSF_AndFlagChange()
+void TklPage_DSF::DDL_DSF_AndFlagChange()
 {
-    HideBalloon();
-    if (!blnPageLoading[pgDSF] && CurrentDSFRow() != 1)
+    F->HideBalloon();
+    if (!blnPageLoading && CurrentDSFRow() != 1)
         DropDownChange(this, DDL_DSF_AndFlag, colAndOr);
 }
 
-void TUF_Main::DDL_DSF_FilterOperatorChange()
+void TklPage_DSF::DDL_DSF_FilterOperatorChange()
 {
-    HideBalloon();
-    if (!blnPageLoading[pgDSF])
+    F->HideBalloon();
+    if (!blnPageLoading)
         DropDownChange(this, DDL_DSF_FilterOperator, colOperator);
 }
 
-bool TUF_Main::DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModifiers Modifiers)
+bool TklPage_DSF::DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModifiers Modifiers)
 {
     if (Focused != DDL_DSF_AndFlag && Focused != DDL_DSF_FilterOperator)
         return false;
@@ -866,7 +793,7 @@ bool TUF_Main::DSFDropDownDialogKey(QWidget* Focused, int Key, Qt::KeyboardModif
     return true;
 }
 
-void TUF_Main::SG_DSFFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
+void TklPage_DSF::SG_DSFFilterChar(int, int, QChar& Key, const QRect& CellRect, bool& Allowed, const QString& Buffer)
 {
     FilterGridChar(SG_DSF, colTaskFld, colDesc, colValue, 1603, Key, CellRect, Allowed, Buffer);
 }

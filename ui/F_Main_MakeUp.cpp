@@ -4,6 +4,7 @@
 
 #include "app/klImages.h"
 #include "controls/klGrid.h"
+#include "ui/F_Main_DSF.h"
 #include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Home.h"
 #include "ui/F_Main_SCF.h"
@@ -249,11 +250,6 @@ void TUF_Main::CreateTabs()
     PC_Main->setDocumentMode(true);
     PC_Main->setIconSize(QSize(16, 16));
     v->addWidget(PC_Main, 1);
-    const auto page = [&](const QString& Name, int Image) {
-        auto* p = Make<QWidget>(PC_Main, Name);
-        PC_Main->addTab(p, Glyph(Image), QString());
-        return p;
-    };
     TS_PD = new TklPage_Home(this, PC_Main);
     PC_Main->addTab(TS_PD, Glyph(22), QString());
     FPages[pgPD] = TS_PD;
@@ -266,43 +262,12 @@ void TUF_Main::CreateTabs()
     TS_DSM = new TklPage_DSM(this, PC_Main);
     PC_Main->addTab(TS_DSM, Glyph(19), QString());
     FPages[pgDSM] = TS_DSM;
-    TS_DSF = page(QStringLiteral("TS_DSF"), 18);
-    CreateDSFTab();
+    TS_DSF = new TklPage_DSF(this, PC_Main);
+    PC_Main->addTab(TS_DSF, Glyph(18), QString());
+    FPages[pgDSF] = TS_DSF;
     Spl_Main->addWidget(Pnl_TS);
     Spl_Main->setStretchFactor(0, 0);
     Spl_Main->setStretchFactor(1, 1);
-}
-
-void TUF_Main::CreateDSFTab()
-{
-    QWidget* p = TS_DSF;
-    CaptionPanel(p, QStringLiteral("Pnl_DSF_T"));
-    StatusImage(Control(QStringLiteral("Pnl_DSF_T")), QStringLiteral("Img_DSF_T"));
-    SG_DSF = Make<TklGrid>(p, QStringLiteral("SG_DSF"));
-    auto* b = Make<QWidget>(p, QStringLiteral("Pnl_DSF_BBtn"));
-    Toggle(b, QStringLiteral("SBtn_DSF_Enable"));
-    Button(b, QStringLiteral("BBtn_DSF_Insert"), 24);
-    Button(b, QStringLiteral("BBtn_DSF_Delete"), 16);
-    Button(b, QStringLiteral("BBtn_DSF_MoveUp"), 52);
-    Button(b, QStringLiteral("BBtn_DSF_MoveDown"), 17);
-    Button(b, QStringLiteral("BBtn_DSF_Refresh"), 42);
-    Button(b, QStringLiteral("BBtn_DSF_Clear"), 11);
-    Toggle(b, QStringLiteral("SBtn_DSF_AutoSize"));
-    Button(b, QStringLiteral("BBtn_DSF_UpdateTaskFldDesc"), 43);
-    Button(b, QStringLiteral("BBtn_DSF_Preview"), 38);
-    auto* note = CaptionPanel(p, QStringLiteral("Pnl_DSF_Note"));
-    note->setFrameStyle(QFrame::NoFrame);
-    Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note1"));
-    Make<QLabel>(note, QStringLiteral("Lbl_DSF_Note2"));
-    DDL_DSF_AndFlag = Make<QComboBox>(p, QStringLiteral("DDL_DSF_AndFlag"));
-    DDL_DSF_AndFlag->setMaxVisibleItems(16);
-    DDL_DSF_AndFlag->setFocusPolicy(Qt::ClickFocus);
-    DDL_DSF_AndFlag->hide();
-    DDL_DSF_FilterOperator = Make<QComboBox>(p, QStringLiteral("DDL_DSF_FilterOperator"));
-    DDL_DSF_FilterOperator->setMaxVisibleItems(16);
-    DDL_DSF_FilterOperator->hide();
-    Button(p, QStringLiteral("BBtn_DSF_TaskFld_Browse"), 7)->hide();
-    Button(p, QStringLiteral("BBtn_DSF_TaskFldValue_Browse"), 7)->hide();
 }
 
 void TUF_Main::CreateRunButtons()

@@ -1,6 +1,7 @@
-// The page protocol of the main window's five tabs: the dispatchers that run
-// each page's Clear, Enable, Load, Refresh and Store, the run buttons that
-// follow the list of definitions, and the status images beside the fields.
+// The page protocol of the main window's five tabs: the loops over the pages
+// that run their Clear, Enable, Load, Refresh and Store, the run buttons that
+// follow the list of definitions, the status images beside the fields, and
+// the services the pages share.
 #include "ui/F_Main.h"
 
 #include "app/OBJ_Utils.h"
@@ -12,9 +13,7 @@
 #include "model/klDV.h"
 #include "model/klTD.h"
 #include "spreadsheet/klOCP.h"
-#include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Home.h"
-#include "ui/F_Main_SCF.h"
 #include "ui/F_Main_SCO.h"
 #include "ui/klMainPage.h"
 
@@ -37,11 +36,8 @@ constexpr int TagNeutral = 2;
 
 void TUF_Main::ClearPages()
 {
-    TS_PD->Clear();
-    TS_SCF->Clear();
-    TS_SCO->Clear();
-    TS_DSM->Clear();
-    ClearPageDSF();
+    for (TklMainPage* p : FPages)
+        p->Clear();
 }
 
 void TUF_Main::InitPages()
@@ -55,48 +51,27 @@ void TUF_Main::InitPages()
 void TUF_Main::EnablePages(bool Enabled)
 {
     EnableRunButtons(Enabled);
-    TS_PD->Enable(Enabled);
-    TS_SCF->Enable(Enabled);
-    TS_SCO->Enable(Enabled);
-    TS_DSM->Enable(Enabled);
-    EnablePageDSF(Enabled);
+    for (TklMainPage* p : FPages)
+        p->Enable(Enabled);
 }
 
 void TUF_Main::LoadPage(int Page)
 {
-    switch (Page) {
-    case pgPD: TS_PD->Load(); break;
-    case pgSCF: TS_SCF->Load(); break;
-    case pgSCO: TS_SCO->Load(); break;
-    case pgDSM: TS_DSM->Load(); break;
-    case pgDSF: LoadPageDSF(); break;
-    default: break;
-    }
+    if (Page >= 0 && Page < int(FPages.size()))
+        FPages[size_t(Page)]->Load();
 }
 
 void TUF_Main::RefreshPage(int Page)
 {
     UpdateRunButtons();
-    switch (Page) {
-    case pgPD: TS_PD->Refresh(); break;
-    case pgSCF: TS_SCF->Refresh(); break;
-    case pgSCO: TS_SCO->Refresh(); break;
-    case pgDSM: TS_DSM->Refresh(); break;
-    case pgDSF: RefreshPageDSF(CurrentDSFRow()); break;
-    default: break;
-    }
+    if (Page >= 0 && Page < int(FPages.size()))
+        FPages[size_t(Page)]->Refresh();
 }
 
 void TUF_Main::StorePage(int Page)
 {
-    switch (Page) {
-    case pgPD: TS_PD->Store(); break;
-    case pgSCF: TS_SCF->Store(); break;
-    case pgSCO: TS_SCO->Store(); break;
-    case pgDSM: TS_DSM->Store(); break;
-    case pgDSF: StorePageDSF(); break;
-    default: break;
-    }
+    if (Page >= 0 && Page < int(FPages.size()))
+        FPages[size_t(Page)]->Store();
 }
 
 void TUF_Main::GoToPage(int Page)

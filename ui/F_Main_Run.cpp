@@ -22,6 +22,7 @@
 #include "spreadsheet/klOCP.h"
 #include "spreadsheet/klXL.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_Main_DSF.h"
 #include "ui/F_PreviewDSF.h"
 #include "ui/F_PreviewDate.h"
 #include "ui/F_Summary.h"
@@ -50,23 +51,7 @@ void Command(const std::function<void()>& Work)
     }
 }
 
-// Where a configuration error sends the focus: a control by name, or a cell
-// of a grid (column; the row comes with the error).
-struct TCfgErrTarget {
-    int TabID;
-    int Page;
-    int FldID;
-    const char* Control;
-    int GridCol; // 0: Control is not a grid
-};
-
-const TCfgErrTarget CfgErrTargets[] = {
-    {188, TUF_Main::pgDSF, 1603, "SG_DSF", 2},
-    {188, TUF_Main::pgDSF, 1604, "SG_DSF", 3},
-    {188, TUF_Main::pgDSF, 1605, "SG_DSF", 4},
-    {188, TUF_Main::pgDSF, 1606, "SG_DSF", 5},
-};
-
+// The page of a configuration error's tab (the catalogue id of the tab's caption).
 const std::pair<int, int> CfgErrTabs[] = {{80, TUF_Main::pgPD}, {99, TUF_Main::pgSCF}, {130, TUF_Main::pgSCO},
                                           {179, TUF_Main::pgDSM}, {188, TUF_Main::pgDSF}};
 
@@ -87,8 +72,8 @@ void TUF_Main::PrepareRun()
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
     if (intCurrentPage == pgDSF) {
-        CompactFilterRows();
-        RefreshPageDSF(CurrentDSFRow());
+        TS_DSF->CompactFilterRows();
+        TS_DSF->RefreshPageDSF(TS_DSF->CurrentDSFRow());
     }
     StorePage(intCurrentPage);
 }
@@ -247,9 +232,9 @@ void TUF_Main::DSFPreviewLoop()
 {
     if (!PreviewChecks())
         return;
-    CompactFilterRows();
-    RefreshPageDSF(CurrentDSFRow());
-    StorePageDSF();
+    TS_DSF->CompactFilterRows();
+    TS_DSF->RefreshPageDSF(TS_DSF->CurrentDSFRow());
+    TS_DSF->StorePageDSF();
     objDV->ValidateCfgDSFPreview();
     if (ShowCfgErrors())
         return;
@@ -297,30 +282,5 @@ void TUF_Main::GoToConfigError(int Index)
     if (page == std::end(CfgErrTabs))
         return;
     GoToPage(page->second);
-    if (TklMainPage* p = FPages[size_t(page->second)]) {
-        p->GoToField(fld, row);
-        return;
-    }
-    for (const TCfgErrTarget& t : CfgErrTargets) {
-        if (t.TabID != tab || t.FldID != fld)
-            continue;
-        QWidget* w = Control(QLatin1String(t.Control));
-        if (!w)
-            return;
-        if (t.GridCol > 0) {
-            auto* grid = qobject_cast<TklGrid*>(w);
-            if (!grid || !grid->Enabled())
-                return;
-            const int gridRow = row;
-            if (gridRow >= 1 && gridRow <= grid->RowCount())
-                grid->MoveToCell(t.GridCol, gridRow);
-            return;
-        }
-        if (!w->isEnabled())
-            return;
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && t.Page != pgSCO)
-            e->selectAll();
-        w->setFocus();
-        return;
-    }
+    FPages[size_t(page->second)]->GoToField(fld, row);
 }

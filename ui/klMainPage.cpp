@@ -128,7 +128,7 @@ QString Hint(std::initializer_list<int> Ids, int Value)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-void FillDropDown(QComboBox* Box, std::initializer_list<int> Ids)
+void FillDropDown(QComboBox* Box, const QList<int>& Ids)
 {
     Box->clear();
     for (int id : Ids)

@@ -114,7 +114,7 @@ QString Title(int Id);
 // A hint of catalogue lines; a "%d" in a line takes Value.
 QString Hint(std::initializer_list<int> Ids, int Value = 0);
 // Box's items: the catalogue texts Ids; the first chosen.
-void FillDropDown(QComboBox* Box, std::initializer_list<int> Ids);
+void FillDropDown(QComboBox* Box, const QList<int>& Ids);
 
 // --- Sizes --------------------------------------------------------------------
 

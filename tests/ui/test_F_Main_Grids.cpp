@@ -16,6 +16,7 @@
 #include "tests/ui/test_F_Main_Support.h"
 #include "ui/F_BrowseFld.h"
 #include "ui/F_BrowseVal.h"
+#include "ui/F_Main_DSF.h"
 #include "ui/F_Main_DSM.h"
 #include "ui/klBalloonHint.h"
 
@@ -71,7 +72,7 @@ protected:
         TD()->SCF()->setDSF_DrivePathFilenameExtn(store.file("Tasks.xlsx"));
         m->GoToPage(TUF_Main::pgDSF);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(m->SG_DSF->Enabled());
+        ASSERT_TRUE(m->TS_DSF->SG_DSF->Enabled());
     }
 
     static void Type(QWidget* W, const QString& Text)
@@ -92,7 +93,7 @@ protected:
     void FilterRow(int Row, const QString& AndOr, const QString& Letters, int Op, const QString& Value,
                    const QString& Desc = {})
     {
-        TklGrid* g = m->SG_DSF;
+        TklGrid* g = m->TS_DSF->SG_DSF;
         if (Row > 1) {
             g->setCells(1, Row, AndOr);
             g->setCellDDLItemIndex(1, Row, AndOr == "And" ? 1 : AndOr == "Or" ? 2 : -1);
@@ -108,7 +109,7 @@ protected:
     {
         QStringList l;
         for (int c = 1; c <= 5; ++c)
-            l << m->SG_DSF->getCells(c, Row);
+            l << m->TS_DSF->SG_DSF->getCells(c, Row);
         return l;
     }
 };
@@ -248,7 +249,7 @@ TEST_F(GridTabsTest, TheMapShowsTheRowsTheOptionsNeedAndKeepsTheOthersStored)
 TEST_F(GridTabsTest, TypingATaskFieldFillsAndAndEquals)
 {
     ShowFilter();
-    TklGrid* g = m->SG_DSF;
+    TklGrid* g = m->TS_DSF->SG_DSF;
     g->MoveToCell(2, 3);
     Type(g, "e");
     EXPECT_EQ(GridRow(3), (QStringList{"And", "E", "", "Equals", ""}));
@@ -285,23 +286,23 @@ TEST_F(GridTabsTest, FilterRowsAreMarkedWhenIncompleteExclusiveOrRepeated)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        m->SG_DSF->ClearCells();
+        m->TS_DSF->SG_DSF->ClearCells();
         int r = 0;
         for (const auto& [andOr, letters, op, value] : c.Rows)
             FilterRow(++r, andOr, letters, op, value);
-        m->RefreshPageDSF(1);
+        m->TS_DSF->RefreshPageDSF(1);
         std::vector<int> marked;
         for (int i = 1; i <= 5; ++i)
-            if (m->SG_DSF->getGutterImageVisible(i))
+            if (m->TS_DSF->SG_DSF->getGutterImageVisible(i))
                 marked.push_back(i);
         EXPECT_EQ(marked, c.Marked);
         if (!c.Hint.isEmpty() && !marked.empty()) {
-            EXPECT_EQ(m->SG_DSF->getGutterImageHint(marked[0]), c.Hint);
+            EXPECT_EQ(m->TS_DSF->SG_DSF->getGutterImageHint(marked[0]), c.Hint);
         }
     }
     // An enabled filter without rows shows the error icon.
-    m->SG_DSF->ClearCells();
-    m->RefreshPageDSF(1);
+    m->TS_DSF->SG_DSF->ClearCells();
+    m->TS_DSF->RefreshPageDSF(1);
     EXPECT_EQ(m->Control("Img_DSF_T")->toolTip(), "The Data Source Filter is enabled, but undefined.");
 }
 
@@ -310,7 +311,7 @@ TEST_F(GridTabsTest, InsertOnAFullGridAsksAndPushesTheRowsDown)
     ShowFilter();
     for (int r = 1; r <= 5; ++r)
         FilterRow(r, "Or", QString(QChar('A' + r - 1)), FilterOp::Equals, QString::number(r));
-    m->SG_DSF->MoveToCell(2, 1);
+    m->TS_DSF->SG_DSF->MoveToCell(2, 1);
     auto* insert = qobject_cast<QPushButton*>(m->Control("BBtn_DSF_Insert"));
     {
         TDialogs no(mrNo);
@@ -327,7 +328,7 @@ TEST_F(GridTabsTest, InsertOnAFullGridAsksAndPushesTheRowsDown)
     EXPECT_TRUE(objDF->Modified());
     // With the last row empty no question is asked.
     objDF->setModified(false);
-    m->SG_DSF->MoveToCell(2, 5);
+    m->TS_DSF->SG_DSF->MoveToCell(2, 5);
     qobject_cast<QPushButton*>(m->Control("BBtn_DSF_Delete"))->click();
     EXPECT_EQ(GridRow(5), (QStringList{"", "", "", "", ""})) << "Delete on the last row only empties it";
     insert->click();
@@ -340,9 +341,9 @@ TEST_F(GridTabsTest, UpAndDeleteKeepRowOneWithoutAndOr)
     FilterRow(1, "", "A", FilterOp::Equals, "1");
     FilterRow(2, "Or", "B", FilterOp::Equals, "2");
     FilterRow(3, "And", "C", FilterOp::Equals, "3");
-    m->SG_DSF->MoveToCell(2, 2);
+    m->TS_DSF->SG_DSF->MoveToCell(2, 2);
     qobject_cast<QPushButton*>(m->Control("BBtn_DSF_MoveUp"))->click();
-    EXPECT_EQ(m->SG_DSF->Row(), 1);
+    EXPECT_EQ(m->TS_DSF->SG_DSF->Row(), 1);
     EXPECT_EQ(GridRow(1), (QStringList{"", "B", "", "Equals", "2"}));
     EXPECT_EQ(GridRow(2), (QStringList{"And", "A", "", "Equals", "1"}));
     EXPECT_FALSE(m->Control("BBtn_DSF_MoveUp")->isEnabled());
@@ -359,7 +360,7 @@ TEST_F(GridTabsTest, AStoredFilterRoundTripsThroughTheDataFile)
     FilterRow(2, "Or", "", FilterOp::Equals, "dropped");
     FilterRow(3, "Or", "C", FilterOp::IsGreaterThanOrEqualTo, "10");
     FilterRow(4, "And", "D", FilterOp::IsBlank, "");
-    m->StorePageDSF();
+    m->TS_DSF->StorePageDSF();
     const TklDSF* f = TD()->DSF();
     ASSERT_EQ(f->Count(), 3) << "the incomplete row is dropped";
     EXPECT_EQ(f->getItems(1)->getTaskFld(), "A");
@@ -381,18 +382,18 @@ TEST_F(GridTabsTest, AStoredFilterRoundTripsThroughTheDataFile)
     EXPECT_EQ(GridRow(1), (QStringList{"", "A", "Discipline", "Does Not Contain", "Civil works"}));
     EXPECT_EQ(GridRow(2), (QStringList{"Or", "C", "", "Is Greater Than Or Equal To", "10"}));
     EXPECT_EQ(GridRow(3), (QStringList{"And", "D", "", "Is Blank", ""}));
-    EXPECT_EQ(m->SG_DSF->getCellDDLItemIndex(4, 2), FilterOp::IsGreaterThanOrEqualTo + 1);
-    EXPECT_EQ(m->SG_DSF->getCellDDLItemIndex(1, 2), 2);
+    EXPECT_EQ(m->TS_DSF->SG_DSF->getCellDDLItemIndex(4, 2), FilterOp::IsGreaterThanOrEqualTo + 1);
+    EXPECT_EQ(m->TS_DSF->SG_DSF->getCellDDLItemIndex(1, 2), 2);
 }
 
 TEST_F(GridTabsTest, TheDropDownsWriteTheirChoiceAndTabMovesOn)
 {
     ShowFilter();
-    TklGrid* g = m->SG_DSF;
+    TklGrid* g = m->TS_DSF->SG_DSF;
     FilterRow(1, "", "A", FilterOp::Equals, "x");
     FilterRow(2, "And", "B", FilterOp::Equals, "y");
     g->MoveToCell(4, 2);
-    QComboBox* op = m->DDL_DSF_FilterOperator;
+    QComboBox* op = m->TS_DSF->DDL_DSF_FilterOperator;
     ASSERT_TRUE(op->isVisible());
     EXPECT_EQ(g->Column(5)->HeaderFont.Color, clWindowText);
     op->setCurrentIndex(4);
@@ -424,7 +425,7 @@ TEST_F(GridTabsTest, TheDropDownsWriteTheirChoiceAndTabMovesOn)
     // "Please Select..." empties the cell; leaving the tab with it showing on
     // a row with a Task Field stores the row joined with Or.
     g->MoveToCell(1, 2);
-    QComboBox* andOr = m->DDL_DSF_AndFlag;
+    QComboBox* andOr = m->TS_DSF->DDL_DSF_AndFlag;
     ASSERT_TRUE(andOr->isVisible());
     andOr->setCurrentIndex(0);
     emit andOr->activated(0);
@@ -502,7 +503,7 @@ TEST_F(GridTabsTest, TheValueBrowseKeepsOneValueListPerColumnAndWritesTheChosenV
     td->setVL_TaskFldValue(1, 2, "Piping");
     td->setVL_Loaded(1, true);
     FilterRow(1, "", "b", FilterOp::Equals, "civil");
-    m->SG_DSF->MoveToCell(5, 1);
+    m->TS_DSF->SG_DSF->MoveToCell(5, 1);
     objDF->setModified(false);
     QString preselected;
     kltest::ModalRecorder rec;
@@ -517,12 +518,12 @@ TEST_F(GridTabsTest, TheValueBrowseKeepsOneValueListPerColumnAndWritesTheChosenV
     };
     qobject_cast<QPushButton*>(m->Control("BBtn_DSF_TaskFldValue_Browse"))->click();
     EXPECT_EQ(preselected, "Civil");
-    EXPECT_EQ(m->SG_DSF->getCells(5, 1), "Piping");
+    EXPECT_EQ(m->TS_DSF->SG_DSF->getCells(5, 1), "Piping");
     EXPECT_EQ(td->VL_Count(), 1) << "the cached list of column B is used";
     EXPECT_TRUE(objDF->Modified());
 
     // The filter's description update asks under its own ids.
-    m->SG_DSF->ClearCells();
+    m->TS_DSF->SG_DSF->ClearCells();
     TDialogs none(mrClose);
     qobject_cast<QPushButton*>(m->Control("BBtn_DSF_UpdateTaskFldDesc"))->click();
     ASSERT_EQ(none.Shown.size(), 1u);
@@ -539,14 +540,14 @@ TEST_F(GridTabsTest, SwitchingTheFilterOffKeepsOnlyItsCompleteRowsFromRowOneDown
     objDF->setModified(false);
     auto* enable = qobject_cast<QToolButton*>(m->Control("SBtn_DSF_Enable"));
     enable->click();
-    EXPECT_FALSE(m->SG_DSF->Enabled());
+    EXPECT_FALSE(m->TS_DSF->SG_DSF->Enabled());
     EXPECT_FALSE(m->Control("BBtn_DSF_Insert")->isEnabled());
     EXPECT_TRUE(enable->isEnabled());
     EXPECT_TRUE(objDF->Modified());
     EXPECT_EQ(GridRow(1), (QStringList{"", "B", "", "Equals", "2"}));
     EXPECT_EQ(GridRow(2), (QStringList{"And", "D", "", "Contains", "4"}));
     EXPECT_EQ(GridRow(3), (QStringList{"", "", "", "", ""}));
-    m->StorePageDSF();
+    m->TS_DSF->StorePageDSF();
     EXPECT_FALSE(TD()->DSF()->Enabled());
     EXPECT_EQ(TD()->DSF()->Count(), 2);
 }
