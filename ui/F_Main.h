@@ -19,13 +19,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QDate;
-class QDateEdit;
 class QFrame;
 class QKeyEvent;
 class QHeaderView;
@@ -45,14 +41,12 @@ class TklBalloonHint;
 class TklTD;
 class TklInstanceServer;
 class TklMRUMenuActions;
-class TklGrid;
 class TklMainPage;
 class TklPage_DSF;
 class TklPage_DSM;
 class TklPage_Home;
 class TklPage_SCF;
 class TklPage_SCO;
-class TklUP;
 
 class TUF_Main : public QMainWindow {
     Q_OBJECT
@@ -336,11 +330,13 @@ private:
     void CreateStatusBar();
     // The pages in tab order.
     std::array<TklMainPage*, 5> FPages{};
+    // Page number Page; null when there is none.
+    TklMainPage* PageAt(int Page) const;
 
     // Run commands (F_Main_Run.cpp).
     void WireRun();
-    // Hides the balloon, focuses the tabs, compacts the filter on its tab and
-    // stores the current page.
+    // Hides the balloon, focuses the tabs, settles the current page's edits
+    // (the filter drops its incomplete rows) and stores the page.
     void PrepareRun();
     // After a validation with errors: the configuration errors window, then
     // the page reloaded; answers whether there were errors.

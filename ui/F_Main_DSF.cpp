@@ -442,6 +442,12 @@ void TklPage_DSF::FilterChanged(int Row)
     F->MarkModified();
 }
 
+void TklPage_DSF::BeforeRun()
+{
+    CompactFilterRows();
+    RefreshPageDSF(CurrentDSFRow());
+}
+
 void TklPage_DSF::CompactFilterRows()
 {
     SG_DSF->MoveToCell(colTaskFld, 1);

@@ -26,6 +26,8 @@ public:
     void Resize(bool Full) override;
     QSize ContentSize() const override;
     void GoToField(int FldID, int Row) override;
+    // The incomplete rows dropped and the page refreshed.
+    void BeforeRun() override;
 
     void ClearPageDSF();
     void EnablePageDSF(bool Enabled);

@@ -11,7 +11,8 @@
 
 using namespace klmain;
 
-TklPage_DSF::TklPage_DSF(TUF_Main* Form, QWidget* Parent) : TklGridPage(Form, Parent, QStringLiteral("TS_DSF"))
+TklPage_DSF::TklPage_DSF(TUF_Main* Form, QWidget* Parent)
+    : TklGridPage(Form, Parent, QStringLiteral("TS_DSF"), 188, 18)
 {
     Pnl_DSF_T = CaptionPanel(this, QStringLiteral("Pnl_DSF_T"));
     Img_DSF_T = StatusImage(Pnl_DSF_T, QStringLiteral("Img_DSF_T"));

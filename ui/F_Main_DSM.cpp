@@ -38,7 +38,8 @@ constexpr int colDesc = 2;
 // ---------------------------------------------------------------------------
 // Make-up
 // ---------------------------------------------------------------------------
-TklPage_DSM::TklPage_DSM(TUF_Main* Form, QWidget* Parent) : TklGridPage(Form, Parent, QStringLiteral("TS_DSM"))
+TklPage_DSM::TklPage_DSM(TUF_Main* Form, QWidget* Parent)
+    : TklGridPage(Form, Parent, QStringLiteral("TS_DSM"), 179, 19)
 {
     Pnl_DSM_T = CaptionPanel(this, QStringLiteral("Pnl_DSM_T"));
     SG_DSM = Make<TklGrid>(this, QStringLiteral("SG_DSM"));

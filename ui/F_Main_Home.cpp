@@ -50,7 +50,7 @@ QString StoredPath(const TklSCF* SCF, int File)
 
 // --- Make-up -----------------------------------------------------------------
 
-TklPage_Home::TklPage_Home(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_PD"))
+TklPage_Home::TklPage_Home(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_PD"), 80, 22)
 {
     QWidget* p = this;
     const auto label = [p](const char* Name) { return Make<QLabel>(p, QLatin1String(Name)); };

@@ -3,7 +3,6 @@
 #include "ui/F_Main.h"
 
 #include "app/klImages.h"
-#include "controls/klGrid.h"
 #include "ui/F_Main_DSF.h"
 #include "ui/F_Main_DSM.h"
 #include "ui/F_Main_Home.h"
@@ -12,14 +11,10 @@
 #include "ui/klMainPage.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,21 +245,15 @@ void TUF_Main::CreateTabs()
     PC_Main->setDocumentMode(true);
     PC_Main->setIconSize(QSize(16, 16));
     v->addWidget(PC_Main, 1);
-    TS_PD = new TklPage_Home(this, PC_Main);
-    PC_Main->addTab(TS_PD, Glyph(22), QString());
-    FPages[pgPD] = TS_PD;
-    TS_SCF = new TklPage_SCF(this, PC_Main);
-    PC_Main->addTab(TS_SCF, Glyph(47), QString());
-    FPages[pgSCF] = TS_SCF;
-    TS_SCO = new TklPage_SCO(this, PC_Main);
-    PC_Main->addTab(TS_SCO, Glyph(48), QString());
-    FPages[pgSCO] = TS_SCO;
-    TS_DSM = new TklPage_DSM(this, PC_Main);
-    PC_Main->addTab(TS_DSM, Glyph(19), QString());
-    FPages[pgDSM] = TS_DSM;
-    TS_DSF = new TklPage_DSF(this, PC_Main);
-    PC_Main->addTab(TS_DSF, Glyph(18), QString());
-    FPages[pgDSF] = TS_DSF;
+    // Each page is a tab as soon as it is made, in tab order.
+    const auto add = [this](TklMainPage* Page) {
+        FPages[size_t(PC_Main->addTab(Page, Glyph(Page->TabGlyph), QString()))] = Page;
+    };
+    add(TS_PD = new TklPage_Home(this, PC_Main));
+    add(TS_SCF = new TklPage_SCF(this, PC_Main));
+    add(TS_SCO = new TklPage_SCO(this, PC_Main));
+    add(TS_DSM = new TklPage_DSM(this, PC_Main));
+    add(TS_DSF = new TklPage_DSF(this, PC_Main));
     Spl_Main->addWidget(Pnl_TS);
     Spl_Main->setStretchFactor(0, 0);
     Spl_Main->setStretchFactor(1, 1);

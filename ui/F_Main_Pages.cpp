@@ -19,9 +19,7 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDateEdit>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -33,6 +31,11 @@ constexpr int TagError = 1;
 constexpr int TagNeutral = 2;
 
 } // namespace
+
+TklMainPage* TUF_Main::PageAt(int Page) const
+{
+    return Page >= 0 && Page < int(FPages.size()) ? FPages[size_t(Page)] : nullptr;
+}
 
 void TUF_Main::ClearPages()
 {
@@ -57,21 +60,21 @@ void TUF_Main::EnablePages(bool Enabled)
 
 void TUF_Main::LoadPage(int Page)
 {
-    if (Page >= 0 && Page < int(FPages.size()))
-        FPages[size_t(Page)]->Load();
+    if (TklMainPage* p = PageAt(Page))
+        p->Load();
 }
 
 void TUF_Main::RefreshPage(int Page)
 {
     UpdateRunButtons();
-    if (Page >= 0 && Page < int(FPages.size()))
-        FPages[size_t(Page)]->Refresh();
+    if (TklMainPage* p = PageAt(Page))
+        p->Refresh();
 }
 
 void TUF_Main::StorePage(int Page)
 {
-    if (Page >= 0 && Page < int(FPages.size()))
-        FPages[size_t(Page)]->Store();
+    if (TklMainPage* p = PageAt(Page))
+        p->Store();
 }
 
 void TUF_Main::GoToPage(int Page)

@@ -12,7 +12,6 @@
 #include "app/klModal.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
-#include "controls/klGrid.h"
 #include "engine/klProcess.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
@@ -29,8 +28,6 @@
 #include "ui/klForm.h"
 #include "ui/klMainPage.h"
 
-#include <QDateEdit>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -51,10 +48,6 @@ void Command(const std::function<void()>& Work)
     }
 }
 
-// The page of a configuration error's tab (the catalogue id of the tab's caption).
-const std::pair<int, int> CfgErrTabs[] = {{80, TUF_Main::pgPD}, {99, TUF_Main::pgSCF}, {130, TUF_Main::pgSCO},
-                                          {179, TUF_Main::pgDSM}, {188, TUF_Main::pgDSF}};
-
 } // namespace
 
 void TUF_Main::WireRun()
@@ -71,10 +64,8 @@ void TUF_Main::PrepareRun()
     HideBalloon();
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
-    if (intCurrentPage == pgDSF) {
-        TS_DSF->CompactFilterRows();
-        TS_DSF->RefreshPageDSF(TS_DSF->CurrentDSFRow());
-    }
+    if (TklMainPage* p = PageAt(intCurrentPage))
+        p->BeforeRun();
     StorePage(intCurrentPage);
 }
 
@@ -232,9 +223,8 @@ void TUF_Main::DSFPreviewLoop()
 {
     if (!PreviewChecks())
         return;
-    TS_DSF->CompactFilterRows();
-    TS_DSF->RefreshPageDSF(TS_DSF->CurrentDSFRow());
-    TS_DSF->StorePageDSF();
+    TS_DSF->BeforeRun();
+    TS_DSF->Store();
     objDV->ValidateCfgDSFPreview();
     if (ShowCfgErrors())
         return;
@@ -277,10 +267,11 @@ void TUF_Main::GoToConfigError(int Index)
     const int tab = objDV->getCfgErrTabID(Index);
     const int fld = objDV->getCfgErrFldID(Index);
     const int row = objDV->getCfgErrRowID(Index);
-    const auto page = std::find_if(std::begin(CfgErrTabs), std::end(CfgErrTabs),
-                                   [tab](const auto& T) { return T.first == tab; });
-    if (page == std::end(CfgErrTabs))
+    // The error names its tab by the catalogue id of the tab's caption.
+    const auto page =
+        std::find_if(FPages.begin(), FPages.end(), [tab](const TklMainPage* P) { return P->TabText == tab; });
+    if (page == FPages.end())
         return;
-    GoToPage(page->second);
-    FPages[size_t(page->second)]->GoToField(fld, row);
+    GoToPage(int(page - FPages.begin()));
+    (*page)->GoToField(fld, row);
 }

@@ -121,7 +121,7 @@ constexpr int BoxCount = int(std::size(BoxRows));
 
 // --- Make-up -----------------------------------------------------------------
 
-TklPage_SCF::TklPage_SCF(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_SCF"))
+TklPage_SCF::TklPage_SCF(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_SCF"), 99, 47)
 {
     QWidget* p = this;
     const auto label = [p](const char* Name) { return Make<QLabel>(p, QLatin1String(Name)); };

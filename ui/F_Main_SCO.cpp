@@ -96,7 +96,7 @@ bool DefinitionsExist()
 
 // --- Make-up -----------------------------------------------------------------
 
-TklPage_SCO::TklPage_SCO(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_SCO"))
+TklPage_SCO::TklPage_SCO(TUF_Main* Form, QWidget* Parent) : TklMainPage(Form, Parent, QStringLiteral("TS_SCO"), 130, 48)
 {
     auto* l = Pnl_SCO_L = Make<QWidget>(this, QStringLiteral("Pnl_SCO_L"));
     auto* r = Pnl_SCO_R = Make<QWidget>(this, QStringLiteral("Pnl_SCO_R"));

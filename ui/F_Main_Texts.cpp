@@ -21,13 +21,6 @@
 
 using namespace klmain;
 
-namespace {
-
-// The captions of the tabs, in tab order.
-constexpr int TabTexts[] = {80, 99, 130, 179, 188};
-
-} // namespace
-
 void TUF_Main::SetMainCaptions()
 {
     for (auto [b, id] : std::initializer_list<std::pair<QToolButton*, int>>{
@@ -51,8 +44,8 @@ void TUF_Main::SetMainCaptions()
              {BBtn_TDs_MoveUp, 78}, {BBtn_TDs_MoveDown, 79}, {BBtn_Validate, 212}, {BBtn_Preview, 213},
              {BBtn_Process, 214}})
         b->setText(Pad(id));
-    for (int tab = 0; tab < int(std::size(TabTexts)); ++tab)
-        PC_Main->setTabText(tab, Pad(TabTexts[tab]));
+    for (int tab = 0; tab < int(FPages.size()); ++tab)
+        PC_Main->setTabText(tab, Pad(FPages[size_t(tab)]->TabText));
     SB_Panels[1]->setText(Pad(215));
     SB_Panels[0]->setText(Pad(216));
     for (TklMainPage* p : FPages)

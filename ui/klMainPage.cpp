@@ -23,7 +23,8 @@
 
 #include <cmath>
 
-TklMainPage::TklMainPage(TUF_Main* Form, QWidget* Parent, const QString& Name) : QWidget(Parent), F(Form)
+TklMainPage::TklMainPage(TUF_Main* Form, QWidget* Parent, const QString& Name, int TabText, int TabGlyph)
+    : QWidget(Parent), TabText(TabText), TabGlyph(TabGlyph), F(Form)
 {
     setObjectName(Name);
 }

@@ -35,8 +35,9 @@ class TUF_Main;
 
 class TklMainPage : public QWidget {
 public:
-    // A page named Name (its tab sheet's name) of Form's tab control Parent.
-    TklMainPage(TUF_Main* Form, QWidget* Parent, const QString& Name);
+    // A page named Name (its tab sheet's name) of Form's tab control Parent;
+    // its tab shows the catalogue text TabText and the glyph TabGlyph.
+    TklMainPage(TUF_Main* Form, QWidget* Parent, const QString& Name, int TabText, int TabGlyph);
 
     // --- The page protocol ----------------------------------------------------
     virtual void Clear() = 0;
@@ -66,7 +67,13 @@ public:
     // Moves the focus to the field FldID of a configuration error (Row: the
     // definition's row of a grid field); nothing when the field is disabled.
     virtual void GoToField(int FldID, int Row) = 0;
+    // Settles the page's edits before a run stores and reads them.
+    virtual void BeforeRun() {}
 
+    // The catalogue text of the tab's caption (also the tab of a
+    // configuration error) and the glyph of the main image list it shows.
+    const int TabText;
+    const int TabGlyph;
     bool blnPageLoading = false;
     bool blnPageEnabled = false;
 
