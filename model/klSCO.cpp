@@ -6,6 +6,7 @@
 #include "app/klUIL.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
+#include "model/klTDField.h"
 
 #include <QDate>
 #include <cmath>
@@ -33,25 +34,7 @@ TklSCO::TklSCO() { SetDefaults(); }
 
 double TklSCO::Today() { return TklDay::Today().Serial(); }
 
-void TklSCO::SetDefaults()
-{
-    FGenerateBL = false;
-    FGenerateEarlyBL = false;
-    FGenerateLateBL = false;
-    FGenerateACT = false;
-    FGenerateTGT = false;
-    FGenerateEarlyTGT = false;
-    FGenerateLateTGT = false;
-    FGeneratePSC = false;
-    FGeneratePHG = false;
-    FGenerateTPD = false;
-    FCutOffDate = Today();
-    FGraphMH = false;
-    FMHQty = QtyTaskTotal;
-    FMHPPPD = 8;
-    FGraphCost = false;
-    FCostQty = QtyTaskTotal;
-}
+void TklSCO::SetDefaults() { SetSCODefaults(*this); }
 
 void TklSCO::setGenerateBL(bool Flag) { AssignIfDifferent(FGenerateBL, Flag); }
 void TklSCO::setGenerateEarlyBL(bool Flag) { AssignIfDifferent(FGenerateEarlyBL, Flag); }

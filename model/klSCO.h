@@ -14,7 +14,8 @@ public:
     TklSCO(const TklSCO&) = delete;
     TklSCO& operator=(const TklSCO&) = delete;
 
-    // Every option to its default; the cut-off date to today (whole day).
+    // Every option to its default in the definition's field table; the
+    // cut-off date to today (whole day).
     void SetDefaults();
 
     bool GenerateBL() const { return FGenerateBL; }
@@ -77,20 +78,21 @@ public:
     static double Today();
 
 private:
-    bool FGenerateBL = false;
-    bool FGenerateEarlyBL = false;
-    bool FGenerateLateBL = false;
-    bool FGenerateACT = false;
-    bool FGenerateTGT = false;
-    bool FGenerateEarlyTGT = false;
-    bool FGenerateLateTGT = false;
-    bool FGeneratePSC = false;
-    bool FGeneratePHG = false;
-    bool FGenerateTPD = false;
-    double FCutOffDate = 0;
-    bool FGraphMH = false;
-    std::uint8_t FMHQty = 0;
-    double FMHPPPD = 8;
-    bool FGraphCost = false;
-    std::uint8_t FCostQty = 0;
+    // Set from the field table's defaults on creation.
+    bool FGenerateBL{};
+    bool FGenerateEarlyBL{};
+    bool FGenerateLateBL{};
+    bool FGenerateACT{};
+    bool FGenerateTGT{};
+    bool FGenerateEarlyTGT{};
+    bool FGenerateLateTGT{};
+    bool FGeneratePSC{};
+    bool FGeneratePHG{};
+    bool FGenerateTPD{};
+    double FCutOffDate{};
+    bool FGraphMH{};
+    std::uint8_t FMHQty{};
+    double FMHPPPD{};
+    bool FGraphCost{};
+    std::uint8_t FCostQty{};
 };

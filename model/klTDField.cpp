@@ -22,23 +22,33 @@ bool Flag(const TFieldValue& V) { return std::get<bool>(V); }
 double Real(const TFieldValue& V) { return std::get<double>(V); }
 
 // Defaults shared by several fields.
-TFieldValue NoText(const TklTD&) { return QString(); }
-TFieldValue Off(const TklTD&) { return false; }
-TFieldValue On(const TklTD&) { return true; }
-TFieldValue Zero(const TklTD&) { return 0; }
-TFieldValue One(const TklTD&) { return 1; }
-TFieldValue Eight(const TklTD&) { return 8.0; }
+TFieldValue NoText(const TklTD*) { return QString(); }
+TFieldValue Off(const TklTD*) { return false; }
+TFieldValue On(const TklTD*) { return true; }
+TFieldValue Zero(const TklTD*) { return 0; }
+TFieldValue One(const TklTD*) { return 1; }
+TFieldValue Eight(const TklTD*) { return 8.0; }
 // Today as a whole day.
-TFieldValue Today(const TklTD&) { return std::trunc(TklSCO::Today()); }
+TFieldValue Today(const TklTD*) { return std::trunc(TklSCO::Today()); }
 // The default template and output paths the definition computed when it was made.
-TFieldValue DefaultTF(const TklTD& TD) { return TD.SCF()->DefaultTF(); }
-TFieldValue DefaultOF(const TklTD& TD) { return TD.SCF()->DefaultOF(); }
-TFieldValue TaskWSDefault(const TklTD&) { return QStringLiteral("Task_Table1"); }
-TFieldValue ProjectSummaryDefault(const TklTD&) { return QStringLiteral("Project Summary"); }
-TFieldValue TaskSummaryDefault(const TklTD&) { return QStringLiteral("Task Summary"); }
-TFieldValue BaselineSummaryDefault(const TklTD&) { return QStringLiteral("Baseline Summary"); }
-TFieldValue TargetSummaryDefault(const TklTD&) { return QStringLiteral("Target Summary"); }
-TFieldValue ChartDataDefault(const TklTD&) { return QStringLiteral("Chart Data"); }
+TFieldValue DefaultTF(const TklTD* TD) { return TD->SCF()->DefaultTF(); }
+TFieldValue DefaultOF(const TklTD* TD) { return TD->SCF()->DefaultOF(); }
+TFieldValue TaskWSDefault(const TklTD*) { return QStringLiteral("Task_Table1"); }
+TFieldValue ProjectSummaryDefault(const TklTD*) { return QStringLiteral("Project Summary"); }
+TFieldValue TaskSummaryDefault(const TklTD*) { return QStringLiteral("Task Summary"); }
+TFieldValue BaselineSummaryDefault(const TklTD*) { return QStringLiteral("Baseline Summary"); }
+TFieldValue TargetSummaryDefault(const TklTD*) { return QStringLiteral("Target Summary"); }
+TFieldValue ChartDataDefault(const TklTD*) { return QStringLiteral("Chart Data"); }
+
+// An S curve option, read and stored through the options alone: the same
+// accessors serve a definition and options made on their own.
+template <class TGet, class TSet>
+TTDField SCOField(const char* Key, TFieldForm Form, bool InOlder, TFieldValue (*Default)(const TklTD*), TGet, TSet)
+{
+    return {TTDPart::SCO, Key, Form, InOlder, 0, {Default},
+            [](const TklTD& TD, int) { return TFieldValue(TGet{}(*TD.SCO())); },
+            [](TklTD& TD, int, const TFieldValue& V) { TSet{}(*TD.SCO(), V); }, +TSet{}};
+}
 
 } // namespace
 
@@ -47,131 +57,137 @@ const std::vector<TTDField>& TDFields()
     // Part by part in the order the data file holds them; within a part, in
     // the order of its keys in the file.
     static const std::vector<TTDField> Fields{
-    {TTDPart::TD, "Description", TFieldForm::Text, true, 1497, NoText,
+    {TTDPart::TD, "Description", TFieldForm::Text, true, 1497, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.getDescription(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.setDescription(Txt(V)); }},
-    {TTDPart::PD, "ProjectTitle", TFieldForm::Text, true, 1501, NoText,
+    {TTDPart::PD, "ProjectTitle", TFieldForm::Text, true, 1501, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.PD()->getProjectTitle(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.PD()->setProjectTitle(Txt(V)); }},
-    {TTDPart::PD, "ProjectNumber", TFieldForm::Text, true, 1502, NoText,
+    {TTDPart::PD, "ProjectNumber", TFieldForm::Text, true, 1502, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.PD()->getProjectNumber(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.PD()->setProjectNumber(Txt(V)); }},
-    {TTDPart::PD, "ProjectClient", TFieldForm::Text, true, 1503, NoText,
+    {TTDPart::PD, "ProjectClient", TFieldForm::Text, true, 1503, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.PD()->getProjectClient(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.PD()->setProjectClient(Txt(V)); }},
-    {TTDPart::SCF, "DSF_DrivePathFilenameExtnXL", TFieldForm::Text, true, 1504, NoText,
+    {TTDPart::SCF, "DSF_DrivePathFilenameExtnXL", TFieldForm::Text, true, 1504, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->getDSF_DrivePathFilenameExtn(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setDSF_DrivePathFilenameExtn(Txt(V)); }},
-    {TTDPart::SCF, "DSF_OpenPasswordXL", TFieldForm::Text, true, 1506, NoText,
+    {TTDPart::SCF, "DSF_OpenPasswordXL", TFieldForm::Text, true, 1506, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->getDSF_OpenPassword(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setDSF_OpenPassword(Txt(V)); }},
-    {TTDPart::SCF, "DSF_TaskWS", TFieldForm::Text, true, 1507, TaskWSDefault,
+    {TTDPart::SCF, "DSF_TaskWS", TFieldForm::Text, true, 1507, {TaskWSDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->DSF_TaskWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setDSF_TaskWS(Txt(V)); }},
-    {TTDPart::SCF, "DSF_THR", TFieldForm::Integer, true, 0, One,
+    {TTDPart::SCF, "DSF_THR", TFieldForm::Integer, true, 0, {One},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->DSF_THR(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setDSF_THR(Int(V)); }},
-    {TTDPart::SCF, "TF_DrivePathFilenameExtnXL", TFieldForm::Text, false, 1509, DefaultTF,
+    {TTDPart::SCF, "TF_DrivePathFilenameExtnXL", TFieldForm::Text, false, 1509, {DefaultTF},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->getTF_DrivePathFilenameExtn(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_DrivePathFilenameExtn(Txt(V)); }},
-    {TTDPart::SCF, "TF_OpenPasswordXL", TFieldForm::Text, false, 1511, NoText,
+    {TTDPart::SCF, "TF_OpenPasswordXL", TFieldForm::Text, false, 1511, {NoText},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->getTF_OpenPassword(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_OpenPassword(Txt(V)); }},
-    {TTDPart::SCF, "TF_ProjectSummaryWS", TFieldForm::Text, true, 1512, ProjectSummaryDefault,
+    {TTDPart::SCF, "TF_ProjectSummaryWS", TFieldForm::Text, true, 1512, {ProjectSummaryDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->TF_ProjectSummaryWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_ProjectSummaryWS(Txt(V)); }},
-    {TTDPart::SCF, "TF_TaskSummaryWS", TFieldForm::Text, false, 1513, TaskSummaryDefault,
+    {TTDPart::SCF, "TF_TaskSummaryWS", TFieldForm::Text, false, 1513, {TaskSummaryDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->TF_TaskSummaryWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_TaskSummaryWS(Txt(V)); }},
-    {TTDPart::SCF, "TF_BaselineSummaryWS", TFieldForm::Text, true, 1514, BaselineSummaryDefault,
+    {TTDPart::SCF, "TF_BaselineSummaryWS", TFieldForm::Text, true, 1514, {BaselineSummaryDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->TF_BaselineSummaryWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_BaselineSummaryWS(Txt(V)); }},
-    {TTDPart::SCF, "TF_TargetSummaryWS", TFieldForm::Text, true, 1515, TargetSummaryDefault,
+    {TTDPart::SCF, "TF_TargetSummaryWS", TFieldForm::Text, true, 1515, {TargetSummaryDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->TF_TargetSummaryWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_TargetSummaryWS(Txt(V)); }},
-    {TTDPart::SCF, "TF_ChartDataWS", TFieldForm::Text, true, 1516, ChartDataDefault,
+    {TTDPart::SCF, "TF_ChartDataWS", TFieldForm::Text, true, 1516, {ChartDataDefault},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->TF_ChartDataWS(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setTF_ChartDataWS(Txt(V)); }},
-    {TTDPart::SCF, "OF_DrivePathFilenameExtnXL", TFieldForm::Text, true, 1517, DefaultOF,
+    {TTDPart::SCF, "OF_DrivePathFilenameExtnXL", TFieldForm::Text, true, 1517, {DefaultOF},
      [](const TklTD& TD, int) -> TFieldValue { return TD.SCF()->getOF_DrivePathFilenameExtn(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.SCF()->setOF_DrivePathFilenameExtn(Txt(V)); }},
-    {TTDPart::SCO, "GenerateBL", TFieldForm::Bool, true, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateBL(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateBL(Flag(V)); }},
-    {TTDPart::SCO, "GenerateEarlyBL", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateEarlyBL(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateEarlyBL(Flag(V)); }},
-    {TTDPart::SCO, "GenerateLateBL", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateLateBL(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateLateBL(Flag(V)); }},
-    {TTDPart::SCO, "GenerateACT", TFieldForm::Bool, true, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateACT(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateACT(Flag(V)); }},
-    {TTDPart::SCO, "GenerateTGT", TFieldForm::Bool, true, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateTGT(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateTGT(Flag(V)); }},
-    {TTDPart::SCO, "GenerateEarlyTGT", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateEarlyTGT(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateEarlyTGT(Flag(V)); }},
-    {TTDPart::SCO, "GenerateLateTGT", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateLateTGT(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateLateTGT(Flag(V)); }},
-    {TTDPart::SCO, "GeneratePSC", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GeneratePSC(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGeneratePSC(Flag(V)); }},
-    {TTDPart::SCO, "GeneratePHG", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GeneratePHG(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGeneratePHG(Flag(V)); }},
-    {TTDPart::SCO, "GenerateTPD", TFieldForm::Bool, false, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GenerateTPD(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGenerateTPD(Flag(V)); }},
-    {TTDPart::SCO, "CutOffDate", TFieldForm::Day, true, 0, Today,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->CutOffDate(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setCutOffDate(Real(V)); }},
-    {TTDPart::SCO, "GraphMH", TFieldForm::Bool, true, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GraphMH(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGraphMH(Flag(V)); }},
-    {TTDPart::SCO, "MHQty", TFieldForm::Qty, true, 0, Zero,
-     [](const TklTD& TD, int) -> TFieldValue { return int(TD.SCO()->MHQty()); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setMHQty(Int(V)); }},
-    {TTDPart::SCO, "MHPPPD", TFieldForm::Float, false, 0, Eight,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->MHPPPD(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setMHPPPD(Real(V)); }},
-    {TTDPart::SCO, "GraphCost", TFieldForm::Bool, true, 0, Off,
-     [](const TklTD& TD, int) -> TFieldValue { return TD.SCO()->GraphCost(); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setGraphCost(Flag(V)); }},
-    {TTDPart::SCO, "CostQty", TFieldForm::Qty, true, 0, Zero,
-     [](const TklTD& TD, int) -> TFieldValue { return int(TD.SCO()->CostQty()); },
-     [](TklTD& TD, int, const TFieldValue& V) { TD.SCO()->setCostQty(Int(V)); }},
-    {TTDPart::MapRow, "TaskFldXL", TFieldForm::Text, true, 1545, NoText,
+    SCOField("GenerateBL", TFieldForm::Bool, true, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateBL(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateBL(Flag(V)); }),
+    SCOField("GenerateEarlyBL", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateEarlyBL(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateEarlyBL(Flag(V)); }),
+    SCOField("GenerateLateBL", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateLateBL(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateLateBL(Flag(V)); }),
+    SCOField("GenerateACT", TFieldForm::Bool, true, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateACT(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateACT(Flag(V)); }),
+    SCOField("GenerateTGT", TFieldForm::Bool, true, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateTGT(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateTGT(Flag(V)); }),
+    SCOField("GenerateEarlyTGT", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateEarlyTGT(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateEarlyTGT(Flag(V)); }),
+    SCOField("GenerateLateTGT", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateLateTGT(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateLateTGT(Flag(V)); }),
+    SCOField("GeneratePSC", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GeneratePSC(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGeneratePSC(Flag(V)); }),
+    SCOField("GeneratePHG", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GeneratePHG(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGeneratePHG(Flag(V)); }),
+    SCOField("GenerateTPD", TFieldForm::Bool, false, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GenerateTPD(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGenerateTPD(Flag(V)); }),
+    SCOField("CutOffDate", TFieldForm::Day, true, Today,
+             [](const TklSCO& O) -> TFieldValue { return O.CutOffDate(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setCutOffDate(Real(V)); }),
+    SCOField("GraphMH", TFieldForm::Bool, true, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GraphMH(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGraphMH(Flag(V)); }),
+    SCOField("MHQty", TFieldForm::Qty, true, Zero,
+             [](const TklSCO& O) -> TFieldValue { return int(O.MHQty()); },
+             [](TklSCO& O, const TFieldValue& V) { O.setMHQty(Int(V)); }),
+    SCOField("MHPPPD", TFieldForm::Float, false, Eight,
+             [](const TklSCO& O) -> TFieldValue { return O.MHPPPD(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setMHPPPD(Real(V)); }),
+    SCOField("GraphCost", TFieldForm::Bool, true, Off,
+             [](const TklSCO& O) -> TFieldValue { return O.GraphCost(); },
+             [](TklSCO& O, const TFieldValue& V) { O.setGraphCost(Flag(V)); }),
+    SCOField("CostQty", TFieldForm::Qty, true, Zero,
+             [](const TklSCO& O) -> TFieldValue { return int(O.CostQty()); },
+             [](TklSCO& O, const TFieldValue& V) { O.setCostQty(Int(V)); }),
+    {TTDPart::MapRow, "TaskFldXL", TFieldForm::Text, true, 1545, {NoText},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSM()->getItems(Row)->getTaskFld(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSM()->getItems(Row)->setTaskFld(Txt(V)); }},
-    {TTDPart::MapRow, "TaskFldDescXL", TFieldForm::Text, true, 1546, NoText,
+    {TTDPart::MapRow, "TaskFldDescXL", TFieldForm::Text, true, 1546, {NoText},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSM()->getItems(Row)->getTaskFldDesc(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSM()->getItems(Row)->setTaskFldDesc(Txt(V)); }},
-    {TTDPart::MapRow, "TaskFldRequired", TFieldForm::Bool, true, 0, Off,
+    {TTDPart::MapRow, "TaskFldRequired", TFieldForm::Bool, true, 0, {Off},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSM()->getItems(Row)->TaskFldRequired(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSM()->getItems(Row)->setTaskFldRequired(Flag(V)); }},
-    {TTDPart::DSF, "Enabled", TFieldForm::Bool, true, 0, Off,
+    {TTDPart::DSF, "Enabled", TFieldForm::Bool, true, 0, {Off},
      [](const TklTD& TD, int) -> TFieldValue { return TD.DSF()->Enabled(); },
      [](TklTD& TD, int, const TFieldValue& V) { TD.DSF()->setEnabled(Flag(V)); }},
-    {TTDPart::FilterRow, "AndFlag", TFieldForm::Bool, true, 0, On,
+    {TTDPart::FilterRow, "AndFlag", TFieldForm::Bool, true, 0, {On},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSF()->getItems(Row)->AndFlag(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSF()->getItems(Row)->setAndFlag(Flag(V)); }},
-    {TTDPart::FilterRow, "TaskFldXL", TFieldForm::Text, true, 1607, NoText,
+    {TTDPart::FilterRow, "TaskFldXL", TFieldForm::Text, true, 1607, {NoText},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSF()->getItems(Row)->getTaskFld(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSF()->getItems(Row)->setTaskFld(Txt(V)); }},
-    {TTDPart::FilterRow, "TaskFldDescXL", TFieldForm::Text, true, 1608, NoText,
+    {TTDPart::FilterRow, "TaskFldDescXL", TFieldForm::Text, true, 1608, {NoText},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSF()->getItems(Row)->getTaskFldDesc(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSF()->getItems(Row)->setTaskFldDesc(Txt(V)); }},
-    {TTDPart::FilterRow, "FilterOperator", TFieldForm::Operator, true, 0, Zero,
+    {TTDPart::FilterRow, "FilterOperator", TFieldForm::Operator, true, 0, {Zero},
      [](const TklTD& TD, int Row) -> TFieldValue { return int(TD.DSF()->getItems(Row)->FilterOperator()); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSF()->getItems(Row)->setFilterOperator(Int(V)); }},
-    {TTDPart::FilterRow, "TaskFldValueXL", TFieldForm::Text, true, 1610, NoText,
+    {TTDPart::FilterRow, "TaskFldValueXL", TFieldForm::Text, true, 1610, {NoText},
      [](const TklTD& TD, int Row) -> TFieldValue { return TD.DSF()->getItems(Row)->TaskFldValue(); },
      [](TklTD& TD, int Row, const TFieldValue& V) { TD.DSF()->getItems(Row)->setTaskFldValue(Txt(V)); }},
     };
     return Fields;
+}
+
+void SetSCODefaults(TklSCO& SCO)
+{
+    for (const TTDField* F : TDPartFields(TTDPart::SCO))
+        F->SetOption(SCO, F->Default());
 }
 
 QString TDPartSection(const QString& Root, TTDPart Part, int Row)

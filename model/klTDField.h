@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+class TklSCO;
 class TklTD;
 
 // The parts of a definition as the data file divides them. A part's section
@@ -32,6 +33,15 @@ enum class TFieldForm {
 // or double (Day, Float).
 using TFieldValue = std::variant<QString, int, bool, double>;
 
+// A field's default: computed for a definition, or for a part made on its own
+// (TD null; the template and output paths, the only defaults that read their
+// definition, are never asked so).
+struct TFieldDefault {
+    TFieldValue (*Compute)(const TklTD* TD);
+    TFieldValue operator()(const TklTD& TD) const { return Compute(&TD); }
+    TFieldValue operator()() const { return Compute(nullptr); }
+};
+
 struct TTDField {
     TTDPart Part;
     const char* Key;
@@ -43,11 +53,16 @@ struct TTDField {
     // row's name for a map row and with the row's number for a filter row;
     // 0 for the fields that are not text.
     int Label;
-    TFieldValue (*Default)(const TklTD& TD);
+    TFieldDefault Default;
     // Row is the map or filter row (1-based) for the row parts, else unused.
     TFieldValue (*Get)(const TklTD& TD, int Row);
     void (*Set)(TklTD& TD, int Row, const TFieldValue& Value);
+    // The S curve options' fields are also stored into options of their own.
+    void (*SetOption)(TklSCO& SCO, const TFieldValue& Value) = nullptr;
 };
+
+// Every S curve option of SCO to its default in the table.
+void SetSCODefaults(TklSCO& SCO);
 
 // Every stored field, part by part in the order of the data file.
 const std::vector<TTDField>& TDFields();

@@ -3,6 +3,7 @@
 // text field carries the label the error lists show.
 #include "app/klClock.h"
 #include "model/klDSF.h"
+#include "model/klSCO.h"
 #include "model/klTD.h"
 #include "model/klTDField.h"
 
@@ -37,4 +38,28 @@ TEST(TDFieldTest, KeysAreUniqueWithinTheirSectionAndTextsAreLabelled)
         }
     });
     EXPECT_EQ(TDFieldLabel(TD, TDFields().back(), 1), "ID [1] Task Field Value");
+}
+
+// Options reset to their defaults take every value of the table, whatever
+// they held: the table is the one place that writes them.
+TEST(TDFieldTest, OptionsResetToTheTablesDefaults)
+{
+    const TklFixedDate Fixed(QDate(2026, 3, 14));
+    TklTD TD;
+    TklSCO& O = *TD.SCO();
+    for (const TTDField* F : TDPartFields(TTDPart::SCO)) {
+        ASSERT_NE(F->SetOption, nullptr) << F->Key;
+        const TFieldValue D = F->Default();
+        EXPECT_EQ(D, F->Default(TD)) << F->Key;
+        if (std::holds_alternative<bool>(D))
+            F->SetOption(O, !std::get<bool>(D));
+        else if (std::holds_alternative<int>(D))
+            F->SetOption(O, 1 - std::get<int>(D));
+        else
+            F->SetOption(O, std::get<double>(D) - 1);
+        EXPECT_NE(F->Get(TD, 0), D) << F->Key;
+    }
+    O.SetDefaults();
+    for (const TTDField* F : TDPartFields(TTDPart::SCO))
+        EXPECT_EQ(F->Get(TD, 0), F->Default(TD)) << F->Key;
 }
