@@ -69,11 +69,12 @@ struct TklRunSnapshot {
 };
 
 // Where the cut-off date step moves the cut-off date: Date, with the reason
-// text and message id when it differs from the run's cut-off date.
+// text and message id when it differs from the run's cut-off date (Moved).
 struct TklCutOffMove {
     double Date = 0;
     int ReasonID = 0;
     QString MsgID;
+    bool Moved = false;
 };
 
 // What differs between the entry points in the common frame.
@@ -184,9 +185,13 @@ public:
     void CheckSeriesAvailable(const QString& Items);
     // Where the run's cut-off date belongs, within the dates of the data.
     TklCutOffMove CutOffMove() const;
-    // Moves the cut-off date into the data's dates (definition, pickers and
-    // data file follow), cuts the Actual tasks at it and sets the durations.
-    void ValidateCutOffDate();
+    // Moves the run's cut-off date into the data's dates, cuts the Actual
+    // tasks at it and sets the durations; answers the move, which the caller
+    // hands to ApplyCutOffMove.
+    TklCutOffMove ValidateCutOffDate();
+    // A moved cut-off date into the run's definition and both pickers of the
+    // main window; the data file is marked modified (not saved).
+    void ApplyCutOffMove(const TklCutOffMove& Move);
     // The day axis of every generated series with valid tasks and the chart
     // data matrix, every cell 0.
     void BuildDayAxis();

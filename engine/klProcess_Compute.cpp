@@ -2,7 +2,23 @@
 // the stages of Process after it.
 #include "engine/klProcess.h"
 
+#include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
+#include "model/klDF.h"
+#include "model/klSCO.h"
+#include "model/klTD.h"
+
+void TklProcess::ApplyCutOffMove(const TklCutOffMove& Move)
+{
+    if (!Move.Moved)
+        return;
+    TklSCO& sco = *objTDs->getItems(m_run.TDIndex)->SCO();
+    sco.setCutOffDate(Move.Date);
+    UI().SetCutOffDate(sco.CutOffDate());
+    if (objDF)
+        objDF->setModified(true);
+    UI().UpdateStatusBar();
+}
 
 void TklProcess::Compute(bool Preview)
 {
@@ -13,7 +29,9 @@ void TklProcess::Compute(bool Preview)
         ApplyDSF(true);
         ValidateSeriesTasks();
         CheckSeriesAvailable(getUIT(1648));
-        ValidateCutOffDate();
+        // The definition and the pickers follow a moved date at once, so
+        // that they show it after the run whatever its outcome.
+        ApplyCutOffMove(ValidateCutOffDate());
         BuildDayAxis();
         for (TklSeries s : AllSeries)
             if (SeriesGenerated(s))

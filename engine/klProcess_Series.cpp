@@ -325,23 +325,20 @@ TklCutOffMove TklProcess::CutOffMove() const
     return move;
 }
 
-void TklProcess::ValidateCutOffDate()
+TklCutOffMove TklProcess::ValidateCutOffDate()
 {
+    TklCutOffMove move;
     Step([&] {
         PollCancel();
         TklRunSnapshot& r = m_run;
         const QString oldText = DayText(r.CutOffDate);
         const int line = Progress()->AddStepLine(getUIT(499));
 
-        const TklCutOffMove move = CutOffMove();
+        move = CutOffMove();
         if (move.Date != r.CutOffDate) {
+            move.Moved = true;
             r.CutOffDate = move.Date;
             const QString newText = DayText(r.CutOffDate);
-            TD()->SCO()->setCutOffDate(r.CutOffDate);
-            UI().SetCutOffDate(TD()->SCO()->CutOffDate());
-            if (objDF)
-                objDF->setModified(true);
-            UI().UpdateStatusBar();
 
             QStringList& lines = StdDlg()->MsgLines;
             lines.clear();
@@ -390,6 +387,7 @@ void TklProcess::ValidateCutOffDate()
             sum.DaysRemaining = sum.DurationDays - sum.DaysToCutOff;
         }
     });
+    return move;
 }
 
 // ---------------------------------------------------------------------------

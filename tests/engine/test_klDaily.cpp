@@ -19,7 +19,7 @@ protected:
     {
         DialogLog log;
         objProcess->CheckSeriesAvailable(getUIT(1648));
-        objProcess->ValidateCutOffDate();
+        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
         objProcess->BuildDayAxis();
         for (TklSeries s : AllSeries)
             if (objProcess->SeriesGenerated(s))

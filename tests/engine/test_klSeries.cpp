@@ -310,7 +310,7 @@ TEST_F(SeriesTest, CutOffDateMovesIntoTheData)
         const TklCutOffMove move = objProcess->CutOffMove();
         EXPECT_EQ(move.Date, c.moved);
         EXPECT_EQ(move.MsgID, QString::fromLatin1(c.id));
-        objProcess->ValidateCutOffDate();
+        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
         EXPECT_EQ(objProcess->Run().CutOffDate, c.moved);
         EXPECT_EQ(td->SCO()->CutOffDate(), c.moved);
         if (*c.id) {
@@ -338,7 +338,7 @@ TEST_F(SeriesTest, MovedCutOffDateIsReportedInTheProgressWindow)
     DialogLog log;
     ProgressLog progress;
     objProcess->SetLineFormats(20);
-    objProcess->ValidateCutOffDate();
+    objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
     const QString rule(QStringLiteral("The Cut Off Date has been changed from: [01-Jan-2020] to: [06-Jan-2020].").size(),
                        QLatin1Char('='));
     EXPECT_EQ(progress.Lines.mid(progress.Lines.size() - 4),
@@ -371,7 +371,7 @@ TEST_F(SeriesTest, ActualTasksAreCutAtTheCutOffDate)
         // A Baseline task keeps the cut-off date inside the data.
         Run({{c.start, "2020-03-31", 100, 0, 0.4}, {"2020-03-01", "2020-03-31", 1, 0, 0, false, true}});
         DialogLog log;
-        objProcess->ValidateCutOffDate();
+        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
         const TklValidTask& e = Entry(srACT, 1);
         EXPECT_EQ(e.FinishDate, c.finish);
         EXPECT_EQ(e.Days, c.days);
@@ -398,7 +398,7 @@ TEST_F(SeriesTest, DurationsAroundTheCutOffDate)
         // The early variant ends earlier; durations are per series.
         Run({{"2020-01-01", "2020-01-10", 0, 0, 0, false, true, {{DSMRow::BLEarlyFinish, "2020-01-04"}}}});
         DialogLog log;
-        objProcess->ValidateCutOffDate();
+        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
         EXPECT_EQ(Sum(srBL).DurationDays, c.duration);
         EXPECT_EQ(Sum(srBL).DaysToCutOff, c.toCutOff);
         EXPECT_EQ(Sum(srBL).DaysRemaining, c.remaining);
