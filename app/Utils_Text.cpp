@@ -6,7 +6,9 @@
 #include "app/klUIL.h"
 
 #include <QLocale>
+#include <QStringView>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 [[noreturn]] void Abort() { throw EAbort(); }
@@ -410,12 +412,63 @@ bool convertRun(const QString& run, const TFormatSettings& st, double& value)
     return ok;
 }
 
+// A plain number text: an optional minus sign, digits, and optionally the
+// decimal separator and more digits; Value is what the lenient reading gives
+// it (the cleaning leaves such a text as it is and the scan takes all of it).
+// False for any other text, and under settings whose separators or currency
+// the cleaning could find in a plain text.
+bool PlainNumber(const QString& S, const TFormatSettings& st, double& Value)
+{
+    const QChar dec = st.DecimalSeparator, th = st.ThousandSeparator;
+    auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    auto inPlain = [&](QChar c) { return isDigit(c) || c == QLatin1Char('-') || c == dec; };
+    if (inPlain(th) || isDigit(dec) || dec == QLatin1Char('-'))
+        return false;
+    const QString& cur = st.CurrencyString;
+    if (!cur.isEmpty() && std::all_of(cur.begin(), cur.end(), inPlain))
+        return false;
+    const qsizetype n = S.size();
+    const qsizetype start = n > 0 && S.at(0) == QLatin1Char('-') ? 1 : 0;
+    qsizetype i = start;
+    while (i < n && isDigit(S.at(i)))
+        ++i;
+    if (i == start)
+        return false;
+    qsizetype point = -1;
+    if (i < n && S.at(i) == dec) {
+        point = i++;
+        const qsizetype fraction = i;
+        while (i < n && isDigit(S.at(i)))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    if (i != n)
+        return false;
+    bool ok = false;
+    double v = 0;
+    if (point < 0 || dec == QLatin1Char('.')) {
+        v = QStringView(S).mid(start).toDouble(&ok);
+    } else {
+        QString run = S.mid(start);
+        run[point - start] = QLatin1Char('.');
+        v = run.toDouble(&ok);
+    }
+    if (!ok)
+        return false;
+    Value = start ? -v : v;
+    return true;
+}
+
 } // namespace
 
 double ParseNumber(const QString& S) { return ParseNumber(S, SystemFormatSettings()); }
 
 double ParseNumber(const QString& S, const TFormatSettings& settings)
 {
+    double plain = 0;
+    if (PlainNumber(S, settings, plain))
+        return plain;
     const QString t = cleanNumberText(S, settings);
     if (t.isEmpty())
         return 0;

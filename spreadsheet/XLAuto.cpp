@@ -7,6 +7,7 @@
 #include "spreadsheet/XLAuto_LO.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 #include <cmath>
 #include <mutex>
@@ -143,9 +144,42 @@ bool XLVariant::toBoolean() const
 
 namespace {
 
+// The text of v as fifteen significant digits show it, when that is the
+// fixed notation of its shortest round-trip digits: v's shortest digits are
+// at most fifteen (so rounding v to fifteen digits gives exactly them) and
+// their decimal exponent lies from -4 to 14 (so the notation is fixed). Empty
+// when v needs the general conversion.
+QString ShortFixedText(double v)
+{
+    const double a = std::fabs(v);
+    if (!(a >= 1e-4 && a < 1e15))
+        return QString();
+    if (a == std::floor(a))
+        return QString::number(static_cast<qint64>(v));
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return QString();
+    const qsizetype begin = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype first = begin; // the first significant digit
+    while (first < s.size() && (s.at(first) == QLatin1Char('0') || s.at(first) == QLatin1Char('.')))
+        ++first;
+    const qsizetype exponent = first < point ? point - first - 1 : point - first;
+    const qsizetype digits = s.size() - first - (first < point ? 1 : 0);
+    if (exponent < -4 || exponent > 14 || digits > 15)
+        return QString();
+    return s;
+}
+
 QString NumberText(double v, const TFormatSettings& fs)
 {
-    QString s = QString::number(v, 'g', 15);
+    QString s = ShortFixedText(v);
+    if (!s.isEmpty()) {
+        if (fs.DecimalSeparator != QLatin1Char('.'))
+            s.replace(QLatin1Char('.'), fs.DecimalSeparator);
+        return s;
+    }
+    s = QString::number(v, 'g', 15);
     const int e = s.indexOf(QLatin1Char('e'));
     if (e >= 0) {
         // "1e+20" -> "1E20", "1.5e-07" -> "1.5E-7"

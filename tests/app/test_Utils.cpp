@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 namespace {
 
 TEST(CheckIndexTest, InRangeShowsNothing)
@@ -119,6 +124,35 @@ TEST_F(NumberTest, ParseNumberCommaDecimal)
 {
     EXPECT_DOUBLE_EQ(ParseNumber("1.234,5", comma), 1234.5);
     EXPECT_DOUBLE_EQ(ParseNumber("1,234.5", comma), 1.234);
+}
+
+// A plain number text (digits, a minus sign, a decimal part) reads the same
+// as the lenient reading of the same text with spaces around it, to the last
+// bit, under both decimal separators and with separators or a currency that
+// look like digits.
+TEST_F(NumberTest, PlainNumbersReadAsTheLenientReading)
+{
+    std::mt19937_64 rng(1214);
+    QStringList texts = {"0", "-0", "007", "-0.0", "1.", ".5", "-.5", "1.2.3", "--1", "1-", "12,345", "1e5",
+                         "123456789012345678901234567890", "0.1000000000000000055511151231257827"};
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::ldexp(double(rng() >> 11), int(rng() % 80) - 60) * (rng() % 2 ? 1 : -1);
+        switch (i % 4) {
+        case 0: texts << QString::number(v, 'g', 15); break;
+        case 1: texts << QString::number(v, 'f', int(rng() % 12)); break;
+        case 2: texts << QString::number(v, 'f', QLocale::FloatingPointShortest); break;
+        default: texts << QString::number(qint64(rng() % 100000000000000000ULL) - 50000000000000000LL); break;
+        }
+    }
+    TFormatSettings odd = dot;
+    odd.ThousandSeparator = QLatin1Char('1');
+    odd.CurrencyString = QStringLiteral("0");
+    for (const TFormatSettings* st : {&dot, &comma, &odd})
+        for (const QString& t : texts) {
+            const QString text = st->DecimalSeparator == QLatin1Char(',') ? QString(t).replace('.', ',') : t;
+            const double plain = ParseNumber(text, *st), lenient = ParseNumber(" " + text + " ", *st);
+            ASSERT_EQ(std::memcmp(&plain, &lenient, sizeof plain), 0) << text.toStdString();
+        }
 }
 
 TEST_F(NumberTest, IsNumber)

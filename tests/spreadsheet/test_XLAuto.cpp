@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <random>
+#include <vector>
+
 TEST(XLAutoMessages, FollowTheFailureRule)
 {
     struct Case {
@@ -67,6 +73,52 @@ TEST(XLAutoVariant, KindsAndConversions)
     EXPECT_EQ(XLVariant::Error(xlErrNA).errorCode(), 2042);
     EXPECT_EQ(XLVariant("12").toNumber(), 12);
     EXPECT_NE(XLVariant(1.0), XLVariant::Date(1.0));
+}
+
+// A number's text is what fifteen significant digits show, in the general
+// notation, for every kind of number: random integers, money, fractions and
+// bit patterns, small and large, under both decimal separators.
+TEST(XLAutoVariant, NumberTextsAreFifteenSignificantDigits)
+{
+    auto reference = [](double v, QChar decimal) {
+        QString s = QString::number(v, 'g', 15);
+        const int e = s.indexOf(QLatin1Char('e'));
+        if (e >= 0) {
+            QString mant = s.left(e), exp = s.mid(e + 1);
+            const bool neg = exp.startsWith(QLatin1Char('-'));
+            if (exp.startsWith(QLatin1Char('+')) || neg)
+                exp.remove(0, 1);
+            while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+                exp.remove(0, 1);
+            s = mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;
+        }
+        return s.replace(QLatin1Char('.'), decimal);
+    };
+    std::mt19937_64 rng(20261214);
+    std::vector<double> values = {0.0, -0.0, 1e-4, 9.99999999999999e-5, 1e15, 999999999999999.0, 1e15 - 0.5,
+                                  0.1 + 0.2, 1.0 / 3, 2.0 / 3, -1234.5, 123456789012345.6, 0.000123456789012345,
+                                  9.9999999999999995e-5, 99999999999999.99, 5e-324, 1.7976931348623157e308};
+    for (int i = 0; i < 20000; ++i) {
+        switch (i % 5) {
+        case 0: values.push_back(double(int64_t(rng() % 2000000001) - 1000000000)); break;
+        case 1: values.push_back(double(int64_t(rng() % 20000001) - 10000000) / 100); break;
+        case 2: values.push_back(double(rng() % 1000 + 1) / double(rng() % 997 + 1)); break;
+        case 3: values.push_back(std::ldexp(double(rng() >> 11), int(rng() % 120) - 90)); break;
+        default: {
+            const uint64_t bits = rng();
+            double v = 0;
+            std::memcpy(&v, &bits, sizeof v);
+            if (std::isfinite(v))
+                values.push_back(v);
+        }
+        }
+    }
+    for (const QChar decimal : {QLatin1Char('.'), QLatin1Char(',')}) {
+        TFormatSettings numbers;
+        numbers.DecimalSeparator = decimal;
+        for (double v : values)
+            ASSERT_EQ(XLVariant(v).toText(numbers, numbers).toStdString(), reference(v, decimal).toStdString()) << std::setprecision(17) << v;
+    }
 }
 
 TEST(XLAutoVariant, ArraysAreOneBasedAndCopiedByValue)
