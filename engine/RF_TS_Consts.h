@@ -23,6 +23,22 @@ constexpr int TS_FirstTaskRow = 13;
 constexpr int TS_RHCount = 38;
 constexpr int TS_RFCount = 34;
 
+// Field items of the Task Summary beyond the head it shares with the other
+// summaries (SummaryItem): the two growth totals, then the per-task columns.
+namespace TSItem {
+constexpr int GrowthMH = 16, GrowthCost = 17;
+// The item naming per-task column Col (1 to 17) in the first task row.
+constexpr int TaskCol(int Col) { return GrowthCost + Col; }
+} // namespace TSItem
+
+// Header items of the Task Summary that the run addresses: the first and
+// last per-task column headings it sizes and the headings of the optional
+// series' columns.
+namespace TSHeader {
+constexpr int TaskName = 24, BaselineEarlyTask = 25, BaselineLateTask = 27, TargetEarlyTask = 29,
+              TargetLateTask = 31, SlippageFinish = 38;
+} // namespace TSHeader
+
 // The layout tables, in item order.
 std::span<const TklRHDef> TSRHDefs();
 std::span<const TklRFDef> TSRFDefs();

@@ -8,6 +8,9 @@
 #include "app/F_Progress.h"
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
+#include "engine/RF_CD_Consts.h"
+#include "engine/RF_PS_Consts.h"
+#include "engine/RF_TS_Consts.h"
 #include "model/klDF.h"
 #include "model/klDSF.h"
 #include "model/klPD.h"
@@ -25,8 +28,9 @@ const QString ToolTitle = QStringLiteral("Kelo TOV Vyn: Tovmaker");
 
 // The first value item of each row of the series block (rows 13 to 35,
 // Baseline or early pair); the other pairs are 2 and 4 items on.
-constexpr int FirstRowItem = 16, FirstNoDataItem = 34, EarliestStartItem = 52, LatestFinishItem = 58,
-              LastRowItem = 142;
+constexpr int FirstRowItem = SummaryItem::ValidTasks, FirstNoDataItem = SummaryItem::TasksNotStarted,
+              EarliestStartItem = SummaryItem::StartDate, LatestFinishItem = SummaryItem::FinishDate,
+              LastRowItem = SummaryItem::CostAvgDay;
 
 // (Value ÷ Base) × 100, or 0 when the base is 0.
 double Pct(double Value, double Base) { return Base != 0 ? Value / Base * 100 : 0.0; }
@@ -68,21 +72,21 @@ void MarkPair(TklRFs& List, int Offset, int From, TRFValueState State)
 // Items 1 to 15, shared by the Project, Task, Baseline and Target Summary.
 void FillHead(TklRFs& List, const TklRunSnapshot& Run, const TklTaskTable& Tasks, const TklTD& TD)
 {
-    List.getItems(1)->setDateValue(std::floor(Run.Today));
-    List.getItems(2)->setDateValue(std::floor(Run.CutOffDate));
-    List.getItems(3)->setStrValue(TD.PD()->getProjectTitle());
-    List.getItems(4)->setStrValue(TD.PD()->getProjectNumber());
-    List.getItems(5)->setStrValue(TD.PD()->getProjectClient());
-    List.getItems(6)->setStrValue(objDF ? objDF->getDPFE() : QString());
-    List.getItems(7)->setStrValue(TD.getDescription());
-    List.getItems(8)->setStrValue(TD.SCF()->getDSF_DrivePathFilenameExtn());
-    List.getItems(9)->setStrValue(TD.SCO()->getDataOptionsDesc());
-    List.getItems(10)->setStrValue(TD.SCO()->getQtyOptionsDesc());
-    List.getItems(11)->setStrValue(TD.DSF()->getFilterDetails());
-    List.getItems(12)->setIntValue(Tasks.TaskCount);
-    List.getItems(13)->setIntValue(Tasks.IgnoredTaskCount);
-    List.getItems(14)->setIntValue(Tasks.NEFilterTaskCount);
-    List.getItems(15)->setIntValue(Tasks.ProcessedTaskCount);
+    List.getItems(SummaryItem::ReportDate)->setDateValue(std::floor(Run.Today));
+    List.getItems(SummaryItem::CutOffDate)->setDateValue(std::floor(Run.CutOffDate));
+    List.getItems(SummaryItem::ProjectTitle)->setStrValue(TD.PD()->getProjectTitle());
+    List.getItems(SummaryItem::ProjectNumber)->setStrValue(TD.PD()->getProjectNumber());
+    List.getItems(SummaryItem::ProjectClient)->setStrValue(TD.PD()->getProjectClient());
+    List.getItems(SummaryItem::DataFile)->setStrValue(objDF ? objDF->getDPFE() : QString());
+    List.getItems(SummaryItem::TOVDefinition)->setStrValue(TD.getDescription());
+    List.getItems(SummaryItem::DataSourceFile)->setStrValue(TD.SCF()->getDSF_DrivePathFilenameExtn());
+    List.getItems(SummaryItem::DataOptions)->setStrValue(TD.SCO()->getDataOptionsDesc());
+    List.getItems(SummaryItem::QtyOptions)->setStrValue(TD.SCO()->getQtyOptionsDesc());
+    List.getItems(SummaryItem::FilterDetails)->setStrValue(TD.DSF()->getFilterDetails());
+    List.getItems(SummaryItem::TotalTasks)->setIntValue(Tasks.TaskCount);
+    List.getItems(SummaryItem::IgnoredTasks)->setIntValue(Tasks.IgnoredTaskCount);
+    List.getItems(SummaryItem::TasksNEFilter)->setIntValue(Tasks.NEFilterTaskCount);
+    List.getItems(SummaryItem::TasksProcessed)->setIntValue(Tasks.ProcessedTaskCount);
 }
 
 // The column pair Offset of the series block from one series.
@@ -134,7 +138,7 @@ void FillPair(TklRFs& List, int Offset, const TklSeriesState& State, TklSeries S
     }
 }
 
-// The progress block (items 148 to 159): for each of the six columns the
+// The progress block: for each of the six columns the
 // series whose value to date is taken and the series whose total is the base.
 using TklProgressPairs = std::array<std::pair<TklSeries, TklSeries>, 6>;
 
@@ -143,23 +147,24 @@ void FillProgress(TklRFs& List, const TklSeriesState& State, const TklProgressPa
     for (int k = 0; k < 6; ++k) {
         const TklSeriesStats& v = State.Stats[Pairs[size_t(k)].first];
         const TklSeriesStats& b = State.Stats[Pairs[size_t(k)].second];
-        List.getItems(148 + k)->setFloatValue(Pct(v.MH_ToDate, b.MH_Total));
-        List.getItems(154 + k)->setFloatValue(Pct(v.Cost_ToDate, b.Cost_Total));
+        List.getItems(SummaryItem::ProgressMH + k)->setFloatValue(Pct(v.MH_ToDate, b.MH_Total));
+        List.getItems(SummaryItem::ProgressCost + k)->setFloatValue(Pct(v.Cost_ToDate, b.Cost_Total));
     }
 }
 
 // The progress items of each column pair (early or Baseline, main or Actual,
 // late or Target) and those of the other schedule (first or second column).
+constexpr int PMH = SummaryItem::ProgressMH, PCost = SummaryItem::ProgressCost;
 constexpr std::array<std::array<int, 4>, 3> ProgressOf = {
-    {{148, 149, 154, 155}, {150, 151, 156, 157}, {152, 153, 158, 159}}};
-constexpr std::array<int, 6> ProgressOnFirst = {148, 150, 152, 154, 156, 158};
-constexpr std::array<int, 6> ProgressOnSecond = {149, 151, 153, 155, 157, 159};
+    {{PMH, PMH + 1, PCost, PCost + 1}, {PMH + 2, PMH + 3, PCost + 2, PCost + 3}, {PMH + 4, PMH + 5, PCost + 4, PCost + 5}}};
+constexpr std::array<int, 6> ProgressOnFirst = {PMH, PMH + 2, PMH + 4, PCost, PCost + 2, PCost + 4};
+constexpr std::array<int, 6> ProgressOnSecond = {PMH + 1, PMH + 3, PMH + 5, PCost + 1, PCost + 3, PCost + 5};
 
 // A list cleared with its title caption set.
 TklRFs& Cleared(TklRFs* Fields, TklRHs* Headers)
 {
     Fields->ClearValues();
-    Headers->getItems(1)->setCaption(ToolTitle);
+    Headers->getItems(RH_TitleItem)->setCaption(ToolTitle);
     return *Fields;
 }
 
@@ -187,28 +192,31 @@ void TklProcess::PopulatePSData()
         FillProgress(l, m_series,
                      {{{srBL, srBL}, {srBL, srTGT}, {srACT, srBL}, {srACT, srTGT}, {srTGT, srBL}, {srTGT, srTGT}}});
 
-        for (int i : {161, 164, 167, 170, 173, 176, 178, 180, 182, 184})
+        using namespace SummaryItem;
+        for (int i : {SlippageStartPct, SlippageFinishPct, GrowthDurationPct, GrowthMHPct, GrowthCostPct,
+                      TasksStartingLatePct, TasksFinishingLatePct, TasksIncreasedDurationPct, TasksIncreasedMHPct,
+                      TasksIncreasedCostPct})
             l.getItems(i)->setFloatValue(0.0);
         if (GrowthApplies()) {
             const TklProjectGrowth& g = m_growth;
             const TklSeriesSummary& bl = m_series.Summary[srBL];
             const TklSeriesStats& bls = m_series.Stats[srBL];
-            l.getItems(160)->setIntValue(g.SlippageStart);
-            l.getItems(161)->setFloatValue(Pct(g.SlippageStart, bl.DurationDays));
-            l.getItems(163)->setIntValue(g.SlippageFinish);
-            l.getItems(164)->setFloatValue(Pct(g.SlippageFinish, bl.DurationDays));
-            l.getItems(166)->setIntValue(g.GrowthDuration);
-            l.getItems(167)->setFloatValue(Pct(g.GrowthDuration, bl.DurationDays));
-            l.getItems(169)->setFloatValue(g.GrowthMH);
-            l.getItems(170)->setFloatValue(Pct(g.GrowthMH, bls.MH_Total));
-            l.getItems(172)->setFloatValue(g.GrowthCost);
-            l.getItems(173)->setFloatValue(Pct(g.GrowthCost, bls.Cost_Total));
+            l.getItems(SlippageStartDays)->setIntValue(g.SlippageStart);
+            l.getItems(SlippageStartPct)->setFloatValue(Pct(g.SlippageStart, bl.DurationDays));
+            l.getItems(SlippageFinishDays)->setIntValue(g.SlippageFinish);
+            l.getItems(SlippageFinishPct)->setFloatValue(Pct(g.SlippageFinish, bl.DurationDays));
+            l.getItems(GrowthDurationDays)->setIntValue(g.GrowthDuration);
+            l.getItems(GrowthDurationPct)->setFloatValue(Pct(g.GrowthDuration, bl.DurationDays));
+            l.getItems(GrowthMH)->setFloatValue(g.GrowthMH);
+            l.getItems(GrowthMHPct)->setFloatValue(Pct(g.GrowthMH, bls.MH_Total));
+            l.getItems(GrowthCost)->setFloatValue(g.GrowthCost);
+            l.getItems(GrowthCostPct)->setFloatValue(Pct(g.GrowthCost, bls.Cost_Total));
             const double m = std::max(m_series.Summary[srACT].ValidCount, m_series.Summary[srTGT].ValidCount);
             const std::int32_t counts[5] = {g.TasksStartingLate, g.TasksFinishingLate, g.TasksIncreasedDuration,
                                             g.TasksIncreasedMH, g.TasksIncreasedCost};
             for (int k = 0; k < 5; ++k) {
-                l.getItems(175 + 2 * k)->setIntValue(counts[k]);
-                l.getItems(176 + 2 * k)->setFloatValue(Pct(counts[k], m));
+                l.getItems(TasksStartingLate + 2 * k)->setIntValue(counts[k]);
+                l.getItems(TasksStartingLatePct + 2 * k)->setFloatValue(Pct(counts[k], m));
             }
         }
         PopulatePSStatus();
@@ -247,15 +255,15 @@ void TklProcess::PopulatePSStatus()
         const std::pair<int, QString> days[3] = {{g.SlippageStart, start}, {g.SlippageFinish, finish},
                                                  {g.GrowthDuration, duration}};
         for (int k = 0; k < 3; ++k) {
-            l.getItems(160 + 3 * k)->setIntValue(days[k].first);
-            l.getItems(162 + 3 * k)->setStrValue(days[k].second);
-            l.getItems(162 + 3 * k)->setIntValue(days[k].first);
+            l.getItems(SummaryItem::SlippageStartDays + 3 * k)->setIntValue(days[k].first);
+            l.getItems(SummaryItem::SlippageStartStatus + 3 * k)->setStrValue(days[k].second);
+            l.getItems(SummaryItem::SlippageStartStatus + 3 * k)->setIntValue(days[k].first);
         }
         const std::pair<double, QString> qty[2] = {{g.GrowthMH, mh}, {g.GrowthCost, cost}};
         for (int k = 0; k < 2; ++k) {
-            l.getItems(169 + 3 * k)->setFloatValue(qty[k].first);
-            l.getItems(171 + 3 * k)->setStrValue(qty[k].second);
-            l.getItems(171 + 3 * k)->setFloatValue(qty[k].first);
+            l.getItems(SummaryItem::GrowthMH + 3 * k)->setFloatValue(qty[k].first);
+            l.getItems(SummaryItem::GrowthMHStatus + 3 * k)->setStrValue(qty[k].second);
+            l.getItems(SummaryItem::GrowthMHStatus + 3 * k)->setFloatValue(qty[k].first);
         }
     });
 }
@@ -270,21 +278,24 @@ void TklProcess::FormatPSData()
         const TklRunSnapshot& r = m_run;
         const int vBL = m_series.Summary[srBL].ValidCount, vACT = m_series.Summary[srACT].ValidCount,
                   vTGT = m_series.Summary[srTGT].ValidCount;
+        using namespace SummaryItem;
         if (!r.GraphMH) {
-            MarkRange(l, 82, 117, rfvsNA);
-            MarkRange(l, 148, 153, rfvsNA);
-            MarkRange(l, 169, 171, rfvsNA);
+            MarkRange(l, ManHoursTotal, LastManHours, rfvsNA);
+            MarkRange(l, ProgressMH, ProgressCost - 1, rfvsNA);
+            MarkRange(l, GrowthMH, GrowthMHStatus, rfvsNA);
         }
         if (!r.GraphCost) {
-            MarkRange(l, 118, 147, rfvsNA);
-            MarkRange(l, 154, 159, rfvsNA);
-            MarkRange(l, 172, 174, rfvsNA);
+            MarkRange(l, CostTotal, LastCost, rfvsNA);
+            MarkRange(l, ProgressCost, LastProgress, rfvsNA);
+            MarkRange(l, GrowthCost, GrowthCostStatus, rfvsNA);
         }
         if (!GrowthApplies())
-            MarkRange(l, 160, 184, rfvsNA);
+            MarkRange(l, SlippageStartDays, TasksIncreasedCostPct, rfvsNA);
         // The progress items that name each series.
         const std::vector<int> progress[3] = {
-            {148, 149, 150, 152, 154, 155, 156, 158}, {150, 151, 156, 157}, {149, 151, 152, 153, 155, 157, 158, 159}};
+            {PMH, PMH + 1, PMH + 2, PMH + 4, PCost, PCost + 1, PCost + 2, PCost + 4},
+            {PMH + 2, PMH + 3, PCost + 2, PCost + 3},
+            {PMH + 1, PMH + 3, PMH + 4, PMH + 5, PCost + 1, PCost + 3, PCost + 4, PCost + 5}};
         const bool generated[3] = {r.GenerateBL, r.GenerateACT, r.GenerateTGT};
         const int valid[3] = {vBL, vACT, vTGT};
         for (int k = 0; k < 3; ++k)
@@ -296,7 +307,7 @@ void TklProcess::FormatPSData()
                                   || (r.GenerateTGT && !r.GenerateACT && vTGT == 0)
                                   || (r.GenerateACT && r.GenerateTGT && vACT == 0 && vTGT == 0);
         if (GrowthApplies() && growthNoData)
-            MarkRange(l, 160, 184, rfvsNoData);
+            MarkRange(l, SlippageStartDays, TasksIncreasedCostPct, rfvsNoData);
         for (int k = 0; k < 3; ++k)
             if (generated[k] && valid[k] == 0) {
                 MarkPair(l, 2 * k, FirstNoDataItem, rfvsNoData);
@@ -318,8 +329,8 @@ void TklProcess::PopulateTSData()
         p->AddStep(getUIT(521));
         TklRFs& l = Cleared(objRFs_TS, objRHs_TS);
         FillHead(l, m_run, m_tasks, *TD());
-        TklRF* mh = l.getItems(16);
-        TklRF* cost = l.getItems(17);
+        TklRF* mh = l.getItems(TSItem::GrowthMH);
+        TklRF* cost = l.getItems(TSItem::GrowthCost);
         mh->setFloatValue(m_growth.GrowthMH);
         cost->setFloatValue(m_growth.GrowthCost);
         mh->setValueState(rfvsNA);
@@ -390,13 +401,14 @@ void FormatSide(const TklSideSummary& S, TklRFs& Fields, const TklRunSnapshot& R
     TUF_Progress* p = Progress();
     p->AddStep(getUIT(S.FormatText));
     TklRFs& l = Fields;
+    using namespace SummaryItem;
     if (!Run.GraphMH) {
-        MarkRange(l, 82, 117, rfvsNA);
-        MarkRange(l, 148, 153, rfvsNA);
+        MarkRange(l, ManHoursTotal, LastManHours, rfvsNA);
+        MarkRange(l, ProgressMH, ProgressCost - 1, rfvsNA);
     }
     if (!Run.GraphCost) {
-        MarkRange(l, 118, 147, rfvsNA);
-        MarkRange(l, 154, 159, rfvsNA);
+        MarkRange(l, CostTotal, LastCost, rfvsNA);
+        MarkRange(l, ProgressCost, LastProgress, rfvsNA);
     }
     const std::array<int, 6>& other = S.OtherOnSecond ? ProgressOnSecond : ProgressOnFirst;
     for (int k = 0; k < 3; ++k)
@@ -462,14 +474,14 @@ void TklProcess::PopulateCDData()
         p->AddStep(getUIT(526));
         TklRFs& l = Cleared(objRFs_CD, objRHs_CD);
         const TklTD& td = *TD();
-        l.getItems(1)->setDateValue(std::floor(m_run.Today));
-        l.getItems(2)->setDateValue(std::floor(m_run.CutOffDate));
-        l.getItems(3)->setDateValue(std::floor(m_run.CutOffDate));
-        Put(l.getItems(4), 0);
-        Put(l.getItems(5), 1);
-        l.getItems(6)->setStrValue(td.PD()->getProjectTitle());
-        l.getItems(7)->setStrValue(td.PD()->getProjectNumber());
-        l.getItems(8)->setStrValue(td.PD()->getProjectClient());
+        l.getItems(CDItem::ReportDate)->setDateValue(std::floor(m_run.Today));
+        l.getItems(CDItem::MarkerFromDate)->setDateValue(std::floor(m_run.CutOffDate));
+        l.getItems(CDItem::MarkerToDate)->setDateValue(std::floor(m_run.CutOffDate));
+        Put(l.getItems(CDItem::MarkerFromValue), 0);
+        Put(l.getItems(CDItem::MarkerToValue), 1);
+        l.getItems(CDItem::ProjectTitle)->setStrValue(td.PD()->getProjectTitle());
+        l.getItems(CDItem::ProjectNumber)->setStrValue(td.PD()->getProjectNumber());
+        l.getItems(CDItem::ProjectClient)->setStrValue(td.PD()->getProjectClient());
         p->AppendToLast(getUIT(637));
     });
 }

@@ -9,6 +9,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils_Text.h"
 #include "app/klUIL.h"
+#include "engine/RF_TS_Consts.h"
 #include "engine/klReportCells.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
@@ -81,7 +82,7 @@ public:
     // The title and field items 1 to Last (every item when Last is 0).
     void Values(const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
     {
-        const TklRH& title = *RHs.getItems(1);
+        const TklRH& title = *RHs.getItems(RH_TitleItem);
         Text(title.Col(), title.Row(), Pad(title.Caption()));
         const int n = Last > 0 ? Last : RFs.Count();
         for (int i = 1; i <= n; ++i) {
@@ -141,10 +142,10 @@ void TklProcess::FillSummaryGrids()
             TGridWriter ts(ui, sgTaskSummary);
             const int first = TD()->SCF()->getTF_TaskSummaryFirstRow();
             ui.SetRowCount(sgTaskSummary, first + m_tasks.TaskCount - 1);
-            ts.Values(*objRHs_TS, *objRFs_TS, 17);
+            ts.Values(*objRHs_TS, *objRFs_TS, TSItem::GrowthCost);
             int done = 0;
             for (int col = 1; col <= TaskSummaryColCount; ++col) {
-                const int gridCol = objRFs_TS->getItems(17 + col)->Col();
+                const int gridCol = objRFs_TS->getItems(TSItem::TaskCol(col))->Col();
                 for (int task = 1; task <= m_tasks.TaskCount; ++task) {
                     if (++done % 150 == 0)
                         PollCancel();
@@ -179,7 +180,7 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
                     PollCancel();
                 const int row = first + task - 1;
                 for (int col = 1; col <= TaskSummaryColCount; ++col) {
-                    const TklRF& item = *objRFs_TS->getItems(17 + col);
+                    const TklRF& item = *objRFs_TS->getItems(TSItem::TaskCol(col));
                     const int c = item.Col();
                     ui.setCellHorAlign(sgTaskSummary, c, row, item.HorAlign());
                     ui.setCellGridLineLeftColor(sgTaskSummary, c, row, item.GridLineLeftColor());
@@ -189,7 +190,8 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
             }
             // The columns of the optional series: shown when generated.
             const std::pair<bool, int> optional[] = {
-                {r.GenerateLateTGT, 31}, {r.GenerateEarlyTGT, 29}, {r.GenerateLateBL, 27}, {r.GenerateEarlyBL, 25}};
+                {r.GenerateLateTGT, TSHeader::TargetLateTask}, {r.GenerateEarlyTGT, TSHeader::TargetEarlyTask},
+                {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
             for (const auto& [on, header] : optional)
                 ui.setColHide(sgTaskSummary, objRHs_TS->getItems(header)->Col(), !on);
             ui.AutoSizeColsMerged(sgTaskSummary, false);

@@ -7,6 +7,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
 #include "engine/klRH.h"
+#include "engine/RF_TS_Consts.h"
 #include "engine/klReportCells.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
@@ -18,7 +19,7 @@ namespace {
 // in the item's own colours.
 void ResetFields(TklRHs& RHs, const TklRFs& RFs)
 {
-    TklRH& title = *RHs.getItems(1);
+    TklRH& title = *RHs.getItems(RH_TitleItem);
     title.setCaption(QString::fromLatin1(RH_ProductTitle));
     objXL->InsertText(title.Cell(), title.Caption());
     for (int i = 1; i <= RFs.Count(); ++i) {
@@ -78,7 +79,7 @@ void TklProcess::ResetTSWS()
         if (u - 1 >= f + 1)
             objXL->DeleteRows(f + 1, u - 1);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
-            const QString letters = objRFs_TS->getItems(17 + col)->CellColLetters();
+            const QString letters = objRFs_TS->getItems(TSItem::TaskCol(col))->CellColLetters();
             BlankBlock(letters, letters, f, u);
         }
         SelectHome(QStringLiteral("C13"));

@@ -8,6 +8,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils_Text.h"
 #include "app/klUIL.h"
+#include "engine/RF_CD_Consts.h"
 #include "engine/RF_TS_Consts.h"
 #include "engine/klRH.h"
 #include "engine/klReportCells.h"
@@ -23,7 +24,7 @@ namespace {
 
 void InsertTitle(const TklRHs& RHs)
 {
-    const TklRH& title = *RHs.getItems(1);
+    const TklRH& title = *RHs.getItems(RH_TitleItem);
     objXL->InsertText(title.Cell(), title.Caption());
 }
 
@@ -41,7 +42,7 @@ constexpr int BlockCells = 1 << 18;
 int BlockRows(int Cols) { return std::max(1, BlockCells / std::max(1, Cols)); }
 
 // The column letters of per-task column Col (field item 17 + Col).
-QString TaskColLetters(int Col) { return objRFs_TS->getItems(17 + Col)->CellColLetters(); }
+QString TaskColLetters(int Col) { return objRFs_TS->getItems(TSItem::TaskCol(Col))->CellColLetters(); }
 
 // The worksheet column of per-task column Col.
 int TaskColNumber(int Col) { return XLRef::ColNumber(TaskColLetters(Col)); }
@@ -196,7 +197,8 @@ void TklProcess::InsertTSData()
             }
         }
         objXL->ValuesToInsert = XLVariant();
-        objXL->AutoFitCols(objRHs_TS->getItems(24)->CellColLetters(), objRHs_TS->getItems(38)->CellColLetters());
+        objXL->AutoFitCols(objRHs_TS->getItems(TSHeader::TaskName)->CellColLetters(),
+                           objRHs_TS->getItems(TSHeader::SlippageFinish)->CellColLetters());
         SelectHome(QStringLiteral("C13"));
     });
 }
@@ -221,7 +223,7 @@ void TklProcess::FormatTSWS()
                 case tsfvtInvalid: font = xlWhite, fill = xlGray; break;
                 case tsfvtWarning: fill = xlYellow; break;
                 case tsfvtData: {
-                    const TklRF& item = *objRFs_TS->getItems(17 + col);
+                    const TklRF& item = *objRFs_TS->getItems(TSItem::TaskCol(col));
                     font = item.FontColor(), fill = item.CellColor();
                     break;
                 }
@@ -245,7 +247,8 @@ void TklProcess::FormatTSWS()
             objXL->ApplyBackColor(blocks.References(), colour);
         // The columns of the optional series that the run did not generate.
         const std::pair<bool, int> optional[] = {
-            {r.GenerateLateTGT, 31}, {r.GenerateEarlyTGT, 29}, {r.GenerateLateBL, 27}, {r.GenerateEarlyBL, 25}};
+            {r.GenerateLateTGT, TSHeader::TargetLateTask}, {r.GenerateEarlyTGT, TSHeader::TargetEarlyTask},
+            {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
         for (const auto& [on, header] : optional)
             if (!on)
                 objXL->HideCol(objRHs_TS->getItems(header)->CellColLetters());
@@ -343,11 +346,11 @@ void TklProcess::LinkReportRows()
 void TklProcess::InsertCDPlaceholders()
 {
     const double p = FirstOfMonth(m_run.Today);
-    objXL->InsertText(objRFs_CD->getItems(1)->Cell(), QString());
-    objXL->InsertDate(objRFs_CD->getItems(2)->Cell(), p);
-    objXL->InsertDate(objRFs_CD->getItems(3)->Cell(), p);
-    objXL->InsertNumber(objRFs_CD->getItems(4)->Cell(), 0);
-    objXL->InsertNumber(objRFs_CD->getItems(5)->Cell(), 1);
+    objXL->InsertText(objRFs_CD->getItems(CDItem::ReportDate)->Cell(), QString());
+    objXL->InsertDate(objRFs_CD->getItems(CDItem::MarkerFromDate)->Cell(), p);
+    objXL->InsertDate(objRFs_CD->getItems(CDItem::MarkerToDate)->Cell(), p);
+    objXL->InsertNumber(objRFs_CD->getItems(CDItem::MarkerFromValue)->Cell(), 0);
+    objXL->InsertNumber(objRFs_CD->getItems(CDItem::MarkerToValue)->Cell(), 1);
 }
 
 // The first day rows of the Chart Data as a template keeps them (two, or

@@ -182,6 +182,8 @@ public:
 
 // Caption id standing for the product title RH_ProductTitle.
 constexpr int RH_TitleCaption = -1;
+// Every worksheet's header item 1 is its title.
+constexpr int RH_TitleItem = 1;
 
 // One row of a header item table.
 struct TklRHDef {

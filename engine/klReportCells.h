@@ -5,6 +5,7 @@
 // selection of a worksheet's home cell. With the run summary grids the
 // writers share the content of a Task Summary per-task cell and the items
 // whose figures show in red.
+#include "engine/RF_PS_Consts.h"
 #include "engine/klRF.h"
 #include "engine/klReportRows.h"
 #include "engine/klTasks.h"
@@ -27,9 +28,15 @@ constexpr TColor xlWhite = 0xFFFFFF;
 
 // Summary items whose figure shows in red when above zero: by their integer
 // value, and by their float value.
-inline constexpr int PSRedInts[] = {22, 24, 26, 160, 162, 163, 165, 166, 168};
-inline constexpr int PSRedFloats[] = {169, 171, 172, 174};
-inline constexpr int BLTGTSRedInts[] = {22, 24, 26};
+inline constexpr int PSRedInts[] = {SummaryItem::InvalidTasks,         SummaryItem::InvalidTasks + 2,
+                                    SummaryItem::InvalidTasks + 4,     SummaryItem::SlippageStartDays,
+                                    SummaryItem::SlippageStartStatus,  SummaryItem::SlippageFinishDays,
+                                    SummaryItem::SlippageFinishStatus, SummaryItem::GrowthDurationDays,
+                                    SummaryItem::GrowthDurationStatus};
+inline constexpr int PSRedFloats[] = {SummaryItem::GrowthMH, SummaryItem::GrowthMHStatus, SummaryItem::GrowthCost,
+                                      SummaryItem::GrowthCostStatus};
+inline constexpr int BLTGTSRedInts[] = {SummaryItem::InvalidTasks, SummaryItem::InvalidTasks + 2,
+                                        SummaryItem::InvalidTasks + 4};
 
 // The colour a layout colour shows as in a workbook: a system colour as the
 // colour it stands for (window text black, window white, button face light
