@@ -110,9 +110,9 @@ QWidget* TUF_Main::Control(const QString& Name) const
     return findChild<QWidget*>(Name);
 }
 
-QAction* TUF_Main::Action(const QString& Name) const
+QLineEdit* TUF_Main::LineEdit(const QString& Name) const
 {
-    return findChild<QAction*>(Name, Qt::FindDirectChildrenOnly);
+    return findChild<QLineEdit*>(Name);
 }
 
 bool TUF_Main::AcceptsDrops() const

@@ -129,9 +129,11 @@ public:
     QAction* EditPaste = nullptr;
     QAction* EditUndo = nullptr;
 
-    // A control of the window by its name (tab controls included); null when none.
+    // A control or edit box of the window by its object name (the pages'
+    // controls included), as a test finds it; null when none. The window and
+    // its pages reach their controls through their members.
     QWidget* Control(const QString& Name) const;
-    QAction* Action(const QString& Name) const;
+    QLineEdit* LineEdit(const QString& Name) const;
 
     // --- State --------------------------------------------------------------
     bool blnBusy = false;
@@ -221,8 +223,6 @@ public:
     void ValidateMHPPPD(QObject* Sender, QChar& Key);
     // Shows Msg in BH_Main pointing at the caret of Edit.
     void BalloonAtCaret(QLineEdit* Edit, const QString& Msg);
-    // An edit box of the window by its name; null when none.
-    QLineEdit* LineEdit(const QString& Name) const;
     // The guards an edit box of a page runs: a key press runs the length
     // warning at MaxLength characters (0: none) first and the character
     // filter Filter (none: null) second; a box with a Chain selects all with

@@ -143,11 +143,6 @@ void TUF_Main::EditExit(QLineEdit* Edit)
         guard->second.Exit(Edit);
 }
 
-QLineEdit* TUF_Main::LineEdit(const QString& Name) const
-{
-    return findChild<QLineEdit*>(Name);
-}
-
 void TUF_Main::HideBalloon()
 {
     if (BH_Main)
