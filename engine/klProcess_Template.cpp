@@ -98,6 +98,9 @@ void TklProcess::ResetCDWS()
             objXL->DeleteRows(f + 1, u - 1);
         BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, f + 1);
         InsertCDPlaceholderDates(f);
+        // The charts read both rows of the table, as in the default
+        // templates (a one-day output's charts read its first row alone).
+        objXL->SpanChartRows(f, f + 1);
         SelectHome(QStringLiteral("B8"));
     });
 }

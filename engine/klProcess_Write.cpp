@@ -283,6 +283,9 @@ void TklProcess::ClearCDWS()
                 objXL->DeleteRows(f + 1, u);
             last = std::min(u, f);
         }
+        // The charts read every row of the table, whatever rows they read in
+        // the template (one made from a one-day output reads its first row).
+        objXL->SpanChartRows(f, f + std::max(n, 1) - 1);
         BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, last);
         InsertCDPlaceholderDates(f, n >= 2 ? 2 : 1);
         SelectHome(QStringLiteral("B8"));

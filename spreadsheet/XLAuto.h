@@ -275,6 +275,11 @@ class XLRange;
 class XLWindow;
 class XLFont;
 class XLInterior;
+class XLChartObjects;
+class XLChartObject;
+class XLChart;
+class XLSeriesCollection;
+class XLSeries;
 using XLApplicationPtr = std::shared_ptr<XLApplication>;
 using XLWorkbooksPtr = std::shared_ptr<XLWorkbooks>;
 using XLWorkbookPtr = std::shared_ptr<XLWorkbook>;
@@ -284,6 +289,11 @@ using XLRangePtr = std::shared_ptr<XLRange>;
 using XLWindowPtr = std::shared_ptr<XLWindow>;
 using XLFontPtr = std::shared_ptr<XLFont>;
 using XLInteriorPtr = std::shared_ptr<XLInterior>;
+using XLChartObjectsPtr = std::shared_ptr<XLChartObjects>;
+using XLChartObjectPtr = std::shared_ptr<XLChartObject>;
+using XLChartPtr = std::shared_ptr<XLChart>;
+using XLSeriesCollectionPtr = std::shared_ptr<XLSeriesCollection>;
+using XLSeriesPtr = std::shared_ptr<XLSeries>;
 
 // One running spreadsheet program (its own process).
 class XLApplication {
@@ -414,6 +424,9 @@ public:
     virtual void setAutoFilterMode(bool value) = 0;
     // Makes it the active worksheet of its workbook.
     virtual void Activate() = 0;
+    // The charts placed on the worksheet (they may read the cells of any
+    // worksheet).
+    virtual XLChartObjectsPtr ChartObjects() = 0;
 };
 
 // The window of a workbook (its view of the active worksheet).
@@ -503,6 +516,53 @@ public:
 
     virtual XLFontPtr Font() = 0;
     virtual XLInteriorPtr Interior() = 0;
+};
+
+// The charts placed on a worksheet, by 1-based number.
+class XLChartObjects {
+public:
+    virtual ~XLChartObjects() = default;
+    virtual int Count() = 0;
+    // A number outside 1..Count raises EOleException(DISP_E_BADINDEX).
+    virtual XLChartObjectPtr Item(const XLVariant& Index) = 0;
+};
+
+class XLChartObject {
+public:
+    virtual ~XLChartObject() = default;
+    virtual XLChartPtr Chart() = 0;
+};
+
+class XLChart {
+public:
+    virtual ~XLChart() = default;
+    // The series of every chart type of the chart, in the order drawn.
+    virtual XLSeriesCollectionPtr SeriesCollection() = 0;
+};
+
+class XLSeriesCollection {
+public:
+    virtual ~XLSeriesCollection() = default;
+    virtual int Count() = 0;
+    // A number outside 1..Count raises EOleException(DISP_E_BADINDEX).
+    virtual XLSeriesPtr Item(const XLVariant& Index) = 0;
+};
+
+// A series of a chart. Its Formula says where it takes its cells, as the
+// spreadsheet program writes it:
+//   =SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$9,'Chart Data'!$B$8:$B$9,1)
+// that is its name, its x values (of a chart with categories, the chart's
+// categories) and its values, each a reference, the name also a text in
+// double quotes, and any of them nothing; then its number in the chart.
+// Setting it takes the series' cells from the references given (its look
+// stays; its number is ignored); a formula that is not of that form, or that
+// gives a series a text for its name in place of its cell, raises
+// XL_E_FAILED.
+class XLSeries {
+public:
+    virtual ~XLSeries() = default;
+    virtual QString Formula() = 0;
+    virtual void setFormula(const QString& value) = 0;
 };
 
 // Colours are 32-bit integers in the object model's order: red in the low

@@ -593,6 +593,7 @@ XLRangePtr MakeRange(const std::shared_ptr<Book>& book, const Reference<css::she
 XLWorksheetPtr MakeSheet(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet);
 XLSheetsPtr MakeSheets(const std::shared_ptr<Book>& book);
 XLWindowPtr MakeWindow(const std::shared_ptr<Book>& book);
+XLChartObjectsPtr MakeChartObjects(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet);
 XLWorkbookPtr MakeWorkbook(const std::shared_ptr<Book>& book);
 XLWorkbooksPtr MakeWorkbooks(const std::shared_ptr<Office>& office);
 

@@ -586,6 +586,12 @@ public:
             m_book->office->active = m_book;
         });
     }
+    XLChartObjectsPtr ChartObjects() override
+    {
+        if (m_book->closed)
+            throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+        return MakeChartObjects(m_book, m_sheet);
+    }
 
 private:
     Reference<css::sheet::XDatabaseRange> SheetDbRange()

@@ -131,6 +131,119 @@ QString Address(const Area& A)
     return first + QStringLiteral(":$%1$%2").arg(ColLetters(A.c2 + 1)).arg(A.r2 + 1);
 }
 
+QString SheetPart(const QString& Sheet)
+{
+    bool plain = !Sheet.isEmpty() && !Sheet[0].isDigit();
+    for (const QChar c : Sheet)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'))))
+            plain = false;
+    if (plain)
+        return Sheet;
+    QString quoted = Sheet;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool ParseSheetRef(const QString& Ref, QString& Sheet, Area& Out)
+{
+    const QString r = Ref.trimmed();
+    int bang = -1;
+    if (r.startsWith(QLatin1Char('\''))) {
+        QString name;
+        int i = 1;
+        for (; i < r.size(); ++i) {
+            if (r[i] != QLatin1Char('\'')) {
+                name += r[i];
+                continue;
+            }
+            if (i + 1 < r.size() && r[i + 1] == QLatin1Char('\'')) {
+                name += r[i];
+                ++i;
+                continue;
+            }
+            break;
+        }
+        if (i + 1 >= r.size() || r[i + 1] != QLatin1Char('!'))
+            return false;
+        Sheet = name;
+        bang = i + 1;
+    } else {
+        bang = static_cast<int>(r.indexOf(QLatin1Char('!')));
+        if (bang <= 0)
+            return false;
+        Sheet = r.left(bang);
+    }
+    const QString cells = r.mid(bang + 1);
+    const QStringList corners = cells.split(QLatin1Char(':'));
+    if (corners.size() > 2)
+        return false;
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (!ParseCell(corners.first(), c1, r1) || !ParseCell(corners.last(), c2, r2))
+        return false;
+    Out = {std::min(c1, c2) - 1, std::min(r1, r2) - 1, std::max(c1, c2) - 1, std::max(r1, r2) - 1};
+    return true;
+}
+
+QString SheetAddress(const QString& Sheet, const Area& A)
+{
+    return SheetPart(Sheet) + QLatin1Char('!') + Address(A);
+}
+
+bool SeriesArgs(const QString& Formula, QStringList& Args)
+{
+    const QString f = Formula.trimmed();
+    static const QString head = QStringLiteral("=SERIES(");
+    if (!f.startsWith(head, Qt::CaseInsensitive) || !f.endsWith(QLatin1Char(')')))
+        return false;
+    const QString inner = f.mid(head.size(), f.size() - head.size() - 1);
+    Args.clear();
+    QString arg;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : inner) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth < 0)
+                return false;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            Args << arg.trimmed();
+            arg.clear();
+            continue;
+        }
+        arg += c;
+    }
+    if (!quote.isNull() || depth != 0)
+        return false;
+    Args << arg.trimmed();
+    return Args.size() == 4;
+}
+
+QString SpanSeriesRows(const QString& Formula, const QString& Sheet, int FirstRow, int LastRow)
+{
+    QStringList args;
+    if (!SeriesArgs(Formula, args))
+        return Formula;
+    bool changed = false;
+    for (int i = 0; i < 3; ++i) {
+        QString sheet;
+        Area a;
+        if (!ParseSheetRef(args[i], sheet, a) || sheet.compare(Sheet, Qt::CaseInsensitive) != 0)
+            continue;
+        if (a.r1 != FirstRow - 1 || a.r2 == LastRow - 1)
+            continue;
+        a.r2 = LastRow - 1;
+        args[i] = SheetAddress(sheet, a);
+        changed = true;
+    }
+    return changed ? QStringLiteral("=SERIES(") + args.join(QLatin1Char(',')) + QLatin1Char(')') : Formula;
+}
+
 std::vector<std::vector<QString>> ParseCsv(const QString& Text)
 {
     std::vector<std::vector<QString>> rows;

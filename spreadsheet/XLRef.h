@@ -3,6 +3,7 @@
 // conversions with no office behind them, shared by the façade, the automation
 // layer and the layers above.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,6 +40,28 @@ bool ParseRef(const QString& Ref, int MaxCols, int MaxRows, Area& Out);
 
 // The absolute address of an area: "$B$3" for one cell, else "$B$3:$C$9".
 QString Address(const Area& A);
+
+// A worksheet's name as a reference writes it: in single quotes (its own
+// quotes doubled) unless it is letters, digits and underscores only and does
+// not begin with a digit.
+QString SheetPart(const QString& Sheet);
+
+// A reference on a worksheet: "Sheet1!B8", "'Chart Data'!$B$8:$B$9". The
+// worksheet's name (quotes taken away) and the block; false for anything else.
+bool ParseSheetRef(const QString& Ref, QString& Sheet, Area& Out);
+
+// The absolute reference of a block on a worksheet: "'Chart Data'!$B$8:$B$9".
+QString SheetAddress(const QString& Sheet, const Area& A);
+
+// The arguments of a series formula "=SERIES(name,x values,values,order)",
+// split at the commas outside quotes and parentheses, each trimmed; false
+// when the text is not such a formula.
+bool SeriesArgs(const QString& Formula, QStringList& Args);
+
+// A series formula whose references to the worksheet Sheet (name compared
+// ignoring letter case) that begin at row FirstRow end at row LastRow instead
+// (1-based rows); the rest of the formula as it was.
+QString SpanSeriesRows(const QString& Formula, const QString& Sheet, int FirstRow, int LastRow);
 
 // The rows of a comma-separated text as the office exports it: fields in
 // double quotes may hold commas, line breaks and doubled quotes; a line ends

@@ -215,6 +215,10 @@ public:
     // Inserts whole rows at intFirstRow (formatted as the row above) and
     // selects column A of intFirstRow.
     void InsertRows(int intFirstRow, int intLastRow);
+    // Makes every chart series of the workbook whose cells on the current
+    // worksheet begin at row intFirstRow end at row intLastRow, whatever row
+    // they ended at: the charts over a table read all of its rows.
+    void SpanChartRows(int intFirstRow, int intLastRow);
     // Writes ValuesToInsert into rows intFirstRow..intLastRow of column Col.
     void InsertValues(const QString& Col, int intFirstRow, int intLastRow);
     // Writes ValuesToInsert ([1..rows, 1..columns]) into the block of columns

@@ -8,6 +8,7 @@
 #include "app/Utils.h"
 #include "app/klDay.h"
 #include "app/klUIL.h"
+#include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL_Adapter.h"
 
 #include <QDate>
@@ -103,6 +104,34 @@ void TklXL::InsertRows(int intFirstRow, int intLastRow)
             a.InsertShift(*rows, xlDown);
             const QString first = Cell(QStringLiteral("A"), intFirstRow);
             Block(a, first, first)->Select();
+        },
+        [&] { return WriteLines(*this, a, 2542); });
+}
+
+void TklXL::SpanChartRows(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("SpanChartRows"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            const QString sheet = a.WS().Name();
+            XLSheetsPtr sheets = a.WB().Worksheets();
+            const int count = sheets->Count();
+            for (int w = 1; w <= count; ++w) {
+                XLChartObjectsPtr charts = sheets->Item(XLVariant(w))->ChartObjects();
+                const int chartCount = charts->Count();
+                for (int c = 1; c <= chartCount; ++c) {
+                    XLSeriesCollectionPtr series = charts->Item(XLVariant(c))->Chart()->SeriesCollection();
+                    const int seriesCount = series->Count();
+                    for (int s = 1; s <= seriesCount; ++s) {
+                        XLSeriesPtr one = series->Item(XLVariant(s));
+                        const QString formula = one->Formula();
+                        const QString spanned = XLRef::SpanSeriesRows(formula, sheet, intFirstRow, intLastRow);
+                        if (spanned != formula)
+                            one->setFormula(spanned);
+                    }
+                }
+            }
         },
         [&] { return WriteLines(*this, a, 2542); });
 }

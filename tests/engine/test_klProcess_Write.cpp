@@ -99,6 +99,43 @@ protected:
     int Fill(const QString& Cell) { return m_ws->Range(XLVariant(Cell))->Interior()->Color(); }
     bool Hidden(const QString& Col) { return m_ws->Range(XLVariant(Col + "1"))->EntireColumn()->Hidden(); }
     void UseSheet(const QString& Sheet) { m_ws = m_book->Worksheets()->Item(XLVariant(Sheet)); }
+    // The cell references of the charts of the saved workbook Path: the
+    // ranges that begin at row 8 (the day rows) counted by their last row,
+    // the other references (the series' names, the cut-off marker) counted
+    // as they stand, and the chart parts read. The charts of an ".xls"
+    // workbook are read from a copy the reading office saves as ".xlsx".
+    struct TChartRefs {
+        std::map<int, int> Ends;
+        std::map<QString, int> Others;
+        QString Parts;
+    };
+    TChartRefs ChartRefs(const QString& Path)
+    {
+        QString xlsx = Path;
+        if (Path.endsWith(QLatin1String(".xls"))) {
+            xlsx = dir.file(QStringLiteral("charts.xlsx"));
+            QFile::remove(xlsx);
+            XLWorkbookPtr book = WorkbookMaker::Get().Open(Path);
+            book->SaveAs(XLVariant(xlsx));
+            book->Close(XLVariant(false));
+        }
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/charts/chart*.xml")});
+        EXPECT_TRUE(unzip.waitForFinished(30000));
+        TChartRefs refs;
+        refs.Parts = QString::fromUtf8(unzip.readAllStandardOutput());
+        static const QRegularExpression ref(QStringLiteral("<c:f>([^<]*)</c:f>"));
+        static const QRegularExpression days(QStringLiteral("!\\$[A-Z]+\\$8:\\$[A-Z]+\\$(\\d+)$"));
+        for (auto m = ref.globalMatch(refs.Parts); m.hasNext();) {
+            const QString f = m.next().captured(1).replace(QLatin1String("&apos;"), QLatin1String("'"));
+            const QRegularExpressionMatch day = days.match(f);
+            if (day.hasMatch())
+                ++refs.Ends[day.captured(1).toInt()];
+            else
+                ++refs.Others[f];
+        }
+        return refs;
+    }
 
     // A run of Count tasks that all take part, every series generated but the
     // early and late Baseline; task i in worksheet row 100 + i.
@@ -653,27 +690,77 @@ TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
         const XLRangePtr used = m_ws->UsedRange();
         EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, last);
 
-        QString xlsx = Output();
-        if (ext == QLatin1String("xls")) {
-            xlsx = dir.file(QStringLiteral("charts.xlsx"));
-            QFile::remove(xlsx);
-            m_book->SaveAs(XLVariant(xlsx));
-        }
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/charts/chart*.xml")});
-        ASSERT_TRUE(unzip.waitForFinished(30000));
-        const QString charts = QString::fromUtf8(unzip.readAllStandardOutput());
+        const TChartRefs refs = ChartRefs(Output());
         // Every data range of the six charts (the values and the dates of
         // seven series each, six on the task chart) runs from row 8 to the
         // last day's row.
-        static const QRegularExpression ranges(QStringLiteral("<c:f>[^<]*!\\$[A-Z]+\\$8:\\$[A-Z]+\\$(\\d+)</c:f>"));
-        std::map<int, int> ends; // last row -> ranges
-        for (auto m = ranges.globalMatch(charts); m.hasNext();)
-            ++ends[m.next().captured(1).toInt()];
-        EXPECT_EQ(ends, (std::map<int, int>{{last, 82}})) << charts.left(2000).toStdString();
+        EXPECT_EQ(refs.Ends, (std::map<int, int>{{last, 82}})) << refs.Parts.left(2000).toStdString();
 
         ReadSheet(Output(), QStringLiteral("Task Summary"));
         EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
         EXPECT_EQ(Value("A1"), XLVariant(objRHs_TS->getItems(1)->Caption()));
+    }
+}
+
+// A later run of several days charts every day from a template whose charts
+// read the first day row alone: the output of a one-day run used as the
+// template, and a template made from that output (which reads both of its
+// rows again); in .xlsx and .xls. The series' names and the cut-off marker
+// keep the cells they read in the default template.
+TEST_F(WriterTest, ATemplateFromAOneDayOutputChartsEveryDayOfALaterRun)
+{
+    const struct {
+        const char* ext;
+        bool made; // a template made from the one-day output, else that output
+    } cases[] = {{"xlsx", true}, {"xls", true}, {"xlsx", false}, {"xls", false}};
+    for (const auto& c : cases) {
+        const QString ext = QString::fromLatin1(c.ext);
+        SCOPED_TRACE((ext + (c.made ? " made" : " output")).toStdString());
+        const QString tf = dir.file(QStringLiteral("default.") + ext);
+        QFile::remove(tf);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext, tf));
+        const std::map<QString, int> others = ChartRefs(tf).Others;
+        EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$I$4:$I$5")), 6);
+        EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$J$4:$J$5")), 6);
+
+        const QString oneDay = dir.file(QStringLiteral("out/one-day.") + ext);
+        td->SCF()->setTF_DrivePathFilenameExtn(tf);
+        td->SCF()->setOF_DrivePathFilenameExtn(oneDay);
+        objProcess->InitRun(1);
+        Tasks(3);
+        Days(1);
+        objProcess->OFOverwriteConfirmed = true;
+        objProcess->WriteReportWSs();
+        objProcess->SaveOF();
+        ASSERT_EQ(ChartRefs(oneDay).Ends, (std::map<int, int>{{8, 82}}));
+
+        QString later = oneDay;
+        if (c.made) {
+            later = dir.file(QStringLiteral("made.") + ext);
+            QFile::remove(later);
+            DialogLog log;
+            ASSERT_TRUE(objProcess->CreateTF(1, later, oneDay, QStringLiteral("Project Summary"),
+                                             QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                             QStringLiteral("Target Summary"), QStringLiteral("Chart Data")))
+                << log.IDs().join(' ').toStdString();
+            const TChartRefs refs = ChartRefs(later);
+            EXPECT_EQ(refs.Ends, (std::map<int, int>{{9, 82}})) << "the template's two rows";
+            EXPECT_EQ(refs.Others, others);
+        }
+
+        td->SCF()->setTF_DrivePathFilenameExtn(later);
+        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/later.") + ext));
+        objProcess->InitRun(1);
+        Tasks(3);
+        Days(5);
+        objProcess->OFOverwriteConfirmed = true;
+        objProcess->WriteReportWSs();
+        objProcess->SaveOF();
+        const TChartRefs refs = ChartRefs(Output());
+        EXPECT_EQ(refs.Ends, (std::map<int, int>{{12, 82}})) << "every day charted";
+        EXPECT_EQ(refs.Others, others);
+        ReadSheet(Output(), QStringLiteral("Chart Data"));
+        EXPECT_EQ(m_ws->Range(XLVariant("A12"))->Value(), XLVariant::Date(41649));
+        EXPECT_TRUE(Value("A13").isEmpty());
     }
 }

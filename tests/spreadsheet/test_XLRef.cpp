@@ -65,6 +65,42 @@ TEST(XLRefTest, ReferencesAndAddresses)
     EXPECT_FALSE(XLRef::ParseCell(QStringLiteral("A:A"), col, row));
 }
 
+// A series formula's references to the table's worksheet that begin at its
+// first row end at its last row; names, other rows, other worksheets and texts
+// stay as they were.
+TEST(XLRefTest, SeriesFormulasSpanTheRowsOfATable)
+{
+    struct Case { const char* formula; const char* spanned; };
+    const Case cases[] = {
+        // A one-day table's series grows; its name row stays.
+        {"=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8,'Chart Data'!$B$8,1)",
+         "=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$12,'Chart Data'!$B$8:$B$12,1)"},
+        {"=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$8,'Chart Data'!$B$8:$B$9,2)",
+         "=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$12,'Chart Data'!$B$8:$B$12,2)"},
+        // A longer one is cut to the table; the name is compared ignoring case.
+        {"=SERIES(\"Late\",'chart data'!$A$8:$A$400,'Chart Data'!$C$8:$C$400,3)",
+         "=SERIES(\"Late\",'chart data'!$A$8:$A$12,'Chart Data'!$C$8:$C$12,3)"},
+        // Already right, or cells that are not the table's: as it was.
+        {"=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$12,'Chart Data'!$B$8:$B$12,1)",
+         "=SERIES('Chart Data'!$B$7,'Chart Data'!$A$8:$A$12,'Chart Data'!$B$8:$B$12,1)"},
+        {"=SERIES(\"Cut-off\",'Chart Data'!$I$4:$I$5,'Chart Data'!$J$4:$J$5,7)",
+         "=SERIES(\"Cut-off\",'Chart Data'!$I$4:$I$5,'Chart Data'!$J$4:$J$5,7)"},
+        {"=SERIES(,Other!$A$8,'Chart Data'!$B$9:$B$10,1)", "=SERIES(,Other!$A$8,'Chart Data'!$B$9:$B$10,1)"},
+        // A worksheet name with a quote, a comma and a parenthesis.
+        {"=SERIES(,'It''s, (x)'!$A$8,'It''s, (x)'!$B$8,1)",
+         "=SERIES(,'It''s, (x)'!$A$8:$A$12,'It''s, (x)'!$B$8:$B$12,1)"},
+        // Not a series formula.
+        {"='Chart Data'!$A$8", "='Chart Data'!$A$8"},
+        {"=SERIES('Chart Data'!$A$8,1)", "=SERIES('Chart Data'!$A$8,1)"},
+    };
+    for (const Case& c : cases) {
+        const QString formula = QString::fromUtf8(c.formula);
+        const QString sheet = formula.contains(QLatin1String("It''s")) ? QStringLiteral("It's, (x)")
+                                                                       : QStringLiteral("Chart Data");
+        EXPECT_EQ(XLRef::SpanSeriesRows(formula, sheet, 8, 12), QString::fromUtf8(c.spanned)) << c.formula;
+    }
+}
+
 TEST(XLRefTest, CsvRowsKeepQuotedCellsWhole)
 {
     struct Case { const char* text; std::vector<std::vector<QString>> rows; };

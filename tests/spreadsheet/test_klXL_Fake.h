@@ -167,6 +167,20 @@ public:
     int N, R, C;
 };
 
+// A worksheet of the fake holds no charts.
+class FakeChartObjects : public XLChartObjects {
+public:
+    FakeChartObjects(std::shared_ptr<State> s, QString path) : S(std::move(s)), P(std::move(path)) {}
+    int Count() override { S->Call("ChartObjects.Count", P + ".Count"); return 0; }
+    XLChartObjectPtr Item(const XLVariant& i) override
+    {
+        S->Call("ChartObjects.Item", P + ".Item" + Args({i}));
+        throw EOleException(DISP_E_BADINDEX);
+    }
+    std::shared_ptr<State> S;
+    QString P;
+};
+
 class FakeWorksheet : public XLWorksheet {
 public:
     FakeWorksheet(std::shared_ptr<State> s, QString name, int index)
@@ -197,6 +211,11 @@ public:
         S->Call("Worksheet.setAutoFilterMode", P() + ".setAutoFilterMode" + Args({v}));
     }
     void Activate() override { S->Call("Worksheet.Activate", P() + ".Activate"); }
+    XLChartObjectsPtr ChartObjects() override
+    {
+        S->Call("Worksheet.ChartObjects", P() + ".ChartObjects");
+        return std::make_shared<FakeChartObjects>(S, P() + ".ChartObjects");
+    }
 
     // The used range answers its first row and column and the counts of its
     // Rows and Columns collections from the state.
