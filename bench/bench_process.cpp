@@ -2,11 +2,12 @@
 // years, beside LibreOffice alone doing the same spreadsheet work in the
 // fewest calls (the floor), alternating the two, each at least three times.
 //
-// Ours, stage by stage as its progress lines mark them: read (the checks of
-// the files and the task table, up to the office quitting after the read),
-// compute (the filter to the report values), write (the five report
-// worksheets, from the office starting again), save (the output workbook and
-// the office quitting).
+// Ours, stage by stage as its progress lines mark them: read (the office
+// started, the checks of the files and the task table, up to the line that
+// closes the office after the read, which keeps it for the writing), compute
+// (the filter to the report values), write (the five report worksheets, from
+// the line that opens the office again), save (the output workbook and the
+// office quitting).
 //
 // The floor, over UNO with nothing of ours in between: one office in a warm
 // profile (the installed version recorded, its first start made before the
@@ -14,16 +15,20 @@
 // call; the template opened; in the Task Summary and the Chart Data the rows
 // inserted inside the tables (so that the charts grow) and each table
 // written as one array; the Task Summary coloured per block of columns of one
-// colour; each summary worksheet's block of items read and written in one
-// call each; the result saved in the same format; the office quit.
+// colour; the Task Summary's columns that our writer fits to their widest
+// values fitted (as our output has them; the fit's time is printed apart);
+// each summary worksheet's block of items read and written in one call
+// each; the result saved in the same format; the office quit.
 //
-// Prints the medians, the ratio of the medians and the load average.
+// Prints the medians, the ratio of the medians, the ratio to the floor
+// without the fit, and the load average.
 //
 // Usage: bench_process [-r rounds] [tasks years]...   (3 rounds; default runs
 // 1,000 x 1, 10,000 x 10 and 50,000 x 10)
 #include "bench/klBenchFloor.h"
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
+#include "engine/klRH.h"
 #include "engine/klReportCells.h"
 #include "engine/klSeries.h"
 #include "engine/klTasks.h"
@@ -31,6 +36,7 @@
 #include "model/klPD.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
+#include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL_Adapter.h"
 
 #include <QAbstractItemModel>
@@ -129,8 +135,8 @@ void Define(TklTD& TD, const QString& Tasks, const QString& Sheet, const QString
 }
 
 // The moments a Process run's stages end, from its progress lines: the
-// office quit after the read, the office started for the writing, the save
-// begun (seconds from Start).
+// office's closing step after the read, its opening step for the writing,
+// the save begun (seconds from Start).
 class StageClock {
 public:
     StageClock()
@@ -190,6 +196,7 @@ struct FloorJob {
         int FirstCol, LastCol, Font, Fill;
     };
     std::vector<Colours> TSColours; // runs of Task Summary columns of one colour
+    int TSFit1 = 0, TSFit2 = 0;     // the Task Summary columns fitted to their widest values
     struct Items {
         QString Sheet;
         int Col1, Row1, Col2, Row2;
@@ -240,6 +247,8 @@ FloorJob MakeFloorJob(const TklTD& TD, const QString& Profile, const QString& Ou
         else
             job.TSColours.push_back({item.Col(), item.Col(), font, fill});
     }
+    job.TSFit1 = XLRef::ColNumber(objRHs_TS->getItems(24)->CellColLetters());
+    job.TSFit2 = XLRef::ColNumber(objRHs_TS->getItems(38)->CellColLetters());
     job.Summaries = {SummaryItems(f.TF_ProjectSummaryWS(), *objRFs_PS),
                      SummaryItems(f.TF_BaselineSummaryWS(), *objRFs_BLS),
                      SummaryItems(f.TF_TargetSummaryWS(), *objRFs_TGTS)};
@@ -248,6 +257,7 @@ FloorJob MakeFloorJob(const TklTD& TD, const QString& Profile, const QString& Ou
 
 struct Stages {
     double Read = 0, Compute = 0, Write = 0, Save = 0, Total = 0;
+    double Fit = 0; // the floor's part of Write that fits the Task Summary's columns
 };
 
 using Table = uno::Sequence<uno::Sequence<uno::Any>>;
@@ -303,6 +313,9 @@ Stages RunFloor(const FloorJob& Job)
         for (const FloorJob::Colours& run : Job.TSColours)
             FloorOffice::Colour(FloorOffice::Block(sheet, run.FirstCol, Job.TSFirst, run.LastCol, last), run.Font,
                                 run.Fill);
+        const double fit0 = t.nsecsElapsed() / 1e9;
+        FloorOffice::FitColumns(sheet, Job.TSFit1, Job.TSFit2);
+        s.Fit = t.nsecsElapsed() / 1e9 - fit0;
     }
     {
         auto sheet = FloorOffice::Sheet(book, Job.CDSheet);
@@ -358,7 +371,7 @@ Stages MedianStages(const std::vector<Stages>& Runs)
         return klbench::Median(v);
     };
     return {median(&Stages::Read), median(&Stages::Compute), median(&Stages::Write), median(&Stages::Save),
-            median(&Stages::Total)};
+            median(&Stages::Total), median(&Stages::Fit)};
 }
 
 } // namespace
@@ -407,8 +420,9 @@ int main(int argc, char** argv)
         std::printf("floor: LibreOffice %s alone over UNO, warm profile recording version %s; %d alternating rounds, "
                     "medians in seconds\n",
                     qPrintable(version), qPrintable(klbench::RecordedVersion(profile)), rounds);
-        std::printf("%-22s | %7s %7s %7s %7s %7s | %7s %7s %7s %7s | %6s | %s\n", "tasks x years", "read", "compute",
-                    "write", "save", "ours", "read", "write", "save", "floor", "ratio", "load average (start / end)");
+        std::printf("%-22s | %7s %7s %7s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s | %s\n", "tasks x years", "read",
+                    "compute", "write", "save", "ours", "read", "write", "(fit)", "save", "floor", "ratio", "no fit",
+                    "load average (start / end)");
         std::fflush(stdout);
         for (const auto& [tasks, years] : runs) {
             QString sheet;
@@ -439,9 +453,14 @@ int main(int argc, char** argv)
                 continue;
             }
             const Stages o = MedianStages(ours), f = MedianStages(floor);
-            std::printf("%7d x %-2d (%5d days) | %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f | %6.2f | %s / %s\n",
-                        tasks, years, days, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read, f.Write, f.Save,
-                        f.Total, o.Total / f.Total, qPrintable(loadBefore), qPrintable(klbench::LoadAverage()));
+            std::vector<double> withoutFit;
+            for (const Stages& s : floor)
+                withoutFit.push_back(s.Total - s.Fit);
+            std::printf("%7d x %-2d (%5d days) | %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f %6.2f "
+                        "| %s / %s\n",
+                        tasks, years, days, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read, f.Write, f.Fit, f.Save,
+                        f.Total, o.Total / f.Total, o.Total / klbench::Median(withoutFit), qPrintable(loadBefore),
+                        qPrintable(klbench::LoadAverage()));
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

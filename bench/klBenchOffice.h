@@ -253,6 +253,15 @@ public:
         props->setPropertyValue("CellBackColor", uno::Any(sal_Int32(Fill)));
     }
 
+    // Columns Col1 to Col2 (numbered from 1) fitted to their widest values.
+    static void FitColumns(const uno::Reference<css::sheet::XSpreadsheet>& Sheet, int Col1, int Col2)
+    {
+        auto columns = uno::Reference<css::table::XColumnRowRange>(Block(Sheet, Col1, 1, Col2, 1), uno::UNO_QUERY_THROW)
+                           ->getColumns();
+        uno::Reference<css::beans::XPropertySet>(columns, uno::UNO_QUERY_THROW)->setPropertyValue("OptimalWidth",
+                                                                                                  uno::Any(true));
+    }
+
     // Doc saved as Path in the format FilterName ("Calc MS Excel 2007 XML", "Text - txt - csv (StarCalc)").
     static void Save(const uno::Reference<css::lang::XComponent>& Doc, const QString& Path, const QString& FilterName)
     {
