@@ -39,6 +39,30 @@ public:
 
     ~TDesktop()
     {
+        StopAll();
+        if (!FHome.isEmpty())
+            QDir(FHome).removeRecursively();
+    }
+
+    // Starts both; false (with the reasons on stderr) when they cannot run.
+    // A start that fails is tried again from a new server, as a server that
+    // goes away while the manager connects (another program's, in the rare
+    // case that it takes the same display) says nothing about the windows.
+    bool Start()
+    {
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            if (TryStart())
+                return true;
+            std::fprintf(stderr, "desktop tests: the server's output: %s\n",
+                         FServer.readAllStandardError().trimmed().constData());
+            StopAll();
+        }
+        return false;
+    }
+
+private:
+    void StopAll()
+    {
         for (QProcess* p : {&FWM, &FServer}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
@@ -48,12 +72,9 @@ public:
                 p->waitForFinished(10000);
             }
         }
-        if (!FHome.isEmpty())
-            QDir(FHome).removeRecursively();
     }
 
-    // Starts both; false (with the reason on stderr) when either cannot run.
-    bool Start()
+    bool TryStart()
     {
         // The server picks a free display and writes its number to its output.
         FServer.setProgram(QStringLiteral("Xvfb"));
@@ -75,8 +96,10 @@ public:
 
         // The window manager with its stock settings, whatever the user's are.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        FHome = QDir::tempPath() + QStringLiteral("/kl-desktop-") + QUuid::createUuid().toString(QUuid::Id128);
-        QDir().mkpath(FHome);
+        if (FHome.isEmpty()) {
+            FHome = QDir::tempPath() + QStringLiteral("/kl-desktop-") + QUuid::createUuid().toString(QUuid::Id128);
+            QDir().mkpath(FHome);
+        }
         env.insert(QStringLiteral("HOME"), FHome);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), FHome + QStringLiteral("/config"));
         FWM.setProcessEnvironment(env);
@@ -91,11 +114,11 @@ public:
             return kldesk::RootProperty(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).contains(QLatin1String("window id"));
         }, 60000);
         if (!ready)
-            return Fail("openbox does not take over the display");
+            return Fail(FServer.waitForFinished(100) ? "the X server ended before openbox took over the display"
+                                                    : "openbox does not take over the display");
         return true;
     }
 
-private:
     bool Fail(const char* Why)
     {
         std::fprintf(stderr, "desktop tests: %s\n", Why);

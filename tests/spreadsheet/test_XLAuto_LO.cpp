@@ -1014,12 +1014,13 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
     XLWorksheetPtr ws = app->Workbooks()->Add()->Worksheets()->Item(1);
 
     // An office that stops answering for a while: the hook runs meanwhile,
-    // and the call comes back once the office goes on.
-    ::kill(pid, SIGSTOP);
+    // and the call comes back once the office goes on. The office is stopped
+    // before each call is made, however busy the machine is.
+    ASSERT_TRUE(StopOffice(pid));
     runs = 0;
     then = [&] {
         if (runs == 3)
-            ::kill(pid, SIGCONT);
+            ::kill(-pid, SIGCONT);
     };
     EXPECT_NO_THROW(ws->Range("A1")->setValue(XLVariant(2.5)));
     EXPECT_GE(runs, 3);
@@ -1028,7 +1029,7 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
 
     // A hook that raises: the office is stopped and the call ends with the
     // hook's exception, however long the office would have kept it.
-    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(StopOffice(pid));
     then = [] { throw Stop(); };
     bool stopped = false;
     try {
