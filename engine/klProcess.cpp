@@ -50,8 +50,6 @@ void TklProcess::setWindowsUI(std::unique_ptr<TklWindowsUI> UI) { m_windowsUI = 
 
 TklWindowsUI& TklProcess::WindowsUI() const { return m_windowsUI ? *m_windowsUI : DefaultWindowsUI(); }
 
-TklTD* TklProcess::TD() const { return objTDs->getItems(m_run.TDIndex); }
-
 // ---------------------------------------------------------------------------
 // Line formats and step plans
 // ---------------------------------------------------------------------------
@@ -105,7 +103,7 @@ TPlanFlags PlanFlags(const TklRunSnapshot& r, bool FilterEnabled)
 int TklProcess::PreviewStepCount()
 {
     PollCancel();
-    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, TD()->DSF()->Enabled());
+    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, RunTD().DSF()->Enabled());
     (void)d;
     (void)p;
     int n = 20 + 2 * f;
@@ -121,7 +119,7 @@ int TklProcess::PreviewStepCount()
 int TklProcess::ProcessStepCount()
 {
     PollCancel();
-    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, TD()->DSF()->Enabled());
+    const auto [bl, ebl, lbl, act, tgt, etgt, ltgt, mh, c, d, p, f] = PlanFlags(m_run, RunTD().DSF()->Enabled());
     int n = 51 + 2 * f;
     if (bl) {
         const int s = 1 + ebl + lbl + tgt + etgt + ltgt;
@@ -141,7 +139,7 @@ int TklProcess::ProcessStepCount()
 int TklProcess::DatePreviewStepCount()
 {
     PollCancel();
-    const TPlanFlags o = PlanFlags(m_run, TD()->DSF()->Enabled());
+    const TPlanFlags o = PlanFlags(m_run, RunTD().DSF()->Enabled());
     // Excel, the workbook check (3), the reading (5), the day axis and the
     // window; the filter's two steps; two per validated series.
     return 11 + 2 * o.f + 2 * (o.bl * (1 + o.ebl + o.lbl) + o.act + o.tgt * (1 + o.etgt + o.ltgt));
@@ -151,7 +149,7 @@ int TklProcess::DSFPreviewStepCount()
 {
     PollCancel();
     // Excel, the reading (5), the window; the filter's two steps.
-    return 7 + 2 * Flag(TD()->DSF()->Enabled());
+    return 7 + 2 * Flag(RunTD().DSF()->Enabled());
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +292,8 @@ bool TklProcess::ProcessTD(int TDIndex)
     } keep{m_keepXL};
     return RunFrame(frame, [&] {
         InitRun(TDIndex);
-        m_run.TaskRoom = objXL->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - TD()->SCF()->getTF_TaskSummaryFirstRow() + 1;
+        const int firstTaskRow = RunTD().SCF()->getTF_TaskSummaryFirstRow();
+        m_run.TaskRoom = objXL->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - firstTaskRow + 1;
         CheckOF(true);
         ShowProgress(ProcessStepCount(), getUIT(406));
         CheckFiles();
@@ -318,6 +317,7 @@ bool TklProcess::DatePreview(int TDIndex)
         OpenXLStep();
         CheckDSF();
         ComputeDatePreview();
+        objTDs->setPreviewDateLoaded(true);
     });
 }
 

@@ -38,6 +38,12 @@ class TklTD;
 // that name its files and worksheets in progress lines and messages.
 struct TklRunSnapshot {
     int TDIndex = 0;
+    // The run's copy of its definition as it stood when the run started: the
+    // options, the map, the filter rows, the project details and the files.
+    // The stages read the definition here, never the live one.
+    std::shared_ptr<const TklTD> Definition;
+    // The data file that holds the definition (empty when none is open).
+    QString DataFilePath;
     double Today = 0;      // whole day number
     double CutOffDate = 0; // whole day number
     bool GenerateBL = false, GenerateEarlyBL = false, GenerateLateBL = false;
@@ -335,8 +341,8 @@ private:
     bool FileReadOnly(const QString& Label, const QString& Path);
     // Quits the spreadsheet program, unless the run keeps it for its writing.
     void CloseXLStep();
-    // The definition of the run.
-    TklTD* TD() const;
+    // The run's copy of its definition.
+    const TklTD& RunTD() const { return *m_run.Definition; }
 
     // Compute stages (klProcess_Compute.cpp).
     // The percent columns from the S curves or from the histograms.

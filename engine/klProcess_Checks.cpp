@@ -8,6 +8,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
+#include "model/klDF.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
@@ -152,6 +153,10 @@ void TklProcess::InitRun(int TDIndex)
     m_growth = TklProjectGrowth();
     r.TDIndex = TDIndex;
     const TklTD* td = objTDs->getItems(TDIndex);
+    auto definition = std::make_shared<TklTD>();
+    TklTDs::CopyTD(*td, *definition);
+    r.Definition = std::move(definition);
+    r.DataFilePath = objDF ? objDF->getDPFE() : QString();
     r.Today = TklSCO::Today();
     r.CutOffDate = std::floor(td->SCO()->CutOffDate());
 

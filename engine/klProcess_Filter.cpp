@@ -18,7 +18,7 @@ void TklProcess::ApplyDSF(bool RaiseNoMatch)
         t.EQFilterTaskCount = 0;
         const int n = t.TaskCount;
         t.DSFPass.assign(static_cast<size_t>(n) + 1, 1);
-        const TklDSF& dsf = *TD()->DSF();
+        const TklDSF& dsf = *RunTD().DSF();
         if (dsf.Enabled()) {
             const int criteria = dsf.Count();
             std::vector<std::uint8_t> ops(static_cast<size_t>(criteria));

@@ -67,7 +67,7 @@ bool TklProcess::DSFPreview(int TDIndex)
                   {Format(getUIT(2434), {r.DSF_Label}), QString(),
                    Format(QStringLiteral("%s: %s"), {r.DSF_Label, r.DSF_DrivePathFilenameExtn}), QString(),
                    Format(QStringLiteral("%s: %s"), {r.DSF_TaskWSLabel, r.DSF_TaskWS}), QString(),
-                   Format(getUIT(2216), {TD()->DSF()->getFilterDetails()}), QString(),
+                   Format(getUIT(2216), {RunTD().DSF()->getFilterDetails()}), QString(),
                    Format(getUIT(2435), {r.DSF_Label})},
                   2184);
     return true;
@@ -76,7 +76,7 @@ bool TklProcess::DSFPreview(int TDIndex)
 void TklProcess::FillDSFPreview()
 {
     const TklTaskTable& t = m_tasks;
-    const TklTD* td = TD();
+    const TklTD* td = &RunTD();
     const TklDSF& dsf = *td->DSF();
     const TklDSM& dsm = *td->DSM();
     const int n = t.TaskCount;

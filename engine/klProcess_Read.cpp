@@ -74,7 +74,7 @@ void TklProcess::ReadTasks()
             Progress()->AppendToLast(getUIT(637));
         });
         ExtractDSMValues();
-        if (TD()->DSF()->Enabled())
+        if (RunTD().DSF()->Enabled())
             ExtractDSFValues();
         CloseWorkbookStep(objXL->FileLabel());
         CloseXLStep();
@@ -87,7 +87,7 @@ void TklProcess::ExtractDSMValues()
     TklTaskTable& t = m_tasks;
     Step([&] {
         PollCancel();
-        const TklTD* td = TD();
+        const TklTD* td = &RunTD();
         const TklDSM& dsm = *td->DSM();
         const int firstRow = td->SCF()->DSF_THR() + 1;
         const int lastRow = objXL->UsedRows();
@@ -191,7 +191,7 @@ void TklProcess::ExtractDSFValues()
     TklTaskTable& t = m_tasks;
     Step([&] {
         PollCancel();
-        const TklTD* td = TD();
+        const TklTD* td = &RunTD();
         const TklDSF& dsf = *td->DSF();
         const int criteria = dsf.Count();
         const int firstRow = td->SCF()->DSF_THR() + 1;

@@ -74,7 +74,7 @@ QString TklProcess::AddTaskWarning(int Task, const QString& Warning) const
 
 QString TklProcess::AddTaskError(int Task, int TaskFld, const QString& Reason) const
 {
-    QString entry = TD()->DSM()->getItems(TaskFld)->Name();
+    QString entry = RunTD().DSM()->getItems(TaskFld)->Name();
     if (!Reason.isEmpty())
         entry += QStringLiteral(" (") + Reason + QStringLiteral(")");
     return AddListEntry(m_series.TaskErrors[Task], entry);
@@ -433,7 +433,6 @@ void TklProcess::ComputeDatePreview()
         FillPreviewDate();
         Progress()->AppendToLast(getUIT(637));
     });
-    objTDs->setPreviewDateLoaded(true);
 }
 
 TklDatePreviewData TklProcess::PreviewDateData() const

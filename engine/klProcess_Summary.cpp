@@ -70,14 +70,15 @@ void MarkPair(TklRFs& List, int Offset, int From, TRFValueState State)
 }
 
 // Items 1 to 15, shared by the Project, Task, Baseline and Target Summary.
-void FillHead(TklRFs& List, const TklRunSnapshot& Run, const TklTaskTable& Tasks, const TklTD& TD)
+void FillHead(TklRFs& List, const TklRunSnapshot& Run, const TklTaskTable& Tasks)
 {
+    const TklTD& TD = *Run.Definition;
     List.getItems(SummaryItem::ReportDate)->setDateValue(std::floor(Run.Today));
     List.getItems(SummaryItem::CutOffDate)->setDateValue(std::floor(Run.CutOffDate));
     List.getItems(SummaryItem::ProjectTitle)->setStrValue(TD.PD()->getProjectTitle());
     List.getItems(SummaryItem::ProjectNumber)->setStrValue(TD.PD()->getProjectNumber());
     List.getItems(SummaryItem::ProjectClient)->setStrValue(TD.PD()->getProjectClient());
-    List.getItems(SummaryItem::DataFile)->setStrValue(objDF ? objDF->getDPFE() : QString());
+    List.getItems(SummaryItem::DataFile)->setStrValue(Run.DataFilePath);
     List.getItems(SummaryItem::TOVDefinition)->setStrValue(TD.getDescription());
     List.getItems(SummaryItem::DataSourceFile)->setStrValue(TD.SCF()->getDSF_DrivePathFilenameExtn());
     List.getItems(SummaryItem::DataOptions)->setStrValue(TD.SCO()->getDataOptionsDesc());
@@ -182,7 +183,7 @@ void TklProcess::PopulatePSData()
         p->AddStep(getUIT(519));
         TklRFs& l = Cleared(objRFs_PS, objRHs_PS);
         const TklRunSnapshot& r = m_run;
-        FillHead(l, r, m_tasks, *TD());
+        FillHead(l, r, m_tasks);
         if (r.GenerateBL)
             FillPair(l, 0, m_series, srBL);
         if (r.GenerateACT)
@@ -328,7 +329,7 @@ void TklProcess::PopulateTSData()
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(521));
         TklRFs& l = Cleared(objRFs_TS, objRHs_TS);
-        FillHead(l, m_run, m_tasks, *TD());
+        FillHead(l, m_run, m_tasks);
         TklRF* mh = l.getItems(TSItem::GrowthMH);
         TklRF* cost = l.getItems(TSItem::GrowthCost);
         mh->setFloatValue(m_growth.GrowthMH);
@@ -381,12 +382,12 @@ const TklSideSummary& Side(bool Baseline)
 }
 
 void PopulateSide(const TklSideSummary& S, TklRFs& Fields, TklRHs& Headers, const TklRunSnapshot& Run,
-                  const TklTaskTable& Tasks, const TklSeriesState& State, const TklTD& TD)
+                  const TklTaskTable& Tasks, const TklSeriesState& State)
 {
     TUF_Progress* p = Progress();
     p->AddStep(getUIT(S.PopulateText));
     TklRFs& l = Cleared(&Fields, &Headers);
-    FillHead(l, Run, Tasks, TD);
+    FillHead(l, Run, Tasks);
     if (Run.*S.Generate[1]) {
         for (int k = 0; k < 3; ++k)
             if (Run.*S.Generate[size_t(k)])
@@ -434,7 +435,7 @@ void TklProcess::PopulateBLSData()
 {
     Step([&] {
         PollCancel();
-        PopulateSide(Side(true), *objRFs_BLS, *objRHs_BLS, m_run, m_tasks, m_series, *TD());
+        PopulateSide(Side(true), *objRFs_BLS, *objRHs_BLS, m_run, m_tasks, m_series);
     });
 }
 
@@ -450,7 +451,7 @@ void TklProcess::PopulateTGTSData()
 {
     Step([&] {
         PollCancel();
-        PopulateSide(Side(false), *objRFs_TGTS, *objRHs_TGTS, m_run, m_tasks, m_series, *TD());
+        PopulateSide(Side(false), *objRFs_TGTS, *objRHs_TGTS, m_run, m_tasks, m_series);
     });
 }
 
@@ -473,7 +474,7 @@ void TklProcess::PopulateCDData()
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(526));
         TklRFs& l = Cleared(objRFs_CD, objRHs_CD);
-        const TklTD& td = *TD();
+        const TklTD& td = RunTD();
         l.getItems(CDItem::ReportDate)->setDateValue(std::floor(m_run.Today));
         l.getItems(CDItem::MarkerFromDate)->setDateValue(std::floor(m_run.CutOffDate));
         l.getItems(CDItem::MarkerToDate)->setDateValue(std::floor(m_run.CutOffDate));

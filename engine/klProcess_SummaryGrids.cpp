@@ -140,7 +140,7 @@ void TklProcess::FillSummaryGrids()
             TGridWriter(ui, sgTargetSummary).Values(*objRHs_TGTS, *objRFs_TGTS);
 
             TGridWriter ts(ui, sgTaskSummary);
-            const int first = TD()->SCF()->getTF_TaskSummaryFirstRow();
+            const int first = RunTD().SCF()->getTF_TaskSummaryFirstRow();
             ui.SetRowCount(sgTaskSummary, first + m_tasks.TaskCount - 1);
             ts.Values(*objRHs_TS, *objRFs_TS, TSItem::GrowthCost);
             int done = 0;
@@ -174,7 +174,7 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
 
             TGridWriter ts(ui, sgTaskSummary);
             ts.StateColours(*objRFs_TS);
-            const int first = TD()->SCF()->getTF_TaskSummaryFirstRow();
+            const int first = RunTD().SCF()->getTF_TaskSummaryFirstRow();
             for (int task = 1; task <= m_tasks.TaskCount; ++task) {
                 if (task % 150 == 0)
                     PollCancel();

@@ -74,7 +74,7 @@ void TklProcess::ResetTSWS()
         PollCancel();
         objXL->UnhideCols();
         ResetFields(*objRHs_TS, *objRFs_TS);
-        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int u = objXL->UsedRows();
         if (u - 1 >= f + 1)
             objXL->DeleteRows(f + 1, u - 1);
@@ -92,7 +92,7 @@ void TklProcess::ResetCDWS()
         PollCancel();
         ResetFields(*objRHs_CD, *objRFs_CD);
         InsertCDPlaceholders();
-        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
         if (u - 1 >= f + 1)
             objXL->DeleteRows(f + 1, u - 1);

@@ -149,7 +149,7 @@ void TklProcess::ClearTSWS()
 {
     Step([&] {
         PollCancel();
-        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int u = objXL->UsedRows();
         FitTableRows(f, u, m_tasks.TaskCount);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
@@ -165,7 +165,7 @@ void TklProcess::InsertTSData()
     Step([&] {
         PollCancel();
         InsertFieldValues(*objRHs_TS, *objRFs_TS, 17);
-        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // The per-task columns side by side, each group of neighbouring
         // columns written a block of rows at a time; a cell that its status
@@ -209,7 +209,7 @@ void TklProcess::FormatTSWS()
     Step([&] {
         PollCancel();
         ColourFieldStates(*objRFs_TS);
-        const int f = TD()->SCF()->getTF_TaskSummaryFirstRow();
+        const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // Each colour's cells in one call: the runs of equal colours down the
         // columns, joined across neighbouring columns into blocks.
@@ -270,7 +270,7 @@ void TklProcess::ClearCDWS()
             BlankCell(item.Cell(), item.FontColor(), item.CellColor());
         }
         InsertCDPlaceholders();
-        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();
         const int n = ReportRows.DayCount;
         int last = u;
@@ -297,7 +297,7 @@ void TklProcess::InsertCDData()
     Step([&] {
         PollCancel();
         InsertFieldValues(*objRHs_CD, *objRFs_CD);
-        const int f = TD()->SCF()->getTF_ChartDataFirstRow();
+        const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int n = ReportRows.DayCount;
         // The whole table a block of days at a time: the day in the first
         // column, then the chart columns (a zero leaves its cell empty).

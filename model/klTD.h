@@ -178,11 +178,13 @@ public:
     // Hands OnDFVErrListFilled the number of data file validation errors.
     void AnnounceDFVErrList();
 
+    // Every setting of Src into Dst through the getters and setters; Dst's
+    // filter rows are replaced by as many as Src has (a run takes its own
+    // copy of its definition so).
+    static void CopyTD(const TklTD& Src, TklTD& Dst);
+
 private:
     void ResetAllCaches();
-    // Every setting of Src into Dst through the getters and setters; Dst's
-    // filter rows are replaced by as many as Src has.
-    static void CopyTD(const TklTD& Src, TklTD& Dst);
 
     int FCount = 0;
     std::vector<std::unique_ptr<TklTD>> FItems;
