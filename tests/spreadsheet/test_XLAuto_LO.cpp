@@ -1002,12 +1002,17 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
     int runs = 0;
     bool elsewhere = false;
     std::function<void()> then;
-    const XLWaitHook previous = SetXLWaitHook([&] {
+    // The hook refers to this test's locals: it goes with the test, however
+    // the test ends.
+    struct RestoreHook {
+        XLWaitHook previous;
+        ~RestoreHook() { SetXLWaitHook(previous); }
+    } restore{SetXLWaitHook([&] {
         ++runs;
         elsewhere = elsewhere || std::this_thread::get_id() != me;
         if (then)
             then();
-    });
+    })};
     XLApplicationPtr app = CreateXLApplication_LO();
     const pid_t pid = XLOfficeProcessId(app.get());
     ASSERT_GT(pid, 0);
@@ -1056,7 +1061,6 @@ TEST(XLAutoLOProcess, AWaitHookRunsWhileACallWaitsAndStopsTheOfficeByRaising)
     EXPECT_TRUE(stopped);
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(ours, QDir::Dirs), before);
     EXPECT_EQ(ChildProcesses(), children);
-    SetXLWaitHook(previous);
 }
 
 TEST(XLAutoLOProcess, QuitOfAHungOfficeLeavesNoProcess)
