@@ -540,6 +540,7 @@ public:
     virtual XLSeriesCollectionPtr SeriesCollection() = 0;
 };
 
+// The series of a chart as it held them when the collection was first asked.
 class XLSeriesCollection {
 public:
     virtual ~XLSeriesCollection() = default;

@@ -104,10 +104,11 @@ public:
     {
         return m_book->Call([&] {
             const Parts p = Find();
-            const QString x = p.x.is() ? RefOf(p.x->getValues(), false) : p.categories.is() ? RefOf(p.categories->getValues(), false) : QString();
+            const QString x = p.x.is() ? RefOf(p.xValues, false)
+                              : p.categories.is() ? RefOf(p.categories->getValues(), false)
+                                                  : QString();
             return QStringLiteral("=SERIES(%1,%2,%3,%4)")
-                .arg(p.y.is() ? RefOf(p.y->getLabel(), true) : QString(), x,
-                     p.y.is() ? RefOf(p.y->getValues(), false) : QString())
+                .arg(p.y.is() ? RefOf(p.y->getLabel(), true) : QString(), x, RefOf(p.yValues, false))
                 .arg(m_number);
         });
     }
@@ -137,11 +138,11 @@ public:
                     Fail();
                 p.y->setLabel(make(args[0], p.y->getLabel()));
             }
-            if (args[2] != RefOf(p.y->getValues(), false))
-                p.y->setValues(make(args[2], p.y->getValues()));
+            if (args[2] != RefOf(p.yValues, false))
+                p.y->setValues(make(args[2], p.yValues));
             if (p.x.is()) {
-                if (args[1] != RefOf(p.x->getValues(), false))
-                    p.x->setValues(make(args[1], p.x->getValues()));
+                if (args[1] != RefOf(p.xValues, false))
+                    p.x->setValues(make(args[1], p.xValues));
             } else if (p.categories.is()) {
                 if (args[1] != RefOf(p.categories->getValues(), false)) {
                     p.categories->setValues(make(args[1], p.categories->getValues()));
@@ -160,10 +161,12 @@ public:
     }
 
 private:
-    // The sequences of the series: its values, its x values, and the
-    // categories of its chart with the axis that holds them.
+    // The sequences of the series: its values, its x values (each with the
+    // sequence of its cells), and the categories of its chart with the axis
+    // that holds them.
     struct Parts {
         LabeledSeq y, x, categories;
+        Reference<c2::data::XDataSequence> yValues, xValues;
         Reference<c2::XAxis> axis;
     };
     Parts Find()
@@ -174,11 +177,15 @@ private:
         for (sal_Int32 i = 0; i < seqs.getLength(); ++i) {
             if (!seqs[i].is())
                 continue;
-            const QString role = RoleOf(seqs[i]->getValues());
-            if (role == QLatin1String("values-x"))
+            const Reference<c2::data::XDataSequence> values = seqs[i]->getValues();
+            const QString role = RoleOf(values);
+            if (role == QLatin1String("values-x")) {
                 p.x = seqs[i];
-            else if (role == QLatin1String("values-y") || (!p.y.is() && role != QLatin1String("values-size")))
+                p.xValues = values;
+            } else if (role == QLatin1String("values-y") || (!p.y.is() && role != QLatin1String("values-size"))) {
                 p.y = seqs[i];
+                p.yValues = values;
+            }
         }
         if (!p.x.is() && m_system.is()) {
             p.axis = m_system->getAxisByDimension(0, 0);
@@ -211,7 +218,7 @@ public:
             throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
         const int i = Index.toInt();
         return m_book->Call([&]() -> XLSeriesPtr {
-            const auto all = All();
+            const auto& all = All();
             if (i < 1 || i > static_cast<int>(all.size()))
                 throw EOleException(DISP_E_BADINDEX, QString(), kSource);
             return std::make_shared<SeriesLO>(m_book, m_chart, all[size_t(i - 1)].first, all[size_t(i - 1)].second, i);
@@ -219,10 +226,19 @@ public:
     }
 
 private:
-    // Every series of every chart type, with its coordinate system.
-    std::vector<std::pair<Reference<c2::XCoordinateSystem>, Reference<c2::XDataSeries>>> All()
+    using TAll = std::vector<std::pair<Reference<c2::XCoordinateSystem>, Reference<c2::XDataSeries>>>;
+    // Every series of every chart type, with its coordinate system, as the
+    // chart held them when the collection was first asked (the layer never
+    // adds or removes a series).
+    const TAll& All()
     {
-        std::vector<std::pair<Reference<c2::XCoordinateSystem>, Reference<c2::XDataSeries>>> all;
+        if (!m_all)
+            m_all = Read();
+        return *m_all;
+    }
+    TAll Read()
+    {
+        TAll all;
         Reference<c2::XCoordinateSystemContainer> systems(m_chart->getFirstDiagram(), UNO_QUERY);
         if (!systems.is())
             return all;
@@ -246,6 +262,7 @@ private:
 
     std::shared_ptr<Book> m_book;
     Reference<c2::XChartDocument> m_chart;
+    std::optional<TAll> m_all;
 };
 
 class ChartLO : public XLChart {
