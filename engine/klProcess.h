@@ -22,6 +22,7 @@
 // klProcess_Template.cpp (template file from an output file).
 #include "engine/klGrowth.h"
 #include "engine/klProcess_UI.h"
+#include "engine/klRF.h"
 #include "engine/klSeries.h"
 #include "engine/klReportRows.h"
 #include "engine/klTasks.h"
@@ -34,6 +35,15 @@
 
 class TklTD;
 
+// A run's copies of the report lists: the header and field items of the five
+// report worksheets as the start-up made them from their layouts. The run
+// fills its values here, and its writers and the run summary grids read
+// them here.
+struct TklReportLists {
+    TklRHs RHs_PS, RHs_TS, RHs_BLS, RHs_TGTS, RHs_CD;
+    TklRFs RFs_PS, RFs_TS, RFs_BLS, RFs_TGTS, RFs_CD;
+};
+
 // What a run copies from its TOV Definition when it starts, with the labels
 // that name its files and worksheets in progress lines and messages.
 struct TklRunSnapshot {
@@ -44,6 +54,8 @@ struct TklRunSnapshot {
     std::shared_ptr<const TklTD> Definition;
     // The data file that holds the definition (empty when none is open).
     QString DataFilePath;
+    // The run's report lists.
+    std::shared_ptr<TklReportLists> Reports;
     double Today = 0;      // whole day number
     double CutOffDate = 0; // whole day number
     bool GenerateBL = false, GenerateEarlyBL = false, GenerateLateBL = false;
@@ -292,6 +304,8 @@ public:
     // task table; LinkReportRows points it at the run arrays.
     TklReportRows ReportRows;
     void LinkReportRows();
+    // The report lists of the run.
+    TklReportLists& Reports() const { return *m_run.Reports; }
     // The run state, for building a run by hand.
     TklRunSnapshot& RunState() { return m_run; }
     TklTaskTable& TaskTable() { return m_tasks; }

@@ -140,6 +140,30 @@ bool FolderWritable(const QString& Q)
     throw Exception(Paragraphs({Format(getUIT(2371), {F}), P}));
 }
 
+// The run's copies of the report lists the start-up made (a list it has not
+// made stays empty).
+std::shared_ptr<TklReportLists> CopyReportLists()
+{
+    auto lists = std::make_shared<TklReportLists>();
+    const std::pair<TklRHs*, TklRHs*> headers[] = {{objRHs_PS, &lists->RHs_PS},
+                                                   {objRHs_TS, &lists->RHs_TS},
+                                                   {objRHs_BLS, &lists->RHs_BLS},
+                                                   {objRHs_TGTS, &lists->RHs_TGTS},
+                                                   {objRHs_CD, &lists->RHs_CD}};
+    for (const auto& [from, to] : headers)
+        if (from)
+            to->AppendCopies(*from);
+    const std::pair<TklRFs*, TklRFs*> fields[] = {{objRFs_PS, &lists->RFs_PS},
+                                                  {objRFs_TS, &lists->RFs_TS},
+                                                  {objRFs_BLS, &lists->RFs_BLS},
+                                                  {objRFs_TGTS, &lists->RFs_TGTS},
+                                                  {objRFs_CD, &lists->RFs_CD}};
+    for (const auto& [from, to] : fields)
+        if (from)
+            to->AppendCopies(*from);
+    return lists;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,6 +181,7 @@ void TklProcess::InitRun(int TDIndex)
     TklTDs::CopyTD(*td, *definition);
     r.Definition = std::move(definition);
     r.DataFilePath = objDF ? objDF->getDPFE() : QString();
+    r.Reports = CopyReportLists();
     r.Today = TklSCO::Today();
     r.CutOffDate = std::floor(td->SCO()->CutOffDate());
 

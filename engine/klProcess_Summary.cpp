@@ -181,7 +181,7 @@ void TklProcess::PopulatePSData()
         PollCancel();
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(519));
-        TklRFs& l = Cleared(objRFs_PS, objRHs_PS);
+        TklRFs& l = Cleared(&Reports().RFs_PS, &Reports().RHs_PS);
         const TklRunSnapshot& r = m_run;
         FillHead(l, r, m_tasks);
         if (r.GenerateBL)
@@ -252,7 +252,7 @@ void TklProcess::PopulatePSStatus()
             if (r.GraphCost)
                 cost = sign(g.GrowthCost, 653);
         }
-        TklRFs& l = *objRFs_PS;
+        TklRFs& l = Reports().RFs_PS;
         const std::pair<int, QString> days[3] = {{g.SlippageStart, start}, {g.SlippageFinish, finish},
                                                  {g.GrowthDuration, duration}};
         for (int k = 0; k < 3; ++k) {
@@ -275,7 +275,7 @@ void TklProcess::FormatPSData()
         PollCancel();
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(520));
-        TklRFs& l = *objRFs_PS;
+        TklRFs& l = Reports().RFs_PS;
         const TklRunSnapshot& r = m_run;
         const int vBL = m_series.Summary[srBL].ValidCount, vACT = m_series.Summary[srACT].ValidCount,
                   vTGT = m_series.Summary[srTGT].ValidCount;
@@ -328,7 +328,7 @@ void TklProcess::PopulateTSData()
         PollCancel();
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(521));
-        TklRFs& l = Cleared(objRFs_TS, objRHs_TS);
+        TklRFs& l = Cleared(&Reports().RFs_TS, &Reports().RHs_TS);
         FillHead(l, m_run, m_tasks);
         TklRF* mh = l.getItems(TSItem::GrowthMH);
         TklRF* cost = l.getItems(TSItem::GrowthCost);
@@ -435,7 +435,7 @@ void TklProcess::PopulateBLSData()
 {
     Step([&] {
         PollCancel();
-        PopulateSide(Side(true), *objRFs_BLS, *objRHs_BLS, m_run, m_tasks, m_series);
+        PopulateSide(Side(true), Reports().RFs_BLS, Reports().RHs_BLS, m_run, m_tasks, m_series);
     });
 }
 
@@ -443,7 +443,7 @@ void TklProcess::FormatBLSData()
 {
     Step([&] {
         PollCancel();
-        FormatSide(Side(true), *objRFs_BLS, m_run, m_series);
+        FormatSide(Side(true), Reports().RFs_BLS, m_run, m_series);
     });
 }
 
@@ -451,7 +451,7 @@ void TklProcess::PopulateTGTSData()
 {
     Step([&] {
         PollCancel();
-        PopulateSide(Side(false), *objRFs_TGTS, *objRHs_TGTS, m_run, m_tasks, m_series);
+        PopulateSide(Side(false), Reports().RFs_TGTS, Reports().RHs_TGTS, m_run, m_tasks, m_series);
     });
 }
 
@@ -459,7 +459,7 @@ void TklProcess::FormatTGTSData()
 {
     Step([&] {
         PollCancel();
-        FormatSide(Side(false), *objRFs_TGTS, m_run, m_series);
+        FormatSide(Side(false), Reports().RFs_TGTS, m_run, m_series);
     });
 }
 
@@ -473,7 +473,7 @@ void TklProcess::PopulateCDData()
         PollCancel();
         TUF_Progress* p = Progress();
         p->AddStep(getUIT(526));
-        TklRFs& l = Cleared(objRFs_CD, objRHs_CD);
+        TklRFs& l = Cleared(&Reports().RFs_CD, &Reports().RHs_CD);
         const TklTD& td = RunTD();
         l.getItems(CDItem::ReportDate)->setDateValue(std::floor(m_run.Today));
         l.getItems(CDItem::MarkerFromDate)->setDateValue(std::floor(m_run.CutOffDate));

@@ -135,17 +135,17 @@ void TklProcess::FillSummaryGrids()
         PollCancel();
         ProgressStep(getUIT(527), [&] {
             TklWindowsUI& ui = WindowsUI();
-            TGridWriter(ui, sgProjectSummary).Values(*objRHs_PS, *objRFs_PS);
-            TGridWriter(ui, sgBaselineSummary).Values(*objRHs_BLS, *objRFs_BLS);
-            TGridWriter(ui, sgTargetSummary).Values(*objRHs_TGTS, *objRFs_TGTS);
+            TGridWriter(ui, sgProjectSummary).Values(Reports().RHs_PS, Reports().RFs_PS);
+            TGridWriter(ui, sgBaselineSummary).Values(Reports().RHs_BLS, Reports().RFs_BLS);
+            TGridWriter(ui, sgTargetSummary).Values(Reports().RHs_TGTS, Reports().RFs_TGTS);
 
             TGridWriter ts(ui, sgTaskSummary);
             const int first = RunTD().SCF()->getTF_TaskSummaryFirstRow();
             ui.SetRowCount(sgTaskSummary, first + m_tasks.TaskCount - 1);
-            ts.Values(*objRHs_TS, *objRFs_TS, TSItem::GrowthCost);
+            ts.Values(Reports().RHs_TS, Reports().RFs_TS, TSItem::GrowthCost);
             int done = 0;
             for (int col = 1; col <= TaskSummaryColCount; ++col) {
-                const int gridCol = objRFs_TS->getItems(TSItem::TaskCol(col))->Col();
+                const int gridCol = Reports().RFs_TS.getItems(TSItem::TaskCol(col))->Col();
                 for (int task = 1; task <= m_tasks.TaskCount; ++task) {
                     if (++done % 150 == 0)
                         PollCancel();
@@ -168,19 +168,19 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
         ProgressStep(getUIT(528), [&] {
             TklWindowsUI& ui = WindowsUI();
             TGridWriter ps(ui, sgProjectSummary);
-            ps.StateColours(*objRFs_PS);
+            ps.StateColours(Reports().RFs_PS);
             ps.SizeSummaryCols();
-            ps.RedFigures(*objRFs_PS, PSRedInts, PSRedFloats);
+            ps.RedFigures(Reports().RFs_PS, PSRedInts, PSRedFloats);
 
             TGridWriter ts(ui, sgTaskSummary);
-            ts.StateColours(*objRFs_TS);
+            ts.StateColours(Reports().RFs_TS);
             const int first = RunTD().SCF()->getTF_TaskSummaryFirstRow();
             for (int task = 1; task <= m_tasks.TaskCount; ++task) {
                 if (task % 150 == 0)
                     PollCancel();
                 const int row = first + task - 1;
                 for (int col = 1; col <= TaskSummaryColCount; ++col) {
-                    const TklRF& item = *objRFs_TS->getItems(TSItem::TaskCol(col));
+                    const TklRF& item = *Reports().RFs_TS.getItems(TSItem::TaskCol(col));
                     const int c = item.Col();
                     ui.setCellHorAlign(sgTaskSummary, c, row, item.HorAlign());
                     ui.setCellGridLineLeftColor(sgTaskSummary, c, row, item.GridLineLeftColor());
@@ -193,18 +193,18 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
                 {r.GenerateLateTGT, TSHeader::TargetLateTask}, {r.GenerateEarlyTGT, TSHeader::TargetEarlyTask},
                 {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
             for (const auto& [on, header] : optional)
-                ui.setColHide(sgTaskSummary, objRHs_TS->getItems(header)->Col(), !on);
+                ui.setColHide(sgTaskSummary, Reports().RHs_TS.getItems(header)->Col(), !on);
             ui.AutoSizeColsMerged(sgTaskSummary, false);
 
             TGridWriter bls(ui, sgBaselineSummary);
-            bls.StateColours(*objRFs_BLS);
+            bls.StateColours(Reports().RFs_BLS);
             bls.SizeSummaryCols();
-            bls.RedFigures(*objRFs_BLS, BLTGTSRedInts);
+            bls.RedFigures(Reports().RFs_BLS, BLTGTSRedInts);
 
             TGridWriter tgts(ui, sgTargetSummary);
-            tgts.StateColours(*objRFs_TGTS);
+            tgts.StateColours(Reports().RFs_TGTS);
             tgts.SizeSummaryCols();
-            tgts.RedFigures(*objRFs_TGTS, BLTGTSRedInts);
+            tgts.RedFigures(Reports().RFs_TGTS, BLTGTSRedInts);
 
             ui.setOpenOFVisible(!blnPreview);
         });

@@ -62,24 +62,24 @@ void TklProcess::CreateTFFromOF(const QString& TFPath, const QString& OFPath, co
     });
 }
 
-void TklProcess::ResetPSWS() { SheetStep([] { ResetFields(*objRHs_PS, *objRFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::ResetPSWS() { SheetStep([this] { ResetFields(Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetBLSWS() { SheetStep([] { ResetFields(*objRHs_BLS, *objRFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::ResetBLSWS() { SheetStep([this] { ResetFields(Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetTGTSWS() { SheetStep([] { ResetFields(*objRHs_TGTS, *objRFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::ResetTGTSWS() { SheetStep([this] { ResetFields(Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::ResetTSWS()
 {
     Step([&] {
         PollCancel();
         objXL->UnhideCols();
-        ResetFields(*objRHs_TS, *objRFs_TS);
+        ResetFields(Reports().RHs_TS, Reports().RFs_TS);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int u = objXL->UsedRows();
         if (u - 1 >= f + 1)
             objXL->DeleteRows(f + 1, u - 1);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
-            const QString letters = objRFs_TS->getItems(TSItem::TaskCol(col))->CellColLetters();
+            const QString letters = Reports().RFs_TS.getItems(TSItem::TaskCol(col))->CellColLetters();
             BlankBlock(letters, letters, f, u);
         }
         SelectHome(QStringLiteral("C13"));
@@ -90,7 +90,7 @@ void TklProcess::ResetCDWS()
 {
     Step([&] {
         PollCancel();
-        ResetFields(*objRHs_CD, *objRFs_CD);
+        ResetFields(Reports().RHs_CD, Reports().RFs_CD);
         InsertCDPlaceholders();
         const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int u = objXL->UsedRows();

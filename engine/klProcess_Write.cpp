@@ -41,11 +41,11 @@ constexpr int BlockCells = 1 << 18;
 
 int BlockRows(int Cols) { return std::max(1, BlockCells / std::max(1, Cols)); }
 
-// The column letters of per-task column Col (field item 17 + Col).
-QString TaskColLetters(int Col) { return objRFs_TS->getItems(TSItem::TaskCol(Col))->CellColLetters(); }
+// The column letters of per-task column Col in the Task Summary's field items.
+QString TaskColLetters(const TklRFs& TS, int Col) { return TS.getItems(TSItem::TaskCol(Col))->CellColLetters(); }
 
 // The worksheet column of per-task column Col.
-int TaskColNumber(int Col) { return XLRef::ColNumber(TaskColLetters(Col)); }
+int TaskColNumber(const TklRFs& TS, int Col) { return XLRef::ColNumber(TaskColLetters(TS, Col)); }
 
 // The three steps that grow or cut a table of rows from its first row F to
 // the last used row U: the rows between them deleted, the rows that Rows
@@ -129,17 +129,17 @@ void TklProcess::SaveOF()
 // Project, Baseline and Target Summary
 // ---------------------------------------------------------------------------
 
-void TklProcess::InsertPSData() { SheetStep([] { InsertFieldValues(*objRHs_PS, *objRFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::InsertPSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatPSWS() { SheetStep([] { ColourFieldStates(*objRFs_PS, 0, PSRedInts, PSRedFloats); }); }
+void TklProcess::FormatPSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_PS, 0, PSRedInts, PSRedFloats); }); }
 
-void TklProcess::InsertBLSData() { SheetStep([] { InsertFieldValues(*objRHs_BLS, *objRFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::InsertBLSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatBLSWS() { SheetStep([] { ColourFieldStates(*objRFs_BLS, 0, BLTGTSRedInts); }); }
+void TklProcess::FormatBLSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_BLS, 0, BLTGTSRedInts); }); }
 
-void TklProcess::InsertTGTSData() { SheetStep([] { InsertFieldValues(*objRHs_TGTS, *objRFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::InsertTGTSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatTGTSWS() { SheetStep([] { ColourFieldStates(*objRFs_TGTS, 0, BLTGTSRedInts); }); }
+void TklProcess::FormatTGTSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_TGTS, 0, BLTGTSRedInts); }); }
 
 // ---------------------------------------------------------------------------
 // Task Summary
@@ -153,7 +153,7 @@ void TklProcess::ClearTSWS()
         const int u = objXL->UsedRows();
         FitTableRows(f, u, m_tasks.TaskCount);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
-            const QString letters = TaskColLetters(col);
+            const QString letters = TaskColLetters(Reports().RFs_TS, col);
             BlankBlock(letters, letters, f, u);
         }
         SelectHome(QStringLiteral("C13"));
@@ -164,7 +164,7 @@ void TklProcess::InsertTSData()
 {
     Step([&] {
         PollCancel();
-        InsertFieldValues(*objRHs_TS, *objRFs_TS, 17);
+        InsertFieldValues(Reports().RHs_TS, Reports().RFs_TS, 17);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // The per-task columns side by side, each group of neighbouring
@@ -172,7 +172,7 @@ void TklProcess::InsertTSData()
         // leaves alone is written empty, as the clearing left it.
         std::vector<std::pair<int, int>> groups; // first and last per-task column
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
-            if (!groups.empty() && TaskColNumber(col) == TaskColNumber(groups.back().second) + 1)
+            if (!groups.empty() && TaskColNumber(Reports().RFs_TS, col) == TaskColNumber(Reports().RFs_TS, groups.back().second) + 1)
                 groups.back().second = col;
             else
                 groups.push_back({col, col});
@@ -193,12 +193,12 @@ void TklProcess::InsertTSData()
                             v = XLVariant(c.Number);
                     }
                 objXL->ValuesToInsert = XLVariant(values);
-                objXL->InsertValues(TaskColLetters(first), TaskColLetters(last), f + task0 - 1, f + task1 - 1);
+                objXL->InsertValues(TaskColLetters(Reports().RFs_TS, first), TaskColLetters(Reports().RFs_TS, last), f + task0 - 1, f + task1 - 1);
             }
         }
         objXL->ValuesToInsert = XLVariant();
-        objXL->AutoFitCols(objRHs_TS->getItems(TSHeader::TaskName)->CellColLetters(),
-                           objRHs_TS->getItems(TSHeader::SlippageFinish)->CellColLetters());
+        objXL->AutoFitCols(Reports().RHs_TS.getItems(TSHeader::TaskName)->CellColLetters(),
+                           Reports().RHs_TS.getItems(TSHeader::SlippageFinish)->CellColLetters());
         SelectHome(QStringLiteral("C13"));
     });
 }
@@ -208,7 +208,7 @@ void TklProcess::FormatTSWS()
     const TklRunSnapshot& r = m_run;
     Step([&] {
         PollCancel();
-        ColourFieldStates(*objRFs_TS);
+        ColourFieldStates(Reports().RFs_TS);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // Each colour's cells in one call: the runs of equal colours down the
@@ -223,7 +223,7 @@ void TklProcess::FormatTSWS()
                 case tsfvtInvalid: font = xlWhite, fill = xlGray; break;
                 case tsfvtWarning: fill = xlYellow; break;
                 case tsfvtData: {
-                    const TklRF& item = *objRFs_TS->getItems(TSItem::TaskCol(col));
+                    const TklRF& item = *Reports().RFs_TS.getItems(TSItem::TaskCol(col));
                     font = item.FontColor(), fill = item.CellColor();
                     break;
                 }
@@ -233,7 +233,7 @@ void TklProcess::FormatTSWS()
                 fontCol[size_t(task - 1)] = WorkbookColor(font);
                 fillCol[size_t(task - 1)] = WorkbookColor(fill);
             }
-            const int c = TaskColNumber(col);
+            const int c = TaskColNumber(Reports().RFs_TS, col);
             ForEachRun(fontCol, [&](size_t first, size_t last) {
                 fonts[fontCol[first]].Add(c, f + int(first), f + int(last));
             });
@@ -251,7 +251,7 @@ void TklProcess::FormatTSWS()
             {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
         for (const auto& [on, header] : optional)
             if (!on)
-                objXL->HideCol(objRHs_TS->getItems(header)->CellColLetters());
+                objXL->HideCol(Reports().RHs_TS.getItems(header)->CellColLetters());
         SelectHome(QStringLiteral("C13"));
     });
 }
@@ -264,9 +264,9 @@ void TklProcess::ClearCDWS()
 {
     Step([&] {
         PollCancel();
-        InsertTitle(*objRHs_CD);
-        for (int i = 1; i <= objRFs_CD->Count(); ++i) {
-            const TklRF& item = *objRFs_CD->getItems(i);
+        InsertTitle(Reports().RHs_CD);
+        for (int i = 1; i <= Reports().RFs_CD.Count(); ++i) {
+            const TklRF& item = *Reports().RFs_CD.getItems(i);
             BlankCell(item.Cell(), item.FontColor(), item.CellColor());
         }
         InsertCDPlaceholders();
@@ -296,7 +296,7 @@ void TklProcess::InsertCDData()
 {
     Step([&] {
         PollCancel();
-        InsertFieldValues(*objRHs_CD, *objRFs_CD);
+        InsertFieldValues(Reports().RHs_CD, Reports().RFs_CD);
         const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int n = ReportRows.DayCount;
         // The whole table a block of days at a time: the day in the first
@@ -321,7 +321,7 @@ void TklProcess::InsertCDData()
     });
 }
 
-void TklProcess::FormatCDWS() { SheetStep([] { ColourFieldStates(*objRFs_CD); }); }
+void TklProcess::FormatCDWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_CD); }); }
 
 void TklProcess::LinkReportRows()
 {
@@ -349,11 +349,11 @@ void TklProcess::LinkReportRows()
 void TklProcess::InsertCDPlaceholders()
 {
     const double p = FirstOfMonth(m_run.Today);
-    objXL->InsertText(objRFs_CD->getItems(CDItem::ReportDate)->Cell(), QString());
-    objXL->InsertDate(objRFs_CD->getItems(CDItem::MarkerFromDate)->Cell(), p);
-    objXL->InsertDate(objRFs_CD->getItems(CDItem::MarkerToDate)->Cell(), p);
-    objXL->InsertNumber(objRFs_CD->getItems(CDItem::MarkerFromValue)->Cell(), 0);
-    objXL->InsertNumber(objRFs_CD->getItems(CDItem::MarkerToValue)->Cell(), 1);
+    objXL->InsertText(Reports().RFs_CD.getItems(CDItem::ReportDate)->Cell(), QString());
+    objXL->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerFromDate)->Cell(), p);
+    objXL->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerToDate)->Cell(), p);
+    objXL->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerFromValue)->Cell(), 0);
+    objXL->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerToValue)->Cell(), 1);
 }
 
 // The first day rows of the Chart Data as a template keeps them (two, or

@@ -117,6 +117,13 @@ public:
     {
         return CheckedItem(m_items, Index, m_count, m_label).get();
     }
+    // Appends a copy of each of Source's items 1 to Count (a run takes its
+    // own copies of the layout lists so).
+    void AppendCopies(const TklRItems& Source)
+    {
+        for (int i = 1; i <= Source.m_count; ++i)
+            Append(std::make_unique<TItem>(*Source.m_items[size_t(i)]));
+    }
     // Resets items 1 to Count; the placeholder is left alone.
     void ResetItems()
     {

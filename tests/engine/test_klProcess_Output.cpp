@@ -6,6 +6,7 @@
 #include "engine/klReportCells.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Sample_Support.h"
+#include "tests/support/RunReports.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ TSummaryCells SummaryCells()
 {
     TSummaryCells cells;
     const std::pair<const char*, TklRFs*> lists[] = {
-        {"Project Summary", objRFs_PS}, {"Baseline Summary", objRFs_BLS}, {"Target Summary", objRFs_TGTS}};
+        {"Project Summary", kltest::RunRFs_PS()}, {"Baseline Summary", kltest::RunRFs_BLS()}, {"Target Summary", kltest::RunRFs_TGTS()}};
     for (const auto& [sheet, rfs] : lists)
         for (int i = 1; i <= rfs->Count(); ++i)
             cells.emplace_back(QString::fromLatin1(sheet), rfs->getItems(i)->Cell(), Written(*rfs->getItems(i)));

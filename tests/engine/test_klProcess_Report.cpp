@@ -7,6 +7,7 @@
 // there, for a person to look at.
 #include "app/Utils_Text.h"
 #include "tests/engine/test_Sample_Support.h"
+#include "tests/support/RunReports.h"
 
 #include <QCoreApplication>
 #include <QProcess>

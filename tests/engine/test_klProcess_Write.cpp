@@ -8,6 +8,7 @@
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Engine_Support.h"
+#include "tests/support/RunReports.h"
 
 #include <QDate>
 #include <QProcess>
@@ -54,11 +55,11 @@ protected:
     {
         EngineTest::SetUp();
         objProcess->InitRun(1);
-        objRFs_PS->ClearValues();
-        objRFs_TS->ClearValues();
-        objRFs_BLS->ClearValues();
-        objRFs_TGTS->ClearValues();
-        objRFs_CD->ClearValues();
+        kltest::RunRFs_PS()->ClearValues();
+        kltest::RunRFs_TS()->ClearValues();
+        kltest::RunRFs_BLS()->ClearValues();
+        kltest::RunRFs_TGTS()->ClearValues();
+        kltest::RunRFs_CD()->ClearValues();
     }
     void TearDown() override
     {
@@ -311,7 +312,7 @@ TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
     for (int i = 1; i <= n; ++i)
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             const TTaskSummaryFldValueType s = t.TaskStatus[size_t(i)][size_t(col)];
-            const TklRF& item = *objRFs_TS->getItems(17 + col);
+            const TklRF& item = *kltest::RunRFs_TS()->getItems(17 + col);
             const QString cell = item.CellColLetters() + QString::number(12 + i);
             SCOPED_TRACE(cell.toStdString() + " status " + std::to_string(int(s)));
             XLVariant value;
@@ -429,8 +430,8 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
         SCOPED_TRACE(c.usedRows * 100 + c.days);
         WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
         Days(c.days);
-        objRFs_CD->getItems(2)->setDateValue(41650);
-        objRFs_CD->getItems(5)->setIntValue(1);
+        kltest::RunRFs_CD()->getItems(2)->setDateValue(41650);
+        kltest::RunRFs_CD()->getItems(5)->setIntValue(1);
         OpenSheet(QStringLiteral("Chart Data"));
         objProcess->ClearCDWS();
         objProcess->InsertCDData();
@@ -467,8 +468,8 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
 TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
 {
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
-    TklRFs& f = *objRFs_PS;
-    objRHs_PS->getItems(1)->setCaption(QStringLiteral("Run title"));
+    TklRFs& f = *kltest::RunRFs_PS();
+    kltest::RunRHs_PS()->getItems(1)->setCaption(QStringLiteral("Run title"));
     // Find one item of each kind among the first items of the layout.
     int text = 0, date = 0, flt = 0;
     for (int i = 1; i <= f.Count() && !(text && date && flt); ++i) {
@@ -491,7 +492,7 @@ TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
     objProcess->InsertPSData();
     objProcess->FormatPSWS();
     SaveAndRead(QStringLiteral("Project Summary"));
-    EXPECT_EQ(Value(objRHs_PS->getItems(1)->Cell()), XLVariant("Run title"));
+    EXPECT_EQ(Value(kltest::RunRHs_PS()->getItems(1)->Cell()), XLVariant("Run title"));
     const QString t = f.getItems(text)->Cell();
     EXPECT_EQ(Value(t), XLVariant("No Data"));
     EXPECT_EQ(Font(t), 0x0000FF);
@@ -584,7 +585,7 @@ TEST_F(WriterTest, TemplateFromOutputResetsEveryRunWrittenCell)
     Days(4);
     objProcess->OFOverwriteConfirmed = true;
     const int item = 3;
-    objRFs_PS->getItems(item)->setValueState(rfvsNoData);
+    kltest::RunRFs_PS()->getItems(item)->setValueState(rfvsNoData);
     objProcess->WriteReportWSs();
     objProcess->SaveOF();
 
@@ -602,7 +603,7 @@ TEST_F(WriterTest, TemplateFromOutputResetsEveryRunWrittenCell)
 
     ReadSheet(tf, QStringLiteral("Project Summary"));
     EXPECT_EQ(Value("A1"), XLVariant(QString::fromLatin1(RH_ProductTitle)));
-    const TklRF& ps = *objRFs_PS->getItems(item);
+    const TklRF& ps = *kltest::RunRFs_PS()->getItems(item);
     EXPECT_TRUE(Value(ps.Cell()).isEmpty());
     EXPECT_EQ(Font(ps.Cell()), WorkbookColor(ps.FontColor()));
     EXPECT_EQ(Fill(ps.Cell()), WorkbookColor(ps.CellColor()));
@@ -698,7 +699,7 @@ TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
 
         ReadSheet(Output(), QStringLiteral("Task Summary"));
         EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
-        EXPECT_EQ(Value("A1"), XLVariant(objRHs_TS->getItems(1)->Caption()));
+        EXPECT_EQ(Value("A1"), XLVariant(kltest::RunRHs_TS()->getItems(1)->Caption()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/RF_PS_Consts.h"
 #include "model/klDSM.h"
 #include "model/klPD.h"
+#include "tests/support/RunReports.h"
 
 using namespace klengtest;
 
@@ -25,7 +26,7 @@ protected:
         return r;
     }
     TklSeriesState& St() { return objProcess->SeriesState(); }
-    static TklRF* PS(int i) { return objRFs_PS->getItems(i); }
+    static TklRF* PS(int i) { return kltest::RunRFs_PS()->getItems(i); }
     static TRFValueState State(TklRFs* L, int i) { return L->getItems(i)->ValueState(); }
     void PopulatePS()
     {
@@ -59,7 +60,7 @@ TEST_F(SummaryTest, TaskCountsAndTheirShares)
         EXPECT_EQ(PS(i)->ValueState(), rfvsValue) << i;
     EXPECT_EQ(PS(12)->IntValue(), 10);
     EXPECT_EQ(PS(7)->StrValue(), QStringLiteral("Engine test"));
-    EXPECT_EQ(objRHs_PS->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
+    EXPECT_EQ(kltest::RunRHs_PS()->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
 }
 
 TEST_F(SummaryTest, PercentagesAreGuardedByTheirBases)
@@ -141,10 +142,10 @@ TEST_F(SummaryTest, ProjectSummaryStatesFollowTheOptionsAndTheData)
         St().Summary[srTGT].ValidCount = c.vTGT;
         PopulatePS();
         for (const StateCase& s : c.states)
-            EXPECT_EQ(State(objRFs_PS, s.item), s.state) << "item " << s.item;
+            EXPECT_EQ(State(kltest::RunRFs_PS(), s.item), s.state) << "item " << s.item;
         // The head and the text items beside the dates are never marked.
         for (int i : {1, 12, 15, 57, 63})
-            EXPECT_EQ(State(objRFs_PS, i), rfvsValue) << "item " << i;
+            EXPECT_EQ(State(kltest::RunRFs_PS(), i), rfvsValue) << "item " << i;
     }
 }
 
@@ -297,7 +298,7 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryStates)
         St().Summary[series[1]].ValidCount = c.vMain;
         St().Summary[series[2]].ValidCount = c.vLate;
         St().Summary[c.baselineSummary ? srTGT : srBL].ValidCount = c.vOther;
-        TklRFs* l = c.baselineSummary ? objRFs_BLS : objRFs_TGTS;
+        TklRFs* l = c.baselineSummary ? kltest::RunRFs_BLS() : kltest::RunRFs_TGTS();
         if (c.baselineSummary) {
             objProcess->PopulateBLSData();
             objProcess->FormatBLSData();
@@ -337,17 +338,17 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryProgressBases)
     const double tgts[6] = {37.5, 30, 50, 20, 0, 0};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_DOUBLE_EQ(objRFs_BLS->getItems(148 + k)->FloatValue(), bls[k]);
-        EXPECT_DOUBLE_EQ(objRFs_BLS->getItems(154 + k)->FloatValue(), bls[k]);
-        EXPECT_DOUBLE_EQ(objRFs_TGTS->getItems(148 + k)->FloatValue(), tgts[k]);
-        EXPECT_DOUBLE_EQ(objRFs_TGTS->getItems(154 + k)->FloatValue(), tgts[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(148 + k)->FloatValue(), bls[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(154 + k)->FloatValue(), bls[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(148 + k)->FloatValue(), tgts[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(154 + k)->FloatValue(), tgts[k]);
     }
     // The series block takes the early, main and late series in pairs B, D and F.
-    EXPECT_DOUBLE_EQ(objRFs_BLS->getItems(82)->FloatValue(), 100);
-    EXPECT_DOUBLE_EQ(objRFs_BLS->getItems(84)->FloatValue(), 200);
-    EXPECT_DOUBLE_EQ(objRFs_BLS->getItems(86)->FloatValue(), 400);
-    EXPECT_DOUBLE_EQ(objRFs_TGTS->getItems(89)->FloatValue(), 30);
-    EXPECT_DOUBLE_EQ(objRFs_TGTS->getItems(93)->FloatValue(), 0);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(82)->FloatValue(), 100);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(84)->FloatValue(), 200);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(86)->FloatValue(), 400);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(89)->FloatValue(), 30);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(93)->FloatValue(), 0);
 }
 
 TEST_F(SummaryTest, TaskSummaryHeadShowsGrowthWhereItApplies)
@@ -373,11 +374,11 @@ TEST_F(SummaryTest, TaskSummaryHeadShowsGrowthWhereItApplies)
         objProcess->GrowthState().GrowthMH = 12.5;
         objProcess->GrowthState().GrowthCost = -40;
         objProcess->PopulateTSData();
-        EXPECT_EQ(objRFs_TS->getItems(1)->DateValue(), Day("2020-04-01"));
-        EXPECT_EQ(objRFs_TS->getItems(16)->FloatValue(), 12.5);
-        EXPECT_EQ(objRFs_TS->getItems(17)->FloatValue(), -40);
-        EXPECT_EQ(objRFs_TS->getItems(16)->ValueState(), c.mhState);
-        EXPECT_EQ(objRFs_TS->getItems(17)->ValueState(), c.costState);
+        EXPECT_EQ(kltest::RunRFs_TS()->getItems(1)->DateValue(), Day("2020-04-01"));
+        EXPECT_EQ(kltest::RunRFs_TS()->getItems(16)->FloatValue(), 12.5);
+        EXPECT_EQ(kltest::RunRFs_TS()->getItems(17)->FloatValue(), -40);
+        EXPECT_EQ(kltest::RunRFs_TS()->getItems(16)->ValueState(), c.mhState);
+        EXPECT_EQ(kltest::RunRFs_TS()->getItems(17)->ValueState(), c.costState);
     }
 }
 
@@ -390,7 +391,7 @@ TEST_F(SummaryTest, ChartDataHead)
     r.Today = Day("2020-04-01");
     r.CutOffDate = Day("2020-03-15");
     objProcess->PopulateCDData();
-    TklRFs& l = *objRFs_CD;
+    TklRFs& l = *kltest::RunRFs_CD();
     EXPECT_EQ(l.getItems(1)->DateValue(), Day("2020-04-01"));
     EXPECT_EQ(l.getItems(2)->DateValue(), Day("2020-03-15"));
     EXPECT_EQ(l.getItems(3)->DateValue(), Day("2020-03-15"));
@@ -401,7 +402,7 @@ TEST_F(SummaryTest, ChartDataHead)
     EXPECT_EQ(l.getItems(8)->StrValue(), QStringLiteral("County"));
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(l.getItems(i)->ValueState(), rfvsValue);
-    EXPECT_EQ(objRHs_CD->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
+    EXPECT_EQ(kltest::RunRHs_CD()->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
 }
 
 // A Preview of twenty tasks from a real workbook fills every report list;
@@ -485,12 +486,12 @@ TEST_F(SummaryTest, PreviewOfTwentyTasksFillsTheReportLists)
     EXPECT_EQ(PS(162)->StrValue(), s > cutOff ? QStringLiteral("Will Start Late") : QStringLiteral("Started Late"));
     EXPECT_EQ(PS(171)->StrValue(), gmh > 0 ? QStringLiteral("Over Budget") : QStringLiteral("Under Budget"));
     for (int i = 1; i <= PS_RFCount; ++i)
-        EXPECT_EQ(State(objRFs_PS, i), rfvsValue) << "item " << i;
-    EXPECT_DOUBLE_EQ(objRFs_TS->getItems(16)->FloatValue(), gmh);
-    EXPECT_DOUBLE_EQ(objRFs_TS->getItems(17)->FloatValue(), gcost);
+        EXPECT_EQ(State(kltest::RunRFs_PS(), i), rfvsValue) << "item " << i;
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS()->getItems(16)->FloatValue(), gmh);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS()->getItems(17)->FloatValue(), gcost);
     // Without variants the Baseline Summary shows the Baseline in D and E only.
-    EXPECT_EQ(objRFs_BLS->getItems(18)->IntValue(), 20);
-    EXPECT_EQ(State(objRFs_BLS, 16), rfvsNA);
-    EXPECT_EQ(objRFs_TGTS->getItems(18)->IntValue(), 20);
+    EXPECT_EQ(kltest::RunRFs_BLS()->getItems(18)->IntValue(), 20);
+    EXPECT_EQ(State(kltest::RunRFs_BLS(), 16), rfvsNA);
+    EXPECT_EQ(kltest::RunRFs_TGTS()->getItems(18)->IntValue(), 20);
     EXPECT_EQ(LiveChildren(), 0);
 }

@@ -6,6 +6,7 @@
 #include "tests/engine/test_Engine_Support.h"
 
 #include "engine/klRH.h"
+#include "tests/support/RunReports.h"
 
 #include <map>
 #include <tuple>
@@ -88,7 +89,7 @@ protected:
         grids = rec.get();
         objProcess->setWindowsUI(std::move(rec));
         objProcess->InitRun(1);
-        for (TklRFs* l : {objRFs_PS, objRFs_TS, objRFs_BLS, objRFs_TGTS})
+        for (TklRFs* l : {kltest::RunRFs_PS(), kltest::RunRFs_TS(), kltest::RunRFs_BLS(), kltest::RunRFs_TGTS()})
             l->ClearValues();
     }
     // Count tasks that all take part, every series generated but the early
@@ -148,7 +149,7 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
     t.TaskStatus[4][13] = tsfvtNoData;
     t.TaskStatus[4][14] = tsfvtNA;
     Run(true);
-    const TklRF& growthItem = *objRFs_TS->getItems(17 + 14);
+    const TklRF& growthItem = *kltest::RunRFs_TS()->getItems(17 + 14);
     const struct {
         const char* col;
         int row;
@@ -189,7 +190,7 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
     }
     // Every per-task cell takes its column's alignment and side grid lines.
     for (int col = 1; col <= 17; ++col) {
-        const TklRF& item = *objRFs_TS->getItems(17 + col);
+        const TklRF& item = *kltest::RunRFs_TS()->getItems(17 + col);
         const GridRecorder::Cell& cell = grids->At(sgTaskSummary, item.Col(), 16);
         EXPECT_EQ(cell.Align, item.HorAlign()) << col;
         EXPECT_EQ(cell.LineLeft, item.GridLineLeftColor()) << col;
@@ -205,8 +206,8 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
 TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
 {
     Tasks(1);
-    objRHs_PS->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
-    auto ps = [](int i) { return objRFs_PS->getItems(i); };
+    kltest::RunRHs_PS()->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
+    auto ps = [](int i) { return kltest::RunRFs_PS()->getItems(i); };
     ps(160)->setIntValue(3);  // start slippage: red
     ps(162)->setIntValue(3);  // its status word: red too
     ps(162)->setStrValue(QStringLiteral("Late"));
@@ -216,11 +217,11 @@ TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
     ps(172)->setFloatValue(12.5);
     ps(172)->setValueState(rfvsNA); // red only in the state of a value
     ps(2)->setValueState(rfvsNoData);
-    objRFs_BLS->getItems(24)->setIntValue(2);
-    objRFs_TGTS->getItems(22)->setIntValue(0);
+    kltest::RunRFs_BLS()->getItems(24)->setIntValue(2);
+    kltest::RunRFs_TGTS()->getItems(22)->setIntValue(0);
     Run(false);
 
-    const TklRH& title = *objRHs_PS->getItems(1);
+    const TklRH& title = *kltest::RunRHs_PS()->getItems(1);
     EXPECT_EQ(grids->At(sgProjectSummary, title.Col(), title.Row()).Text, " Project Summary: Dam ");
     const struct {
         TklSummaryGrid grid;
@@ -229,16 +230,16 @@ TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
         QString text; // "" for the item's own value
         int font;     // -1 the item's own colour, -2 red
     } cases[] = {
-        {sgProjectSummary, objRFs_PS, 160, "", -2},
-        {sgProjectSummary, objRFs_PS, 162, "", -2},
-        {sgProjectSummary, objRFs_PS, 163, "", -1},
-        {sgProjectSummary, objRFs_PS, 166, "", -1},
-        {sgProjectSummary, objRFs_PS, 169, "", -2},
-        {sgProjectSummary, objRFs_PS, 172, " N/A ", 0x000000},
-        {sgProjectSummary, objRFs_PS, 2, " No Data ", 0x0000FF},
-        {sgBaselineSummary, objRFs_BLS, 24, "", -2},
-        {sgTargetSummary, objRFs_TGTS, 22, "", -1},
-        {sgTaskSummary, objRFs_TS, 1, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(), 160, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(), 162, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(), 163, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(), 166, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(), 169, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(), 172, " N/A ", 0x000000},
+        {sgProjectSummary, kltest::RunRFs_PS(), 2, " No Data ", 0x0000FF},
+        {sgBaselineSummary, kltest::RunRFs_BLS(), 24, "", -2},
+        {sgTargetSummary, kltest::RunRFs_TGTS(), 22, "", -1},
+        {sgTaskSummary, kltest::RunRFs_TS(), 1, "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -285,7 +286,7 @@ TEST_F(SummaryGridsTest, OptionalSeriesColumnsAndTheOpenOutputButtonFollowTheRun
 TEST_F(SummaryGridsTest, SummaryColumnsBToGShareTheWidestWidth)
 {
     Tasks(1);
-    objRFs_BLS->getItems(30)->setValueState(rfvsNoData);
+    kltest::RunRFs_BLS()->getItems(30)->setValueState(rfvsNoData);
     Run(true);
     for (TklSummaryGrid g : {sgProjectSummary, sgBaselineSummary, sgTargetSummary}) {
         SCOPED_TRACE(int(g));

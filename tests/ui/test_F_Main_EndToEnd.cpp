@@ -15,6 +15,7 @@
 #include "spreadsheet/XLAuto.h"
 #include "ui/F_PreviewDate.h"
 #include "ui/F_Summary.h"
+#include "tests/support/RunReports.h"
 
 #include <QClipboard>
 #include <QDateEdit>
@@ -155,17 +156,17 @@ TEST_F(MainEndToEnd, TheSampleIsValidatedPreviewedAndProcessedIntoAWorkbookThatM
     // reads as the summary window showed it.
     XLApplicationPtr app = CreateXLApplication();
     XLWorkbookPtr book = app->Workbooks()->Open(XLVariant(output), XLVariant::Missing(), XLVariant(true));
-    const std::pair<const char*, TklRFs*> sheets[] = {{"Project Summary", objRFs_PS},
-                                                      {"Task Summary", objRFs_TS},
-                                                      {"Baseline Summary", objRFs_BLS},
-                                                      {"Target Summary", objRFs_TGTS}};
+    const std::pair<const char*, TklRFs*> sheets[] = {{"Project Summary", kltest::RunRFs_PS()},
+                                                      {"Task Summary", kltest::RunRFs_TS()},
+                                                      {"Baseline Summary", kltest::RunRFs_BLS()},
+                                                      {"Target Summary", kltest::RunRFs_TGTS()}};
     int compared = 0;
     for (size_t s = 0; s < 4; ++s) {
         XLWorksheetPtr ws = book->Worksheets()->Item(XLVariant(QString::fromLatin1(sheets[s].first)));
         const TCells& shown = processed[s];
         // The value cells: the field items' cells, and in the Task Summary
         // every cell of the task rows below its first field row.
-        const int firstTaskRow = objRHs_TS->getItems(22)->Row() + 1;
+        const int firstTaskRow = kltest::RunRHs_TS()->getItems(22)->Row() + 1;
         std::vector<std::pair<int, int>> cells;
         if (s == 1) {
             for (const auto& [at, text] : shown)

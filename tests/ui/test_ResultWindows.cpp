@@ -3,6 +3,7 @@
 // the windows seam, copy, open buttons, Auto Size and placement) and the date
 // and filter preview windows with their results.
 #include "tests/ui/test_F_Main_Support.h"
+#include "tests/support/RunReports.h"
 #include "tests/ui/test_ui_Support.h"
 
 #include "app/F_StdDlg.h"
@@ -90,7 +91,7 @@ protected:
         }
         for (auto& s : objProcess->ReportRows.StatusTexts)
             s = texts;
-        objRHs_PS->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
+        kltest::RunRHs_PS()->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
     }
     void Compute(bool Preview)
     {
@@ -166,7 +167,7 @@ TEST_F(ResultWindowsTest, ARunFillsTheSummaryGridsThroughTheSeam)
     EXPECT_TRUE(ts.Column(4)->Hidden);  // Baseline Early not generated
     EXPECT_FALSE(ts.Column(6)->Hidden); // Baseline Late generated
     EXPECT_FALSE(UF_Summary->BBtn_OpenOF->isHidden());
-    const TklRH& title = *objRHs_PS->getItems(1);
+    const TklRH& title = *kltest::RunRHs_PS()->getItems(1);
     EXPECT_EQ(UF_Summary->SG_ProjectSummary->getCells(title.Col(), title.Row()), " Project Summary: Dam ");
     for (TklGrid* g : {UF_Summary->SG_ProjectSummary, UF_Summary->SG_BaselineSummary, UF_Summary->SG_TargetSummary})
         for (int col = 3; col <= 7; ++col)
