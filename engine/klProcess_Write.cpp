@@ -192,7 +192,7 @@ void TklProcess::InsertTSData()
                         else if (c.Kind == TTaskCell::ckNumber)
                             v = XLVariant(c.Number);
                     }
-                objXL->ValuesToInsert = XLVariant(values);
+                objXL->ValuesToInsert = XLVariant(std::move(values));
                 objXL->InsertValues(TaskColLetters(Reports().RFs_TS, first), TaskColLetters(Reports().RFs_TS, last), f + task0 - 1, f + task1 - 1);
             }
         }
@@ -313,7 +313,7 @@ void TklProcess::InsertCDData()
                     values(i, col) = v != 0 ? XLVariant(v) : XLVariant(QString());
                 }
             }
-            objXL->ValuesToInsert = XLVariant(values);
+            objXL->ValuesToInsert = XLVariant(std::move(values));
             objXL->InsertValues(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f + day0 - 1, f + day1 - 1);
         }
         SelectHome(QStringLiteral("B8"));

@@ -58,6 +58,11 @@ XLVariant::XLVariant(const XLVariantArray& a)
 {
 }
 
+XLVariant::XLVariant(XLVariantArray&& a)
+    : m_type(XLVarType::Array), m_array(std::make_unique<XLVariantArray>(std::move(a)))
+{
+}
+
 XLVariant::XLVariant(const XLVariant& o)
     : m_type(o.m_type), m_num(o.m_num), m_text(o.m_text),
       m_array(o.m_array ? std::make_unique<XLVariantArray>(*o.m_array) : nullptr)

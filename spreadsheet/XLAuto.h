@@ -161,6 +161,8 @@ public:
     XLVariant(const char* v) : m_type(XLVarType::Text), m_text(QString::fromUtf8(v)) {}
     XLVariant(bool v) : m_type(XLVarType::Boolean), m_num(v ? 1 : 0) {}
     XLVariant(const XLVariantArray& a);
+    // Takes the array's elements over instead of copying them.
+    XLVariant(XLVariantArray&& a);
     XLVariant(const XLVariant& o);
     XLVariant(XLVariant&& o) noexcept = default;
     XLVariant& operator=(const XLVariant& o);

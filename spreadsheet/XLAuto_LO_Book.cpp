@@ -549,7 +549,7 @@ XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::she
     }
     if (nr == 1 && nc == 1)
         return arr(1, 1);
-    return XLVariant(arr);
+    return XLVariant(std::move(arr));
 }
 
 void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
@@ -579,7 +579,8 @@ void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::
         Any* rowArr = row.getArray();
         for (int j = 1; j <= nc; ++j) {
             const XLVariant* e = elem(i, j);
-            Any v(OUString{});
+            Any& v = rowArr[j - 1];
+            v <<= OUString();
             if (e) {
                 switch (e->type()) {
                 case XLVarType::Empty: break;
@@ -600,9 +601,8 @@ void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::
                 case XLVarType::Array: throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
                 }
             }
-            rowArr[j - 1] = v;
         }
-        rowsArr[i - 1] = row;
+        rowsArr[i - 1] = std::move(row);
     }
     book->Changed();
     book->Call([&] {

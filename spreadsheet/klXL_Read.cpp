@@ -225,7 +225,7 @@ void TklXL::ExtractRawValues(const QString& Col, int intFirstRow, int intLastRow
                         one(1, 1) = XLVariant(Trim(a.WS().Range(XLVariant(Cell(Col, intFirstRow)))->Text()));
                     else
                         one(1, 1) = XLVariant(v.toText());
-                    v = XLVariant(one);
+                    v = XLVariant(std::move(one));
                 }
                 // Error values read as the very cell displays them.
                 XLVariantArray& values = v.array();
@@ -313,7 +313,7 @@ int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
                         values(k, 1) = XLVariant(Trim(t.mid(1, t.size() - 2)));
                     }
                 }
-                ExtractedValues = XLVariant(values);
+                ExtractedValues = XLVariant(std::move(values));
             },
             [&] { return ColumnReadLines(*this, 2545, 2546, Col); });
     });
