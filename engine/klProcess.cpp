@@ -20,10 +20,10 @@ const QString ProductName = QStringLiteral("Kelo TOV Vyn");
 
 // The failure report lines of the current operation (a private list while
 // the application details do not exist).
-QStringList& ReportLines()
+QStringList& ReportLines(TklAD* AD)
 {
     static QStringList fallback;
-    return objAD ? objAD->MsgLines : fallback;
+    return AD ? AD->MsgLines : fallback;
 }
 
 TklProcessUI& DefaultUI()
@@ -189,8 +189,8 @@ void TklProcess::OpenXLStep()
     Step([&] {
         PollCancel();
         Progress()->AddStep(getUIT(627));
-        if (!m_keepXL || !objXL->XLHeld())
-            objXL->OpenXL(false);
+        if (!m_keepXL || !XL()->XLHeld())
+            XL()->OpenXL(false);
         // The program kept for the writing has been taken up: the save quits it.
         m_keepXL = false;
         Progress()->AppendToLast(getUIT(637));
@@ -199,12 +199,12 @@ void TklProcess::OpenXLStep()
 
 bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>& Work)
 {
-    QStringList& lines = ReportLines();
+    QStringList& lines = ReportLines(Context().AD);
     lines.clear();
     for (const QString& line : Frame.FirstLines)
         lines << line << QString();
     // Lines a failure of an earlier operation left behind belong to no report of this one.
-    objXL->ErrorLines.clear();
+    XL()->ErrorLines.clear();
 
     QString msgID;
     QString details;
@@ -234,8 +234,8 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
         // A cancelled run keeps nothing of the program's workbooks: it ends
         // at once instead of closing them.
         if (cancelled)
-            objXL->StopXL();
-        objXL->CloseXL();
+            XL()->StopXL();
+        XL()->CloseXL();
     } catch (const Exception&) {
         // The façade has listed why the program could not be quit.
     }
@@ -245,8 +245,8 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
         FreeRunArrays();
 
     TUF_StdDlg* dlg = StdDlg();
-    dlg->MsgLines = ReportLines();
-    dlg->MsgLines << objXL->ErrorLines;
+    dlg->MsgLines = ReportLines(Context().AD);
+    dlg->MsgLines << XL()->ErrorLines;
     if (!details.isEmpty()) {
         dlg->MsgLines << Format(getUIT(2366), {details});
         if (Frame.BlankAfterDetails)
@@ -265,13 +265,28 @@ void TklProcess::FreeRunArrays()
     m_taskGrowth.Free();
 }
 
+TklEngineContext TklEngineContext::Globals()
+{
+    TklEngineContext c;
+    c.XL = objXL;
+    c.UP = objUP;
+    c.AD = objAD;
+    c.TDs = objTDs;
+    c.DF = objDF;
+    c.Layouts = {objRHs_PS, objRHs_TS, objRHs_BLS, objRHs_TGTS, objRHs_CD,
+                 objRFs_PS, objRFs_TS, objRFs_BLS, objRFs_TGTS, objRFs_CD};
+    return c;
+}
+
+TklEngineContext TklProcess::Context() const { return m_context ? *m_context : TklEngineContext::Globals(); }
+
 // ---------------------------------------------------------------------------
 // Entry points that run the pipeline
 // ---------------------------------------------------------------------------
 
 bool TklProcess::PreviewTD(int TDIndex)
 {
-    TklRunFrame frame{{getUIT(2390), objTDs->getItems(TDIndex)->getDescription()}, QStringLiteral("UP001"),
+    TklRunFrame frame{{getUIT(2390), TDs()->getItems(TDIndex)->getDescription()}, QStringLiteral("UP001"),
                       QStringLiteral("UP002"), 2167};
     return RunFrame(frame, [&] {
         InitRun(TDIndex);
@@ -284,7 +299,7 @@ bool TklProcess::PreviewTD(int TDIndex)
 
 bool TklProcess::ProcessTD(int TDIndex)
 {
-    TklRunFrame frame{{getUIT(2391), objTDs->getItems(TDIndex)->getDescription()}, QStringLiteral("UP003"),
+    TklRunFrame frame{{getUIT(2391), TDs()->getItems(TDIndex)->getDescription()}, QStringLiteral("UP003"),
                       QStringLiteral("UP004"), 2167};
     struct KeepXL {
         bool& Keep;
@@ -293,7 +308,7 @@ bool TklProcess::ProcessTD(int TDIndex)
     return RunFrame(frame, [&] {
         InitRun(TDIndex);
         const int firstTaskRow = RunTD().SCF()->getTF_TaskSummaryFirstRow();
-        m_run.TaskRoom = objXL->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - firstTaskRow + 1;
+        m_run.TaskRoom = XL()->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - firstTaskRow + 1;
         CheckOF(true);
         ShowProgress(ProcessStepCount(), getUIT(406));
         CheckFiles();
@@ -309,7 +324,7 @@ bool TklProcess::ProcessTD(int TDIndex)
 bool TklProcess::DatePreview(int TDIndex)
 {
     TklRunFrame frame{{getUIT(2392)}, QStringLiteral("UP043"), QStringLiteral("UP044"), 2090};
-    frame.ExtraCleanUp = [] { objTDs->ResetPreviewDate(); };
+    frame.ExtraCleanUp = [this] { TDs()->ResetPreviewDate(); };
     return RunFrame(frame, [&] {
         PollCancel();
         InitRun(TDIndex);
@@ -317,7 +332,7 @@ bool TklProcess::DatePreview(int TDIndex)
         OpenXLStep();
         CheckDSF();
         ComputeDatePreview();
-        objTDs->setPreviewDateLoaded(true);
+        TDs()->setPreviewDateLoaded(true);
     });
 }
 

@@ -32,8 +32,39 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class TklAD;
+class TklDF;
 class TklTD;
+class TklTDs;
+class TklUP;
+class TklXL;
+
+// The report lists a run copies when it starts: the header and field items
+// of the five report worksheets as made from their layouts. A list that is
+// null stays empty in the run's copy.
+struct TklReportLayouts {
+    const TklRHs *RHs_PS = nullptr, *RHs_TS = nullptr, *RHs_BLS = nullptr, *RHs_TGTS = nullptr, *RHs_CD = nullptr;
+    const TklRFs *RFs_PS = nullptr, *RFs_TS = nullptr, *RFs_BLS = nullptr, *RFs_TGTS = nullptr, *RFs_CD = nullptr;
+};
+
+// What the engine works with beyond its own state: the spreadsheet façade,
+// the preferences, the application details, the TOV Definition list, the
+// data file and the report lists the runs copy. The preferences, the
+// application details and the data file may be null (the questions are then
+// asked, the failure lines kept in a private list, and no data file is
+// marked modified).
+struct TklEngineContext {
+    TklXL* XL = nullptr;
+    TklUP* UP = nullptr;
+    TklAD* AD = nullptr;
+    TklTDs* TDs = nullptr;
+    TklDF* DF = nullptr;
+    TklReportLayouts Layouts;
+    // The program's objects as they stand now.
+    static TklEngineContext Globals();
+};
 
 // A run's copies of the report lists: the header and field items of the five
 // report worksheets as the start-up made them from their layouts. The run
@@ -108,8 +139,11 @@ struct TklRunFrame {
 
 class TklProcess {
 public:
-    // Nothing beyond zeroed fields; the run arrays go with the object.
+    // Nothing beyond zeroed fields; the run arrays go with the object. The
+    // engine made without a context works with the program's objects as they
+    // stand at each use; one made with a context works with its objects only.
     TklProcess() = default;
+    explicit TklProcess(const TklEngineContext& Context) : m_context(Context) {}
     ~TklProcess() = default;
     TklProcess(const TklProcess&) = delete;
     TklProcess& operator=(const TklProcess&) = delete;
@@ -312,6 +346,13 @@ public:
     TklSeriesState& SeriesState() { return m_series; }
     TklProjectGrowth& GrowthState() { return m_growth; }
 
+    // --- What the engine works with ------------------------------------------------
+    TklEngineContext Context() const;
+    TklXL* XL() const { return Context().XL; }
+    TklUP* UP() const { return Context().UP; }
+    TklTDs* TDs() const { return Context().TDs; }
+    TklDF* DF() const { return Context().DF; }
+
     // --- State ------------------------------------------------------------------
     const TklRunSnapshot& Run() const { return m_run; }
     const TklTaskTable& Tasks() const { return m_tasks; }
@@ -376,6 +417,7 @@ private:
     // A Process run keeps its spreadsheet program from the reading step to
     // the save: one program, started once, serves the whole run.
     bool m_keepXL = false;
+    std::optional<TklEngineContext> m_context;
     QString m_stepLineFormat = QStringLiteral(" [%.1d] %s ");
     QString m_infoLineFormat = QStringLiteral(" [-] %s ");
     TklRunSnapshot m_run;

@@ -87,30 +87,30 @@ bool AskOverwrite(const QString& MsgID, const QString& F, const QString& P, cons
 }
 
 // Whether the output checks ask: the preferences, true without them.
-bool PromptOnCreateOFFolder() { return objUP ? objUP->PromptOnCreateOFFolder() : true; }
+bool PromptOnCreateOFFolder(TklUP* UP) { return UP ? UP->PromptOnCreateOFFolder() : true; }
 
 // The folder check of file F in folder Q (label D): true when the folder
 // exists or has just been created. The output version (Output) asks only
 // while its preference says so, offers the check box that switches the
-// question off and stores the preferences after the question.
-bool CheckFolder(const QString& MsgID, const QString& F, const QString& D, const QString& Q, bool Output)
+// question off and stores the preferences UP (when given) after the question.
+bool CheckFolder(const QString& MsgID, const QString& F, const QString& D, const QString& Q, bool Output, TklUP* UP)
 {
     TklProcess::PollCancel();
     if (FolderExists(D, Q))
         return true;
-    if (!Output || PromptOnCreateOFFolder()) {
+    if (!Output || PromptOnCreateOFFolder(UP)) {
         bool ticked = false;
         const bool yes = AskCreateFolder(MsgID, F, D, Q, Output ? getUIT(443) : QString(), &ticked);
-        if (Output && objUP) {
-            objUP->setPromptOnCreateOFFolder(!ticked);
-            objUP->Save();
+        if (Output && UP) {
+            UP->setPromptOnCreateOFFolder(!ticked);
+            UP->Save();
         }
         if (!yes)
             return false;
     }
     return ForceFolder(D, Q);
 }
-bool PromptOnOverwriteOF() { return objUP ? objUP->PromptOnOverwriteOF() : true; }
+bool PromptOnOverwriteOF(TklUP* UP) { return UP ? UP->PromptOnOverwriteOF() : true; }
 
 // The four refusals of the check sequence.
 [[noreturn]] void RaiseFolder(const QString& F, const QString& D, const QString& Q)
@@ -142,22 +142,22 @@ bool FolderWritable(const QString& Q)
 
 // The run's copies of the report lists the start-up made (a list it has not
 // made stays empty).
-std::shared_ptr<TklReportLists> CopyReportLists()
+std::shared_ptr<TklReportLists> CopyReportLists(const TklReportLayouts& L)
 {
     auto lists = std::make_shared<TklReportLists>();
-    const std::pair<TklRHs*, TklRHs*> headers[] = {{objRHs_PS, &lists->RHs_PS},
-                                                   {objRHs_TS, &lists->RHs_TS},
-                                                   {objRHs_BLS, &lists->RHs_BLS},
-                                                   {objRHs_TGTS, &lists->RHs_TGTS},
-                                                   {objRHs_CD, &lists->RHs_CD}};
+    const std::pair<const TklRHs*, TklRHs*> headers[] = {{L.RHs_PS, &lists->RHs_PS},
+                                                         {L.RHs_TS, &lists->RHs_TS},
+                                                         {L.RHs_BLS, &lists->RHs_BLS},
+                                                         {L.RHs_TGTS, &lists->RHs_TGTS},
+                                                         {L.RHs_CD, &lists->RHs_CD}};
     for (const auto& [from, to] : headers)
         if (from)
             to->AppendCopies(*from);
-    const std::pair<TklRFs*, TklRFs*> fields[] = {{objRFs_PS, &lists->RFs_PS},
-                                                  {objRFs_TS, &lists->RFs_TS},
-                                                  {objRFs_BLS, &lists->RFs_BLS},
-                                                  {objRFs_TGTS, &lists->RFs_TGTS},
-                                                  {objRFs_CD, &lists->RFs_CD}};
+    const std::pair<const TklRFs*, TklRFs*> fields[] = {{L.RFs_PS, &lists->RFs_PS},
+                                                        {L.RFs_TS, &lists->RFs_TS},
+                                                        {L.RFs_BLS, &lists->RFs_BLS},
+                                                        {L.RFs_TGTS, &lists->RFs_TGTS},
+                                                        {L.RFs_CD, &lists->RFs_CD}};
     for (const auto& [from, to] : fields)
         if (from)
             to->AppendCopies(*from);
@@ -176,12 +176,12 @@ void TklProcess::InitRun(int TDIndex)
     r = TklRunSnapshot();
     m_growth = TklProjectGrowth();
     r.TDIndex = TDIndex;
-    const TklTD* td = objTDs->getItems(TDIndex);
+    const TklTD* td = TDs()->getItems(TDIndex);
     auto definition = std::make_shared<TklTD>();
     TklTDs::CopyTD(*td, *definition);
     r.Definition = std::move(definition);
-    r.DataFilePath = objDF ? objDF->getDPFE() : QString();
-    r.Reports = CopyReportLists();
+    r.DataFilePath = DF() ? DF()->getDPFE() : QString();
+    r.Reports = CopyReportLists(Context().Layouts);
     r.Today = TklSCO::Today();
     r.CutOffDate = std::floor(td->SCO()->CutOffDate());
 
@@ -241,10 +241,10 @@ void TklProcess::OpenWorkbookStep(const QString& FileLabel, const QString& Path,
     Step([&] {
         PollCancel();
         Progress()->AddStep(Format(getUIT(628), {FileLabel}));
-        objXL->setFileLabel(FileLabel);
-        objXL->setFilePath(Path);
-        if (!objXL->ResumeWorkbook(Path, OpenPassword))
-            objXL->OpenWorkbook(Path, OpenPassword, QString(), true);
+        XL()->setFileLabel(FileLabel);
+        XL()->setFilePath(Path);
+        if (!XL()->ResumeWorkbook(Path, OpenPassword))
+            XL()->OpenWorkbook(Path, OpenPassword, QString(), true);
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -256,11 +256,11 @@ void TklProcess::VerifyWS(int TextID, const QString& WSLabel, const QString& WSN
         PollCancel();
         if (WithStep)
             Progress()->AddStep(Format(getUIT(629), {WSLabel}));
-        objXL->setWSLabel(WSLabel);
-        objXL->setWSName(WSName);
-        if (!objXL->WSExists(WSName)) {
-            objXL->CloseWorkbook(false);
-            objXL->CloseXL();
+        XL()->setWSLabel(WSLabel);
+        XL()->setWSName(WSName);
+        if (!XL()->WSExists(WSName)) {
+            XL()->CloseWorkbook(false);
+            XL()->CloseXL();
             throw Exception(Paragraphs({Format(getUIT(TextID), {WSLabel, FileLabel}), LabelLine(WSLabel, WSName),
                                         LabelLine(FileLabel, FilePath)}));
         }
@@ -275,9 +275,9 @@ void TklProcess::CloseWorkbookStep(const QString& FileLabel, bool Keep)
         PollCancel();
         Progress()->AddStep(Format(getUIT(635), {FileLabel}));
         if (Keep)
-            objXL->SetAsideWorkbook();
+            XL()->SetAsideWorkbook();
         else
-            objXL->CloseWorkbook(false);
+            XL()->CloseWorkbook(false);
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -288,7 +288,7 @@ void TklProcess::CloseXLStep()
         PollCancel();
         Progress()->AddStep(getUIT(636));
         if (!m_keepXL)
-            objXL->CloseXL();
+            XL()->CloseXL();
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -345,7 +345,7 @@ bool TklProcess::CheckOFFolder()
 {
     const TklRunSnapshot& r = m_run;
     bool result = false;
-    Step([&] { result = CheckFolder(QStringLiteral("UP026"), r.OF_Label, r.OF_DrivePathLabel, r.OF_DrivePath, true); });
+    Step([&] { result = CheckFolder(QStringLiteral("UP026"), r.OF_Label, r.OF_DrivePathLabel, r.OF_DrivePath, true, UP()); });
     return result;
 }
 
@@ -353,7 +353,7 @@ bool TklProcess::CheckTFFolder(const QString& Path)
 {
     const TklRunSnapshot& r = m_run;
     bool result = false;
-    Step([&] { result = CheckFolder(QStringLiteral("UP029"), r.TF_Label, r.TF_DrivePathLabel, Path, false); });
+    Step([&] { result = CheckFolder(QStringLiteral("UP029"), r.TF_Label, r.TF_DrivePathLabel, Path, false, UP()); });
     return result;
 }
 
@@ -397,14 +397,14 @@ bool TklProcess::CheckOFOverwrite()
     bool result = true;
     Step([&] {
         PollCancel();
-        if (!FileExistsChecked(r.OF_Label, r.OF_DrivePathFilenameExtn, true) || !PromptOnOverwriteOF())
+        if (!FileExistsChecked(r.OF_Label, r.OF_DrivePathFilenameExtn, true) || !PromptOnOverwriteOF(UP()))
             return;
         bool ticked = false;
         const bool yes = AskOverwrite(QStringLiteral("UP028"), r.OF_Label, r.OF_DrivePathFilenameExtn,
                                       getUIT(444), &ticked);
-        if (objUP) {
-            objUP->setPromptOnOverwriteOF(!ticked);
-            objUP->Save();
+        if (UP()) {
+            UP()->setPromptOnOverwriteOF(!ticked);
+            UP()->Save();
         }
         if (!yes) {
             OFOverwriteConfirmed = false;

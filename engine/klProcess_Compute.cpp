@@ -12,11 +12,11 @@ void TklProcess::ApplyCutOffMove(const TklCutOffMove& Move)
 {
     if (!Move.Moved)
         return;
-    TklSCO& sco = *objTDs->getItems(m_run.TDIndex)->SCO();
+    TklSCO& sco = *TDs()->getItems(m_run.TDIndex)->SCO();
     sco.setCutOffDate(Move.Date);
     UI().SetCutOffDate(sco.CutOffDate());
-    if (objDF)
-        objDF->setModified(true);
+    if (DF())
+        DF()->setModified(true);
     UI().UpdateStatusBar();
 }
 

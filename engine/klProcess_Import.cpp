@@ -14,7 +14,7 @@
 
 namespace {
 
-TklTD* ActiveTD() { return objTDs->getItems(objTDs->ActiveTD()); }
+TklTD* ActiveTD(TklTDs& TDs) { return TDs.getItems(TDs.ActiveTD()); }
 
 
 } // namespace
@@ -59,7 +59,7 @@ void TklProcess::ImportWSCheck(const QString& FileLabel, const QString& Path, co
     Step([&] {
         PollCancel();
         Progress()->AddStep(Format(getUIT(630), {WSLabel}));
-        objXL->InitWS();
+        XL()->InitWS();
         Progress()->AppendToLast(getUIT(637));
     });
 }
@@ -74,20 +74,20 @@ bool TklProcess::ExtractWSNames(const QString& FileLabel, const QString& Path, c
                                 int List)
 {
     TklRunFrame frame{{Format(getUIT(2387), {FileLabel})}, QStringLiteral("UP033"), QStringLiteral("UP034"), 2179,
-                      false, true, [List] { ActiveTD()->ResetWSL(List); }};
+                      false, true, [this, List] { ActiveTD(*TDs())->ResetWSL(List); }};
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 5, 410);
             Step([&] {
-                objXL->setWSLabel(QString());
-                objXL->setWSName(QString());
-                objXL->ExtractWSList(List);
+                XL()->setWSLabel(QString());
+                XL()->setWSName(QString());
+                XL()->ExtractWSList(List);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
         }))
         return false;
-    if (ActiveTD()->getWSL_Count(List) > 0) {
-        ActiveTD()->setWSL_Loaded(List, true);
+    if (ActiveTD(*TDs())->getWSL_Count(List) > 0) {
+        ActiveTD(*TDs())->setWSL_Loaded(List, true);
         return true;
     }
     ShowClose(dkWarning, QStringLiteral("UP032"),
@@ -102,19 +102,19 @@ bool TklProcess::ExtractTaskFlds(const QString& FileLabel, const QString& Path, 
 {
     (void)HeaderRowLabel;
     TklRunFrame frame{{Format(getUIT(2388), {FileLabel})}, QStringLiteral("UP036"), QStringLiteral("UP037"), 2181,
-                      false, true, [] { ActiveTD()->ResetFL(); }};
+                      false, true, [this] { ActiveTD(*TDs())->ResetFL(); }};
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 7, 411);
             ImportWSCheck(FileLabel, Path, WSLabel, WSName);
             Step([&] {
-                objXL->ExtractFldList(HeaderRow);
+                XL()->ExtractFldList(HeaderRow);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
         }))
         return false;
-    if (ActiveTD()->FL_Count() > 0) {
-        ActiveTD()->setFL_Loaded(true);
+    if (ActiveTD(*TDs())->FL_Count() > 0) {
+        ActiveTD(*TDs())->setFL_Loaded(true);
         return true;
     }
     ShowClose(dkWarning, QStringLiteral("UP035"),
@@ -130,20 +130,20 @@ bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& P
 {
     (void)HeaderRowLabel;
     TklRunFrame frame{{Format(getUIT(2389), {FileLabel})}, QStringLiteral("UP041"), QStringLiteral("UP042"), 2183,
-                      false, true, [] { ActiveTD()->ResetVL(); }};
+                      false, true, [this] { ActiveTD(*TDs())->ResetVL(); }};
     bool found = false;
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 8, 412);
             ImportWSCheck(FileLabel, Path, WSLabel, WSName);
             const int firstRow = HeaderRow + 1;
-            const int lastRow = objXL->UsedRows();
+            const int lastRow = XL()->UsedRows();
             const int taskCount = lastRow - HeaderRow;
             Step([&] {
-                objXL->ExtractValList(Col, List, firstRow, lastRow);
+                XL()->ExtractValList(Col, List, firstRow, lastRow);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
-            TklTD* td = ActiveTD();
+            TklTD* td = ActiveTD(*TDs());
             const int n = td->getVL_TaskFldValCount(List);
             found = n > 0;
             if (!found)

@@ -43,7 +43,7 @@ QString FieldText(int Row, const QString& Text)
 bool TklProcess::DSFPreview(int TDIndex)
 {
     TklRunFrame frame{{getUIT(2393)}, QStringLiteral("UP046"), QStringLiteral("UP047"), 2091};
-    frame.ExtraCleanUp = [] { objTDs->ResetPreviewDSF(); };
+    frame.ExtraCleanUp = [this] { TDs()->ResetPreviewDSF(); };
     if (!RunFrame(frame, [&] {
             PollCancel();
             InitRun(TDIndex);
@@ -57,7 +57,7 @@ bool TklProcess::DSFPreview(int TDIndex)
                 FillDSFPreview();
                 Progress()->AppendToLast(getUIT(637));
             });
-            objTDs->setPreviewDSFLoaded(true);
+            TDs()->setPreviewDSFLoaded(true);
         }))
         return false;
 

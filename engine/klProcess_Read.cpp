@@ -15,12 +15,12 @@
 
 namespace {
 
-// The extracted column as texts 1..Count (element 0 empty), by the ordinary
+// The column XL extracted, as texts 1..Count (element 0 empty), by the ordinary
 // conversion of the user's locale.
-std::vector<QString> ExtractedTexts(int Count)
+std::vector<QString> ExtractedTexts(const TklXL& XL, int Count)
 {
     std::vector<QString> texts(static_cast<size_t>(Count) + 1);
-    const XLVariantArray& values = objXL->ExtractedValues.array();
+    const XLVariantArray& values = XL.ExtractedValues.array();
     for (int i = 1; i <= Count; ++i) {
         const XLVariant& v = values(i, 1);
         texts[static_cast<size_t>(i)] = v.isError() ? QString() : v.toText();
@@ -28,11 +28,11 @@ std::vector<QString> ExtractedTexts(int Count)
     return texts;
 }
 
-// The extracted column as date cells 1..Count (element 0 empty).
-std::vector<TklDateCell> ExtractedDateCells(int Count)
+// The column XL extracted, as date cells 1..Count (element 0 empty).
+std::vector<TklDateCell> ExtractedDateCells(const TklXL& XL, int Count)
 {
     std::vector<TklDateCell> cells(static_cast<size_t>(Count) + 1);
-    const XLVariantArray& values = objXL->ExtractedValues.array();
+    const XLVariantArray& values = XL.ExtractedValues.array();
     for (int i = 1; i <= Count; ++i)
         cells[static_cast<size_t>(i)] = DateCellOf(values(i, 1));
     return cells;
@@ -70,13 +70,13 @@ void TklProcess::ReadTasks()
         Step([&] {
             PollCancel();
             Progress()->AddStep(Format(getUIT(630), {r.DSF_TaskWSLabel}));
-            objXL->InitWS();
+            XL()->InitWS();
             Progress()->AppendToLast(getUIT(637));
         });
         ExtractDSMValues();
         if (RunTD().DSF()->Enabled())
             ExtractDSFValues();
-        CloseWorkbookStep(objXL->FileLabel());
+        CloseWorkbookStep(XL()->FileLabel());
         CloseXLStep();
     });
 }
@@ -90,22 +90,22 @@ void TklProcess::ExtractDSMValues()
         const TklTD* td = &RunTD();
         const TklDSM& dsm = *td->DSM();
         const int firstRow = td->SCF()->DSF_THR() + 1;
-        const int lastRow = objXL->UsedRows();
+        const int lastRow = XL()->UsedRows();
         t.TaskCount = lastRow - firstRow + 1;
         t.IgnoredTaskCount = 0;
         if (t.TaskCount < 1) {
             t.TaskCount = 0;
-            const QString label = objXL->WSLabel();
+            const QString label = XL()->WSLabel();
             throw Exception(Format(getUIT(2416), {label}) + "\r\n\r\n"
-                            + Format(QStringLiteral("%s: %s"), {label, objXL->WSName()}) + "\r\n\r\n"
+                            + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n"
                             + Format(getUIT(2417), {label}));
         }
         // A stray cell far below the tasks is found here, not after reading
         // and computing every row up to it.
         if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
-            const QString label = objXL->WSLabel();
+            const QString label = XL()->WSLabel();
             throw Exception(Format(getUIT(2577), {label, t.TaskCount, r.TaskRoom, r.TF_TaskSummaryWSLabel}) +
-                            "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, objXL->WSName()}) + "\r\n\r\n" +
+                            "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n" +
                             Format(getUIT(2578), {lastRow}));
         }
         const int n = t.TaskCount;
@@ -127,19 +127,19 @@ void TklProcess::ExtractDSMValues()
             if (!usable)
                 continue;
             const QString col = dsm.getItems(row)->getTaskFld();
-            objXL->ExtractRawValues(col, firstRow, lastRow);
-            (row == DSMRow::TaskID ? t.TaskIDs : t.TaskNames) = ExtractedTexts(n);
-            objXL->ExtractFmtValues(col, firstRow, lastRow);
-            (row == DSMRow::TaskID ? t.TaskIDsFmt : t.TaskNamesFmt) = ExtractedTexts(n);
+            XL()->ExtractRawValues(col, firstRow, lastRow);
+            (row == DSMRow::TaskID ? t.TaskIDs : t.TaskNames) = ExtractedTexts(*XL(), n);
+            XL()->ExtractFmtValues(col, firstRow, lastRow);
+            (row == DSMRow::TaskID ? t.TaskIDsFmt : t.TaskNamesFmt) = ExtractedTexts(*XL(), n);
         }
         int done = 0;
         for (int row : required) {
             PollCancel();
-            objXL->ExtractRawValues(dsm.getItems(row)->getTaskFld(), firstRow, lastRow);
+            XL()->ExtractRawValues(dsm.getItems(row)->getTaskFld(), firstRow, lastRow);
             std::vector<QString>& texts = t.TaskFldTexts[static_cast<size_t>(row)];
-            texts = ExtractedTexts(n);
+            texts = ExtractedTexts(*XL(), n);
             if (IsDateFldRow(row))
-                t.TaskFldDays[static_cast<size_t>(row)] = ExtractedDateCells(n);
+                t.TaskFldDays[static_cast<size_t>(row)] = ExtractedDateCells(*XL(), n);
             if (std::vector<double>* numbers = NumbersOf(t, row))
                 for (int i = 1; i <= n; ++i) {
                     (*numbers)[static_cast<size_t>(i)] = ParseNumber(texts[static_cast<size_t>(i)]);
@@ -149,7 +149,7 @@ void TklProcess::ExtractDSMValues()
         }
         Progress()->AppendToLast(getUIT(637));
         Progress()->ShowStepBar(false);
-        objXL->ExtractedValues = XLVariant();
+        XL()->ExtractedValues = XLVariant();
 
         const TklSeries generated[] = {srBL, srEarlyBL, srLateBL, srACT, srTGT, srEarlyTGT, srLateTGT};
         const bool on[] = {r.GenerateBL,  r.GenerateEarlyBL,  r.GenerateLateBL, r.GenerateACT,
@@ -200,11 +200,11 @@ void TklProcess::ExtractDSFValues()
         Progress()->AddStep(Format(getUIT(481), {0, criteria}));
         for (int j = 1; j <= criteria; ++j) {
             PollCancel();
-            objXL->ExtractFmtValues(dsf.getItems(j)->getTaskFld(), firstRow, firstRow + t.TaskCount - 1);
-            t.DSFValues[static_cast<size_t>(j)] = ExtractedTexts(t.TaskCount);
+            XL()->ExtractFmtValues(dsf.getItems(j)->getTaskFld(), firstRow, firstRow + t.TaskCount - 1);
+            t.DSFValues[static_cast<size_t>(j)] = ExtractedTexts(*XL(), t.TaskCount);
             Progress()->ReplaceLastStep(Format(getUIT(481), {j, criteria}));
         }
-        objXL->ExtractedValues = XLVariant();
+        XL()->ExtractedValues = XLVariant();
         Progress()->AppendToLast(getUIT(637));
         Progress()->ShowStepBar(false);
     });

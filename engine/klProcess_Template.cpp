@@ -15,16 +15,16 @@
 
 namespace {
 
-// The product title in the title cell, and every field item's cell emptied
+// The product title in the title cell (through the façade XL), and every field item's cell emptied
 // in the item's own colours.
-void ResetFields(TklRHs& RHs, const TklRFs& RFs)
+void ResetFields(TklXL& XL, TklRHs& RHs, const TklRFs& RFs)
 {
     TklRH& title = *RHs.getItems(RH_TitleItem);
     title.setCaption(QString::fromLatin1(RH_ProductTitle));
-    objXL->InsertText(title.Cell(), title.Caption());
+    XL.InsertText(title.Cell(), title.Caption());
     for (int i = 1; i <= RFs.Count(); ++i) {
         const TklRF& item = *RFs.getItems(i);
-        BlankCell(item.Cell(), item.FontColor(), item.CellColor());
+        BlankCell(XL, item.Cell(), item.FontColor(), item.CellColor());
     }
 }
 
@@ -47,42 +47,42 @@ void TklProcess::CreateTFFromOF(const QString& TFPath, const QString& OFPath, co
         // From the last worksheet to the first, so that the Project Summary
         // worksheet is the active one when the workbook is saved.
         for (int k = 4; k >= 0; --k) {
-            objXL->setWSLabel(*labels[k]);
-            objXL->setWSName(WSNames[k]);
-            ProgressStep(Format(getUIT(630), {*labels[k]}), [] { objXL->InitWS(); });
+            XL()->setWSLabel(*labels[k]);
+            XL()->setWSName(WSNames[k]);
+            ProgressStep(Format(getUIT(630), {*labels[k]}), [this] { XL()->InitWS(); });
             ProgressStep(Format(getUIT(631), {*labels[k]}), [&] { (this->*resets[k])(); });
         }
         ProgressStep(Format(getUIT(634), {r.OF_Label, r.TF_Label}), [&] {
-            objXL->SaveWorkbookAs(r.TF_Label, TFPath);
-            objXL->setFileLabel(r.TF_Label);
-            objXL->setFilePath(TFPath);
+            XL()->SaveWorkbookAs(r.TF_Label, TFPath);
+            XL()->setFileLabel(r.TF_Label);
+            XL()->setFilePath(TFPath);
         });
         CloseWorkbookStep(r.TF_Label);
         CloseXLStep();
     });
 }
 
-void TklProcess::ResetPSWS() { SheetStep([this] { ResetFields(Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::ResetPSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetBLSWS() { SheetStep([this] { ResetFields(Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::ResetBLSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetTGTSWS() { SheetStep([this] { ResetFields(Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::ResetTGTSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::ResetTSWS()
 {
     Step([&] {
         PollCancel();
-        objXL->UnhideCols();
-        ResetFields(Reports().RHs_TS, Reports().RFs_TS);
+        XL()->UnhideCols();
+        ResetFields(*XL(), Reports().RHs_TS, Reports().RFs_TS);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
-        const int u = objXL->UsedRows();
+        const int u = XL()->UsedRows();
         if (u - 1 >= f + 1)
-            objXL->DeleteRows(f + 1, u - 1);
+            XL()->DeleteRows(f + 1, u - 1);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             const QString letters = Reports().RFs_TS.getItems(TSItem::TaskCol(col))->CellColLetters();
-            BlankBlock(letters, letters, f, u);
+            BlankBlock(*XL(), letters, letters, f, u);
         }
-        SelectHome(QStringLiteral("C13"));
+        SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
 
@@ -90,17 +90,17 @@ void TklProcess::ResetCDWS()
 {
     Step([&] {
         PollCancel();
-        ResetFields(Reports().RHs_CD, Reports().RFs_CD);
+        ResetFields(*XL(), Reports().RHs_CD, Reports().RFs_CD);
         InsertCDPlaceholders();
         const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
-        const int u = objXL->UsedRows();
+        const int u = XL()->UsedRows();
         if (u - 1 >= f + 1)
-            objXL->DeleteRows(f + 1, u - 1);
-        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, f + 1);
+            XL()->DeleteRows(f + 1, u - 1);
+        BlankBlock(*XL(), XL()->ColLetters(1), XL()->ColLetters(ChartColCount), f, f + 1);
         InsertCDPlaceholderDates(f);
         // The charts read both rows of the table, as in the default
         // templates (a one-day output's charts read its first row alone).
-        objXL->SpanChartRows(f, f + 1);
-        SelectHome(QStringLiteral("B8"));
+        XL()->SpanChartRows(f, f + 1);
+        SelectHome(*XL(), QStringLiteral("B8"));
     });
 }

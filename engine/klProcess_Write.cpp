@@ -22,17 +22,17 @@
 
 namespace {
 
-void InsertTitle(const TklRHs& RHs)
+void InsertTitle(TklXL& XL, const TklRHs& RHs)
 {
     const TklRH& title = *RHs.getItems(RH_TitleItem);
-    objXL->InsertText(title.Cell(), title.Caption());
+    XL.InsertText(title.Cell(), title.Caption());
 }
 
 // The title and field items 1 to Last (every item when Last is 0).
-void InsertFieldValues(const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
+void InsertFieldValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
 {
-    InsertTitle(RHs);
-    WriteFieldValues(RFs, Last);
+    InsertTitle(XL, RHs);
+    WriteFieldValues(XL, RFs, Last);
 }
 
 // The rows of a table written in one call each, at most about this many
@@ -50,12 +50,12 @@ int TaskColNumber(const TklRFs& TS, int Col) { return XLRef::ColNumber(TaskColLe
 // The three steps that grow or cut a table of rows from its first row F to
 // the last used row U: the rows between them deleted, the rows that Rows
 // entries need inserted after the first one.
-void FitTableRows(int F, int U, int Rows)
+void FitTableRows(TklXL& XL, int F, int U, int Rows)
 {
     if (U - 1 >= F + 1)
-        objXL->DeleteRows(F + 1, U - 1);
+        XL.DeleteRows(F + 1, U - 1);
     if (F + Rows - 2 >= F + 1)
-        objXL->InsertRows(F + 1, F + Rows - 2);
+        XL.InsertRows(F + 1, F + Rows - 2);
 }
 
 } // namespace
@@ -91,19 +91,19 @@ void TklProcess::WriteReportWSs()
         OpenWorkbookStep(r.TF_Label, r.TF_DrivePathFilenameExtn, r.TF_OpenPassword);
         // What is written now is the output workbook: a failure names the
         // output file (a missing worksheet still names the template file).
-        objXL->setFileLabel(r.OF_Label);
-        objXL->setFilePath(r.OF_DrivePathFilenameExtn);
+        XL()->setFileLabel(r.OF_Label);
+        XL()->setFilePath(r.OF_DrivePathFilenameExtn);
         for (const TWS& ws : sheets) {
             VerifyWS(2424, ws.Label, ws.Name, r.TF_Label, r.TF_DrivePathFilenameExtn, false);
-            ProgressStep(Format(getUIT(630), {ws.Label}), [] { objXL->InitWS(); });
+            ProgressStep(Format(getUIT(630), {ws.Label}), [this] { XL()->InitWS(); });
             for (const auto& [text, op] : ws.Steps)
                 ProgressStep(Format(getUIT(text), {ws.Label}), [&, op = op] { (this->*op)(); });
         }
         // The output workbook opens on the Project Summary worksheet.
-        objXL->setWSLabel(r.TF_ProjectSummaryWSLabel);
-        objXL->setWSName(r.TF_ProjectSummaryWS);
-        objXL->WSExists(r.TF_ProjectSummaryWS);
-        objXL->InitWS();
+        XL()->setWSLabel(r.TF_ProjectSummaryWSLabel);
+        XL()->setWSName(r.TF_ProjectSummaryWS);
+        XL()->WSExists(r.TF_ProjectSummaryWS);
+        XL()->InitWS();
     });
 }
 
@@ -113,12 +113,12 @@ void TklProcess::SaveOF()
     Step([&] {
         PollCancel();
         CheckOF(false);
-        objXL->setFileLabel(r.TF_Label);
-        objXL->setFilePath(r.TF_DrivePathFilenameExtn);
+        XL()->setFileLabel(r.TF_Label);
+        XL()->setFilePath(r.TF_DrivePathFilenameExtn);
         ProgressStep(Format(getUIT(634), {r.TF_Label, r.OF_Label}), [&] {
-            objXL->SaveWorkbookAs(r.OF_Label, r.OF_DrivePathFilenameExtn);
-            objXL->setFileLabel(r.OF_Label);
-            objXL->setFilePath(r.OF_DrivePathFilenameExtn);
+            XL()->SaveWorkbookAs(r.OF_Label, r.OF_DrivePathFilenameExtn);
+            XL()->setFileLabel(r.OF_Label);
+            XL()->setFilePath(r.OF_DrivePathFilenameExtn);
         });
         CloseWorkbookStep(r.OF_Label);
         CloseXLStep();
@@ -129,17 +129,17 @@ void TklProcess::SaveOF()
 // Project, Baseline and Target Summary
 // ---------------------------------------------------------------------------
 
-void TklProcess::InsertPSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::InsertPSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatPSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_PS, 0, PSRedInts, PSRedFloats); }); }
+void TklProcess::FormatPSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_PS, 0, PSRedInts, PSRedFloats); }); }
 
-void TklProcess::InsertBLSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::InsertBLSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatBLSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_BLS, 0, BLTGTSRedInts); }); }
+void TklProcess::FormatBLSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_BLS, 0, BLTGTSRedInts); }); }
 
-void TklProcess::InsertTGTSData() { SheetStep([this] { InsertFieldValues(Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::InsertTGTSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
-void TklProcess::FormatTGTSWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_TGTS, 0, BLTGTSRedInts); }); }
+void TklProcess::FormatTGTSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_TGTS, 0, BLTGTSRedInts); }); }
 
 // ---------------------------------------------------------------------------
 // Task Summary
@@ -150,13 +150,13 @@ void TklProcess::ClearTSWS()
     Step([&] {
         PollCancel();
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
-        const int u = objXL->UsedRows();
-        FitTableRows(f, u, m_tasks.TaskCount);
+        const int u = XL()->UsedRows();
+        FitTableRows(*XL(), f, u, m_tasks.TaskCount);
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             const QString letters = TaskColLetters(Reports().RFs_TS, col);
-            BlankBlock(letters, letters, f, u);
+            BlankBlock(*XL(), letters, letters, f, u);
         }
-        SelectHome(QStringLiteral("C13"));
+        SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
 
@@ -164,7 +164,7 @@ void TklProcess::InsertTSData()
 {
     Step([&] {
         PollCancel();
-        InsertFieldValues(Reports().RHs_TS, Reports().RFs_TS, 17);
+        InsertFieldValues(*XL(), Reports().RHs_TS, Reports().RFs_TS, 17);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // The per-task columns side by side, each group of neighbouring
@@ -192,14 +192,14 @@ void TklProcess::InsertTSData()
                         else if (c.Kind == TTaskCell::ckNumber)
                             v = XLVariant(c.Number);
                     }
-                objXL->ValuesToInsert = XLVariant(std::move(values));
-                objXL->InsertValues(TaskColLetters(Reports().RFs_TS, first), TaskColLetters(Reports().RFs_TS, last), f + task0 - 1, f + task1 - 1);
+                XL()->ValuesToInsert = XLVariant(std::move(values));
+                XL()->InsertValues(TaskColLetters(Reports().RFs_TS, first), TaskColLetters(Reports().RFs_TS, last), f + task0 - 1, f + task1 - 1);
             }
         }
-        objXL->ValuesToInsert = XLVariant();
-        objXL->AutoFitCols(Reports().RHs_TS.getItems(TSHeader::TaskName)->CellColLetters(),
+        XL()->ValuesToInsert = XLVariant();
+        XL()->AutoFitCols(Reports().RHs_TS.getItems(TSHeader::TaskName)->CellColLetters(),
                            Reports().RHs_TS.getItems(TSHeader::SlippageFinish)->CellColLetters());
-        SelectHome(QStringLiteral("C13"));
+        SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
 
@@ -208,7 +208,7 @@ void TklProcess::FormatTSWS()
     const TklRunSnapshot& r = m_run;
     Step([&] {
         PollCancel();
-        ColourFieldStates(Reports().RFs_TS);
+        ColourFieldStates(*XL(), Reports().RFs_TS);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int n = m_tasks.TaskCount;
         // Each colour's cells in one call: the runs of equal colours down the
@@ -242,17 +242,17 @@ void TklProcess::FormatTSWS()
             });
         }
         for (const auto& [colour, blocks] : fonts)
-            objXL->ApplyFontColor(blocks.References(), colour);
+            XL()->ApplyFontColor(blocks.References(), colour);
         for (const auto& [colour, blocks] : fills)
-            objXL->ApplyBackColor(blocks.References(), colour);
+            XL()->ApplyBackColor(blocks.References(), colour);
         // The columns of the optional series that the run did not generate.
         const std::pair<bool, int> optional[] = {
             {r.GenerateLateTGT, TSHeader::TargetLateTask}, {r.GenerateEarlyTGT, TSHeader::TargetEarlyTask},
             {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
         for (const auto& [on, header] : optional)
             if (!on)
-                objXL->HideCol(Reports().RHs_TS.getItems(header)->CellColLetters());
-        SelectHome(QStringLiteral("C13"));
+                XL()->HideCol(Reports().RHs_TS.getItems(header)->CellColLetters());
+        SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
 
@@ -264,31 +264,31 @@ void TklProcess::ClearCDWS()
 {
     Step([&] {
         PollCancel();
-        InsertTitle(Reports().RHs_CD);
+        InsertTitle(*XL(), Reports().RHs_CD);
         for (int i = 1; i <= Reports().RFs_CD.Count(); ++i) {
             const TklRF& item = *Reports().RFs_CD.getItems(i);
-            BlankCell(item.Cell(), item.FontColor(), item.CellColor());
+            BlankCell(*XL(), item.Cell(), item.FontColor(), item.CellColor());
         }
         InsertCDPlaceholders();
         const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
-        const int u = objXL->UsedRows();
+        const int u = XL()->UsedRows();
         const int n = ReportRows.DayCount;
         int last = u;
         if (n >= 2) {
-            FitTableRows(f, u, n);
+            FitTableRows(*XL(), f, u, n);
         } else {
             // One day: the table keeps its first row alone, so that the
             // charts over it end there too.
             if (u >= f + 1)
-                objXL->DeleteRows(f + 1, u);
+                XL()->DeleteRows(f + 1, u);
             last = std::min(u, f);
         }
         // The charts read every row of the table, whatever rows they read in
         // the template (one made from a one-day output reads its first row).
-        objXL->SpanChartRows(f, f + std::max(n, 1) - 1);
-        BlankBlock(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f, last);
+        XL()->SpanChartRows(f, f + std::max(n, 1) - 1);
+        BlankBlock(*XL(), XL()->ColLetters(1), XL()->ColLetters(ChartColCount), f, last);
         InsertCDPlaceholderDates(f, n >= 2 ? 2 : 1);
-        SelectHome(QStringLiteral("B8"));
+        SelectHome(*XL(), QStringLiteral("B8"));
     });
 }
 
@@ -296,7 +296,7 @@ void TklProcess::InsertCDData()
 {
     Step([&] {
         PollCancel();
-        InsertFieldValues(Reports().RHs_CD, Reports().RFs_CD);
+        InsertFieldValues(*XL(), Reports().RHs_CD, Reports().RFs_CD);
         const int f = RunTD().SCF()->getTF_ChartDataFirstRow();
         const int n = ReportRows.DayCount;
         // The whole table a block of days at a time: the day in the first
@@ -313,15 +313,15 @@ void TklProcess::InsertCDData()
                     values(i, col) = v != 0 ? XLVariant(v) : XLVariant(QString());
                 }
             }
-            objXL->ValuesToInsert = XLVariant(std::move(values));
-            objXL->InsertValues(objXL->ColLetters(1), objXL->ColLetters(ChartColCount), f + day0 - 1, f + day1 - 1);
+            XL()->ValuesToInsert = XLVariant(std::move(values));
+            XL()->InsertValues(XL()->ColLetters(1), XL()->ColLetters(ChartColCount), f + day0 - 1, f + day1 - 1);
         }
-        SelectHome(QStringLiteral("B8"));
-        objXL->ValuesToInsert = XLVariant();
+        SelectHome(*XL(), QStringLiteral("B8"));
+        XL()->ValuesToInsert = XLVariant();
     });
 }
 
-void TklProcess::FormatCDWS() { SheetStep([this] { ColourFieldStates(Reports().RFs_CD); }); }
+void TklProcess::FormatCDWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_CD); }); }
 
 void TklProcess::LinkReportRows()
 {
@@ -349,11 +349,11 @@ void TklProcess::LinkReportRows()
 void TklProcess::InsertCDPlaceholders()
 {
     const double p = FirstOfMonth(m_run.Today);
-    objXL->InsertText(Reports().RFs_CD.getItems(CDItem::ReportDate)->Cell(), QString());
-    objXL->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerFromDate)->Cell(), p);
-    objXL->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerToDate)->Cell(), p);
-    objXL->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerFromValue)->Cell(), 0);
-    objXL->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerToValue)->Cell(), 1);
+    XL()->InsertText(Reports().RFs_CD.getItems(CDItem::ReportDate)->Cell(), QString());
+    XL()->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerFromDate)->Cell(), p);
+    XL()->InsertDate(Reports().RFs_CD.getItems(CDItem::MarkerToDate)->Cell(), p);
+    XL()->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerFromValue)->Cell(), 0);
+    XL()->InsertNumber(Reports().RFs_CD.getItems(CDItem::MarkerToValue)->Cell(), 1);
 }
 
 // The first day rows of the Chart Data as a template keeps them (two, or
@@ -362,7 +362,7 @@ void TklProcess::InsertCDPlaceholders()
 void TklProcess::InsertCDPlaceholderDates(int FirstRow, int Rows)
 {
     const double p = FirstOfMonth(m_run.Today);
-    const QString a = objXL->ColLetters(1);
+    const QString a = XL()->ColLetters(1);
     for (int i = 0; i < Rows; ++i)
-        objXL->InsertDate(a + QString::number(FirstRow + i), p + i);
+        XL()->InsertDate(a + QString::number(FirstRow + i), p + i);
 }

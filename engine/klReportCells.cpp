@@ -102,7 +102,7 @@ std::pair<int, int> ItemCell(const TklRF& Item)
 
 } // namespace
 
-void WriteFieldValues(const TklRFs& RFs, int Last)
+void WriteFieldValues(TklXL& XL, const TklRFs& RFs, int Last)
 {
     const int n = Last > 0 ? Last : RFs.Count();
     // A later item in the same cell wins, as its later write would.
@@ -122,13 +122,13 @@ void WriteFieldValues(const TklRFs& RFs, int Last)
         for (int c = b.Col1; c <= b.Col2; ++c)
             for (int r = b.Row1; r <= b.Row2; ++r)
                 array(r - b.Row1 + 1, c - b.Col1 + 1) = values[{c, r}];
-        objXL->ValuesToInsert = XLVariant(array);
-        objXL->InsertValues(XLRef::ColLetters(b.Col1), XLRef::ColLetters(b.Col2), b.Row1, b.Row2);
+        XL.ValuesToInsert = XLVariant(array);
+        XL.InsertValues(XLRef::ColLetters(b.Col1), XLRef::ColLetters(b.Col2), b.Row1, b.Row2);
     }
-    objXL->ValuesToInsert = XLVariant();
+    XL.ValuesToInsert = XLVariant();
 }
 
-void ApplyColours(const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font)
+void ApplyColours(TklXL& XL, const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font)
 {
     std::map<int, std::vector<std::pair<int, int>>> byColour;
     for (size_t i = 0; i < Cells.size(); ++i)
@@ -137,13 +137,13 @@ void ApplyColours(const std::vector<std::pair<int, int>>& Cells, const std::vect
         TklBlocks blocks;
         blocks.AddCells(std::move(cells));
         if (Font)
-            objXL->ApplyFontColor(blocks.References(), colour);
+            XL.ApplyFontColor(blocks.References(), colour);
         else
-            objXL->ApplyBackColor(blocks.References(), colour);
+            XL.ApplyBackColor(blocks.References(), colour);
     }
 }
 
-void ColourFieldStates(const TklRFs& RFs, int Last, std::span<const int> RedInts, std::span<const int> RedFloats)
+void ColourFieldStates(TklXL& XL, const TklRFs& RFs, int Last, std::span<const int> RedInts, std::span<const int> RedFloats)
 {
     const int n = Last > 0 ? Last : RFs.Count();
     // A cell's last colour wins, as its later call would.
@@ -176,35 +176,35 @@ void ColourFieldStates(const TklRFs& RFs, int Last, std::span<const int> RedInts
             cells.push_back(cell);
             colours.push_back(colour);
         }
-        ApplyColours(cells, colours, map == &fonts);
+        ApplyColours(XL, cells, colours, map == &fonts);
     }
 }
 
-void BlankCell(const QString& Cell, TColor FontColor, TColor CellColor)
+void BlankCell(TklXL& XL, const QString& Cell, TColor FontColor, TColor CellColor)
 {
-    objXL->InsertText(Cell, QString());
-    objXL->ApplyFontColor(Cell, WorkbookColor(FontColor));
-    objXL->ApplyBackColor(Cell, WorkbookColor(CellColor));
+    XL.InsertText(Cell, QString());
+    XL.ApplyFontColor(Cell, WorkbookColor(FontColor));
+    XL.ApplyBackColor(Cell, WorkbookColor(CellColor));
 }
 
-void BlankBlock(const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow)
+void BlankBlock(TklXL& XL, const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow)
 {
-    const int cols = TklXL::ColNumber(LastCol, objXL->MaxCols()) - TklXL::ColNumber(FirstCol, objXL->MaxCols()) + 1;
+    const int cols = TklXL::ColNumber(LastCol, XL.MaxCols()) - TklXL::ColNumber(FirstCol, XL.MaxCols()) + 1;
     const int rows = LastRow - FirstRow + 1;
     if (cols < 1 || rows < 1)
         return;
     const QString first = FirstCol + QString::number(FirstRow), last = LastCol + QString::number(LastRow);
-    objXL->ValuesToInsert = XLVariant(XLVariantArray(rows, cols, XLVariant(QString())));
-    objXL->InsertValues(FirstCol, LastCol, FirstRow, LastRow);
-    objXL->ValuesToInsert = XLVariant();
-    objXL->ApplyFontColor(first, last, xlBlack);
-    objXL->ApplyBackColor(first, last, xlWhite);
+    XL.ValuesToInsert = XLVariant(XLVariantArray(rows, cols, XLVariant(QString())));
+    XL.InsertValues(FirstCol, LastCol, FirstRow, LastRow);
+    XL.ValuesToInsert = XLVariant();
+    XL.ApplyFontColor(first, last, xlBlack);
+    XL.ApplyBackColor(first, last, xlWhite);
 }
 
-void SelectHome(const QString& Home)
+void SelectHome(TklXL& XL, const QString& Home)
 {
-    objXL->SelectCell(QStringLiteral("A1"));
-    objXL->SelectCell(Home);
+    XL.SelectCell(QStringLiteral("A1"));
+    XL.SelectCell(Home);
 }
 
 double FirstOfMonth(double Day)
@@ -220,13 +220,13 @@ void ProgressStep(const QString& Text, const std::function<void()>& Work)
     Progress()->AppendToLast(getUIT(637));
 }
 
-void SheetStep(const std::function<void()>& Work, const QString& Home)
+void SheetStep(TklXL& XL, const std::function<void()>& Work, const QString& Home)
 {
     TklProcess::Step([&] {
         TklProcess::PollCancel();
         Work();
         if (!Home.isEmpty())
-            SelectHome(Home);
+            SelectHome(XL, Home);
     });
 }
 

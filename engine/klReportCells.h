@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+class TklXL;
+
 // The cell colours of the report worksheets ($BBGGRR).
 constexpr TColor xlRed = 0x0000FF;
 constexpr TColor xlSilver = 0xC0C0C0;
@@ -43,11 +45,13 @@ inline constexpr int BLTGTSRedInts[] = {SummaryItem::InvalidTasks, SummaryItem::
 // grey), any other unchanged.
 int WorkbookColor(TColor Color);
 
+// The writers below work through the spreadsheet façade XL.
+
 // The cell emptied, in FontColor on CellColor.
-void BlankCell(const QString& Cell, TColor FontColor = xlBlack, TColor CellColor = xlWhite);
+void BlankCell(TklXL& XL, const QString& Cell, TColor FontColor = xlBlack, TColor CellColor = xlWhite);
 // Every cell of columns FirstCol..LastCol in rows FirstRow..LastRow emptied,
 // black on white: three calls for the whole block.
-void BlankBlock(const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow);
+void BlankBlock(TklXL& XL, const QString& FirstCol, const QString& LastCol, int FirstRow, int LastRow);
 // Calls Run(first, last) for each run of equal neighbours in Keys, first to
 // last, with first and last the indexes of the run's ends.
 template <class T, class F>
@@ -88,25 +92,25 @@ private:
 // cells, each rectangle of item cells in one call: "No Data" or "N/A" as
 // text by the item's state, else its value by its kind (a date as a date
 // cell).
-void WriteFieldValues(const TklRFs& RFs, int Last = 0);
+void WriteFieldValues(TklXL& XL, const TklRFs& RFs, int Last = 0);
 // The state colours of the field items 1 to Last (every item when Last is
 // 0): "No Data" red on silver, "N/A" on silver, a value as the cell is; then
 // the red figures of the items given (above zero by their integer or their
 // float value). One call per colour.
-void ColourFieldStates(const TklRFs& RFs, int Last = 0, std::span<const int> RedInts = {},
+void ColourFieldStates(TklXL& XL, const TklRFs& RFs, int Last = 0, std::span<const int> RedInts = {},
                        std::span<const int> RedFloats = {});
 // The cells of each colour in one call: Colours[i] is the colour of cell
 // Cells[i] (column, row); Font chooses the font colour, else the fill.
-void ApplyColours(const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font);
+void ApplyColours(TklXL& XL, const std::vector<std::pair<int, int>>& Cells, const std::vector<int>& Colours, bool Font);
 // A1 selected, then Home.
-void SelectHome(const QString& Home);
+void SelectHome(TklXL& XL, const QString& Home);
 // Day number of the first day of the month of day number Day.
 double FirstOfMonth(double Day);
 // One progress line: Text as a numbered step, Work, then "Complete." appended.
 void ProgressStep(const QString& Text, const std::function<void()>& Work);
 // A writer's step on the current worksheet: the cancel poll, Work, and Home
 // selected after A1 when given, in the exception frame of an engine step.
-void SheetStep(const std::function<void()>& Work, const QString& Home = {});
+void SheetStep(TklXL& XL, const std::function<void()>& Work, const QString& Home = {});
 
 // What a per-task cell of the Task Summary receives: nothing (a status the
 // column never takes), a text, or a number.
