@@ -271,6 +271,7 @@ TklEngineContext TklEngineContext::Globals()
     c.XL = objXL;
     c.UP = objUP;
     c.AD = objAD;
+    c.DV = objDV;
     c.TDs = objTDs;
     c.DF = objDF;
     c.Layouts = {objRHs_PS, objRHs_TS, objRHs_BLS, objRHs_TGTS, objRHs_CD,

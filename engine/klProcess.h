@@ -36,6 +36,7 @@
 
 class TklAD;
 class TklDF;
+class TklDV;
 class TklTD;
 class TklTDs;
 class TklUP;
@@ -50,8 +51,9 @@ struct TklReportLayouts {
 };
 
 // What the engine works with beyond its own state: the spreadsheet façade,
-// the preferences, the application details, the TOV Definition list, the
-// data file and the report lists the runs copy. The preferences, the
+// the preferences, the application details, the validation object (whose
+// workbook checks use the same façade), the TOV Definition list, the data
+// file and the report lists the runs copy. The preferences, the
 // application details and the data file may be null (the questions are then
 // asked, the failure lines kept in a private list, and no data file is
 // marked modified).
@@ -59,6 +61,7 @@ struct TklEngineContext {
     TklXL* XL = nullptr;
     TklUP* UP = nullptr;
     TklAD* AD = nullptr;
+    TklDV* DV = nullptr;
     TklTDs* TDs = nullptr;
     TklDF* DF = nullptr;
     TklReportLayouts Layouts;
@@ -350,6 +353,7 @@ public:
     TklEngineContext Context() const;
     TklXL* XL() const { return Context().XL; }
     TklUP* UP() const { return Context().UP; }
+    TklDV* DV() const { return Context().DV; }
     TklTDs* TDs() const { return Context().TDs; }
     TklDF* DF() const { return Context().DF; }
 

@@ -1,6 +1,7 @@
 // The three imports of the browse dialogs: the worksheet names of a
 // workbook, the task fields of a header row and the distinct values of one
-// task column, each into the caches of the active TOV Definition.
+// task column, each into the caches of the active TOV Definition of the
+// engine's definition list.
 #include "engine/klProcess.h"
 
 #include "app/F_Progress.h"
@@ -8,6 +9,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/klUIL.h"
 #include "model/klTD.h"
+#include "model/klTDReadCaches.h"
 #include "spreadsheet/klXL.h"
 
 #include <QHash>
@@ -80,7 +82,8 @@ bool TklProcess::ExtractWSNames(const QString& FileLabel, const QString& Path, c
             Step([&] {
                 XL()->setWSLabel(QString());
                 XL()->setWSName(QString());
-                XL()->ExtractWSList(List);
+                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                XL()->ExtractWSList(List, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
@@ -107,7 +110,8 @@ bool TklProcess::ExtractTaskFlds(const QString& FileLabel, const QString& Path, 
             ImportStart(FileLabel, Path, OpenPassword, 7, 411);
             ImportWSCheck(FileLabel, Path, WSLabel, WSName);
             Step([&] {
-                XL()->ExtractFldList(HeaderRow);
+                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                XL()->ExtractFldList(HeaderRow, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
@@ -139,7 +143,8 @@ bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& P
             const int lastRow = XL()->UsedRows();
             const int taskCount = lastRow - HeaderRow;
             Step([&] {
-                XL()->ExtractValList(Col, List, firstRow, lastRow);
+                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                XL()->ExtractValList(Col, List, firstRow, lastRow, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);

@@ -8,6 +8,7 @@
 #include "app/klUIL.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
+#include "model/klDV.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
 
@@ -129,7 +130,7 @@ void TklProcess::FillDSFPreview()
     const std::pair<int, const std::vector<QString>*> named[] = {{DSMRow::TaskID, &t.TaskIDsFmt},
                                                                  {DSMRow::TaskName, &t.TaskNamesFmt}};
     for (const auto& [row, texts] : named) {
-        if (!dsm.getItems(row)->IsTaskFldValid(m_run.DSF_Label, m_run.DSF_DrivePathFilenameExtn))
+        if (!dsm.getItems(row)->IsTaskFldValid(*DV(), m_run.DSF_Label, m_run.DSF_DrivePathFilenameExtn))
             continue;
         TklPreviewCol c = column(dsm.getItems(row)->Caption(), clBtnText, haLeft);
         for (int i = 1; i <= n; ++i)

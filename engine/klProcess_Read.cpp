@@ -9,6 +9,7 @@
 #include "engine/klSeries.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
+#include "model/klDV.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
@@ -111,9 +112,9 @@ void TklProcess::ExtractDSMValues()
         const int n = t.TaskCount;
         t.Size(n);
 
-        const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+        const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
         const bool nameUsable =
-            dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+            dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
         std::vector<int> required;
         for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row)
             if (dsm.getItems(row)->TaskFldRequired())

@@ -69,9 +69,9 @@ void TklDSMx::setTaskFldRequired(bool Flag)
         FTaskFldRequired = Flag;
 }
 
-bool TklDSMx::IsTaskFldValid(const QString& FileLabel, const QString& FilePath) const
+bool TklDSMx::IsTaskFldValid(TklDV& DV, const QString& FileLabel, const QString& FilePath) const
 {
-    return !objDV->CheckReqTaskFld(FileLabel, FilePath, Format(getUIT(1545), {FName}), getTaskFld());
+    return !DV.CheckReqTaskFld(FileLabel, FilePath, Format(getUIT(1545), {FName}), getTaskFld());
 }
 
 void TklDSMx::ValidateDSMx(int TDIndex)

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class TklDV;
+
 // Row numbers of the map.
 namespace DSMRow {
 constexpr int TaskID = 1;
@@ -50,9 +52,9 @@ public:
     bool TaskFldRequired() const { return FTaskFldRequired; }
     void setTaskFldRequired(bool Flag);
 
-    // True when the row's letters pass the required column check for the
-    // workbook FilePath.
-    bool IsTaskFldValid(const QString& FileLabel, const QString& FilePath) const;
+    // True when the row's letters pass the required column check of the
+    // validation object DV for the workbook FilePath.
+    bool IsTaskFldValid(TklDV& DV, const QString& FileLabel, const QString& FilePath) const;
 
     // Load check of the row for definition TDIndex after a data file was read.
     void ValidateDSMx(int TDIndex);

@@ -20,12 +20,18 @@
 #include <vector>
 
 class TklTD;
+class TklXL;
 
 class TklDV : public TklPathChecks {
 public:
     TklDV();
     TklDV(const TklDV&) = delete;
     TklDV& operator=(const TklDV&) = delete;
+
+    // The spreadsheet façade whose limits the workbook checks use (and whose
+    // file path they set); without one, the program's façade.
+    void setXL(TklXL* XL) { FXL = XL; }
+    TklXL* Facade() const;
 
     // --- Configuration errors (1..CfgErrCount; 0 is a placeholder) ---------
     void ClearCfgErr();
@@ -145,6 +151,7 @@ public:
     bool CheckLineBreaks(const QString& Label, const QString& Value);
 
 private:
+    TklXL* FXL = nullptr;
     // Shows LongMsg in the standard dialog under MsgCode.
     void ShowLongMsg();
     // The dialog companions' common step: shows LongMsg when the check

@@ -33,18 +33,19 @@ QString FileNameOf(const QString& Path)
     return Trim(P.mid(P.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-// The limits of the spreadsheet façade for a workbook path. The façade is
-// created at start-up before the validation object; without it (nothing
-// detected) the limits of no installed spreadsheet program apply.
+// The limits of the spreadsheet façade F for a workbook path. The program's
+// façade is created at start-up before the validation object; without a
+// façade (nothing detected) the limits of no installed spreadsheet program
+// apply.
 namespace XL {
-void setFilePath(const QString& Path)
+void setFilePath(TklXL* F, const QString& Path)
 {
-    if (objXL)
-        objXL->setFilePath(Path);
+    if (F)
+        F->setFilePath(Path);
 }
-int MaxRows() { return objXL ? objXL->MaxRows() : 1048576; }
-int MaxCols() { return objXL ? objXL->MaxCols() : 16384; }
-int XLVersion() { return objXL ? objXL->XLVersion() : 0; }
+int MaxRows(TklXL* F) { return F ? F->MaxRows() : 1048576; }
+int MaxCols(TklXL* F) { return F ? F->MaxCols() : 16384; }
+int XLVersion(TklXL* F) { return F ? F->XLVersion() : 0; }
 int ColNumber(const QString& Letters, int Max) { return XLRef::ColNumber(Letters, Max); }
 } // namespace XL
 
@@ -65,7 +66,7 @@ int WorkbookKind(const QString& Path)
 // Offset of the message id from the first id of its table (UDV019, UDV026,
 // UDV036) by workbook kind, the large or small limit and the installed
 // spreadsheet program.
-int LimitCodeOffset(const QString& Path, bool Large)
+int LimitCodeOffset(TklXL* F, const QString& Path, bool Large)
 {
     switch (WorkbookKind(Path)) {
     case 0: return Large ? 0 : 1;
@@ -73,10 +74,12 @@ int LimitCodeOffset(const QString& Path, bool Large)
     default:
         if (!Large)
             return 5;
-        return XL::XLVersion() == 0 ? 3 : 4;
+        return XL::XLVersion(F) == 0 ? 3 : 4;
     }
 }
 } // namespace
+
+TklXL* TklDV::Facade() const { return FXL ? FXL : objXL; }
 
 // The default workbook extension with its dot: the preference, or the
 // spreadsheet program's own default before the preferences exist.
@@ -167,8 +170,8 @@ bool TklDV::CheckWS(const QString& Label, const QString& Name)
 bool TklDV::CheckTHR(const QString&, const QString& FilePath, const QString& RowLabel, int Row)
 {
     ClearMsgs();
-    XL::setFilePath(FilePath);
-    const int MaxRows = XL::MaxRows();
+    XL::setFilePath(Facade(), FilePath);
+    const int MaxRows = XL::MaxRows(Facade());
     if (Row >= 1 && Row <= MaxRows - 1)
         return false;
     const int Max = MaxRows - 1;
@@ -178,15 +181,15 @@ bool TklDV::CheckTHR(const QString&, const QString& FilePath, const QString& Row
               + Format(getUIT(1705), {RowLabel});
     Details = ShortFixedMsg;
     FieldValue = QString::number(Row);
-    MsgCode = Code(19 + LimitCodeOffset(FilePath, MaxRows > 65536));
+    MsgCode = Code(19 + LimitCodeOffset(Facade(), FilePath, MaxRows > 65536));
     return true;
 }
 
 bool TklDV::CheckTaskFld(const QString& FilePath, const QString& FldLabel, const QString& Letters,
                          int FirstCode)
 {
-    XL::setFilePath(FilePath);
-    const int MaxCols = XL::MaxCols();
+    XL::setFilePath(Facade(), FilePath);
+    const int MaxCols = XL::MaxCols(Facade());
     if (XL::ColNumber(Letters, MaxCols) > 0)
         return false;
     const QString Last = MaxCols > 256 ? QStringLiteral("XFD") : QStringLiteral("IV");
@@ -196,7 +199,7 @@ bool TklDV::CheckTaskFld(const QString& FilePath, const QString& FldLabel, const
               + Format(getUIT(1705), {FldLabel});
     Details = Format(getUIT(1672), {FldLabel, A, Last});
     FieldValue = OneLine(Letters);
-    MsgCode = Code(FirstCode + LimitCodeOffset(FilePath, MaxCols > 256));
+    MsgCode = Code(FirstCode + LimitCodeOffset(Facade(), FilePath, MaxCols > 256));
     return true;
 }
 

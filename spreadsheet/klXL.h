@@ -43,9 +43,9 @@ extern TklXL_2013* objXL_2013;
 
 // Where the readers put what they read (ExtractWSList, ExtractFldList,
 // ExtractValList): the caches of the active TOV Definition, which the model
-// keeps. The model installs the source (SetXLReadCachesSource); a source that
-// answers none, or none installed, makes the readers fail with "No
-// definitions are loaded.".
+// keeps. A reader given its caches fills those; else the model installs the
+// source (SetXLReadCachesSource); a source that answers none, or none
+// installed, makes the readers fail with "No definitions are loaded.".
 class TklXLReadCaches {
 public:
     virtual ~TklXLReadCaches() = default;
@@ -200,13 +200,14 @@ public:
     // ExtractedValues := LineCount lines of the copied text (the clipboard
     // is emptied); answers the number of lines the text held.
     int ReadClipboardValues(const QString& Col, int LineCount);
-    // Worksheet list List (0..3) of the active definition := the worksheet names.
-    void ExtractWSList(int List);
-    // Column list of the active definition := letters, heading and sample
+    // Worksheet list List (0..3) of the active definition (or of Into) := the worksheet names.
+    void ExtractWSList(int List, TklXLReadCaches* Into = nullptr);
+    // Column list of the active definition (or of Into) := letters, heading and sample
     // values of columns 1..UsedCols under header row intHeaderRow.
-    void ExtractFldList(int intHeaderRow);
-    // Value list List of the active definition := the displayed texts of the rows.
-    void ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow);
+    void ExtractFldList(int intHeaderRow, TklXLReadCaches* Into = nullptr);
+    // Value list List of the active definition (or of Into) := the displayed texts of the rows.
+    void ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow,
+                        TklXLReadCaches* Into = nullptr);
 
     // --- Writing worksheets (klXL_Write.cpp) ----------------------------------
     void AutoFitCols(const QString& strFirstCol, const QString& strLastCol);

@@ -69,6 +69,16 @@ std::unique_ptr<TklXLReadCaches> ActiveCaches()
     return caches;
 }
 
+// The caches a reader was given (Into), else those of the active definition
+// (kept in Owned while the reader fills them).
+TklXLReadCaches* CachesOf(TklXLReadCaches* Into, std::unique_ptr<TklXLReadCaches>& Owned)
+{
+    if (Into)
+        return Into;
+    Owned = ActiveCaches();
+    return Owned.get();
+}
+
 int SampleValueCount()
 {
     return objUP ? objUP->ImportTaskFldValueCount() : TklUP().ImportTaskFldValueCount();
@@ -320,12 +330,13 @@ int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
     return lines;
 }
 
-void TklXL::ExtractWSList(int List)
+void TklXL::ExtractWSList(int List, TklXLReadCaches* Into)
 {
     TklXL_Adapter& a = Adapter();
     a.Frame(
         [&] {
-            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
+            std::unique_ptr<TklXLReadCaches> owned;
+            TklXLReadCaches* const td = CachesOf(Into, owned);
             XLSheetsPtr sheets = a.WB().Worksheets();
             const int m = sheets->Count();
             td->setWSL_Count(List, m);
@@ -344,14 +355,15 @@ void TklXL::ExtractWSList(int List)
         [&] { return QStringList{Format(getUIT(2547), {FileLabel()}), a.FileLine()}; });
 }
 
-void TklXL::ExtractFldList(int intHeaderRow)
+void TklXL::ExtractFldList(int intHeaderRow, TklXLReadCaches* Into)
 {
     RangeCheck(intHeaderRow, 1, MaxRows() - 1, QStringLiteral("TklXL.ExtractFldList: intHeaderRow"));
     TklXL_Adapter& a = Adapter();
     a.Frame(
         [&] {
             ActivateSheet(a);
-            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
+            std::unique_ptr<TklXLReadCaches> owned;
+            TklXLReadCaches* const td = CachesOf(Into, owned);
             const int m = UsedCols();
             const int samples = SampleValueCount();
             const int maxRows = MaxRows();
@@ -378,7 +390,8 @@ void TklXL::ExtractFldList(int intHeaderRow)
         });
 }
 
-void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow)
+void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int intLastRow,
+                           TklXLReadCaches* Into)
 {
     TklXL_Adapter::ProcessMessages();
     TklXL_Adapter::EntryCancelCheck();
@@ -390,7 +403,8 @@ void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int in
             const int n = intLastRow - intFirstRow + 1;
             StartStepBar(n);
             AddStep(Format(getUIT(2511), {0, n}));
-            const std::unique_ptr<TklXLReadCaches> td = ActiveCaches();
+            std::unique_ptr<TklXLReadCaches> owned;
+            TklXLReadCaches* const td = CachesOf(Into, owned);
             td->setVL_TaskFldValCount(List, n);
             const XLVariantArray& values = ExtractedValues.array();
             for (int i = 1; i <= n; ++i) {
