@@ -1,25 +1,23 @@
 #pragma once
-// What the engine tests share: the global objects a run needs (the installed
-// office answering as the newest generation through a private settings
-// store), one definition to run, workbooks written as flat XML and saved as
+// What the engine tests share: the objects a run needs and the engine made
+// with them, one definition to run, workbooks written as flat XML and saved as
 // ".xlsx" by a real LibreOffice, the standard dialogs a run shows (recorded
 // and answered), and the office processes this program has left running.
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
-#include "app/REG_Utils.h"
 #include "app/klAD.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "engine/klProcess.h"
 #include "engine/klRF.h"
+#include "model/klDF.h"
 #include "model/klDSF.h"
 #include "model/klDV.h"
 #include "model/klDSM.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
-#include "model/klTDReadCaches.h"
 #include "spreadsheet/XLAuto.h"
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL.h"
@@ -321,31 +319,30 @@ inline int LiveChildren()
 // The fixture
 // ---------------------------------------------------------------------------
 
-// The global objects of a run and one definition (index 1) whose data
-// source, template and output live in a private folder.
+// The objects of a run, the engine made with them, and one definition
+// (index 1) whose data source, template and output live in a private folder.
+// The application details stay the program's (objAD): the progress window
+// and the file checks write the failure report lines there. The office is
+// the installed one, which the test program's own settings store answers as
+// the newest generation.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_settings = std::make_unique<kltest::ScopedEnv>("KL_SETTINGS_DIR", m_store.path());
-        QFile f(RegStoreFile(HKEY_CLASSES_ROOT));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Excel.Application\\CurVer]\n@=\"Excel.Application.15\"\n");
-        f.close();
         m_ad.emplace(objAD, std::make_unique<TklAD>());
-        m_xl.emplace(objXL, std::make_unique<TklXL>());
-        m_dv.emplace(objDV, std::make_unique<TklDV>());
-        m_tds.emplace(objTDs, std::make_unique<TklTDs>());
-        InstallTDReadCaches();
-        m_process.emplace(objProcess, std::make_unique<TklProcess>());
-        // The report lists a run fills, made once as at start-up.
+        xl = std::make_unique<TklXL>();
+        dv = std::make_unique<TklDV>();
+        dv->setXL(xl.get());
+        tds = std::make_unique<TklTDs>();
+        // The report lists a run copies, made once as at start-up.
         if (!objRFs_PS) {
             QString details;
             ASSERT_TRUE(InitReportHeaders(details)) << details.toStdString();
             ASSERT_TRUE(InitReportFields(details)) << details.toStdString();
         }
-        objTDs->setActiveTD(objTDs->Add());
-        td = objTDs->getItems(1);
+        MakeEngine();
+        tds->setActiveTD(tds->Add());
+        td = tds->getItems(1);
         td->setDescription(QStringLiteral("Engine test"));
         TklSCF& scf = *td->SCF();
         scf.setDSF_DrivePathFilenameExtn(dir.file(QStringLiteral("tasks.xlsx")));
@@ -368,9 +365,24 @@ protected:
     {
         Progress()->hide();
         Progress()->SetCancelRequested(false);
-        SetXLReadCachesSource(nullptr);
-        if (objXL)
-            objXL->CloseXL();
+        if (xl)
+            xl->CloseXL();
+    }
+
+    // The engine made anew with the fixture's objects (again after a
+    // fixture adds the preferences or a data file).
+    void MakeEngine()
+    {
+        TklEngineContext c;
+        c.XL = xl.get();
+        c.UP = up.get();
+        c.AD = objAD;
+        c.DV = dv.get();
+        c.TDs = tds.get();
+        c.DF = dataFile;
+        c.Layouts = {objRHs_PS, objRHs_TS, objRHs_BLS, objRHs_TGTS, objRHs_CD,
+                     objRFs_PS, objRFs_TS, objRFs_BLS, objRFs_TGTS, objRFs_CD};
+        process = std::make_unique<TklProcess>(c);
     }
 
     // The options of the definition: every series with its variants, both
@@ -466,21 +478,19 @@ protected:
     TklTD* td = nullptr;
 
 private:
-    kltest::TempDir m_store;
-    std::unique_ptr<kltest::ScopedEnv> m_settings;
     QMetaObject::Connection m_cancelHook;
 
 protected:
-    // The program's objects of a run, made in SetUp in this order and freed
-    // in the reverse after TearDown; a fixture may add the preferences.
-    template <class T>
-    using Swap = std::optional<kltest::ScopedGlobal<T*>>;
-    Swap<TklAD> m_ad;
-    Swap<TklUP> m_up;
-    Swap<TklXL> m_xl;
-    Swap<TklDV> m_dv;
-    Swap<TklTDs> m_tds;
-    Swap<TklProcess> m_process;
+    // The objects of a run, made in SetUp in this order and freed in the
+    // reverse after TearDown; a fixture may add the preferences and a data
+    // file and make the engine again.
+    std::optional<kltest::ScopedGlobal<TklAD*>> m_ad;
+    std::unique_ptr<TklUP> up;
+    std::unique_ptr<TklXL> xl;
+    std::unique_ptr<TklDV> dv;
+    std::unique_ptr<TklTDs> tds;
+    TklDF* dataFile = nullptr;
+    std::unique_ptr<TklProcess> process;
 };
 
 } // namespace klengtest

@@ -55,7 +55,7 @@ protected:
     bool Process(DialogLog& Log)
     {
         Log.Answers.push_back({mrYes, false}); // overwrite an earlier output
-        return objProcess->ProcessTD(1);
+        return process->ProcessTD(1);
     }
     void Open(const QString& Path)
     {

@@ -48,8 +48,10 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objProcess->setUI(std::make_unique<RecordingUI>(&pickerDates, &statusRefreshes));
-        objProcess->setWindowsUI(std::make_unique<DatePreviewUI>(&preview));
+        dataFile = &df;
+        MakeEngine();
+        process->setUI(std::make_unique<RecordingUI>(&pickerDates, &statusRefreshes));
+        process->setWindowsUI(std::make_unique<DatePreviewUI>(&preview));
         TklSCO& o = *td->SCO();
         o.setCutOffDate(Day("2020-03-10"));
     }
@@ -57,8 +59,8 @@ protected:
     // The snapshot of the definition and a validated task table of Tasks.
     void Run(const std::vector<TaskIn>& Tasks)
     {
-        objProcess->InitRun(1);
-        TklTaskTable& t = objProcess->TaskTable();
+        process->InitRun(1);
+        TklTaskTable& t = process->TaskTable();
         const int n = static_cast<int>(Tasks.size());
         t.Size(n);
         t.TaskCount = n;
@@ -81,7 +83,7 @@ protected:
                 for (TklSeries s : AllSeries)
                     ++t.SeriesInvalidCount[s];
         }
-        objProcess->ValidateSeriesTasks();
+        process->ValidateSeriesTasks();
     }
     void Options(std::initializer_list<void (TklSCO::*)(bool)> On, bool MH = true, bool Cost = false)
     {
@@ -95,14 +97,13 @@ protected:
         o.setGraphMH(MH);
         o.setGraphCost(Cost);
     }
-    const TklSeriesSummary& Sum(TklSeries s) { return objProcess->Series().Summary[s]; }
-    const TklValidTask& Entry(TklSeries s, int k) { return objProcess->Series().Tasks[s].Valid[k]; }
-    QString Errors(int i) { return objProcess->Series().TaskErrors[i]; }
-    QString Warnings(int i) { return objProcess->Series().TaskWarnings[i]; }
-    bool Valid(TklSeries s, int i) { return objProcess->Tasks().SeriesTaskValid[s][i] != 0; }
+    const TklSeriesSummary& Sum(TklSeries s) { return process->Series().Summary[s]; }
+    const TklValidTask& Entry(TklSeries s, int k) { return process->Series().Tasks[s].Valid[k]; }
+    QString Errors(int i) { return process->Series().TaskErrors[i]; }
+    QString Warnings(int i) { return process->Series().TaskWarnings[i]; }
+    bool Valid(TklSeries s, int i) { return process->Tasks().SeriesTaskValid[s][i] != 0; }
 
     TklDF df{QStringList{}};
-    kltest::ScopedGlobal<TklDF*> dfSwap{objDF, &df};
     std::vector<double> pickerDates;
     int statusRefreshes = 0;
     TklDatePreviewData preview;

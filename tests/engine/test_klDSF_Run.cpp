@@ -81,7 +81,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objProcess->setWindowsUI(std::make_unique<PreviewUI>(&previews));
+        process->setWindowsUI(std::make_unique<PreviewUI>(&previews));
     }
     // Column letters of map row Row.
     void Map(int Row, const char* Letters) { td->DSM()->getItems(Row)->setTaskFld(QString::fromLatin1(Letters)); }
@@ -142,9 +142,9 @@ TEST_F(TaskRuns, EveryRowIsReadWithItsDisplayedTexts)
     AddCriterion(true, "E", FilterOp::Equals, QStringLiteral("50%"), "Done");
     AddCriterion(false, "G", FilterOp::Equals, QStringLiteral("KEEP"));
     DialogLog log;
-    ASSERT_TRUE(objProcess->DSFPreview(1));
+    ASSERT_TRUE(process->DSFPreview(1));
     EXPECT_TRUE(log.Shown.empty());
-    EXPECT_TRUE(objTDs->PreviewDSFLoaded());
+    EXPECT_TRUE(tds->PreviewDSFLoaded());
     ASSERT_EQ(previews.size(), 1u);
     const TklDSFPreviewData& d = previews.back();
     EXPECT_EQ(d.TotalTasks, " 4 ");
@@ -190,17 +190,17 @@ TEST_F(TaskRuns, TenRowsTwoEmptyEightFailing)
     Require();
     AddCriterion(true, "B", FilterOp::Equals, QStringLiteral("nothing"));
     DialogLog log;
-    ASSERT_TRUE(objProcess->DSFPreview(1));
+    ASSERT_TRUE(process->DSFPreview(1));
     EXPECT_TRUE(log.Shown.empty()); // empty rows pass, so not every task is excluded
-    EXPECT_EQ(objProcess->Tasks().TaskCount, 10);
-    EXPECT_EQ(objProcess->Tasks().EQFilterTaskCount, 2);
-    EXPECT_EQ(objProcess->Tasks().NEFilterTaskCount, 8);
-    EXPECT_EQ(objProcess->Tasks().ProcessedTaskCount, 2);
+    EXPECT_EQ(process->Tasks().TaskCount, 10);
+    EXPECT_EQ(process->Tasks().EQFilterTaskCount, 2);
+    EXPECT_EQ(process->Tasks().NEFilterTaskCount, 8);
+    EXPECT_EQ(process->Tasks().ProcessedTaskCount, 2);
     EXPECT_EQ(Column(2)[3], "  "); // row 5, the first empty task (its ID is filled)
 
     // A Preview goes on past the filter: the empty tasks pass.
     DialogLog preview;
-    EXPECT_FALSE(objProcess->PreviewTD(1));
+    EXPECT_FALSE(process->PreviewTD(1));
     ASSERT_EQ(preview.IDs(), QStringList{"UP002"});
     // It stops at the series: no task left is valid in the Baseline.
     EXPECT_TRUE(preview.Shown[0].Lines.last().contains("Unable to extract any valid Tasks"));
@@ -213,14 +213,14 @@ TEST_F(TaskRuns, FilterExcludingEveryTaskFailsARunButNotThePreview)
     AddCriterion(true, "A", FilterOp::StartsWith, QStringLiteral("Z"), "ID");
     {
         DialogLog log;
-        EXPECT_FALSE(objProcess->PreviewTD(1));
+        EXPECT_FALSE(process->PreviewTD(1));
         ASSERT_EQ(log.IDs(), QStringList{"UP002"});
         EXPECT_TRUE(log.Shown[0].Lines.last().startsWith(
             "Details: Unable to extract any valid Tasks from the Data Source File that match the Filter Criteria."));
         EXPECT_TRUE(log.Shown[0].Lines.last().contains("Filter Details: Enabled, (ID [A]"));
     }
     DialogLog log;
-    EXPECT_TRUE(objProcess->DSFPreview(1));
+    EXPECT_TRUE(process->DSFPreview(1));
     ASSERT_EQ(log.IDs(), QStringList{"UP045"});
     EXPECT_EQ(log.Shown[0].Lines.first(),
               "The Data Source File does not contain any Tasks that match the Filter Criteria.");
@@ -232,7 +232,7 @@ TEST_F(TaskRuns, NoTaskRowsFailsWithItsMessage)
     MakeTasks({QStringLiteral("Tasks"), {{T("ID"), T("Name")}}, {}, {}});
     BaselineWithCost();
     DialogLog log;
-    EXPECT_FALSE(objProcess->PreviewTD(1));
+    EXPECT_FALSE(process->PreviewTD(1));
     ASSERT_EQ(log.IDs(), QStringList{"UP002"});
     EXPECT_EQ(log.Shown[0].Lines.last(), "Details: The Task Worksheet does not contain any Tasks.\r\n\r\n"
                                          "Task Worksheet: Tasks\r\n\r\nPlease select a valid Task Worksheet.");
@@ -248,18 +248,18 @@ TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
                               {tasks, {QStringLiteral("Other"), {{T("y")}}, {}, {}}});
     const QString path = dir.file(QStringLiteral("tasks.xlsx"));
     DialogLog log;
-    ASSERT_TRUE(objProcess->ExtractWSNames("Data Source File", path, QString(), 1));
+    ASSERT_TRUE(process->ExtractWSNames("Data Source File", path, QString(), 1));
     EXPECT_EQ(td->getWSL_Count(1), 2);
     EXPECT_EQ(td->getWSL_WS(1, 2), "Other");
     EXPECT_TRUE(td->getWSL_Loaded(1));
 
-    ASSERT_TRUE(objProcess->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+    ASSERT_TRUE(process->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                             "Header Row", 1));
     EXPECT_EQ(td->FL_Count(), 2);
     EXPECT_EQ(td->getFL_TaskFldDesc(2), "Kind");
 
     td->setVL_Count(1);
-    ASSERT_TRUE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+    ASSERT_TRUE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                  "B", 1, "Header Row", 1));
     ASSERT_EQ(td->getVL_TaskFldValCount(1), 3);
     EXPECT_EQ(td->getVL_TaskFldValue(1, 1), "Alpha");
@@ -272,7 +272,7 @@ TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
     EXPECT_TRUE(log.Shown.empty());
 
     // A missing worksheet fails the import and resets the cache.
-    EXPECT_FALSE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Nowhere",
+    EXPECT_FALSE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Nowhere",
                                                   "B", 1, "Header Row", 1));
     ASSERT_EQ(log.IDs(), QStringList{"UP042"});
     EXPECT_EQ(log.Shown[0].Lines.last(), ""); // the details line is followed by an empty line
@@ -300,15 +300,15 @@ TEST_F(TaskRuns, TaskTableHoldsTextsNumbersAndEmptyTasks)
     Map(DSMRow::BLEarlyStart, "H");
     Map(DSMRow::BLEarlyFinish, "H");
     Require();
-    objProcess->InitRun(1);
+    process->InitRun(1);
     Progress()->show();
-    objXL->OpenXL(false);
+    xl->OpenXL(false);
     DialogLog log;
     ProgressLog progress;
-    objProcess->ReadTasks();
-    objProcess->ApplyDSF(true);
+    process->ReadTasks();
+    process->ApplyDSF(true);
     EXPECT_EQ(LiveChildren(), 0); // the reading step quits the office
-    const TklTaskTable& t = objProcess->Tasks();
+    const TklTaskTable& t = process->Tasks();
     ASSERT_EQ(t.TaskCount, 3);
     EXPECT_EQ(t.TaskRows, (std::vector<int>{0, 2, 3, 4}));
     EXPECT_EQ(t.EmptyTask, (std::vector<char>{0, 0, 1, 0}));
@@ -340,8 +340,8 @@ TEST_F(TaskRuns, TaskTableHoldsTextsNumbersAndEmptyTasks)
     EXPECT_EQ(progress.Steps, 5);
     EXPECT_TRUE(progress.Lines.filter("Extracting Data Source Map Task Field Values: 9 of 9... Complete.").size() == 1)
         << progress.Lines.join("\n").toStdString();
-    objProcess->FreeRunArrays();
-    EXPECT_TRUE(objProcess->Tasks().TaskRows.empty());
+    process->FreeRunArrays();
+    EXPECT_TRUE(process->Tasks().TaskRows.empty());
 }
 
 // The fixed plans equal the steps the entry points list.
@@ -357,16 +357,16 @@ TEST_F(TaskRuns, FixedPlansMatchTheListedSteps)
         std::function<bool()> run;
         int steps;
     } cases[] = {
-        {"filter preview", [] { return objProcess->DSFPreview(1); }, 9},
-        {"worksheet names", [&] { return objProcess->ExtractWSNames("Data Source File", path, QString(), 1); }, 5},
+        {"filter preview", [this] { return process->DSFPreview(1); }, 9},
+        {"worksheet names", [&] { return process->ExtractWSNames("Data Source File", path, QString(), 1); }, 5},
         {"task fields",
          [&] {
-             return objProcess->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks", "", 1);
+             return process->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks", "", 1);
          },
          7},
         {"field values",
          [&] {
-             return objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+             return process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                      "A", 1, "", 1);
          },
          8},
@@ -397,7 +397,7 @@ TEST_F(TaskRuns, CancelAtAnyStepOfTheValueImportResetsTheValueLists)
         td->setVL_Loaded(1, true);
         CancelAtStep(step);
         DialogLog log;
-        EXPECT_FALSE(objProcess->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+        EXPECT_FALSE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                       "B", 1, "", 1));
         ASSERT_EQ(log.IDs(), QStringList{"UP041"});
         EXPECT_EQ(log.Shown[0].Lines, expected);

@@ -18,31 +18,31 @@ protected:
     void TimePhase()
     {
         DialogLog log;
-        objProcess->CheckSeriesAvailable(getUIT(1648));
-        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
-        objProcess->BuildDayAxis();
+        process->CheckSeriesAvailable(getUIT(1648));
+        process->ApplyCutOffMove(process->ValidateCutOffDate());
+        process->BuildDayAxis();
         for (TklSeries s : AllSeries)
-            if (objProcess->SeriesGenerated(s))
-                objProcess->CalcDailySeries(s);
-        objProcess->CalcTaskProgress();
+            if (process->SeriesGenerated(s))
+                process->CalcDailySeries(s);
+        process->CalcTaskProgress();
         for (TklSeries s : AllSeries)
-            if (objProcess->SeriesGenerated(s))
-                objProcess->CalcSeriesStats(s);
+            if (process->SeriesGenerated(s))
+                process->CalcSeriesStats(s);
     }
     // Column Col, rows 1..N.
     std::vector<double> Col(int Col)
     {
-        const TklChartData& c = objProcess->Series().Chart;
+        const TklChartData& c = process->Series().Chart;
         return std::vector<double>(c.Col(Col) + 1, c.Col(Col) + c.Days() + 1);
     }
     // A chart of N days made by hand from FirstDay, the series of Generated on.
     TklChartData& HandChart(int N, std::initializer_list<bool TklRunSnapshot::*> Generated)
     {
-        objProcess->InitRun(1);
-        TklRunSnapshot& r = objProcess->RunState();
+        process->InitRun(1);
+        TklRunSnapshot& r = process->RunState();
         for (bool TklRunSnapshot::*g : Generated)
             r.*g = true;
-        TklSeriesState& st = objProcess->SeriesState();
+        TklSeriesState& st = process->SeriesState();
         st.Size(0);
         st.FirstDay = Day("2020-03-01");
         st.LastDay = st.FirstDay + N - 1;
@@ -66,7 +66,7 @@ TEST_F(DailyTest, TwoBaselineTasksOverFiveDays)
     EXPECT_EQ(Col(24), (std::vector<double>{10, 20, 20, 10, 10}));
     EXPECT_EQ(Col(3), (std::vector<double>{10, 30, 50, 60, 70}));
     EXPECT_EQ(Col(45), (std::vector<double>{1.25, 2.5, 2.5, 1.25, 1.25}));
-    const TklSeriesStats& s = objProcess->Series().Stats[srBL];
+    const TklSeriesStats& s = process->Series().Stats[srBL];
     EXPECT_EQ(s.MH_Total, 70);
     EXPECT_EQ(s.MH_ToDate, 50);
     EXPECT_EQ(s.MH_ToRun, 20);
@@ -82,10 +82,10 @@ TEST_F(DailyTest, TwoBaselineTasksOverFiveDays)
     EXPECT_EQ(s.Cost_PeakDay, 200);
     EXPECT_EQ(s.Cost_AvgDay, 140);
     // On 3 March both tasks are in progress and the first one finishes.
-    const auto counts = objProcess->Series().StatusCounts[srBL];
+    const auto counts = process->Series().StatusCounts[srBL];
     EXPECT_EQ(counts, (std::array<std::int32_t, 3>{0, 2, 0}));
-    EXPECT_EQ(objProcess->Series().TaskStatusTexts[srBL][1], QStringLiteral("Finishing"));
-    EXPECT_EQ(objProcess->Series().TaskStatusTexts[srBL][2], QStringLiteral("In Progress"));
+    EXPECT_EQ(process->Series().TaskStatusTexts[srBL][1], QStringLiteral("Finishing"));
+    EXPECT_EQ(process->Series().TaskStatusTexts[srBL][2], QStringLiteral("In Progress"));
     const int row = 3;
     EXPECT_EQ(Col(94)[row - 1], 0);  // not started
     EXPECT_EQ(Col(100)[row - 1], 0); // starting
@@ -122,7 +122,7 @@ TEST_F(DailyTest, StatusTextsAndCountsAgainstTheCutOffDate)
         // A second task keeps the cut-off date within the data.
         Run({{c.start, c.finish, 10, 0, c.pct}, {"2020-03-01", "2020-03-31", 1, 0, 0.5}});
         TimePhase();
-        const TklSeriesState& st = objProcess->Series();
+        const TklSeriesState& st = process->Series();
         EXPECT_EQ(st.StatusCounts[srBL][c.count], 2 - (c.count == scInProgress ? 0 : 1));
         EXPECT_EQ(st.TaskStatusTexts[srBL][1], QString::fromLatin1(c.text));
         EXPECT_EQ(st.TaskStatusTexts[srACT][1], QString::fromLatin1(c.actualText));
@@ -142,9 +142,9 @@ TEST_F(DailyTest, ActualSpreadsItsProgressUpToTheCutOffDate)
         EXPECT_EQ(h[d], d < 10 ? 4 : 0) << d;
     EXPECT_EQ(Col(5)[30], 40);
     EXPECT_EQ(Col(47), std::vector<double>(31, 0.0)); // no man hours per person per day
-    EXPECT_EQ(objProcess->Series().Stats[srACT].MH_ToDate, 40);
-    EXPECT_EQ(objProcess->Series().Stats[srACT].MH_ToRun, 60);
-    EXPECT_EQ(objProcess->Series().StatusCounts[srACT][scInProgress], 1);
+    EXPECT_EQ(process->Series().Stats[srACT].MH_ToDate, 40);
+    EXPECT_EQ(process->Series().Stats[srACT].MH_ToRun, 60);
+    EXPECT_EQ(process->Series().StatusCounts[srACT][scInProgress], 1);
 }
 
 TEST_F(DailyTest, PercentColumnsOverTheirBases)
@@ -159,8 +159,8 @@ TEST_F(DailyTest, PercentColumnsOverTheirBases)
     c.at(6, 20) = 800;  // Target Early S curve
     c.at(56, 20) = 0;   // no Target cost
     c.at(77, 5) = 30;   // a Target cost histogram without a total
-    objProcess->CalcPSC();
-    objProcess->CalcPHG();
+    process->CalcPSC();
+    process->CalcPHG();
     EXPECT_EQ(c.at(10, 10), 0.25);
     EXPECT_EQ(c.at(10, 20), 1);
     EXPECT_EQ(c.at(31, 10), 0.02);
@@ -181,7 +181,7 @@ TEST_F(DailyTest, PercentColumnsFollowTheGroupsGenerated)
     for (int col = 2; col <= 8; ++col)
         c.at(col, 2) = 100;
     c.at(3, 2) = 0; // no Baseline
-    objProcess->CalcPSC();
+    process->CalcPSC();
     // Without Baseline only the Target group is filled.
     for (int col = 9; col <= 15; ++col)
         EXPECT_EQ(c.at(col, 2), 0) << col;
@@ -195,7 +195,7 @@ TEST_F(DailyTest, ChartCellsOutsideEachSpanAreCleared)
 {
     TklChartData& c = HandChart(10, {&TklRunSnapshot::GenerateBL, &TklRunSnapshot::GenerateEarlyBL,
                                      &TklRunSnapshot::GenerateACT});
-    TklSeriesState& st = objProcess->SeriesState();
+    TklSeriesState& st = process->SeriesState();
     const double first = st.FirstDay;
     auto series = [&](TklSeries s, int Valid, double Start, double Finish) {
         st.Summary[s].ValidCount = Valid;
@@ -206,11 +206,11 @@ TEST_F(DailyTest, ChartCellsOutsideEachSpanAreCleared)
     series(srEarlyBL, 0, first, first);      // no valid task
     series(srACT, 1, first, first + 9);      // cut at the cut-off date, day 6
     series(srLateBL, 1, first + 4, first + 7); // not generated
-    objProcess->RunState().CutOffDate = first + 5;
+    process->RunState().CutOffDate = first + 5;
     for (int col = 1; col <= ChartColCount; ++col)
         for (int d = 1; d <= 10; ++d)
             c.at(col, d) = 1;
-    objProcess->ClearChartDataOutsideSpans();
+    process->ClearChartDataOutsideSpans();
     const std::vector<double> bl{0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
     for (int col : {3, 10, 17, 24, 31, 38, 45, 52, 59, 66, 73, 80, 87, 94, 100, 106, 112, 118})
         EXPECT_EQ(Col(col), bl) << col;
@@ -264,12 +264,12 @@ TEST_F(DailyTest, MatchesTheDayByDayLoopsOnRandomTasks)
         Run(tasks);
         bool any = false;
         for (TklSeries s : AllSeries)
-            any = any || objProcess->Series().Summary[s].ValidCount > 0;
+            any = any || process->Series().Summary[s].ValidCount > 0;
         if (!any)
             continue;
         TimePhase();
-        objProcess->CalcPSC();
-        const TklSeriesState& st = objProcess->Series();
+        process->CalcPSC();
+        const TklSeriesState& st = process->Series();
         const int days = st.DayCount;
         checkedDays += days;
         static const int hCols[SeriesCount] = {24, 23, 25, 26, 28, 27, 29};
@@ -292,8 +292,8 @@ TEST_F(DailyTest, MatchesTheDayByDayLoopsOnRandomTasks)
             for (auto& v : p)
                 v.assign(static_cast<size_t>(days) + 1, 0.0);
             const int pair = TklSeriesState::DatePair(s);
-            kldirect::CountProgress(objProcess->Tasks().SeriesTaskValid[s], st.TaskStartDate[pair],
-                                    st.TaskFinishDate[pair], objProcess->Tasks().TaskCount, st.DayDates, days,
+            kldirect::CountProgress(process->Tasks().SeriesTaskValid[s], st.TaskStartDate[pair],
+                                    st.TaskFinishDate[pair], process->Tasks().TaskCount, st.DayDates, days,
                                     p[0].data(), p[1].data(), p[2].data(), p[3].data(), p[4].data());
             for (int k = 0; k < 5; ++k)
                 for (int d = 1; d <= days; ++d)
@@ -311,7 +311,7 @@ TEST_F(DailyTest, StepLinesAndEmptySeries)
     td->SCO()->setCutOffDate(Day("2020-03-02"));
     Run({{"2020-03-01", "2020-03-03", 30, 0, 0, false, true, {{DSMRow::BLEarlyStart, ""}}}});
     ProgressLog progress;
-    objProcess->SetLineFormats(50);
+    process->SetLineFormats(50);
     TimePhase();
     const QStringList& lines = progress.Lines;
     EXPECT_TRUE(lines.contains(QStringLiteral(" [07] Calculating Baseline Man Hours for Day: 3 of 3... Complete. ")))
@@ -326,9 +326,9 @@ TEST_F(DailyTest, StepLinesAndEmptySeries)
         lines.contains(QStringLiteral(" [16] Calculating Baseline Early Man Hours for Task: 0 of 0... Complete. ")));
     EXPECT_EQ(lines.filter(QStringLiteral("Cost")).size(), 0);
     EXPECT_EQ(Col(23), std::vector<double>(3, 0.0));
-    const TklSeriesStats& early = objProcess->Series().Stats[srEarlyBL];
+    const TklSeriesStats& early = process->Series().Stats[srEarlyBL];
     EXPECT_EQ(early.MH_Total, 0);
     EXPECT_EQ(early.MH_PeakDay, 0);
-    EXPECT_EQ(objProcess->Series().Stats[srLateBL].MH_Total, 0);
-    EXPECT_EQ(objProcess->Series().Stats[srBL].MH_ToDate, 20);
+    EXPECT_EQ(process->Series().Stats[srLateBL].MH_Total, 0);
+    EXPECT_EQ(process->Series().Stats[srBL].MH_ToDate, 20);
 }

@@ -214,8 +214,8 @@ TEST_F(SeriesTest, RandomWorkbooksValidateAlikeFromValuesAndFromTexts)
     // The validation from the date cells given (or, when FromValues is
     // false, from the texts alone); the results as one text per task.
     auto validate = [&](bool FromValues) {
-        objProcess->InitRun(1);
-        TklTaskTable& t = objProcess->TaskTable();
+        process->InitRun(1);
+        TklTaskTable& t = process->TaskTable();
         t.Size(n);
         t.TaskCount = n;
         for (int row = 3; row <= TaskFldRowCount; ++row) {
@@ -238,7 +238,7 @@ TEST_F(SeriesTest, RandomWorkbooksValidateAlikeFromValuesAndFromTexts)
             t.PctCompleteValues[i] = (i % 11) / 10.0;
             t.DSFPass[i] = 1;
         }
-        objProcess->ValidateSeriesTasks();
+        process->ValidateSeriesTasks();
         QStringList out;
         for (int i = 1; i <= n; ++i) {
             QString line = Errors(i) + QLatin1Char('|') + Warnings(i) + QLatin1Char('|');
@@ -246,8 +246,8 @@ TEST_F(SeriesTest, RandomWorkbooksValidateAlikeFromValuesAndFromTexts)
                 line += QStringLiteral("%1:%2,%3,%4 ")
                             .arg(int(t.TaskStatus[i][size_t(SeriesStatusCol(s))]))
                             .arg(int(Valid(s, i)))
-                            .arg(objProcess->Series().StartDate(s, i), 0, 'g', 17)
-                            .arg(objProcess->Series().FinishDate(s, i), 0, 'g', 17);
+                            .arg(process->Series().StartDate(s, i), 0, 'g', 17)
+                            .arg(process->Series().FinishDate(s, i), 0, 'g', 17);
             out << line;
         }
         for (TklSeries s : AllSeries)

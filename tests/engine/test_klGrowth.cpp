@@ -21,12 +21,12 @@ protected:
     }
     void Grow()
     {
-        objProcess->CalcProjectGrowth();
-        objProcess->CalcTaskGrowth();
+        process->CalcProjectGrowth();
+        process->CalcTaskGrowth();
     }
-    const TklTaskGrowth& TG() { return objProcess->TaskGrowth(); }
-    const TklProjectGrowth& G() { return objProcess->Growth(); }
-    TklTaskStatusRow Status(int Task) { return objProcess->Tasks().TaskStatus[size_t(Task)]; }
+    const TklTaskGrowth& TG() { return process->TaskGrowth(); }
+    const TklProjectGrowth& G() { return process->Growth(); }
+    TklTaskStatusRow Status(int Task) { return process->Tasks().TaskStatus[size_t(Task)]; }
     static QStringList GrowthLines()
     {
         return Progress()->Lines().filter(QStringLiteral("Growth"));
@@ -45,14 +45,14 @@ TEST_F(GrowthTest, TasksAgainstTheirBaseline)
         Task("x", "2020-03-06", "2020-03-02", "2020-03-09", 50, 500),          // no valid Baseline
         Task("2020-03-01", "2020-03-02", "2020-03-05", "2020-03-07", 99, 999, false), // filtered out
     });
-    TklTaskTable& t = objProcess->TaskTable();
+    TklTaskTable& t = process->TaskTable();
     const double blMH[] = {0, 10, 8, 10, 1, 1}, blCost[] = {0, 100, 100, 100, 1, 1};
     for (int i = 1; i <= 5; ++i) {
         t.BLManHoursValues[size_t(i)] = blMH[i];
         t.BLCostValues[size_t(i)] = blCost[i];
     }
     ASSERT_TRUE(Valid(srBL, 1) && Valid(srTGT, 4) && !Valid(srBL, 4) && !Valid(srTGT, 5));
-    ASSERT_EQ(objProcess->Series().TaskMH[1], 12);
+    ASSERT_EQ(process->Series().TaskMH[1], 12);
     // The filter step marks the task it leaves out.
     for (int col = 1; col <= TaskSummaryColCount; ++col)
         t.TaskStatus[5][size_t(col)] = tsfvtNEFilter;
@@ -166,19 +166,19 @@ TEST_F(GrowthTest, ProjectDatesCompareTargetBeforeActual)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        objProcess->InitRun(1);
-        TklRunSnapshot& r = objProcess->RunState();
+        process->InitRun(1);
+        TklRunSnapshot& r = process->RunState();
         r.GenerateBL = true;
         r.GenerateACT = c.act;
         r.GenerateTGT = c.tgt;
-        objProcess->TaskTable().Size(0);
-        TklSeriesState& st = objProcess->SeriesState();
+        process->TaskTable().Size(0);
+        TklSeriesState& st = process->SeriesState();
         st.Size(0);
         const double d = Day("2020-03-10");
         st.Summary[srBL] = {1, 0, 0, d, d + 10, 11};
         st.Summary[srACT] = {1, 0, 0, d - 1, d + 11, 13};
         st.Summary[srTGT] = {1, 0, 0, d + 4, d + 20, 17};
-        objProcess->CalcProjectGrowth();
+        process->CalcProjectGrowth();
         EXPECT_EQ(G().SlippageStart, c.start);
         EXPECT_EQ(G().SlippageFinish, c.finish);
         EXPECT_EQ(G().GrowthDuration, c.duration);

@@ -112,11 +112,11 @@ TEST_F(EngineTest, StepPlansFollowTheOptions)
             EnableFilter();
         else
             td->DSF()->setEnabled(false);
-        objProcess->InitRun(1);
-        EXPECT_EQ(objProcess->PreviewStepCount(), c.preview);
-        EXPECT_EQ(objProcess->ProcessStepCount(), c.process);
-        EXPECT_EQ(objProcess->DatePreviewStepCount(), c.datePreview);
-        EXPECT_EQ(objProcess->DSFPreviewStepCount(), c.filter ? 9 : 7);
+        process->InitRun(1);
+        EXPECT_EQ(process->PreviewStepCount(), c.preview);
+        EXPECT_EQ(process->ProcessStepCount(), c.process);
+        EXPECT_EQ(process->DatePreviewStepCount(), c.datePreview);
+        EXPECT_EQ(process->DSFPreviewStepCount(), c.filter ? 9 : 7);
     }
 }
 
@@ -130,9 +130,9 @@ TEST_F(EngineTest, LineFormatsGiveOneWidthPerPlan)
                  {181, " [007] Go ", " [---] Go "}, {999, " [007] Go ", " [---] Go "},
                  {1000, " [07] Go ", " [--] Go "}};
     for (const auto& c : cases) {
-        objProcess->SetLineFormats(c.steps);
-        EXPECT_EQ(Format(objProcess->StepLineFormat(), {7, "Go"}), QString::fromLatin1(c.step)) << c.steps;
-        EXPECT_EQ(Format(objProcess->InfoLineFormat(), {"Go"}), QString::fromLatin1(c.info)) << c.steps;
+        process->SetLineFormats(c.steps);
+        EXPECT_EQ(Format(process->StepLineFormat(), {7, "Go"}), QString::fromLatin1(c.step)) << c.steps;
+        EXPECT_EQ(Format(process->InfoLineFormat(), {"Go"}), QString::fromLatin1(c.info)) << c.steps;
     }
 }
 
@@ -142,8 +142,8 @@ TEST_F(EngineTest, SnapshotCopiesTheDefinitionAndItsLabels)
     td->SCO()->setCutOffDate(41650.75);
     td->SCO()->setMHPPPD(7.5);
     td->SCF()->setDSF_OpenPassword(QStringLiteral("se cret"));
-    objProcess->InitRun(1);
-    const TklRunSnapshot& r = objProcess->Run();
+    process->InitRun(1);
+    const TklRunSnapshot& r = process->Run();
     EXPECT_EQ(r.TDIndex, 1);
     EXPECT_EQ(r.CutOffDate, 41650);
     EXPECT_EQ(r.Today, 46095);
@@ -158,16 +158,16 @@ TEST_F(EngineTest, SnapshotCopiesTheDefinitionAndItsLabels)
     td->SCO()->setGenerateEarlyBL(true);
     td->SCO()->setGenerateTGT(true);
     td->SCO()->setGenerateLateTGT(true);
-    objProcess->InitRun(1);
-    EXPECT_FALSE(objProcess->Run().GenerateEarlyBL);
-    EXPECT_TRUE(objProcess->Run().GenerateLateTGT);
+    process->InitRun(1);
+    EXPECT_FALSE(process->Run().GenerateEarlyBL);
+    EXPECT_TRUE(process->Run().GenerateLateTGT);
     td->SCO()->setGenerateTGT(false);
-    objProcess->InitRun(1);
-    EXPECT_FALSE(objProcess->Run().GenerateLateTGT);
+    process->InitRun(1);
+    EXPECT_FALSE(process->Run().GenerateLateTGT);
     // A second snapshot after a change works from the new value.
     td->SCO()->setCutOffDate(41700);
-    objProcess->InitRun(1);
-    EXPECT_EQ(objProcess->Run().CutOffDate, 41700);
+    process->InitRun(1);
+    EXPECT_EQ(process->Run().CutOffDate, 41700);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +181,7 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
     MapEveryRow();
     DialogLog log;
     ProgressLog progress;
-    EXPECT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
+    EXPECT_TRUE(process->ProcessTD(1)) << log.IDs().join(",").toStdString();
     ASSERT_GE(progress.Lines.size(), 11);
     EXPECT_EQ(progress.Total, 181);
     EXPECT_EQ(progress.Steps, progress.Total);
@@ -190,7 +190,7 @@ TEST_F(EngineTest, ProcessWithEveryOptionNumbersItsLinesWithThreeDigits)
     // The series without valid tasks are reported on the way; the run goes on.
     ASSERT_FALSE(log.Shown.empty());
     EXPECT_FALSE(log.IDs().contains(QStringLiteral("UP004")));
-    EXPECT_TRUE(QFileInfo::exists(objProcess->Run().OF_DrivePathFilenameExtn));
+    EXPECT_TRUE(QFileInfo::exists(process->Run().OF_DrivePathFilenameExtn));
     EXPECT_EQ(LiveChildren(), 0);
     EXPECT_FALSE(Progress()->isVisible());
 }
@@ -211,9 +211,9 @@ TEST_F(EngineTest, ARunStartsOneOfficeAndOpensEachWorkbookOnce)
         std::map<std::string, int> opened;
     };
     const Case cases[] = {
-        {"process", [] { return objProcess->ProcessTD(1); }, {{"tasks.xlsx", 1}, {"template.xlsx", 1}}},
-        {"preview", [] { return objProcess->PreviewTD(1); }, {{"tasks.xlsx", 1}}},
-        {"date preview", [] { return objProcess->DatePreview(1); }, {{"tasks.xlsx", 1}}},
+        {"process", [this] { return process->ProcessTD(1); }, {{"tasks.xlsx", 1}, {"template.xlsx", 1}}},
+        {"preview", [this] { return process->PreviewTD(1); }, {{"tasks.xlsx", 1}}},
+        {"date preview", [this] { return process->DatePreview(1); }, {{"tasks.xlsx", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +238,7 @@ TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)
     {
         DialogLog log;
         ProgressLog progress;
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
         const QString tf = dir.file(QStringLiteral("template.xlsx"));
         EXPECT_EQ(log.Shown[0].Lines.last(),
@@ -252,7 +252,7 @@ TEST_F(EngineTest, TemplateWithoutChartDataFailsProcessButNotPreview)
     {
         DialogLog log;
         // Preview checks no template: it runs the whole pipeline.
-        EXPECT_TRUE(objProcess->PreviewTD(1));
+        EXPECT_TRUE(process->PreviewTD(1));
         EXPECT_TRUE(log.IDs().isEmpty());
         EXPECT_EQ(LiveChildren(), 0);
     }
@@ -264,7 +264,7 @@ TEST_F(EngineTest, MissingTaskWorksheetNamesItAndTheFile)
     td->SCF()->setDSF_TaskWS(QStringLiteral("Nowhere"));
     td->SCO()->setGenerateBL(true);
     DialogLog log;
-    EXPECT_FALSE(objProcess->PreviewTD(1));
+    EXPECT_FALSE(process->PreviewTD(1));
     ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP002")});
     EXPECT_EQ(log.Shown[0].Lines.last(),
               "Details: The Task Worksheet was not found in the Data Source File.\r\n\r\n"
@@ -284,7 +284,7 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
     {
         DialogLog log;
         ProgressLog progress;
-        EXPECT_TRUE(objProcess->ProcessTD(1));
+        EXPECT_TRUE(process->ProcessTD(1));
         for (const QString& line : progress.Lines) {
             ++steps;
             if (line.contains(getUIT(528)))
@@ -296,10 +296,10 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
         // No output file, so no run asks to overwrite it.
-        QFile::remove(objProcess->Run().OF_DrivePathFilenameExtn);
+        QFile::remove(process->Run().OF_DrivePathFilenameExtn);
         CancelAtStep(step);
         DialogLog log;
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP003")});
         EXPECT_EQ(log.Shown[0].Lines, expected);
         EXPECT_EQ(LiveChildren(), 0);
@@ -321,7 +321,7 @@ TEST_F(EngineTest, CancelDuringALongCallStopsTheOfficeAndKeepsTheEarlierOutput)
     QFile::remove(output);
     {
         DialogLog log;
-        ASSERT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
+        ASSERT_TRUE(process->ProcessTD(1)) << log.IDs().join(",").toStdString();
     }
     auto bytes = [&] {
         QFile f(output);
@@ -338,12 +338,12 @@ TEST_F(EngineTest, CancelDuringALongCallStopsTheOfficeAndKeepsTheEarlierOutput)
                 if (stopped || !Progress()->Lines().last().contains(step))
                     return;
                 stopped = true;
-                ::kill(XLOfficeProcessId(objXL->CurrentAdapter()->XLApp.get()), SIGSTOP);
+                ::kill(XLOfficeProcessId(xl->CurrentAdapter()->XLApp.get()), SIGSTOP);
                 QTimer::singleShot(300, Progress(), [] { Progress()->CancelClick(); });
             });
         DialogLog log;
         log.Answers.push_back({mrYes, false}); // replace the earlier output
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         QObject::disconnect(c);
         EXPECT_TRUE(stopped);
         ASSERT_EQ(log.IDs(), (QStringList{"UP028", "UP003"}));
@@ -365,7 +365,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_up.emplace(objUP, std::make_unique<TklUP>());
+        up = std::make_unique<TklUP>();
+        MakeEngine();
         QDir().mkpath(dir.file(QStringLiteral("out")));
         of = dir.file(QStringLiteral("out/output.xlsx"));
     }
@@ -384,13 +385,13 @@ TEST_F(OutputChecks, ExistingFileIsAskedOnceAndNoEndsTheRun)
     WriteOF();
     DialogLog log;
     log.Answers = {{mrNo, false}};
-    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_FALSE(process->ProcessTD(1));
     EXPECT_EQ(log.IDs(), (QStringList{"UP028", "UP004"}));
     EXPECT_EQ(log.Shown[0].Lines,
               (QStringList{"The following Output File already exists.", "", of, "",
                            "Do you wish to overwrite the existing Output File?"}));
     EXPECT_EQ(Details(log), "Details: The following Output File already exists.\r\n\r\n" + of);
-    EXPECT_FALSE(objProcess->OFOverwriteConfirmed);
+    EXPECT_FALSE(process->OFOverwriteConfirmed);
     // The run ended before the progress window was planned.
     EXPECT_EQ(Progress()->TotalSteps, 0);
     EXPECT_EQ(LiveChildren(), 0);
@@ -401,12 +402,12 @@ TEST_F(OutputChecks, YesIsNotAskedAgainBeforeTheSave)
     WriteOF();
     DialogLog log;
     log.Answers = {{mrYes, false}};
-    objProcess->ProcessTD(1); // goes on and fails at the missing data source
+    process->ProcessTD(1); // goes on and fails at the missing data source
     EXPECT_EQ(log.IDs(), (QStringList{"UP028", "UP004"}));
-    EXPECT_TRUE(objProcess->OFOverwriteConfirmed);
+    EXPECT_TRUE(process->OFOverwriteConfirmed);
     // The checks before the save: folder, read-only, in use; no question.
     DialogLog again;
-    objProcess->CheckOF(false);
+    process->CheckOF(false);
     EXPECT_TRUE(again.Shown.empty());
     EXPECT_EQ(LiveChildren(), 0);
 }
@@ -417,12 +418,12 @@ TEST_F(OutputChecks, TheCheckBoxSwitchesTheQuestionOffForLaterRuns)
     {
         DialogLog log;
         log.Answers = {{mrNo, true}};
-        objProcess->ProcessTD(1);
+        process->ProcessTD(1);
         EXPECT_EQ(log.IDs().first(), "UP028");
-        EXPECT_FALSE(objUP->PromptOnOverwriteOF());
+        EXPECT_FALSE(up->PromptOnOverwriteOF());
     }
     DialogLog log;
-    objProcess->ProcessTD(1);
+    process->ProcessTD(1);
     EXPECT_EQ(log.IDs(), QStringList{"UP004"}); // no question; the data source is missing
 }
 
@@ -431,7 +432,7 @@ TEST_F(OutputChecks, ReadOnlyFileFailsWithoutAQuestion)
     WriteOF();
     QFile::setPermissions(of, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     DialogLog log;
-    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_FALSE(process->ProcessTD(1));
     EXPECT_EQ(log.IDs(), QStringList{"UP004"});
     EXPECT_EQ(Details(log), "Details: The following Output File exists, and is read-only.\r\n\r\n" + of
                                 + "\r\n\r\nUnable to overwrite the existing Output File.");
@@ -474,16 +475,16 @@ TEST_F(OutputChecks, AFolderThatCannotBeWrittenEndsTheRunAtTheStart)
     if (readOnly.Writable())
         GTEST_SKIP() << "no folder can be made read-only for this user here";
     DialogLog log;
-    EXPECT_FALSE(objProcess->ProcessTD(1));
+    EXPECT_FALSE(process->ProcessTD(1));
     EXPECT_EQ(log.IDs(), QStringList{"UP004"});
     EXPECT_EQ(Details(log), "Details: The following Output File Folder cannot be written to.\r\n\r\n" + folder
                                 + "/\r\n\r\nUnable to save the Output File in the Output File Folder.");
     EXPECT_EQ(Progress()->TotalSteps, 0);
     EXPECT_EQ(LiveChildren(), 0);
 
-    objProcess->InitRun(1);
+    process->InitRun(1);
     try {
-        objProcess->CheckTFFile(folder + QStringLiteral("/template.xlsx"));
+        process->CheckTFFile(folder + QStringLiteral("/template.xlsx"));
         ADD_FAILURE() << "the template file's folder was taken";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message, "The following Template File Folder cannot be written to.\r\n\r\n" + folder
@@ -499,7 +500,7 @@ TEST_F(OutputChecks, FileInUseAsksUntilClosedOrRefused)
     {
         DialogLog log;
         log.Answers = {{mrYes, false}, {mrNo, false}};
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         EXPECT_EQ(log.IDs(), (QStringList{"UP027", "UP027", "UP004"}));
         EXPECT_EQ(log.Shown[0].Lines.last(), "Do you wish to continue?");
         EXPECT_EQ(Details(log), "Details: The following Output File already exists, and is open.\r\n\r\n" + of
@@ -509,7 +510,7 @@ TEST_F(OutputChecks, FileInUseAsksUntilClosedOrRefused)
     DialogLog log;
     log.Answers = {{mrYes, false}, {mrNo, false}};
     log.OnAnswer = [lock] { QFile::remove(lock); };
-    objProcess->ProcessTD(1);
+    process->ProcessTD(1);
     EXPECT_EQ(log.IDs(), (QStringList{"UP027", "UP028", "UP004"}));
 }
 
@@ -519,30 +520,30 @@ TEST_F(OutputChecks, MissingFolderIsCreatedOnYesOrWithoutPrompt)
     {
         DialogLog log;
         log.Answers = {{mrNo, false}};
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         EXPECT_EQ(log.IDs(), (QStringList{"UP026", "UP004"}));
         EXPECT_TRUE(Details(log).startsWith("Details: The following Output File Folder does not exist."));
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("new"))));
     }
-    objUP->setPromptOnCreateOFFolder(false);
+    up->setPromptOnCreateOFFolder(false);
     DialogLog log;
-    objProcess->ProcessTD(1);
+    process->ProcessTD(1);
     EXPECT_EQ(log.IDs(), QStringList{"UP004"});
     EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("new/sub"))).isDir());
 }
 
 TEST_F(OutputChecks, TemplateFileChecksAskWithoutCheckBoxOrPreferences)
 {
-    objUP->setPromptOnOverwriteOF(false);
-    objUP->setPromptOnCreateOFFolder(false);
-    objProcess->InitRun(1);
+    up->setPromptOnOverwriteOF(false);
+    up->setPromptOnCreateOFFolder(false);
+    process->InitRun(1);
     const QString tf = dir.file(QStringLiteral("new/template.xlsx"));
     {
         DialogLog log;
         log.Answers = {{mrNo, false}};
         const QString message = [&] {
             try {
-                objProcess->CheckTFFile(tf);
+                process->CheckTFFile(tf);
             } catch (const Exception& e) {
                 return e.Message;
             }
@@ -553,13 +554,13 @@ TEST_F(OutputChecks, TemplateFileChecksAskWithoutCheckBoxOrPreferences)
     }
     DialogLog log;
     log.Answers = {{mrYes, false}};
-    objProcess->CheckTFFile(tf); // the folder is created on Yes
+    process->CheckTFFile(tf); // the folder is created on Yes
     EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("new"))).isDir());
     QFile f(tf);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     log.Answers = {{mrNo, false}};
-    EXPECT_THROW(objProcess->CheckTFFile(tf), Exception);
+    EXPECT_THROW(process->CheckTFFile(tf), Exception);
     EXPECT_EQ(log.IDs(), (QStringList{"UP029", "UP031"}));
     EXPECT_EQ(log.Shown.back().Lines.first(), "The following Template File already exists.");
     EXPECT_FALSE(StdDlg()->CB_StdDlg->isVisibleTo(StdDlg()));

@@ -47,13 +47,14 @@ void ExpectSame(const XLVariant& Saved, const XLVariant& Expected)
         EXPECT_EQ(Saved, Expected);
 }
 
-// The cells of the three summary worksheets a run writes, with their contents.
+// The cells of the three summary worksheets the run of engine P writes, with
+// their contents.
 using TSummaryCells = std::vector<std::tuple<QString, QString, XLVariant>>;
-TSummaryCells SummaryCells()
+TSummaryCells SummaryCells(TklProcess& P)
 {
     TSummaryCells cells;
     const std::pair<const char*, TklRFs*> lists[] = {
-        {"Project Summary", kltest::RunRFs_PS()}, {"Baseline Summary", kltest::RunRFs_BLS()}, {"Target Summary", kltest::RunRFs_TGTS()}};
+        {"Project Summary", kltest::RunRFs_PS(P)}, {"Baseline Summary", kltest::RunRFs_BLS(P)}, {"Target Summary", kltest::RunRFs_TGTS(P)}};
     for (const auto& [sheet, rfs] : lists)
         for (int i = 1; i <= rfs->Count(); ++i)
             cells.emplace_back(QString::fromLatin1(sheet), rfs->getItems(i)->Cell(), Written(*rfs->getItems(i)));
@@ -122,8 +123,8 @@ protected:
 TEST_F(OutputRunTest, ProcessOfTheSampleWritesEveryDayChartedAndThePreviewsSummary)
 {
     DialogLog log;
-    ASSERT_TRUE(objProcess->PreviewTD(1)) << log.IDs().join(' ').toStdString();
-    const TSummaryCells preview = SummaryCells();
+    ASSERT_TRUE(process->PreviewTD(1)) << log.IDs().join(' ').toStdString();
+    const TSummaryCells preview = SummaryCells(*process);
     ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
     EXPECT_EQ(LiveChildren(), 0);
     ASSERT_TRUE(QFile::exists(Output()));
@@ -162,7 +163,7 @@ TEST_F(OutputRunTest, TemplateFromTheOutputResetsTheTablesAndProcessesToTheSameV
 
     const QString tf = dir.file(QStringLiteral("made/template.xlsx"));
     QDir().mkpath(dir.file(QStringLiteral("made")));
-    ASSERT_TRUE(objProcess->CreateTF(1, tf, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
+    ASSERT_TRUE(process->CreateTF(1, tf, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
                                      QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary"),
                                      QStringLiteral("Chart Data")))
         << log.IDs().join(' ').toStdString();
@@ -211,7 +212,7 @@ TEST_F(OutputRunTest, FailedSaveReportsItsDetailsAndLeavesNothingBehind)
                 QDir(folder).removeRecursively();
         });
         DialogLog log;
-        EXPECT_FALSE(objProcess->ProcessTD(1));
+        EXPECT_FALSE(process->ProcessTD(1));
         QObject::disconnect(c);
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
         const QString details = log.Shown[0].Lines.join(QLatin1Char('\n'));
@@ -244,7 +245,7 @@ TEST_F(OutputRunTest, AnOfficeThatDiesWhileTheOutputIsWrittenNamesTheOutputFile)
         auto* model = Progress()->LB_Progress->model();
         const QMetaObject::Connection k = QObject::connect(model, &QAbstractItemModel::rowsInserted, Progress(), [&] {
             if (Progress()->Lines().last().contains(QLatin1String(c.step)))
-                if (const pid_t pid = XLOfficeProcessId(objXL->CurrentAdapter()->XLApp.get()); pid > 0)
+                if (const pid_t pid = XLOfficeProcessId(xl->CurrentAdapter()->XLApp.get()); pid > 0)
                     ::kill(-pid, SIGKILL);
         });
         DialogLog log;

@@ -104,30 +104,30 @@ TEST_F(StepPlans, EveryEntryPointListsExactlyItsPlannedSteps)
             td->DSF()->setEnabled(false);
         Require();
         QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
-        ExpectPlanReached("preview", [] { return objProcess->PreviewTD(1); });
-        ExpectPlanReached("process", [] { return objProcess->ProcessTD(1); });
-        ExpectPlanReached("date preview", [] { return objProcess->DatePreview(1); });
-        ExpectPlanReached("filter preview", [] { return objProcess->DSFPreview(1); });
+        ExpectPlanReached("preview", [this] { return process->PreviewTD(1); });
+        ExpectPlanReached("process", [this] { return process->ProcessTD(1); });
+        ExpectPlanReached("date preview", [this] { return process->DatePreview(1); });
+        ExpectPlanReached("filter preview", [this] { return process->DSFPreview(1); });
     }
 
     // The entry points with a fixed plan.
     const QString tasks = dir.file(QStringLiteral("tasks.xlsx"));
     td->setVL_Count(1);
     ExpectPlanReached("worksheet names", [&] {
-        return objProcess->ExtractWSNames(QStringLiteral("Data Source File"), tasks, QString(), 1);
+        return process->ExtractWSNames(QStringLiteral("Data Source File"), tasks, QString(), 1);
     });
     ExpectPlanReached("task fields", [&] {
-        return objProcess->ExtractTaskFlds(QStringLiteral("Data Source File"), tasks, QString(),
+        return process->ExtractTaskFlds(QStringLiteral("Data Source File"), tasks, QString(),
                                            QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"), QString(), 1);
     });
     ExpectPlanReached("task field values", [&] {
-        return objProcess->ExtractTaskFldValues(QStringLiteral("Data Source File"), tasks, QString(),
+        return process->ExtractTaskFldValues(QStringLiteral("Data Source File"), tasks, QString(),
                                                 QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"),
                                                 QStringLiteral("A"), 1, QString(), 1);
     });
     ASSERT_TRUE(QFileInfo::exists(td->SCF()->getOF_DrivePathFilenameExtn()));
     ExpectPlanReached("template file", [&] {
-        return objProcess->CreateTF(1, dir.file(QStringLiteral("made.xlsx")), td->SCF()->getOF_DrivePathFilenameExtn(),
+        return process->CreateTF(1, dir.file(QStringLiteral("made.xlsx")), td->SCF()->getOF_DrivePathFilenameExtn(),
                                     QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
                                     QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary"),
                                     QStringLiteral("Chart Data"));

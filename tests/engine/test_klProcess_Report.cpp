@@ -492,7 +492,7 @@ TEST_F(ReportTest, ChartsAndPagesOfTheOutputAndOfATemplateMadeFromIt)
     m_book.reset();
     ASSERT_TRUE(QFile::rename(Output(), first));
     const QString made = dir.file(QStringLiteral("made.xlsx"));
-    ASSERT_TRUE(objProcess->CreateTF(1, made, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
+    ASSERT_TRUE(process->CreateTF(1, made, first, QStringLiteral("Project Summary"), QStringLiteral("Task Summary"),
                                      QStringLiteral("Baseline Summary"), QStringLiteral("Target Summary"),
                                      QStringLiteral("Chart Data")))
         << log.IDs().join(' ').toStdString();

@@ -54,12 +54,12 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        objProcess->InitRun(1);
-        kltest::RunRFs_PS()->ClearValues();
-        kltest::RunRFs_TS()->ClearValues();
-        kltest::RunRFs_BLS()->ClearValues();
-        kltest::RunRFs_TGTS()->ClearValues();
-        kltest::RunRFs_CD()->ClearValues();
+        process->InitRun(1);
+        kltest::RunRFs_PS(*process)->ClearValues();
+        kltest::RunRFs_TS(*process)->ClearValues();
+        kltest::RunRFs_BLS(*process)->ClearValues();
+        kltest::RunRFs_TGTS(*process)->ClearValues();
+        kltest::RunRFs_CD(*process)->ClearValues();
     }
     void TearDown() override
     {
@@ -70,22 +70,22 @@ protected:
     }
 
     QString Template() const { return dir.file(QStringLiteral("template.xlsx")); }
-    QString Output() const { return objProcess->Run().OF_DrivePathFilenameExtn; }
+    QString Output() const { return process->Run().OF_DrivePathFilenameExtn; }
 
     // Opens the template workbook as the façade's and initialises Sheet.
     void OpenSheet(const QString& Sheet)
     {
-        objXL->OpenXL(false);
-        objXL->OpenWorkbook(Template(), QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(Sheet));
-        objXL->InitWS();
+        xl->OpenXL(false);
+        xl->OpenWorkbook(Template(), QString(), QString(), true);
+        ASSERT_TRUE(xl->WSExists(Sheet));
+        xl->InitWS();
     }
     // Saves the façade's workbook as the output, quits, and opens the output.
     void SaveAndRead(const QString& Sheet)
     {
-        objXL->SaveWorkbookAs(QStringLiteral("Output File"), Output());
-        objXL->CloseWorkbook(false);
-        objXL->CloseXL();
+        xl->SaveWorkbookAs(QStringLiteral("Output File"), Output());
+        xl->CloseWorkbook(false);
+        xl->CloseXL();
         ReadSheet(Output(), Sheet);
     }
     void ReadSheet(const QString& Path, const QString& Sheet)
@@ -142,9 +142,9 @@ protected:
     // early and late Baseline; task i in worksheet row 100 + i.
     void Tasks(int Count)
     {
-        TklRunSnapshot& r = objProcess->RunState();
+        TklRunSnapshot& r = process->RunState();
         r.GenerateBL = r.GenerateACT = r.GenerateTGT = r.GenerateEarlyTGT = r.GenerateLateTGT = true;
-        TklTaskTable& t = objProcess->TaskTable();
+        TklTaskTable& t = process->TaskTable();
         t.Size(Count);
         t.TaskCount = Count;
         m_texts.assign(size_t(Count) + 1, QStringLiteral("Valid"));
@@ -159,7 +159,7 @@ protected:
             t.TaskStatus[size_t(i)][6] = tsfvtNA;
             m_growth[size_t(i)] = i * 1.25;
         }
-        TklReportRows& rows = objProcess->ReportRows;
+        TklReportRows& rows = process->ReportRows;
         for (auto& s : rows.StatusTexts)
             s = m_texts;
         rows.TaskErrors = m_texts;
@@ -175,7 +175,7 @@ protected:
             m_days[size_t(d)] = 41644 + d;
             m_colB[size_t(d)] = d % 2 ? 0.0 : d + 0.5;
         }
-        TklReportRows& rows = objProcess->ReportRows;
+        TklReportRows& rows = process->ReportRows;
         rows.DayCount = Count;
         rows.DayDates = m_days;
         rows.ChartCols[2] = m_colB;
@@ -187,8 +187,8 @@ protected:
     XLWorksheetPtr m_ws;
 };
 
-// The calls made into the façade's office so far.
-long OfficeCalls() { return XLCallCount(objXL->CurrentAdapter()->XLApp.get()); }
+// The calls made into the office of façade XL so far.
+long OfficeCalls(TklXL& XL) { return XLCallCount(XL.CurrentAdapter()->XLApp.get()); }
 
 double FirstOfThisMonth()
 {
@@ -213,9 +213,9 @@ TEST_F(WriterTest, TaskRowsGrowFromTheFirstRowAndKeepTheLastTemplateRowLast)
         WorkbookMaker::Get().Make(Template(), ReportTemplate(c.usedRows));
         Tasks(c.tasks);
         OpenSheet(QStringLiteral("Task Summary"));
-        objProcess->ClearTSWS();
-        objProcess->InsertTSData();
-        objProcess->FormatTSWS();
+        process->ClearTSWS();
+        process->InsertTSData();
+        process->FormatTSWS();
         SaveAndRead(QStringLiteral("Task Summary"));
         EXPECT_EQ(Value(QStringLiteral("S%1").arg(c.endRow)), XLVariant("end"));
         for (int i = 1; i <= c.tasks; ++i) {
@@ -241,7 +241,7 @@ TEST_F(WriterTest, TaskStatusesChooseTextAndColours)
 {
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
     Tasks(4);
-    TklTaskTable& t = objProcess->TaskTable();
+    TklTaskTable& t = process->TaskTable();
     t.TaskStatus[1].fill(tsfvtNEFilter);
     t.TaskStatus[2][5] = tsfvtInvalid;
     t.TaskStatus[2][7] = tsfvtWarning;
@@ -250,9 +250,9 @@ TEST_F(WriterTest, TaskStatusesChooseTextAndColours)
     t.TaskStatus[4][13] = tsfvtNoData;
     t.TaskStatus[4][14] = tsfvtNA;
     OpenSheet(QStringLiteral("Task Summary"));
-    objProcess->ClearTSWS();
-    objProcess->InsertTSData();
-    objProcess->FormatTSWS();
+    process->ClearTSWS();
+    process->InsertTSData();
+    process->FormatTSWS();
     SaveAndRead(QStringLiteral("Task Summary"));
     const struct {
         const char* cell;
@@ -290,29 +290,29 @@ TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
     std::vector<QString> errors(size_t(n) + 1);
     for (int i = 1; i <= n; ++i)
         errors[size_t(i)] = QStringLiteral("E%1").arg(i);
-    objProcess->ReportRows.TaskErrors = errors;
-    objProcess->ReportRows.TaskWarnings = errors;
-    for (auto& g : objProcess->ReportRows.Growth)
+    process->ReportRows.TaskErrors = errors;
+    process->ReportRows.TaskWarnings = errors;
+    for (auto& g : process->ReportRows.Growth)
         g = m_growth;
     // The statuses each kind of column takes, the ones it never takes last
     // (their cells stay as the clear step left them: empty, black on white
     // until coloured).
     const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
                                                        tsfvtInvalid, tsfvtWarning, tsfvtNoData};
-    TklTaskTable& t = objProcess->TaskTable();
+    TklTaskTable& t = process->TaskTable();
     for (int i = 1; i <= n; ++i)
         for (int col = 1; col <= TaskSummaryColCount; ++col)
             t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
     OpenSheet(QStringLiteral("Task Summary"));
-    objProcess->ClearTSWS();
-    objProcess->InsertTSData();
-    objProcess->FormatTSWS();
+    process->ClearTSWS();
+    process->InsertTSData();
+    process->FormatTSWS();
     SaveAndRead(QStringLiteral("Task Summary"));
 
     for (int i = 1; i <= n; ++i)
         for (int col = 1; col <= TaskSummaryColCount; ++col) {
             const TTaskSummaryFldValueType s = t.TaskStatus[size_t(i)][size_t(col)];
-            const TklRF& item = *kltest::RunRFs_TS()->getItems(17 + col);
+            const TklRF& item = *kltest::RunRFs_TS(*process)->getItems(17 + col);
             const QString cell = item.CellColLetters() + QString::number(12 + i);
             SCOPED_TRACE(cell.toStdString() + " status " + std::to_string(int(s)));
             XLVariant value;
@@ -392,23 +392,23 @@ TEST_F(WriterTest, TablesAreWrittenInAFewCallsWhateverTheirSize)
     Days(days);
     const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
                                                        tsfvtInvalid, tsfvtWarning, tsfvtNoData};
-    TklTaskTable& t = objProcess->TaskTable();
+    TklTaskTable& t = process->TaskTable();
     for (int i = 1; i <= n; ++i)
         for (int col = 1; col <= TaskSummaryColCount; ++col)
             t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
     OpenSheet(QStringLiteral("Task Summary"));
-    long before = OfficeCalls();
-    objProcess->ClearTSWS();
-    objProcess->InsertTSData();
-    objProcess->FormatTSWS();
-    const long taskSummary = OfficeCalls() - before;
-    ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
-    objXL->InitWS();
-    before = OfficeCalls();
-    objProcess->ClearCDWS();
-    objProcess->InsertCDData();
-    objProcess->FormatCDWS();
-    const long chartData = OfficeCalls() - before;
+    long before = OfficeCalls(*xl);
+    process->ClearTSWS();
+    process->InsertTSData();
+    process->FormatTSWS();
+    const long taskSummary = OfficeCalls(*xl) - before;
+    ASSERT_TRUE(xl->WSExists(QStringLiteral("Chart Data")));
+    xl->InitWS();
+    before = OfficeCalls(*xl);
+    process->ClearCDWS();
+    process->InsertCDData();
+    process->FormatCDWS();
+    const long chartData = OfficeCalls(*xl) - before;
     // A call per column (122 in the Chart Data), or per run of equal cells,
     // would be hundreds or thousands.
     EXPECT_LT(taskSummary, 250);
@@ -430,12 +430,12 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
         SCOPED_TRACE(c.usedRows * 100 + c.days);
         WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
         Days(c.days);
-        kltest::RunRFs_CD()->getItems(2)->setDateValue(41650);
-        kltest::RunRFs_CD()->getItems(5)->setIntValue(1);
+        kltest::RunRFs_CD(*process)->getItems(2)->setDateValue(41650);
+        kltest::RunRFs_CD(*process)->getItems(5)->setIntValue(1);
         OpenSheet(QStringLiteral("Chart Data"));
-        objProcess->ClearCDWS();
-        objProcess->InsertCDData();
-        objProcess->FormatCDWS();
+        process->ClearCDWS();
+        process->InsertCDData();
+        process->FormatCDWS();
         SaveAndRead(QStringLiteral("Chart Data"));
         if (c.endRow > 0) {
             EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
@@ -468,8 +468,8 @@ TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
 TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
 {
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
-    TklRFs& f = *kltest::RunRFs_PS();
-    kltest::RunRHs_PS()->getItems(1)->setCaption(QStringLiteral("Run title"));
+    TklRFs& f = *kltest::RunRFs_PS(*process);
+    kltest::RunRHs_PS(*process)->getItems(1)->setCaption(QStringLiteral("Run title"));
     // Find one item of each kind among the first items of the layout.
     int text = 0, date = 0, flt = 0;
     for (int i = 1; i <= f.Count() && !(text && date && flt); ++i) {
@@ -489,10 +489,10 @@ TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
     f.getItems(169)->setFloatValue(0.5);
     f.getItems(26)->setValueState(rfvsNA);
     OpenSheet(QStringLiteral("Project Summary"));
-    objProcess->InsertPSData();
-    objProcess->FormatPSWS();
+    process->InsertPSData();
+    process->FormatPSWS();
     SaveAndRead(QStringLiteral("Project Summary"));
-    EXPECT_EQ(Value(kltest::RunRHs_PS()->getItems(1)->Cell()), XLVariant("Run title"));
+    EXPECT_EQ(Value(kltest::RunRHs_PS(*process)->getItems(1)->Cell()), XLVariant("Run title"));
     const QString t = f.getItems(text)->Cell();
     EXPECT_EQ(Value(t), XLVariant("No Data"));
     EXPECT_EQ(Font(t), 0x0000FF);
@@ -512,8 +512,8 @@ TEST_F(WriterTest, OutputIsSavedInTheFormatOfItsExtension)
     for (const char* name : {"out/output.xls", "out/output.xlsx"}) {
         SCOPED_TRACE(name);
         td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QString::fromLatin1(name)));
-        objProcess->InitRun(1);
-        objProcess->OFOverwriteConfirmed = true;
+        process->InitRun(1);
+        process->OFOverwriteConfirmed = true;
         WorkbookMaker::Get().Make(Template(), ReportTemplate());
         Tasks(2);
         Days(3);
@@ -521,8 +521,8 @@ TEST_F(WriterTest, OutputIsSavedInTheFormatOfItsExtension)
         ProgressLog progress;
         Progress()->ResetProgress();
         Progress()->SetTotal(40);
-        objProcess->WriteReportWSs();
-        objProcess->SaveOF();
+        process->WriteReportWSs();
+        process->SaveOF();
         EXPECT_EQ(LiveChildren(), 0);
         QFile f(Output());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -545,7 +545,7 @@ TEST_F(WriterTest, MissingReportWorksheetFailsBeforeAnythingIsSaved)
     DialogLog log;
     const QString message = [&] {
         try {
-            objProcess->WriteReportWSs();
+            process->WriteReportWSs();
         } catch (const Exception& e) {
             return e.Message;
         }
@@ -564,13 +564,13 @@ TEST_F(WriterTest, SaveIntoAVanishedFolderFailsWithoutAFile)
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
     Tasks(2);
     Days(2);
-    objProcess->OFOverwriteConfirmed = true;
-    objProcess->WriteReportWSs();
+    process->OFOverwriteConfirmed = true;
+    process->WriteReportWSs();
     QDir(dir.file(QStringLiteral("out"))).removeRecursively();
     DialogLog log;
     log.Answers.push_back({mrNo, false}); // do not create the folder again
-    EXPECT_THROW(objProcess->SaveOF(), Exception);
-    objXL->CloseXL();
+    EXPECT_THROW(process->SaveOF(), Exception);
+    xl->CloseXL();
     EXPECT_EQ(log.IDs().size(), 1);
     EXPECT_FALSE(QFile::exists(Output()));
     EXPECT_TRUE(QDir(dir.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -583,17 +583,17 @@ TEST_F(WriterTest, TemplateFromOutputResetsEveryRunWrittenCell)
     WorkbookMaker::Get().Make(Template(), ReportTemplate(14, 9));
     Tasks(5);
     Days(4);
-    objProcess->OFOverwriteConfirmed = true;
+    process->OFOverwriteConfirmed = true;
     const int item = 3;
-    kltest::RunRFs_PS()->getItems(item)->setValueState(rfvsNoData);
-    objProcess->WriteReportWSs();
-    objProcess->SaveOF();
+    kltest::RunRFs_PS(*process)->getItems(item)->setValueState(rfvsNoData);
+    process->WriteReportWSs();
+    process->SaveOF();
 
     const QString tf = dir.file(QStringLiteral("new/template.xls"));
     QDir().mkpath(dir.file(QStringLiteral("new")));
     DialogLog log;
     ProgressLog progress;
-    ASSERT_TRUE(objProcess->CreateTF(1, tf, Output(), QStringLiteral("Project Summary"),
+    ASSERT_TRUE(process->CreateTF(1, tf, Output(), QStringLiteral("Project Summary"),
                                      QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
                                      QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
     EXPECT_TRUE(log.Shown.empty());
@@ -603,7 +603,7 @@ TEST_F(WriterTest, TemplateFromOutputResetsEveryRunWrittenCell)
 
     ReadSheet(tf, QStringLiteral("Project Summary"));
     EXPECT_EQ(Value("A1"), XLVariant(QString::fromLatin1(RH_ProductTitle)));
-    const TklRF& ps = *kltest::RunRFs_PS()->getItems(item);
+    const TklRF& ps = *kltest::RunRFs_PS(*process)->getItems(item);
     EXPECT_TRUE(Value(ps.Cell()).isEmpty());
     EXPECT_EQ(Font(ps.Cell()), WorkbookColor(ps.FontColor()));
     EXPECT_EQ(Fill(ps.Cell()), WorkbookColor(ps.CellColor()));
@@ -633,7 +633,7 @@ TEST_F(WriterTest, TemplateFromOutputWithoutAWorksheetNamesIt)
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
     const QString tf = dir.file(QStringLiteral("new.xlsx"));
     DialogLog log;
-    EXPECT_FALSE(objProcess->CreateTF(1, tf, Template(), QStringLiteral("Project Summary"),
+    EXPECT_FALSE(process->CreateTF(1, tf, Template(), QStringLiteral("Project Summary"),
                                       QStringLiteral("Tasks Summary"), QStringLiteral("Baseline Summary"),
                                       QStringLiteral("Target Summary"), QStringLiteral("Chart Data")));
     ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP049")});
@@ -666,20 +666,20 @@ TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
         ASSERT_TRUE(QFile::copy(made, tf));
         td->SCF()->setTF_DrivePathFilenameExtn(tf);
         td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.") + ext));
-        objProcess->InitRun(1);
-        objXL->OpenXL(false);
-        objXL->OpenWorkbook(tf, QString(), QString(), true);
-        ASSERT_TRUE(objXL->WSExists(QStringLiteral("Chart Data")));
-        objXL->InitWS();
-        EXPECT_EQ(objXL->UsedRows(), 9);
-        objXL->CloseWorkbook(false);
-        objXL->CloseXL();
+        process->InitRun(1);
+        xl->OpenXL(false);
+        xl->OpenWorkbook(tf, QString(), QString(), true);
+        ASSERT_TRUE(xl->WSExists(QStringLiteral("Chart Data")));
+        xl->InitWS();
+        EXPECT_EQ(xl->UsedRows(), 9);
+        xl->CloseWorkbook(false);
+        xl->CloseXL();
 
         Tasks(3);
         Days(c.days);
-        objProcess->OFOverwriteConfirmed = true;
-        objProcess->WriteReportWSs();
-        objProcess->SaveOF();
+        process->OFOverwriteConfirmed = true;
+        process->WriteReportWSs();
+        process->SaveOF();
 
         const int last = 8 + c.days - 1;
         ReadSheet(Output(), QStringLiteral("Chart Data"));
@@ -699,7 +699,7 @@ TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
 
         ReadSheet(Output(), QStringLiteral("Task Summary"));
         EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
-        EXPECT_EQ(Value("A1"), XLVariant(kltest::RunRHs_TS()->getItems(1)->Caption()));
+        EXPECT_EQ(Value("A1"), XLVariant(kltest::RunRHs_TS(*process)->getItems(1)->Caption()));
     }
 }
 
@@ -727,12 +727,12 @@ TEST_F(WriterTest, ATemplateFromAOneDayOutputChartsEveryDayOfALaterRun)
         const QString oneDay = dir.file(QStringLiteral("out/one-day.") + ext);
         td->SCF()->setTF_DrivePathFilenameExtn(tf);
         td->SCF()->setOF_DrivePathFilenameExtn(oneDay);
-        objProcess->InitRun(1);
+        process->InitRun(1);
         Tasks(3);
         Days(1);
-        objProcess->OFOverwriteConfirmed = true;
-        objProcess->WriteReportWSs();
-        objProcess->SaveOF();
+        process->OFOverwriteConfirmed = true;
+        process->WriteReportWSs();
+        process->SaveOF();
         ASSERT_EQ(ChartRefs(oneDay).Ends, (std::map<int, int>{{8, 82}}));
 
         QString later = oneDay;
@@ -740,7 +740,7 @@ TEST_F(WriterTest, ATemplateFromAOneDayOutputChartsEveryDayOfALaterRun)
             later = dir.file(QStringLiteral("made.") + ext);
             QFile::remove(later);
             DialogLog log;
-            ASSERT_TRUE(objProcess->CreateTF(1, later, oneDay, QStringLiteral("Project Summary"),
+            ASSERT_TRUE(process->CreateTF(1, later, oneDay, QStringLiteral("Project Summary"),
                                              QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
                                              QStringLiteral("Target Summary"), QStringLiteral("Chart Data")))
                 << log.IDs().join(' ').toStdString();
@@ -751,12 +751,12 @@ TEST_F(WriterTest, ATemplateFromAOneDayOutputChartsEveryDayOfALaterRun)
 
         td->SCF()->setTF_DrivePathFilenameExtn(later);
         td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/later.") + ext));
-        objProcess->InitRun(1);
+        process->InitRun(1);
         Tasks(3);
         Days(5);
-        objProcess->OFOverwriteConfirmed = true;
-        objProcess->WriteReportWSs();
-        objProcess->SaveOF();
+        process->OFOverwriteConfirmed = true;
+        process->WriteReportWSs();
+        process->SaveOF();
         const TChartRefs refs = ChartRefs(Output());
         EXPECT_EQ(refs.Ends, (std::map<int, int>{{12, 82}})) << "every day charted";
         EXPECT_EQ(refs.Others, others);

@@ -40,7 +40,7 @@ TEST_F(SeriesTest, BaselineDatesAreValidatedWithTheirReasons)
         EXPECT_EQ(Errors(1), QString::fromUtf8(c.errors));
         EXPECT_EQ(Sum(srBL).ValidCount, c.valid ? 1 : 0);
         EXPECT_EQ(Sum(srBL).InvalidCount, c.valid ? 0 : 1);
-        EXPECT_EQ(objProcess->Tasks().TaskStatus[1][5], c.valid ? tsfvtData : tsfvtInvalid);
+        EXPECT_EQ(process->Tasks().TaskStatus[1][5], c.valid ? tsfvtData : tsfvtInvalid);
         if (c.valid) {
             EXPECT_EQ(Entry(srBL, 1).Days, c.days);
             EXPECT_EQ(Entry(srBL, 1).MHPerDay, 30.0 / c.days);
@@ -66,13 +66,13 @@ TEST_F(SeriesTest, ListsAndSummaryOfOneSeries)
     EXPECT_EQ(Entry(srBL, 2).StartDate, Day("2020-03-03"));
     EXPECT_EQ(Entry(srBL, 2).CostPerDay, 5.0);
     // Entries beyond the valid ones hold today.
-    EXPECT_EQ(Entry(srBL, 3).StartDate, objProcess->Run().Today);
+    EXPECT_EQ(Entry(srBL, 3).StartDate, process->Run().Today);
     EXPECT_EQ(Entry(srBL, 3).MH, 0);
     EXPECT_FALSE(Valid(srBL, 2));
-    EXPECT_EQ(objProcess->Tasks().TaskStatus[2][5], tsfvtNA);
+    EXPECT_EQ(process->Tasks().TaskStatus[2][5], tsfvtNA);
     EXPECT_EQ(Warnings(4), QStringLiteral("Baseline Man Hours = 0"));
-    EXPECT_EQ(objProcess->Tasks().TaskStatus[4][5], tsfvtWarning);
-    EXPECT_EQ(objProcess->Tasks().TaskStatus[4][4], tsfvtWarning);
+    EXPECT_EQ(process->Tasks().TaskStatus[4][5], tsfvtWarning);
+    EXPECT_EQ(process->Tasks().TaskStatus[4][4], tsfvtWarning);
     // The early dates of task 5 are reversed, its Baseline start is no date.
     EXPECT_EQ(Errors(5), QStringLiteral("Baseline Start Date (Invalid), Baseline Early Finish Date (Before "
                                         "Baseline Early Start Date)"));
@@ -86,8 +86,8 @@ TEST_F(SeriesTest, ASeriesWithoutValidTasksSpansToday)
 {
     Options({&TklSCO::setGenerateBL});
     Run({{"", ""}});
-    EXPECT_EQ(Sum(srBL).EarliestStart, objProcess->Run().Today);
-    EXPECT_EQ(Sum(srBL).LatestFinish, objProcess->Run().Today);
+    EXPECT_EQ(Sum(srBL).EarliestStart, process->Run().Today);
+    EXPECT_EQ(Sum(srBL).LatestFinish, process->Run().Today);
 }
 
 TEST_F(SeriesTest, PercentCompleteAndQuantityRules)
@@ -123,7 +123,7 @@ TEST_F(SeriesTest, PercentCompleteAndQuantityRules)
             EXPECT_EQ(Entry(srACT, 1).PctComplete, c.pct);
             EXPECT_EQ(Entry(srACT, 1).MHPerDay, 0); // set after the cut-off date
             EXPECT_EQ(Entry(srTGT, 1).MHPerDay, c.actMH / 31);
-            EXPECT_EQ(objProcess->Series().TaskMH[1], c.actMH);
+            EXPECT_EQ(process->Series().TaskMH[1], c.actMH);
         }
         // The rejected Actual task counts once in each series that rejects it.
         EXPECT_EQ(Sum(srACT).InvalidCount, c.actValid ? 0 : 1);
@@ -159,7 +159,7 @@ TEST_F(SeriesTest, ActualWarnsAgainstTheCutOffDate)
         Run({{c.start, c.finish, 10, 0, c.pct}});
         EXPECT_EQ(Warnings(1), QString::fromUtf8(c.warnings));
         EXPECT_EQ(Sum(srACT).WarningCount, *c.warnings ? 1 : 0);
-        EXPECT_EQ(objProcess->Tasks().TaskStatus[1][7], *c.warnings ? tsfvtWarning : tsfvtData);
+        EXPECT_EQ(process->Tasks().TaskStatus[1][7], *c.warnings ? tsfvtWarning : tsfvtData);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(SeriesTest, SeriesWithoutValidTasksAreReported)
     Run({{"2020-03-01", "2020-03-05", 1, 0, 0.5, false, true,
           {{DSMRow::BLEarlyStart, "x"}, {DSMRow::BLLateStart, ""}}}});
     DialogLog log;
-    objProcess->CheckSeriesAvailable(getUIT(1648));
+    process->CheckSeriesAvailable(getUIT(1648));
     ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP009")});
     EXPECT_EQ(log.Shown[0].Lines,
               (QStringList{"Unable to generate Baseline Early Data.",
@@ -228,7 +228,7 @@ TEST_F(SeriesTest, SeriesWithoutValidTasksAreReported)
     Options({&TklSCO::setGenerateBL, &TklSCO::setGenerateACT});
     Run({{"2020-03-01", "2020-03-05", 1, 0, 2}}); // Actual rejects its % Complete
     log.Shown.clear();
-    objProcess->CheckSeriesAvailable(getUIT(1648));
+    process->CheckSeriesAvailable(getUIT(1648));
     ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP010")});
     EXPECT_EQ(log.Shown[0].Lines.first(), QStringLiteral("Unable to generate Actual Data."));
 }
@@ -247,7 +247,7 @@ TEST_F(SeriesTest, NoSeriesWithValidTasksFailsTheRun)
         Run({{"", ""}});
         DialogLog log;
         try {
-            objProcess->CheckSeriesAvailable(QString::fromLatin1(c.items));
+            process->CheckSeriesAvailable(QString::fromLatin1(c.items));
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, QStringLiteral("Unable to extract any valid %1 from the Data Source File.\r\n\r\n"
@@ -307,11 +307,11 @@ TEST_F(SeriesTest, CutOffDateMovesIntoTheData)
         Run(c.tasks);
         DialogLog log;
         ProgressLog progress;
-        const TklCutOffMove move = objProcess->CutOffMove();
+        const TklCutOffMove move = process->CutOffMove();
         EXPECT_EQ(move.Date, c.moved);
         EXPECT_EQ(move.MsgID, QString::fromLatin1(c.id));
-        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
-        EXPECT_EQ(objProcess->Run().CutOffDate, c.moved);
+        process->ApplyCutOffMove(process->ValidateCutOffDate());
+        EXPECT_EQ(process->Run().CutOffDate, c.moved);
         EXPECT_EQ(td->SCO()->CutOffDate(), c.moved);
         if (*c.id) {
             ASSERT_EQ(log.IDs(), QStringList{QString::fromLatin1(c.id)});
@@ -337,8 +337,8 @@ TEST_F(SeriesTest, MovedCutOffDateIsReportedInTheProgressWindow)
     Run({{"2020-01-06", "2020-06-30"}});
     DialogLog log;
     ProgressLog progress;
-    objProcess->SetLineFormats(20);
-    objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
+    process->SetLineFormats(20);
+    process->ApplyCutOffMove(process->ValidateCutOffDate());
     const QString rule(QStringLiteral("The Cut Off Date has been changed from: [01-Jan-2020] to: [06-Jan-2020].").size(),
                        QLatin1Char('='));
     EXPECT_EQ(progress.Lines.mid(progress.Lines.size() - 4),
@@ -371,7 +371,7 @@ TEST_F(SeriesTest, ActualTasksAreCutAtTheCutOffDate)
         // A Baseline task keeps the cut-off date inside the data.
         Run({{c.start, "2020-03-31", 100, 0, 0.4}, {"2020-03-01", "2020-03-31", 1, 0, 0, false, true}});
         DialogLog log;
-        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
+        process->ApplyCutOffMove(process->ValidateCutOffDate());
         const TklValidTask& e = Entry(srACT, 1);
         EXPECT_EQ(e.FinishDate, c.finish);
         EXPECT_EQ(e.Days, c.days);
@@ -398,7 +398,7 @@ TEST_F(SeriesTest, DurationsAroundTheCutOffDate)
         // The early variant ends earlier; durations are per series.
         Run({{"2020-01-01", "2020-01-10", 0, 0, 0, false, true, {{DSMRow::BLEarlyFinish, "2020-01-04"}}}});
         DialogLog log;
-        objProcess->ApplyCutOffMove(objProcess->ValidateCutOffDate());
+        process->ApplyCutOffMove(process->ValidateCutOffDate());
         EXPECT_EQ(Sum(srBL).DurationDays, c.duration);
         EXPECT_EQ(Sum(srBL).DaysToCutOff, c.toCutOff);
         EXPECT_EQ(Sum(srBL).DaysRemaining, c.remaining);
@@ -442,8 +442,8 @@ TEST_F(SeriesTest, DayAxisCoversEveryGeneratedSeriesWithTasks)
         SCOPED_TRACE(c.name);
         Options(c.on);
         Run(c.tasks);
-        objProcess->BuildDayAxis();
-        const TklSeriesState& s = objProcess->Series();
+        process->BuildDayAxis();
+        const TklSeriesState& s = process->Series();
         EXPECT_EQ(s.FirstDay, Day(c.first));
         EXPECT_EQ(s.LastDay, Day(c.last));
         ASSERT_EQ(s.DayCount, c.days);
@@ -464,8 +464,8 @@ TEST_F(SeriesTest, DatePreviewRowsAndCutOffStatus)
     td->SCO()->setCutOffDate(Day("2021-01-01"));
     // Actual rejects the % Complete: no valid Actual task.
     Run({{"2020-01-06", "2020-06-30", 0, 0, 5}});
-    objProcess->BuildDayAxis();
-    const TklDatePreviewData d = objProcess->PreviewDateData();
+    process->BuildDayAxis();
+    const TklDatePreviewData d = process->PreviewDateData();
     ASSERT_EQ(d.Rows.size(), 3u);
     EXPECT_EQ(d.Rows[0].GutterText, QStringLiteral(" Baseline "));
     EXPECT_EQ(d.Rows[0].Cells[0].Text, QStringLiteral("06-Jan-2020"));
@@ -496,7 +496,7 @@ TEST_F(SeriesTest, DatePreviewRowsAndCutOffStatus)
     } status[] = {{Day("2020-01-05"), 377}, {Day("2020-01-06"), 376}, {Day("2020-06-30") + 0.75, 376},
                   {Day("2020-07-01"), 378}};
     for (const auto& s : status)
-        EXPECT_EQ(objProcess->CutOffDateStatus(s.date), getUIT(s.text)) << s.date;
+        EXPECT_EQ(process->CutOffDateStatus(s.date), getUIT(s.text)) << s.date;
 }
 
 // The date preview against a real workbook: the rows of the window, its
@@ -518,7 +518,7 @@ TEST_F(SeriesTest, DatePreviewReadsValidatesAndFillsTheWindow)
     td->SCO()->setCutOffDate(Day("2013-01-01"));
     DialogLog log;
     ProgressLog progress;
-    ASSERT_TRUE(objProcess->DatePreview(1));
+    ASSERT_TRUE(process->DatePreview(1));
     EXPECT_TRUE(log.Shown.empty());
     // The plan counts every step, the day axis included.
     EXPECT_EQ(progress.Total, 15);
@@ -532,7 +532,7 @@ TEST_F(SeriesTest, DatePreviewReadsValidatesAndFillsTheWindow)
     EXPECT_EQ(preview.CutOffDate, Day("2013-01-01"));
     EXPECT_EQ(td->SCO()->CutOffDate(), Day("2013-01-01"));
     EXPECT_FALSE(df.Modified());
-    EXPECT_EQ(objProcess->CutOffDateStatus(preview.CutOffDate), getUIT(377));
-    EXPECT_EQ(objProcess->CutOffDateStatus(Day("2014-01-17")), getUIT(376));
+    EXPECT_EQ(process->CutOffDateStatus(preview.CutOffDate), getUIT(377));
+    EXPECT_EQ(process->CutOffDateStatus(Day("2014-01-17")), getUIT(376));
     EXPECT_EQ(LiveChildren(), 0);
 }

@@ -18,20 +18,20 @@ protected:
     // statistics record zero.
     TklRunSnapshot& HandRun()
     {
-        objProcess->InitRun(1);
-        objProcess->TaskTable().Size(0);
-        objProcess->SeriesState().Size(0);
-        TklRunSnapshot& r = objProcess->RunState();
+        process->InitRun(1);
+        process->TaskTable().Size(0);
+        process->SeriesState().Size(0);
+        TklRunSnapshot& r = process->RunState();
         r.GraphMH = r.GraphCost = true;
         return r;
     }
-    TklSeriesState& St() { return objProcess->SeriesState(); }
-    static TklRF* PS(int i) { return kltest::RunRFs_PS()->getItems(i); }
+    TklSeriesState& St() { return process->SeriesState(); }
+    TklRF* PS(int i) { return kltest::RunRFs_PS(*process)->getItems(i); }
     static TRFValueState State(TklRFs* L, int i) { return L->getItems(i)->ValueState(); }
     void PopulatePS()
     {
-        objProcess->PopulatePSData();
-        objProcess->FormatPSData();
+        process->PopulatePSData();
+        process->FormatPSData();
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(SummaryTest, TaskCountsAndTheirShares)
         EXPECT_EQ(PS(i)->ValueState(), rfvsValue) << i;
     EXPECT_EQ(PS(12)->IntValue(), 10);
     EXPECT_EQ(PS(7)->StrValue(), QStringLiteral("Engine test"));
-    EXPECT_EQ(kltest::RunRHs_PS()->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
+    EXPECT_EQ(kltest::RunRHs_PS(*process)->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
 }
 
 TEST_F(SummaryTest, PercentagesAreGuardedByTheirBases)
@@ -76,10 +76,10 @@ TEST_F(SummaryTest, PercentagesAreGuardedByTheirBases)
     St().Summary[srTGT].ValidCount = 8;
     St().Stats[srTGT].MH_Total = 400;
     St().Stats[srTGT].Cost_Total = 2000;
-    TklProjectGrowth& g = objProcess->GrowthState();
+    TklProjectGrowth& g = process->GrowthState();
     g.TasksStartingLate = 3;
     g.GrowthDuration = 4;
-    objProcess->PopulatePSData();
+    process->PopulatePSData();
 
     const struct {
         int item;
@@ -142,10 +142,10 @@ TEST_F(SummaryTest, ProjectSummaryStatesFollowTheOptionsAndTheData)
         St().Summary[srTGT].ValidCount = c.vTGT;
         PopulatePS();
         for (const StateCase& s : c.states)
-            EXPECT_EQ(State(kltest::RunRFs_PS(), s.item), s.state) << "item " << s.item;
+            EXPECT_EQ(State(kltest::RunRFs_PS(*process), s.item), s.state) << "item " << s.item;
         // The head and the text items beside the dates are never marked.
         for (int i : {1, 12, 15, 57, 63})
-            EXPECT_EQ(State(kltest::RunRFs_PS(), i), rfvsValue) << "item " << i;
+            EXPECT_EQ(State(kltest::RunRFs_PS(*process), i), rfvsValue) << "item " << i;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(SummaryTest, ProjectStatusWords)
         // With Actual on, Target's dates never decide the words.
         if (c.act)
             St().Summary[srTGT] = {1, 0, 0, c0 - 100, c0 + 100, 201};
-        objProcess->PopulatePSStatus();
+        process->PopulatePSStatus();
         EXPECT_EQ(PS(162)->StrValue(), QString::fromLatin1(c.start));
         EXPECT_EQ(PS(165)->StrValue(), QString::fromLatin1(c.finish));
     }
@@ -198,7 +198,7 @@ TEST_F(SummaryTest, ProjectStatusWords)
         r.CutOffDate = c0;
         St().Summary[srBL] = {1, 0, 0, c0 + c.bs, c0 + c.bf, 1};
         St().Summary[srACT] = {1, 0, 0, c0 + c.s, c0 + c.f, 1};
-        objProcess->PopulatePSStatus();
+        process->PopulatePSStatus();
         EXPECT_EQ(PS(162)->StrValue(), QString::fromLatin1(c.start));
         EXPECT_EQ(PS(165)->StrValue(), QString::fromLatin1(c.finish));
     }
@@ -223,12 +223,12 @@ TEST_F(SummaryTest, ProjectStatusWords)
         run.GenerateBL = run.GenerateACT = true;
         run.GraphMH = c.mh;
         run.GraphCost = c.cost;
-        TklProjectGrowth& g = objProcess->GrowthState();
+        TklProjectGrowth& g = process->GrowthState();
         g = TklProjectGrowth();
         g.GrowthDuration = c.duration;
         g.GrowthMH = c.gmh;
         g.GrowthCost = c.gcost;
-        objProcess->PopulatePSStatus();
+        process->PopulatePSStatus();
         EXPECT_EQ(PS(168)->StrValue(), QString::fromLatin1(c.durationWord));
         EXPECT_EQ(PS(168)->IntValue(), c.duration);
         EXPECT_EQ(PS(166)->IntValue(), c.duration);
@@ -240,7 +240,7 @@ TEST_F(SummaryTest, ProjectStatusWords)
     // Without growth the words stay empty.
     TklRunSnapshot& alone = HandRun();
     alone.GenerateBL = true;
-    objProcess->PopulatePSStatus();
+    process->PopulatePSStatus();
     for (int i : {162, 165, 168, 171, 174})
         EXPECT_EQ(PS(i)->StrValue(), QString()) << i;
 }
@@ -298,13 +298,13 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryStates)
         St().Summary[series[1]].ValidCount = c.vMain;
         St().Summary[series[2]].ValidCount = c.vLate;
         St().Summary[c.baselineSummary ? srTGT : srBL].ValidCount = c.vOther;
-        TklRFs* l = c.baselineSummary ? kltest::RunRFs_BLS() : kltest::RunRFs_TGTS();
+        TklRFs* l = c.baselineSummary ? kltest::RunRFs_BLS(*process) : kltest::RunRFs_TGTS(*process);
         if (c.baselineSummary) {
-            objProcess->PopulateBLSData();
-            objProcess->FormatBLSData();
+            process->PopulateBLSData();
+            process->FormatBLSData();
         } else {
-            objProcess->PopulateTGTSData();
-            objProcess->FormatTGTSData();
+            process->PopulateTGTSData();
+            process->FormatTGTSData();
         }
         for (const StateCase& s : c.states)
             EXPECT_EQ(State(l, s.item), s.state) << "item " << s.item;
@@ -332,23 +332,23 @@ TEST_F(SummaryTest, BaselineAndTargetSummaryProgressBases)
     stats(srTGT, 500, 100);
     stats(srEarlyTGT, 250, 75);
     stats(srLateTGT, 0, 0); // a late Target of no man hours
-    objProcess->PopulateBLSData();
-    objProcess->PopulateTGTSData();
+    process->PopulateBLSData();
+    process->PopulateTGTSData();
     const double bls[6] = {40, 8, 25, 10, 5, 4};
     const double tgts[6] = {37.5, 30, 50, 20, 0, 0};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(148 + k)->FloatValue(), bls[k]);
-        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(154 + k)->FloatValue(), bls[k]);
-        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(148 + k)->FloatValue(), tgts[k]);
-        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(154 + k)->FloatValue(), tgts[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS(*process)->getItems(148 + k)->FloatValue(), bls[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS(*process)->getItems(154 + k)->FloatValue(), bls[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS(*process)->getItems(148 + k)->FloatValue(), tgts[k]);
+        EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS(*process)->getItems(154 + k)->FloatValue(), tgts[k]);
     }
     // The series block takes the early, main and late series in pairs B, D and F.
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(82)->FloatValue(), 100);
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(84)->FloatValue(), 200);
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS()->getItems(86)->FloatValue(), 400);
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(89)->FloatValue(), 30);
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS()->getItems(93)->FloatValue(), 0);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS(*process)->getItems(82)->FloatValue(), 100);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS(*process)->getItems(84)->FloatValue(), 200);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_BLS(*process)->getItems(86)->FloatValue(), 400);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS(*process)->getItems(89)->FloatValue(), 30);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TGTS(*process)->getItems(93)->FloatValue(), 0);
 }
 
 TEST_F(SummaryTest, TaskSummaryHeadShowsGrowthWhereItApplies)
@@ -371,14 +371,14 @@ TEST_F(SummaryTest, TaskSummaryHeadShowsGrowthWhereItApplies)
         r.GraphMH = c.mh;
         r.GraphCost = c.cost;
         r.Today = Day("2020-04-01");
-        objProcess->GrowthState().GrowthMH = 12.5;
-        objProcess->GrowthState().GrowthCost = -40;
-        objProcess->PopulateTSData();
-        EXPECT_EQ(kltest::RunRFs_TS()->getItems(1)->DateValue(), Day("2020-04-01"));
-        EXPECT_EQ(kltest::RunRFs_TS()->getItems(16)->FloatValue(), 12.5);
-        EXPECT_EQ(kltest::RunRFs_TS()->getItems(17)->FloatValue(), -40);
-        EXPECT_EQ(kltest::RunRFs_TS()->getItems(16)->ValueState(), c.mhState);
-        EXPECT_EQ(kltest::RunRFs_TS()->getItems(17)->ValueState(), c.costState);
+        process->GrowthState().GrowthMH = 12.5;
+        process->GrowthState().GrowthCost = -40;
+        process->PopulateTSData();
+        EXPECT_EQ(kltest::RunRFs_TS(*process)->getItems(1)->DateValue(), Day("2020-04-01"));
+        EXPECT_EQ(kltest::RunRFs_TS(*process)->getItems(16)->FloatValue(), 12.5);
+        EXPECT_EQ(kltest::RunRFs_TS(*process)->getItems(17)->FloatValue(), -40);
+        EXPECT_EQ(kltest::RunRFs_TS(*process)->getItems(16)->ValueState(), c.mhState);
+        EXPECT_EQ(kltest::RunRFs_TS(*process)->getItems(17)->ValueState(), c.costState);
     }
 }
 
@@ -390,8 +390,8 @@ TEST_F(SummaryTest, ChartDataHead)
     TklRunSnapshot& r = HandRun();
     r.Today = Day("2020-04-01");
     r.CutOffDate = Day("2020-03-15");
-    objProcess->PopulateCDData();
-    TklRFs& l = *kltest::RunRFs_CD();
+    process->PopulateCDData();
+    TklRFs& l = *kltest::RunRFs_CD(*process);
     EXPECT_EQ(l.getItems(1)->DateValue(), Day("2020-04-01"));
     EXPECT_EQ(l.getItems(2)->DateValue(), Day("2020-03-15"));
     EXPECT_EQ(l.getItems(3)->DateValue(), Day("2020-03-15"));
@@ -402,7 +402,7 @@ TEST_F(SummaryTest, ChartDataHead)
     EXPECT_EQ(l.getItems(8)->StrValue(), QStringLiteral("County"));
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(l.getItems(i)->ValueState(), rfvsValue);
-    EXPECT_EQ(kltest::RunRHs_CD()->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
+    EXPECT_EQ(kltest::RunRHs_CD(*process)->getItems(1)->Caption(), QStringLiteral("Kelo TOV Vyn: Tovmaker"));
 }
 
 // A Preview of twenty tasks from a real workbook fills every report list;
@@ -457,7 +457,7 @@ TEST_F(SummaryTest, PreviewOfTwentyTasksFillsTheReportLists)
     const int blDays = int(bf - bs) + 1;
 
     DialogLog log;
-    ASSERT_TRUE(objProcess->PreviewTD(1)) << log.IDs().join(",").toStdString() << " "
+    ASSERT_TRUE(process->PreviewTD(1)) << log.IDs().join(",").toStdString() << " "
                                           << (log.Shown.empty() ? "" : log.Shown.back().Lines.join("\n").toStdString());
     EXPECT_EQ(PS(12)->IntValue(), 20);
     EXPECT_EQ(PS(15)->IntValue(), 20);
@@ -486,12 +486,12 @@ TEST_F(SummaryTest, PreviewOfTwentyTasksFillsTheReportLists)
     EXPECT_EQ(PS(162)->StrValue(), s > cutOff ? QStringLiteral("Will Start Late") : QStringLiteral("Started Late"));
     EXPECT_EQ(PS(171)->StrValue(), gmh > 0 ? QStringLiteral("Over Budget") : QStringLiteral("Under Budget"));
     for (int i = 1; i <= PS_RFCount; ++i)
-        EXPECT_EQ(State(kltest::RunRFs_PS(), i), rfvsValue) << "item " << i;
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS()->getItems(16)->FloatValue(), gmh);
-    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS()->getItems(17)->FloatValue(), gcost);
+        EXPECT_EQ(State(kltest::RunRFs_PS(*process), i), rfvsValue) << "item " << i;
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS(*process)->getItems(16)->FloatValue(), gmh);
+    EXPECT_DOUBLE_EQ(kltest::RunRFs_TS(*process)->getItems(17)->FloatValue(), gcost);
     // Without variants the Baseline Summary shows the Baseline in D and E only.
-    EXPECT_EQ(kltest::RunRFs_BLS()->getItems(18)->IntValue(), 20);
-    EXPECT_EQ(State(kltest::RunRFs_BLS(), 16), rfvsNA);
-    EXPECT_EQ(kltest::RunRFs_TGTS()->getItems(18)->IntValue(), 20);
+    EXPECT_EQ(kltest::RunRFs_BLS(*process)->getItems(18)->IntValue(), 20);
+    EXPECT_EQ(State(kltest::RunRFs_BLS(*process), 16), rfvsNA);
+    EXPECT_EQ(kltest::RunRFs_TGTS(*process)->getItems(18)->IntValue(), 20);
     EXPECT_EQ(LiveChildren(), 0);
 }

@@ -87,9 +87,9 @@ protected:
         EngineTest::SetUp();
         auto rec = std::make_unique<GridRecorder>();
         grids = rec.get();
-        objProcess->setWindowsUI(std::move(rec));
-        objProcess->InitRun(1);
-        for (TklRFs* l : {kltest::RunRFs_PS(), kltest::RunRFs_TS(), kltest::RunRFs_BLS(), kltest::RunRFs_TGTS()})
+        process->setWindowsUI(std::move(rec));
+        process->InitRun(1);
+        for (TklRFs* l : {kltest::RunRFs_PS(*process), kltest::RunRFs_TS(*process), kltest::RunRFs_BLS(*process), kltest::RunRFs_TGTS(*process)})
             l->ClearValues();
     }
     // Count tasks that all take part, every series generated but the early
@@ -97,9 +97,9 @@ protected:
     // "Valid" and its man-hour growth i * 1250.5.
     void Tasks(int Count)
     {
-        TklRunSnapshot& r = objProcess->RunState();
+        TklRunSnapshot& r = process->RunState();
         r.GenerateBL = r.GenerateACT = r.GenerateTGT = r.GenerateEarlyTGT = r.GenerateLateTGT = true;
-        TklTaskTable& t = objProcess->TaskTable();
+        TklTaskTable& t = process->TaskTable();
         t.Size(Count);
         t.TaskCount = Count;
         texts.assign(size_t(Count) + 1, QStringLiteral("Valid"));
@@ -116,7 +116,7 @@ protected:
             growth[size_t(i)] = i * 1250.5;
             days[size_t(i)] = -i;
         }
-        TklReportRows& rows = objProcess->ReportRows;
+        TklReportRows& rows = process->ReportRows;
         for (auto& s : rows.StatusTexts)
             s = texts;
         rows.TaskErrors = texts;
@@ -125,8 +125,8 @@ protected:
     }
     void Run(bool Preview)
     {
-        objProcess->FillSummaryGrids();
-        objProcess->FormatSummaryGrids(Preview);
+        process->FillSummaryGrids();
+        process->FormatSummaryGrids(Preview);
     }
     GridRecorder::Cell& TS(const char* Col, int Row) { return grids->At(sgTaskSummary, Col[0] - 'A' + 1, Row); }
 
@@ -140,7 +140,7 @@ protected:
 TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
 {
     Tasks(4);
-    TklTaskTable& t = objProcess->TaskTable();
+    TklTaskTable& t = process->TaskTable();
     t.TaskStatus[1].fill(tsfvtNEFilter);
     t.TaskStatus[2][5] = tsfvtInvalid;
     t.TaskStatus[2][7] = tsfvtWarning;
@@ -149,7 +149,7 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
     t.TaskStatus[4][13] = tsfvtNoData;
     t.TaskStatus[4][14] = tsfvtNA;
     Run(true);
-    const TklRF& growthItem = *kltest::RunRFs_TS()->getItems(17 + 14);
+    const TklRF& growthItem = *kltest::RunRFs_TS(*process)->getItems(17 + 14);
     const struct {
         const char* col;
         int row;
@@ -190,7 +190,7 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
     }
     // Every per-task cell takes its column's alignment and side grid lines.
     for (int col = 1; col <= 17; ++col) {
-        const TklRF& item = *kltest::RunRFs_TS()->getItems(17 + col);
+        const TklRF& item = *kltest::RunRFs_TS(*process)->getItems(17 + col);
         const GridRecorder::Cell& cell = grids->At(sgTaskSummary, item.Col(), 16);
         EXPECT_EQ(cell.Align, item.HorAlign()) << col;
         EXPECT_EQ(cell.LineLeft, item.GridLineLeftColor()) << col;
@@ -206,8 +206,8 @@ TEST_F(SummaryGridsTest, TaskStatusesChooseTextAndColours)
 TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
 {
     Tasks(1);
-    kltest::RunRHs_PS()->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
-    auto ps = [](int i) { return kltest::RunRFs_PS()->getItems(i); };
+    kltest::RunRHs_PS(*process)->getItems(1)->setCaption(QStringLiteral("Project Summary: Dam"));
+    auto ps = [this](int i) { return kltest::RunRFs_PS(*process)->getItems(i); };
     ps(160)->setIntValue(3);  // start slippage: red
     ps(162)->setIntValue(3);  // its status word: red too
     ps(162)->setStrValue(QStringLiteral("Late"));
@@ -217,11 +217,11 @@ TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
     ps(172)->setFloatValue(12.5);
     ps(172)->setValueState(rfvsNA); // red only in the state of a value
     ps(2)->setValueState(rfvsNoData);
-    kltest::RunRFs_BLS()->getItems(24)->setIntValue(2);
-    kltest::RunRFs_TGTS()->getItems(22)->setIntValue(0);
+    kltest::RunRFs_BLS(*process)->getItems(24)->setIntValue(2);
+    kltest::RunRFs_TGTS(*process)->getItems(22)->setIntValue(0);
     Run(false);
 
-    const TklRH& title = *kltest::RunRHs_PS()->getItems(1);
+    const TklRH& title = *kltest::RunRHs_PS(*process)->getItems(1);
     EXPECT_EQ(grids->At(sgProjectSummary, title.Col(), title.Row()).Text, " Project Summary: Dam ");
     const struct {
         TklSummaryGrid grid;
@@ -230,16 +230,16 @@ TEST_F(SummaryGridsTest, FieldItemsByValueStateWithRedFigures)
         QString text; // "" for the item's own value
         int font;     // -1 the item's own colour, -2 red
     } cases[] = {
-        {sgProjectSummary, kltest::RunRFs_PS(), 160, "", -2},
-        {sgProjectSummary, kltest::RunRFs_PS(), 162, "", -2},
-        {sgProjectSummary, kltest::RunRFs_PS(), 163, "", -1},
-        {sgProjectSummary, kltest::RunRFs_PS(), 166, "", -1},
-        {sgProjectSummary, kltest::RunRFs_PS(), 169, "", -2},
-        {sgProjectSummary, kltest::RunRFs_PS(), 172, " N/A ", 0x000000},
-        {sgProjectSummary, kltest::RunRFs_PS(), 2, " No Data ", 0x0000FF},
-        {sgBaselineSummary, kltest::RunRFs_BLS(), 24, "", -2},
-        {sgTargetSummary, kltest::RunRFs_TGTS(), 22, "", -1},
-        {sgTaskSummary, kltest::RunRFs_TS(), 1, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 160, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 162, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 163, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 166, "", -1},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 169, "", -2},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 172, " N/A ", 0x000000},
+        {sgProjectSummary, kltest::RunRFs_PS(*process), 2, " No Data ", 0x0000FF},
+        {sgBaselineSummary, kltest::RunRFs_BLS(*process), 24, "", -2},
+        {sgTargetSummary, kltest::RunRFs_TGTS(*process), 22, "", -1},
+        {sgTaskSummary, kltest::RunRFs_TS(*process), 1, "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -265,7 +265,7 @@ TEST_F(SummaryGridsTest, TaskSummaryRowsFollowTheTaskCount)
 TEST_F(SummaryGridsTest, OptionalSeriesColumnsAndTheOpenOutputButtonFollowTheRun)
 {
     Tasks(2);
-    TklRunSnapshot& r = objProcess->RunState();
+    TklRunSnapshot& r = process->RunState();
     r.GenerateEarlyBL = false;
     r.GenerateLateBL = true;
     r.GenerateEarlyTGT = true;
@@ -286,7 +286,7 @@ TEST_F(SummaryGridsTest, OptionalSeriesColumnsAndTheOpenOutputButtonFollowTheRun
 TEST_F(SummaryGridsTest, SummaryColumnsBToGShareTheWidestWidth)
 {
     Tasks(1);
-    kltest::RunRFs_BLS()->getItems(30)->setValueState(rfvsNoData);
+    kltest::RunRFs_BLS(*process)->getItems(30)->setValueState(rfvsNoData);
     Run(true);
     for (TklSummaryGrid g : {sgProjectSummary, sgBaselineSummary, sgTargetSummary}) {
         SCOPED_TRACE(int(g));
@@ -319,7 +319,7 @@ TEST_F(SummaryGridsTest, PreviewEndsWithTheGridsFilled)
     MapEveryRow();
     DialogLog log;
     ProgressLog progress;
-    ASSERT_TRUE(objProcess->PreviewTD(1)) << log.IDs().join(",").toStdString();
+    ASSERT_TRUE(process->PreviewTD(1)) << log.IDs().join(",").toStdString();
     EXPECT_EQ(progress.Steps, progress.Total);
     EXPECT_TRUE(progress.Lines.last().contains(QStringLiteral("Formatting Summary Form... Complete.")));
     EXPECT_EQ(grids->Grids[sgTaskSummary].RowCount, 14);
@@ -359,7 +359,7 @@ TEST_F(SummaryGridsTest, VariantsOfASeriesThatIsOffAreOffInTheGridsAndTheOutput)
         QFile::remove(output);
         grids->Grids = {};
         DialogLog log;
-        EXPECT_TRUE(objProcess->ProcessTD(1)) << log.IDs().join(",").toStdString();
+        EXPECT_TRUE(process->ProcessTD(1)) << log.IDs().join(",").toStdString();
         TRun r;
         for (size_t g = 0; g < SummaryGridCount; ++g) {
             for (const auto& [at, cell] : grids->Grids[g].Cells)
@@ -391,7 +391,7 @@ TEST_F(SummaryGridsTest, VariantsOfASeriesThatIsOffAreOffInTheGridsAndTheOutput)
     };
     const TRun off = run(false);
     const TRun on = run(true);
-    const TklRunSnapshot& r = objProcess->Run();
+    const TklRunSnapshot& r = process->Run();
     EXPECT_FALSE(r.GenerateEarlyBL || r.GenerateLateBL || r.GenerateEarlyTGT || r.GenerateLateTGT);
     for (size_t g = 0; g < SummaryGridCount; ++g) {
         SCOPED_TRACE(g);

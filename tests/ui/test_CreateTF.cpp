@@ -35,6 +35,11 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        // The window works with the program's objects.
+        m_xlSwap.emplace(objXL, xl.get());
+        m_dvSwap.emplace(objDV, dv.get());
+        m_tdsSwap.emplace(objTDs, tds.get());
+        m_processSwap.emplace(objProcess, process.get());
         output = dir.file(QStringLiteral("out/output.xlsx"));
         w = std::make_unique<TUF_CreateTF>();
         w->Prefill();
@@ -53,6 +58,12 @@ protected:
     }
     QString output;
     std::unique_ptr<TUF_CreateTF> w;
+
+private:
+    std::optional<kltest::ScopedGlobal<TklXL*>> m_xlSwap;
+    std::optional<kltest::ScopedGlobal<TklDV*>> m_dvSwap;
+    std::optional<kltest::ScopedGlobal<TklTDs*>> m_tdsSwap;
+    std::optional<kltest::ScopedGlobal<TklProcess*>> m_processSwap;
 };
 
 TEST_F(CreateTFTest, PrefillTakesTheActiveDefinitionAndEveryFieldIsChecked)
