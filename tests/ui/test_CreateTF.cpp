@@ -35,11 +35,12 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        // The window works with the program's objects.
+        // The window works with the program's objects, and runs the
+        // program's engine, which works with them too.
         m_xlSwap.emplace(objXL, xl.get());
         m_dvSwap.emplace(objDV, dv.get());
         m_tdsSwap.emplace(objTDs, tds.get());
-        m_processSwap.emplace(objProcess, process.get());
+        m_processSwap.emplace(objProcess, std::make_unique<TklProcess>());
         output = dir.file(QStringLiteral("out/output.xlsx"));
         w = std::make_unique<TUF_CreateTF>();
         w->Prefill();
