@@ -124,7 +124,7 @@ int main(int argc, char** argv)
 
         td->setVL_Count(1);
         const double import = Seconds([&] {
-            objProcess->ExtractTaskFldValues(QStringLiteral("Data Source File"), large, QString(),
+            objProcess->ExtractTaskFldValues(*td, QStringLiteral("Data Source File"), large, QString(),
                                              QStringLiteral("Task Worksheet"), QStringLiteral("Sheet1"),
                                              QStringLiteral("F"), 1, QStringLiteral("Header Row"), 1);
         });

@@ -156,14 +156,15 @@ public:
     bool ProcessTD(int TDIndex);
     bool DatePreview(int TDIndex);
     bool DSFPreview(int TDIndex);
-    // True when worksheet list List of the active definition holds a name.
-    bool ExtractWSNames(const QString& FileLabel, const QString& Path, const QString& OpenPassword, int List);
-    // True when the field list of the active definition holds a field.
-    bool ExtractTaskFlds(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+    // The imports fill the caches of definition Into.
+    // True when worksheet list List of Into holds a name.
+    bool ExtractWSNames(TklTD& Into, const QString& FileLabel, const QString& Path, const QString& OpenPassword, int List);
+    // True when the field list of Into holds a field.
+    bool ExtractTaskFlds(TklTD& Into, const QString& FileLabel, const QString& Path, const QString& OpenPassword,
                          const QString& WSLabel, const QString& WSName, const QString& HeaderRowLabel,
                          int HeaderRow);
-    // True when value list List of the active definition holds a value.
-    bool ExtractTaskFldValues(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+    // True when value list List of Into holds a value.
+    bool ExtractTaskFldValues(TklTD& Into, const QString& FileLabel, const QString& Path, const QString& OpenPassword,
                               const QString& WSLabel, const QString& WSName, const QString& Col, int List,
                               const QString& HeaderRowLabel, int HeaderRow);
     bool CreateTF(int TDIndex, const QString& TFPath, const QString& OFPath, const QString& ProjectSummaryWS,

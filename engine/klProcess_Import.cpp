@@ -1,7 +1,6 @@
 // The three imports of the browse dialogs: the worksheet names of a
 // workbook, the task fields of a header row and the distinct values of one
-// task column, each into the caches of the active TOV Definition of the
-// engine's definition list.
+// task column, each into the caches of the TOV Definition it is given.
 #include "engine/klProcess.h"
 
 #include "app/F_Progress.h"
@@ -13,13 +12,6 @@
 #include "spreadsheet/klXL.h"
 
 #include <QHash>
-
-namespace {
-
-TklTD* ActiveTD(TklTDs& TDs) { return TDs.getItems(TDs.ActiveTD()); }
-
-
-} // namespace
 
 TklDistinctValues DistinctValues(const std::vector<QString>& Values, const std::function<void(int)>& Progress)
 {
@@ -72,25 +64,26 @@ void TklProcess::ImportClose(const QString& FileLabel)
     CloseXLStep();
 }
 
-bool TklProcess::ExtractWSNames(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+bool TklProcess::ExtractWSNames(TklTD& Into, const QString& FileLabel, const QString& Path,
+                                const QString& OpenPassword,
                                 int List)
 {
     TklRunFrame frame{{Format(getUIT(2387), {FileLabel})}, QStringLiteral("UP033"), QStringLiteral("UP034"), 2179,
-                      false, true, [this, List] { ActiveTD(*TDs())->ResetWSL(List); }};
+                      false, true, [&Into, List] { Into.ResetWSL(List); }};
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 5, 410);
             Step([&] {
                 XL()->setWSLabel(QString());
                 XL()->setWSName(QString());
-                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                TklTDReadCaches caches(Into);
                 XL()->ExtractWSList(List, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
         }))
         return false;
-    if (ActiveTD(*TDs())->getWSL_Count(List) > 0) {
-        ActiveTD(*TDs())->setWSL_Loaded(List, true);
+    if (Into.getWSL_Count(List) > 0) {
+        Into.setWSL_Loaded(List, true);
         return true;
     }
     ShowClose(dkWarning, QStringLiteral("UP032"),
@@ -99,26 +92,27 @@ bool TklProcess::ExtractWSNames(const QString& FileLabel, const QString& Path, c
     return false;
 }
 
-bool TklProcess::ExtractTaskFlds(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+bool TklProcess::ExtractTaskFlds(TklTD& Into, const QString& FileLabel, const QString& Path,
+                                 const QString& OpenPassword,
                                  const QString& WSLabel, const QString& WSName, const QString& HeaderRowLabel,
                                  int HeaderRow)
 {
     (void)HeaderRowLabel;
     TklRunFrame frame{{Format(getUIT(2388), {FileLabel})}, QStringLiteral("UP036"), QStringLiteral("UP037"), 2181,
-                      false, true, [this] { ActiveTD(*TDs())->ResetFL(); }};
+                      false, true, [&Into] { Into.ResetFL(); }};
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 7, 411);
             ImportWSCheck(FileLabel, Path, WSLabel, WSName);
             Step([&] {
-                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                TklTDReadCaches caches(Into);
                 XL()->ExtractFldList(HeaderRow, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
         }))
         return false;
-    if (ActiveTD(*TDs())->FL_Count() > 0) {
-        ActiveTD(*TDs())->setFL_Loaded(true);
+    if (Into.FL_Count() > 0) {
+        Into.setFL_Loaded(true);
         return true;
     }
     ShowClose(dkWarning, QStringLiteral("UP035"),
@@ -128,13 +122,14 @@ bool TklProcess::ExtractTaskFlds(const QString& FileLabel, const QString& Path, 
     return false;
 }
 
-bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& Path, const QString& OpenPassword,
+bool TklProcess::ExtractTaskFldValues(TklTD& Into, const QString& FileLabel, const QString& Path,
+                                      const QString& OpenPassword,
                                       const QString& WSLabel, const QString& WSName, const QString& Col, int List,
                                       const QString& HeaderRowLabel, int HeaderRow)
 {
     (void)HeaderRowLabel;
     TklRunFrame frame{{Format(getUIT(2389), {FileLabel})}, QStringLiteral("UP041"), QStringLiteral("UP042"), 2183,
-                      false, true, [this] { ActiveTD(*TDs())->ResetVL(); }};
+                      false, true, [&Into] { Into.ResetVL(); }};
     bool found = false;
     if (!RunFrame(frame, [&] {
             ImportStart(FileLabel, Path, OpenPassword, 8, 412);
@@ -143,12 +138,12 @@ bool TklProcess::ExtractTaskFldValues(const QString& FileLabel, const QString& P
             const int lastRow = XL()->UsedRows();
             const int taskCount = lastRow - HeaderRow;
             Step([&] {
-                TklTDReadCaches caches(*ActiveTD(*TDs()));
+                TklTDReadCaches caches(Into);
                 XL()->ExtractValList(Col, List, firstRow, lastRow, &caches);
                 Progress()->AppendToLast(getUIT(637));
             });
             ImportClose(FileLabel);
-            TklTD* td = ActiveTD(*TDs());
+            TklTD* td = &Into;
             const int n = td->getVL_TaskFldValCount(List);
             found = n > 0;
             if (!found)

@@ -199,7 +199,7 @@ bool BrowseTaskField(const TklBrowseFldCall& Call, TklBrowseFldChoice& Choice)
         if (!td || !objProcess)
             return false;
         const TklSCF* scf = td->SCF();
-        return objProcess->ExtractTaskFlds(getUIT(1504), scf->getDSF_DrivePathFilenameExtn(),
+        return objProcess->ExtractTaskFlds(*td, getUIT(1504), scf->getDSF_DrivePathFilenameExtn(),
                                            scf->getDSF_OpenPassword(), getUIT(1507), scf->DSF_TaskWS(),
                                            getUIT(1508), scf->DSF_THR());
     };

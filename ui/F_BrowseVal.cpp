@@ -140,7 +140,7 @@ bool BrowseTaskFieldValue(const TklBrowseValCall& Call, QString& Chosen)
         if (!td || !objProcess)
             return false;
         const TklSCF* scf = td->SCF();
-        return objProcess->ExtractTaskFldValues(getUIT(1504), scf->getDSF_DrivePathFilenameExtn(),
+        return objProcess->ExtractTaskFldValues(*td, getUIT(1504), scf->getDSF_DrivePathFilenameExtn(),
                                                 scf->getDSF_OpenPassword(), getUIT(1507), scf->DSF_TaskWS(),
                                                 Call.Letters, Call.VLIndex, getUIT(1508), scf->DSF_THR());
     };

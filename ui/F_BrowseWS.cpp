@@ -121,8 +121,9 @@ bool BrowseWorksheet(const TklBrowseWSCall& Call, QString& Chosen)
             return td && td->getWSL_Loaded(Call.ListIndex);
         },
         [&Call] {
-            return objProcess &&
-                   objProcess->ExtractWSNames(Call.FileLabel, Call.Path, Call.OpenPassword, Call.ListIndex);
+            TklTD* td = ActiveTD();
+            return td && objProcess
+                   && objProcess->ExtractWSNames(*td, Call.FileLabel, Call.Path, Call.OpenPassword, Call.ListIndex);
         },
         [&Call] {
             UF_BrowseWS->setWS(Call.Current);

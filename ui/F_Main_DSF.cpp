@@ -667,12 +667,13 @@ void TklPage_DSF::BBtn_DSF_TaskFldValue_BrowseClick()
     call.Current = Trim(SG_DSF->getCells(colValue, row)).toUpper();
     call.Anchor = CellBrowseAnchor(SG_DSF, BBtn_DSF_TaskFldValue_Browse);
     call.ReadList = [this, s, letters, list] {
-        if (!objProcess)
+        TklTD* td = F->ActiveTDef();
+        if (!objProcess || !td)
             return false;
         TklBusy busy(F);
         F->setEnabled(false);
         const auto enable = qScopeGuard([this] { F->setEnabled(true); });
-        return objProcess->ExtractTaskFldValues(s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, letters, list,
+        return objProcess->ExtractTaskFldValues(*td, s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, letters, list,
                                                 s.THRLabel, s.THR);
     };
     QString chosen;

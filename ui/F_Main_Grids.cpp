@@ -121,13 +121,14 @@ bool TklGridPage::TaskFldGuardsFail()
 
 bool TklGridPage::ReadTaskFlds()
 {
-    if (!objProcess)
+    TklTD* td = F->ActiveTDef();
+    if (!objProcess || !td)
         return false;
     const TDataSource s = DataSource();
     TklBusy busy(F);
     F->setEnabled(false);
     const auto enable = qScopeGuard([this] { F->setEnabled(true); });
-    return objProcess->ExtractTaskFlds(s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, s.THRLabel, s.THR);
+    return objProcess->ExtractTaskFlds(*td, s.FileLabel, s.Path, s.Password, s.WSLabel, s.WSName, s.THRLabel, s.THR);
 }
 
 void TklGridPage::UpdateTaskFldDescs(TklGrid* Grid, int LettersCol, int DescCol, const std::array<QString, 3>& MsgIDs,

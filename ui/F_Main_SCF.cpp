@@ -713,7 +713,7 @@ void TklPage_SCF::BrowseWorksheetSCF(int Box)
     const int result = RunBrowseLoop([td, list] { return td->getWSL_Loaded(list); },
                                      [&] {
                                          return objProcess
-                                                && objProcess->ExtractWSNames(fileLabel, path, password, list);
+                                                && objProcess->ExtractWSNames(*td, fileLabel, path, password, list);
                                      },
                                      [&] {
                                          ws = edit->text();

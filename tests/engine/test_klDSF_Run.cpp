@@ -248,18 +248,18 @@ TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
                               {tasks, {QStringLiteral("Other"), {{T("y")}}, {}, {}}});
     const QString path = dir.file(QStringLiteral("tasks.xlsx"));
     DialogLog log;
-    ASSERT_TRUE(process->ExtractWSNames("Data Source File", path, QString(), 1));
+    ASSERT_TRUE(process->ExtractWSNames(*td, "Data Source File", path, QString(), 1));
     EXPECT_EQ(td->getWSL_Count(1), 2);
     EXPECT_EQ(td->getWSL_WS(1, 2), "Other");
     EXPECT_TRUE(td->getWSL_Loaded(1));
 
-    ASSERT_TRUE(process->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+    ASSERT_TRUE(process->ExtractTaskFlds(*td, "Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                             "Header Row", 1));
     EXPECT_EQ(td->FL_Count(), 2);
     EXPECT_EQ(td->getFL_TaskFldDesc(2), "Kind");
 
     td->setVL_Count(1);
-    ASSERT_TRUE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+    ASSERT_TRUE(process->ExtractTaskFldValues(*td, "Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                  "B", 1, "Header Row", 1));
     ASSERT_EQ(td->getVL_TaskFldValCount(1), 3);
     EXPECT_EQ(td->getVL_TaskFldValue(1, 1), "Alpha");
@@ -272,7 +272,7 @@ TEST_F(TaskRuns, ImportsFillTheCachesOfTheActiveDefinition)
     EXPECT_TRUE(log.Shown.empty());
 
     // A missing worksheet fails the import and resets the cache.
-    EXPECT_FALSE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Nowhere",
+    EXPECT_FALSE(process->ExtractTaskFldValues(*td, "Data Source File", path, QString(), "Task Worksheet", "Nowhere",
                                                   "B", 1, "Header Row", 1));
     ASSERT_EQ(log.IDs(), QStringList{"UP042"});
     EXPECT_EQ(log.Shown[0].Lines.last(), ""); // the details line is followed by an empty line
@@ -358,15 +358,15 @@ TEST_F(TaskRuns, FixedPlansMatchTheListedSteps)
         int steps;
     } cases[] = {
         {"filter preview", [this] { return process->DSFPreview(1); }, 9},
-        {"worksheet names", [&] { return process->ExtractWSNames("Data Source File", path, QString(), 1); }, 5},
+        {"worksheet names", [&] { return process->ExtractWSNames(*td, "Data Source File", path, QString(), 1); }, 5},
         {"task fields",
          [&] {
-             return process->ExtractTaskFlds("Data Source File", path, QString(), "Task Worksheet", "Tasks", "", 1);
+             return process->ExtractTaskFlds(*td, "Data Source File", path, QString(), "Task Worksheet", "Tasks", "", 1);
          },
          7},
         {"field values",
          [&] {
-             return process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+             return process->ExtractTaskFldValues(*td, "Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                      "A", 1, "", 1);
          },
          8},
@@ -397,7 +397,7 @@ TEST_F(TaskRuns, CancelAtAnyStepOfTheValueImportResetsTheValueLists)
         td->setVL_Loaded(1, true);
         CancelAtStep(step);
         DialogLog log;
-        EXPECT_FALSE(process->ExtractTaskFldValues("Data Source File", path, QString(), "Task Worksheet", "Tasks",
+        EXPECT_FALSE(process->ExtractTaskFldValues(*td, "Data Source File", path, QString(), "Task Worksheet", "Tasks",
                                                       "B", 1, "", 1));
         ASSERT_EQ(log.IDs(), QStringList{"UP041"});
         EXPECT_EQ(log.Shown[0].Lines, expected);

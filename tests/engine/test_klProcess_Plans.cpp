@@ -114,14 +114,14 @@ TEST_F(StepPlans, EveryEntryPointListsExactlyItsPlannedSteps)
     const QString tasks = dir.file(QStringLiteral("tasks.xlsx"));
     td->setVL_Count(1);
     ExpectPlanReached("worksheet names", [&] {
-        return process->ExtractWSNames(QStringLiteral("Data Source File"), tasks, QString(), 1);
+        return process->ExtractWSNames(*td, QStringLiteral("Data Source File"), tasks, QString(), 1);
     });
     ExpectPlanReached("task fields", [&] {
-        return process->ExtractTaskFlds(QStringLiteral("Data Source File"), tasks, QString(),
+        return process->ExtractTaskFlds(*td, QStringLiteral("Data Source File"), tasks, QString(),
                                            QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"), QString(), 1);
     });
     ExpectPlanReached("task field values", [&] {
-        return process->ExtractTaskFldValues(QStringLiteral("Data Source File"), tasks, QString(),
+        return process->ExtractTaskFldValues(*td, QStringLiteral("Data Source File"), tasks, QString(),
                                                 QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"),
                                                 QStringLiteral("A"), 1, QString(), 1);
     });
