@@ -56,7 +56,8 @@ struct TklReportLayouts {
 // file and the report lists the runs copy. The preferences, the
 // application details and the data file may be null (the questions are then
 // asked, the failure lines kept in a private list, and no data file is
-// marked modified).
+// marked modified). The application details are the program's (objAD): the
+// progress window and the file checks write their failure lines there too.
 struct TklEngineContext {
     TklXL* XL = nullptr;
     TklUP* UP = nullptr;
