@@ -253,3 +253,27 @@ QString ProgramFilesX86Folder()
 }
 
 bool IsWow64() { return false; }
+
+bool IsPrivateFolder(const QString& Dir)
+{
+    struct stat st {};
+    if (Dir.isEmpty() || ::lstat(QFile::encodeName(Dir).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString PrivateCacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(base)) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty() || home == QDir::rootPath())
+            return QString();
+        base = home + QStringLiteral("/.cache");
+    }
+    // The cache folder itself is the user's, made as the desktop makes it.
+    QDir().mkpath(base);
+    const QString own = QDir::cleanPath(base) + QStringLiteral("/kelo-tov-vyn");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return IsPrivateFolder(own) ? own : QString();
+}

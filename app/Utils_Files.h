@@ -54,5 +54,12 @@ QString MyDocumentsFolder();
 QString ProgramFilesFolder();
 QString ProgramFiles64Folder();
 QString ProgramFilesX86Folder();
+// Whether Dir is a folder (not a link) of this user that no other user can
+// write, so that no one else can place or change a file in it.
+bool IsPrivateFolder(const QString& Dir);
+// The program's own cache folder: kelo-tov-vyn in $XDG_CACHE_HOME (when it
+// is an absolute path), else in ~/.cache; made with mode 0700 when missing.
+// "" when it cannot be made or is not a private folder (IsPrivateFolder).
+QString PrivateCacheFolder();
 // A 32-bit process on a 64-bit system: never on this platform.
 bool IsWow64();

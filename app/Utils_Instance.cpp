@@ -1,5 +1,6 @@
 #include "app/Utils_Instance.h"
 
+#include "app/Utils_Files.h"
 #include "app/Utils_Text.h"
 #include "app/klModal.h"
 
@@ -49,18 +50,14 @@ bool SameUser(const QLocalSocket& Socket)
     return cred.uid == geteuid();
 }
 
-// Whether Dir is a folder (not a link) of this user that no other user can
-// write, so that no one else can place a lock or a socket in it, and whose
+// Whether Dir is a private folder of this user (see IsPrivateFolder) whose
 // path leaves room for the socket's name: a local socket's path holds at
 // most 107 bytes, and a longer one could never be listened on.
-bool IsPrivateFolder(const QString& Dir)
+bool IsInstanceFolder(const QString& Dir)
 {
-    struct stat st {};
-    if (Dir.isEmpty() || ::lstat(QFile::encodeName(Dir).constData(), &st) != 0)
-        return false;
     if (QFile::encodeName(InstanceSocketPath(Dir)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return IsPrivateFolder(Dir);
 }
 
 // The folder of our own in the shared temporary folder.
@@ -132,9 +129,9 @@ QString InstanceDir()
 {
     const QString env = qEnvironmentVariable("KL_INSTANCE_DIR");
     if (!env.isEmpty())
-        return IsPrivateFolder(env) ? env : QString();
+        return IsInstanceFolder(env) ? env : QString();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (IsPrivateFolder(runtime))
+    if (IsInstanceFolder(runtime))
         return runtime;
     // A folder of our own in the shared temporary folder, or in /tmp where
     // the temporary folder's path is too long for a socket. One that another
@@ -143,7 +140,7 @@ QString InstanceDir()
     if (QFile::encodeName(InstanceSocketPath(own)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
         own = QStringLiteral("/tmp/kelo-tov-vyn-%1").arg(geteuid());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return IsPrivateFolder(own) ? own : QString();
+    return IsInstanceFolder(own) ? own : QString();
 }
 
 // The two names carry fixed identifiers of this program and the user's id.
@@ -165,7 +162,7 @@ TklInstanceServer::~TklInstanceServer() = default;
 
 bool TklInstanceServer::Listen(const QString& Dir)
 {
-    if (!IsPrivateFolder(Dir))
+    if (!IsInstanceFolder(Dir))
         return false;
     const QString path = InstanceSocketPath(Dir);
     QLocalServer::removeServer(path);
@@ -305,7 +302,7 @@ std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments
 
 bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock)
 {
-    if (!IsPrivateFolder(Dir)) {
+    if (!IsInstanceFolder(Dir)) {
         ReportNoPrivateFolder(Dir);
         return false;
     }

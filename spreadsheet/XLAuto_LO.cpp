@@ -200,28 +200,6 @@ Reference<css::uno::XComponentContext> LocalContext()
     return *ctx;
 }
 
-// The installed office's version ("7.4"), written into each new profile so
-// that the office skips its first-start work.
-QString OfficeVersion()
-{
-    static std::once_flag once;
-    static QString version;
-    std::call_once(once, [] {
-        QProcess p;
-        p.start(QString::fromUtf8(kProgramDir) + QStringLiteral("/soffice.bin"), {QStringLiteral("--version")});
-        if (p.waitForFinished(10000)) {
-            const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)")).match(out);
-            if (m.hasMatch())
-                version = m.captured(1) + QLatin1Char('.') + m.captured(2);
-        } else {
-            p.kill();
-            p.waitForFinished(1000);
-        }
-    });
-    return version;
-}
-
 } // namespace
 
 bool Office::ProcessGone()
@@ -237,29 +215,7 @@ bool Office::ProcessGone()
 
 void Office::RemoveFiles()
 {
-    if (!pipeName.isEmpty()) {
-        // The office's own pipe and its single-instance pipe, named after an
-        // MD5 of its profile's URL (each byte in hexadecimal, no padding).
-        QStringList names{pipeName};
-        if (!profileUrl.isEmpty()) {
-            const QByteArray digest = QCryptographicHash::hash(
-                QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2),
-                QCryptographicHash::Md5);
-            QString hash;
-            for (char b : digest)
-                hash += QString::number(static_cast<uchar>(b), 16);
-            names << QStringLiteral("SingleOfficeIPC_") + hash;
-        }
-        for (const char* dir : {"/tmp", "/var/tmp"}) {
-            for (const QString& name : names) {
-                const QByteArray path = QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(getuid()) + '_' +
-                                        name.toUtf8();
-                struct stat st {};
-                if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
-                    ::unlink(path.constData());
-            }
-        }
-    }
+    RemoveOfficePipes(pipeName, profileUrl);
     if (!workDir.isEmpty())
         QDir(workDir).removeRecursively();
 }
@@ -401,87 +357,6 @@ rlim_t OfficeMemoryLimit()
 
 namespace {
 
-// Starts soffice.bin in its own process group with its temporary files in
-// tmpDir, under the memory limit and without core dumps (its memory holds
-// the passwords of the workbooks); it dies with the thread that started it.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
-{
-    const rlim_t memoryLimit = OfficeMemoryLimit();
-    std::vector<char*> argv;
-    for (const QByteArray& a : args)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    // The environment is made here: the child may only make safe calls.
-    std::vector<QByteArray> env;
-    for (char** e = environ; *e; ++e)
-        if (qstrncmp(*e, "TMPDIR=", 7) != 0)
-            env.emplace_back(*e);
-    env.push_back("TMPDIR=" + tmpDir);
-    std::vector<char*> envp;
-    for (const QByteArray& e : env)
-        envp.push_back(const_cast<char*>(e.constData()));
-    envp.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        const struct rlimit memory{memoryLimit, memoryLimit};
-        const struct rlimit noCore{0, 0};
-        setrlimit(RLIMIT_AS, &memory);
-        setrlimit(RLIMIT_CORE, &noCore);
-        sigset_t all;
-        sigemptyset(&all);
-        sigprocmask(SIG_SETMASK, &all, nullptr);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        syscall(SYS_close_range, 3u, ~0u, 0u);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (devnull >= 0)
-        ::close(devnull);
-    if (pid > 0)
-        setpgid(pid, pid);
-    return pid;
-}
-
-void WriteProfile(const QString& profileDir)
-{
-    QDir().mkpath(profileDir + QStringLiteral("/user"));
-    QString items;
-    const QString version = OfficeVersion();
-    if (!version.isEmpty())
-        items += QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                                "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(version);
-    items += QStringLiteral(
-        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
-        "oor:op=\"fuse\"><value>true</value></prop></item>\n"
-        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
-        "oor:op=\"fuse\"><value>3</value></prop></item>\n"
-        // Formulas are recalculated on load, so cached results that a
-        // generator left stale are never read as data.
-        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
-        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
-        "oor:op=\"fuse\"><value>0</value></prop></item>\n");
-    QFile f(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n");
-        f.write(items.toUtf8());
-        f.write("</oor:items>\n");
-    }
-}
-
 std::atomic<int> g_officeCounter{0};
 
 // Removes the work folders that earlier runs of the program left behind when
@@ -510,13 +385,20 @@ void Office::Start()
     Reference<css::uno::XComponentContext> local = LocalContext();
 
     SweepStaleWorkDirs();
+    // The seed is made first, so that a cancel meanwhile leaves nothing of this office.
+    const QString seed = ProfileSeed([] {
+        if (const XLWaitHook hook = WaitHook())
+            hook();
+    });
     QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/kl-office-%1-XXXXXX").arg(getpid())).toLocal8Bit();
     if (!mkdtemp(tmpl.data()))
         throw EOleException(CO_E_SERVER_EXEC_FAILURE,
                             QStringLiteral("No temporary folder for LibreOffice could be created."), kSource);
     workDir = QString::fromLocal8Bit(tmpl);
     const QString profile = workDir + QStringLiteral("/profile");
-    WriteProfile(profile);
+    fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
+    if (!fromSeed)
+        WriteProfile(profile);
     profileUrl = toQ(FileUrl(profile));
     // The office's own temporary files (its pipe, its scratch folders) stay
     // in the work folder and go with it, also when the office is killed.
@@ -553,8 +435,33 @@ void Office::Start()
 
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int restarts = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // An office that fails to start from a copy of the seed is started once
+    // more on a fresh profile, and the seed goes (the next office makes it
+    // again). Answers false when the office did not start from the seed.
+    auto startFresh = [&](bool ended) {
+        if (!fromSeed)
+            return false;
+        if (!ended) {
+            KillGroup(SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        fromSeed = false;
+        retriedFresh = true;
+        DropProfileSeed(seed);
+        QDir(profile).removeRecursively();
+        WriteProfile(profile);
+        restarts = 0;
+        pid = Spawn(args, tmpDir);
+        if (pid <= 0) {
+            pid = 0;
+            fail(QStringLiteral("LibreOffice could not be started."));
+        }
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        return true;
+    };
     Reference<css::uno::XComponentContext> remote;
     while (!remote.is()) {
         try {
@@ -583,9 +490,13 @@ void Office::Start()
                 }
                 continue;
             }
+            if (startFresh(true))
+                continue;
             reaped = true;
             fail(QStringLiteral("LibreOffice ended while starting (exit status %1).").arg(info.si_status));
         }
+        if (std::chrono::steady_clock::now() > deadline && startFresh(false))
+            continue;
         if (std::chrono::steady_clock::now() > deadline)
             fail(QStringLiteral("LibreOffice did not answer within 30 seconds of its start."));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -755,6 +666,22 @@ void StopXLApplication(XLApplication* App)
 {
     if (auto* lo = dynamic_cast<ApplicationLO*>(App))
         lo->office().MarkDead();
+}
+
+XLOfficeStart XLOfficeStartInfo(XLApplication* app)
+{
+    XLOfficeStart info;
+    if (auto* lo = dynamic_cast<ApplicationLO*>(app)) {
+        info.fromSeed = lo->office().fromSeed;
+        info.restarts = lo->office().restarts;
+        info.retriedFresh = lo->office().retriedFresh;
+    }
+    return info;
+}
+
+long XLProfileSeedsMade()
+{
+    return ProfileSeedsMade();
 }
 
 long XLTextExportCount(XLApplication* app)

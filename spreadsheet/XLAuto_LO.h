@@ -7,8 +7,10 @@
 // when the thread that started it ends (so start it from the thread that
 // lives as long as the work, the user-interface thread); Quit (and the
 // destruction of the last reference to the application) ends the group.
-// Work folders (profile, private copies of the workbooks, the office's own
-// temporary folder) live under the temporary folder as
+// Each office's profile is a copy of a profile seed kept in the user's
+// private cache folder (see XLAuto_LO_Profile.cpp), or a fresh one where
+// there is no seed. Work folders (profile, private copies of the workbooks,
+// the office's own temporary folder) live under the temporary folder as
 // kl-office-<pid>-XXXXXX and are removed by Quit together with the pipes the
 // office made; those of runs that ended without quitting are removed by the
 // next start. The first start ignores SIGPIPE in this program (when it was
@@ -42,6 +44,17 @@ void XLSetCallTimeout(XLApplication* app, int milliseconds);
 // how many call timeouts a call of a busy office may last (10 unless set; 0
 // or less restores that).
 void XLSetBusyPeriods(XLApplication* app, int periods);
+// how its office started: from a copy of the profile seed, how many times
+// it ended asking to be started again (exit code 81) before it answered, and
+// whether a start from the seed failed and a fresh profile was used.
+struct XLOfficeStart {
+    bool fromSeed = false;
+    int restarts = 0;
+    bool retriedFresh = false;
+};
+XLOfficeStart XLOfficeStartInfo(XLApplication* app);
+// How many profile seeds this program has made.
+long XLProfileSeedsMade();
 // How many text exports (for displayed texts) its office has made so far.
 long XLTextExportCount(XLApplication* app);
 // How many calls have been made into its office so far.

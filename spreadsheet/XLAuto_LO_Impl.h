@@ -164,6 +164,33 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 OUString FileUrl(const QString& path);
 // The address space an office may take (bytes).
 rlim_t OfficeMemoryLimit();
+// Starts soffice.bin (args[0]) in its own process group with its temporary
+// files in tmpDir; it dies with the thread that started it. 0 or less when
+// it could not be started.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir);
+
+// --- Profiles (XLAuto_LO_Profile.cpp) ---------------------------------------
+// The installed office's version ("7.4"); "" when it cannot be found.
+QString OfficeVersion();
+// The text of the registrymodifications.xcu every profile starts with: the
+// office version recorded, macros off, formulas recalculated on load.
+QByteArray ProfileSettings();
+// Writes a fresh profile with those settings in profileDir.
+bool WriteProfile(const QString& profileDir);
+// The profile seed to copy each office's profile from, made first when
+// needed (wait runs while it is made, and what it throws ends the making);
+// "" when no seed can be kept or made.
+QString ProfileSeed(const std::function<void()>& wait);
+// Copies the seed into profileDir (without locks); false, and nothing left
+// in profileDir, when that fails.
+bool CopyProfile(const QString& seed, const QString& profileDir);
+// Removes a seed that did not work, so that the next office makes it again.
+void DropProfileSeed(const QString& seed);
+// How many seeds this program has made.
+long ProfileSeedsMade();
+// Removes the office's pipe and the single-instance pipe of its profile,
+// which outlive a killed office in the system's fixed pipe folder.
+void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl);
 [[noreturn]] void Fail(const QString& description = QString());
 // A duration for a message: "1 second", "120 seconds", "0.25 seconds".
 QString DurationText(int ms);
@@ -250,6 +277,12 @@ struct Office : std::enable_shared_from_this<Office> {
     QString workDir;
     QString pipeName;
     QString profileUrl;
+    // How the office started: from a copy of the profile seed, how many times
+    // it ended with exit code 81 and was started again, and whether a start
+    // from the seed failed and a fresh profile was used.
+    bool fromSeed = false;
+    int restarts = 0;
+    bool retriedFresh = false;
     // Once the office has ended: its work folder, and the pipes it made in
     // the system's fixed pipe folder, which outlive a killed office.
     void RemoveFiles();

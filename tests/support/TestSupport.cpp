@@ -13,6 +13,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace kltest {
 
@@ -23,6 +24,10 @@ void PrepareEnvironment()
     // Every test program keeps its settings in its own throw-away folder.
     const QString store = QDir::tempPath() + "/kl-test-store-" + QUuid::createUuid().toString(QUuid::Id128);
     qputenv("KL_SETTINGS_DIR", store.toLocal8Bit());
+    // The offices' profile seed is kept in a cache folder that every test
+    // program of this user shares (never the user's own): made by the first
+    // office that needs it, then copied by all.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir::tempPath() + QStringLiteral("/kl-test-cache-%1").arg(geteuid())));
 }
 
 void PinFont()

@@ -1,0 +1,403 @@
+// The office's profiles: the settings each profile starts with, and the
+// profile seed that spares each office its first-start work.
+//
+// An office started on a fresh profile sets the profile up and ends with exit
+// code 81, asking to be started again. The seed is a profile that has been
+// through that start once (with --terminate_after_init); each office starts
+// from a copy of it in its own work folder, which still goes with the office.
+// The seed is kept in this user's private cache folder (see
+// PrivateCacheFolder), one for each office build and each content of our
+// settings, named office-profile-<version>-<hash>. It is built in a folder
+// of its own beside it and renamed into place, so that programs that make it
+// at the same time never see half of one: the first rename wins, and the
+// others use the winner's. A seed that is not complete and marked as ours is
+// dropped and made again; where no seed can be kept or made, the office
+// starts on a fresh profile as before.
+#include "app/Utils_Files.h"
+#include "spreadsheet/XLAuto_LO_Impl.h"
+
+#include <QDirIterator>
+
+namespace xllo {
+
+namespace {
+
+struct OfficeIdentity {
+    QString version; // "7.4"
+    QString build;   // the whole answer to --version
+};
+
+const OfficeIdentity& Identity()
+{
+    static std::once_flag once;
+    static OfficeIdentity identity;
+    std::call_once(once, [] {
+        QProcess p;
+        p.start(QString::fromUtf8(kProgramDir) + QStringLiteral("/soffice.bin"), {QStringLiteral("--version")});
+        if (p.waitForFinished(10000)) {
+            const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)")).match(out);
+            if (m.hasMatch()) {
+                identity.version = m.captured(1) + QLatin1Char('.') + m.captured(2);
+                identity.build = out;
+            }
+        } else {
+            p.kill();
+            p.waitForFinished(1000);
+        }
+    });
+    return identity;
+}
+
+std::atomic<long> g_seedsMade{0};
+std::atomic<bool> g_seedWarned{false};
+
+// The file that marks a seed as complete; it holds the seed's name.
+const QString kSeedMark = QStringLiteral("kl-profile-seed");
+
+void WarnOnce(const QString& why)
+{
+    if (!g_seedWarned.exchange(true))
+        qWarning("LibreOffice starts on a fresh profile each time: %s", qPrintable(why));
+}
+
+// The seed's folder name: the office version, and a hash of the office build
+// and of the settings, so that either change makes a new seed.
+QString SeedName()
+{
+    const OfficeIdentity& id = Identity();
+    if (id.version.isEmpty())
+        return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(ProfileSettings());
+    h.addData(id.build.toUtf8());
+    h.addData(QByteArray(kProgramDir));
+    return QStringLiteral("office-profile-%1-%2").arg(id.version, QString::fromLatin1(h.result().toHex().left(16)));
+}
+
+// Whether seed is a complete seed of that name: a private folder of ours,
+// marked, whose settings record the office version.
+bool SeedUsable(const QString& seed, const QString& name)
+{
+    if (!IsPrivateFolder(seed))
+        return false;
+    QFile mark(seed + QLatin1Char('/') + kSeedMark);
+    if (!mark.open(QIODevice::ReadOnly) || mark.read(4096) != name.toUtf8())
+        return false;
+    QFile xcu(seed + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!xcu.open(QIODevice::ReadOnly) || xcu.size() > (1 << 20))
+        return false;
+    const QByteArray text = xcu.readAll();
+    const QByteArray version = OfficeVersion().toUtf8();
+    static const QRegularExpression recorded(QStringLiteral("ooSetupLastVersion\"[^>]*><value>([^<]*)</value>"));
+    const QRegularExpressionMatch m = recorded.match(QString::fromUtf8(text));
+    return m.hasMatch() && m.captured(1).toUtf8() == version && text.trimmed().endsWith("</oor:items>");
+}
+
+// Removes the folders that makers of seeds left behind when they ended
+// halfway (their process no longer exists).
+void SweepStaleSeedFolders(const QString& root)
+{
+    static const QRegularExpression re(QStringLiteral("^\\.(?:new|drop)-(\\d+)-......$"));
+    const QDir dir(root);
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = re.match(fi.fileName());
+        if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != geteuid())
+            continue;
+        const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
+        if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            QDir(fi.absoluteFilePath()).removeRecursively();
+    }
+}
+
+// A folder of our own beside the seeds: root/.<kind>-<pid>-XXXXXX.
+QString NewSibling(const QString& root, const char* kind)
+{
+    QByteArray tmpl = QFile::encodeName(root) + "/." + kind + '-' + QByteArray::number(getpid()) + "-XXXXXX";
+    return mkdtemp(tmpl.data()) ? QFile::decodeName(tmpl) : QString();
+}
+
+// Makes the seed of that name in root: a fresh profile in a folder of its
+// own, started once until the office no longer asks to be started again,
+// marked, and renamed into place. Answers the seed, or "" when none could be
+// made. Wait runs while the office works; what it throws ends the making.
+QString MakeSeed(const QString& root, const QString& name, const std::function<void()>& wait)
+{
+    const QString build = NewSibling(root, "new");
+    if (build.isEmpty())
+        return QString();
+    const QString profile = build + QStringLiteral("/profile");
+    const QByteArray tmpDir = QFile::encodeName(build + QStringLiteral("/tmp"));
+    const QString url = toQ(FileUrl(profile));
+    pid_t pid = 0;
+    auto cleanUp = [&] {
+        if (pid > 0) {
+            ::kill(-pid, SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid = 0;
+        }
+        RemoveOfficePipes(QString(), url);
+        QDir(build).removeRecursively();
+    };
+    if (!WriteProfile(profile) || !QDir().mkpath(QFile::decodeName(tmpDir))) {
+        cleanUp();
+        return QString();
+    }
+    const std::vector<QByteArray> args = {
+        QByteArray(kProgramDir) + "/soffice.bin",
+        "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
+        "--nolockcheck", QByteArray("-env:UserInstallation=") + url.toUtf8(), "--terminate_after_init",
+    };
+    bool done = false;
+    try {
+        for (int start = 0; start < 3 && !done; ++start) {
+            pid = Spawn(args, tmpDir);
+            if (pid <= 0) {
+                pid = 0;
+                break;
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            int status = 0;
+            for (;;) {
+                const pid_t r = waitpid(pid, &status, WNOHANG);
+                if (r == pid)
+                    break;
+                if (r < 0 && errno != EINTR) {
+                    status = -1;
+                    break;
+                }
+                if (std::chrono::steady_clock::now() > deadline) {
+                    ::kill(-pid, SIGKILL);
+                    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                    }
+                    status = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (wait)
+                    wait();
+            }
+            pid = 0;
+            // Exit code 81: the profile is set up, the office asks to be started again.
+            if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 81)
+                continue;
+            done = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            break;
+        }
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    const QString seed = root + QLatin1Char('/') + name;
+    if (done) {
+        QFile mark(profile + QLatin1Char('/') + kSeedMark);
+        done = mark.open(QIODevice::WriteOnly) && mark.write(name.toUtf8()) == name.toUtf8().size() && mark.flush();
+        mark.close();
+        done = done && SeedUsable(profile, name);
+    }
+    if (done && ::rename(QFile::encodeName(profile).constData(), QFile::encodeName(seed).constData()) == 0) {
+        ++g_seedsMade;
+        cleanUp();
+        return seed;
+    }
+    cleanUp();
+    // Another program has put its seed in place first: it is as good as ours.
+    return SeedUsable(seed, name) ? seed : QString();
+}
+
+} // namespace
+
+// Starts soffice.bin in its own process group with its temporary files in
+// tmpDir, under the memory limit and without core dumps (its memory holds
+// the passwords of the workbooks); it dies with the thread that started it.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
+{
+    const rlim_t memoryLimit = OfficeMemoryLimit();
+    std::vector<char*> argv;
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    // The environment is made here: the child may only make safe calls.
+    std::vector<QByteArray> env;
+    for (char** e = environ; *e; ++e)
+        if (qstrncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + tmpDir);
+    std::vector<char*> envp;
+    for (const QByteArray& e : env)
+        envp.push_back(const_cast<char*>(e.constData()));
+    envp.push_back(nullptr);
+    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        const struct rlimit memory{memoryLimit, memoryLimit};
+        const struct rlimit noCore{0, 0};
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CORE, &noCore);
+        sigset_t all;
+        sigemptyset(&all);
+        sigprocmask(SIG_SETMASK, &all, nullptr);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        syscall(SYS_close_range, 3u, ~0u, 0u);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (devnull >= 0)
+        ::close(devnull);
+    if (pid > 0)
+        setpgid(pid, pid);
+    return pid;
+}
+
+QString OfficeVersion()
+{
+    return Identity().version;
+}
+
+QByteArray ProfileSettings()
+{
+    QString items;
+    const QString version = OfficeVersion();
+    if (!version.isEmpty())
+        items += QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                                "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(version);
+    items += QStringLiteral(
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
+        "oor:op=\"fuse\"><value>true</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
+        "oor:op=\"fuse\"><value>3</value></prop></item>\n"
+        // Formulas are recalculated on load, so cached results that a
+        // generator left stale are never read as data.
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n");
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n") +
+           items.toUtf8() + QByteArray("</oor:items>\n");
+}
+
+bool WriteProfile(const QString& profileDir)
+{
+    if (!QDir().mkpath(profileDir + QStringLiteral("/user")))
+        return false;
+    QFile f(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
+    const QByteArray text = ProfileSettings();
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush();
+}
+
+QString ProfileSeed(const std::function<void()>& wait)
+{
+    const QString name = SeedName();
+    if (name.isEmpty())
+        return QString();
+    const QString root = PrivateCacheFolder();
+    if (root.isEmpty()) {
+        WarnOnce(QStringLiteral("no private cache folder of this user holds its profile seed."));
+        return QString();
+    }
+    SweepStaleSeedFolders(root);
+    const QString seed = root + QLatin1Char('/') + name;
+    if (SeedUsable(seed, name))
+        return seed;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(seed).constData(), &st) == 0)
+        DropProfileSeed(seed);
+    const QString made = MakeSeed(root, name, wait);
+    if (made.isEmpty())
+        WarnOnce(QStringLiteral("its profile seed could not be made in %1.").arg(root));
+    return made;
+}
+
+bool CopyProfile(const QString& seed, const QString& profileDir)
+{
+    const QDir from(seed);
+    bool ok = QDir().mkpath(profileDir);
+    QDirIterator it(seed, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (ok && it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        const QString name = fi.fileName();
+        const QString target = profileDir + QLatin1Char('/') + from.relativeFilePath(fi.filePath());
+        // Links and special files are not the office's, a lock is of the
+        // office that made the seed, and the mark is the seed's own.
+        if (fi.isSymLink() || name == kSeedMark || name == QLatin1String(".lock") || name.endsWith(QLatin1String(".lock")))
+            continue;
+        if (fi.isDir())
+            ok = QDir().mkpath(target);
+        else if (fi.isFile())
+            ok = QFile::copy(fi.filePath(), target);
+    }
+    if (!ok)
+        QDir(profileDir).removeRecursively();
+    return ok;
+}
+
+void DropProfileSeed(const QString& seed)
+{
+    const QByteArray path = QFile::encodeName(seed);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    // Renamed away first, so that no other program copies it half removed.
+    const QString drop = NewSibling(QFileInfo(seed).path(), "drop");
+    if (drop.isEmpty())
+        return;
+    const QString moved = drop + QStringLiteral("/seed");
+    if (::rename(path.constData(), QFile::encodeName(moved).constData()) != 0)
+        ::rmdir(QFile::encodeName(drop).constData());
+    else
+        QDir(drop).removeRecursively();
+}
+
+long ProfileSeedsMade()
+{
+    return g_seedsMade;
+}
+
+void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl)
+{
+    // The office's own pipe and its single-instance pipe, named after an
+    // MD5 of its profile's URL (each byte in hexadecimal, no padding).
+    QStringList names;
+    if (!pipeName.isEmpty())
+        names << pipeName;
+    if (!profileUrl.isEmpty()) {
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2),
+            QCryptographicHash::Md5);
+        QString hash;
+        for (char b : digest)
+            hash += QString::number(static_cast<uchar>(b), 16);
+        names << QStringLiteral("SingleOfficeIPC_") + hash;
+    }
+    for (const char* dir : {"/tmp", "/var/tmp"}) {
+        for (const QString& name : names) {
+            const QByteArray path = QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(getuid()) + '_' +
+                                    name.toUtf8();
+            struct stat st {};
+            if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+                ::unlink(path.constData());
+        }
+    }
+}
+
+} // namespace xllo

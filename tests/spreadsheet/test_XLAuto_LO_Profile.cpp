@@ -1,0 +1,249 @@
+// The offices' profile seed against a real LibreOffice: offices start from a
+// copy of it without the first-start restart, share one seed, never use one
+// in a folder that is not private to this user, and start whatever a broken
+// seed holds. Each test keeps its seeds in a cache folder of its own.
+#include "spreadsheet/XLAuto_LO.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class OfficeProfileSeed : public ::testing::Test {
+protected:
+    kltest::TempDir cache;
+    kltest::ScopedEnv cacheEnv{"XDG_CACHE_HOME", cache.path()};
+
+    QString Root() const { return cache.path() + QStringLiteral("/kelo-tov-vyn"); }
+    QStringList Seeds(const QString& dir) const
+    {
+        return QDir(dir).entryList({QStringLiteral("office-profile-*")}, QDir::AllEntries | QDir::System);
+    }
+    QStringList Leftovers() const
+    {
+        return QDir(Root()).entryList({QStringLiteral(".new-*"), QStringLiteral(".drop-*")},
+                                      QDir::AllEntries | QDir::Hidden);
+    }
+    // The one seed in the cache folder ("" when there is not exactly one).
+    QString Seed() const
+    {
+        const QStringList s = Seeds(Root());
+        return s.size() == 1 ? Root() + QLatin1Char('/') + s.first() : QString();
+    }
+};
+
+// The office answers: a value written into a new workbook reads back.
+void ExpectWorks(XLApplication& app)
+{
+    XLWorkbookPtr wb = app.Workbooks()->Add();
+    wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(42.5));
+    EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A1")->Value(), XLVariant(42.5));
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(OfficeProfileSeed, OfficesStartFromOneSeedWithoutTheFirstStartRestart)
+{
+    const long made = XLProfileSeedsMade();
+    XLApplicationPtr first = CreateXLApplication_LO();
+    EXPECT_EQ(XLProfileSeedsMade(), made + 1);
+    const XLOfficeStart one = XLOfficeStartInfo(first.get());
+    EXPECT_TRUE(one.fromSeed);
+    EXPECT_EQ(one.restarts, 0);
+    EXPECT_FALSE(one.retriedFresh);
+    ExpectWorks(*first);
+    const QString seed = Seed();
+    ASSERT_FALSE(seed.isEmpty()) << Seeds(Root()).join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(Root()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                 QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    const ino_t inode = Inode(seed);
+    first.reset();
+
+    // The next office takes the same seed as it is.
+    XLApplicationPtr second = CreateXLApplication_LO();
+    EXPECT_EQ(XLProfileSeedsMade(), made + 1);
+    const XLOfficeStart two = XLOfficeStartInfo(second.get());
+    EXPECT_TRUE(two.fromSeed);
+    EXPECT_EQ(two.restarts, 0);
+    ExpectWorks(*second);
+    EXPECT_EQ(Seed(), seed);
+    EXPECT_EQ(Inode(seed), inode);
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(", ").toStdString();
+}
+
+TEST_F(OfficeProfileSeed, AFolderThatIsNotPrivateHoldsNoSeed)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& base, QString& looked)> make; // false: cannot be made here
+    };
+    const std::vector<Case> cases = {
+        {"a link to a private folder",
+         [](const QString& base, QString& looked) {
+             looked = base + QStringLiteral("/real");
+             return QDir().mkpath(looked) && ::chmod(QFile::encodeName(looked).constData(), 0700) == 0 &&
+                    ::symlink(QFile::encodeName(looked).constData(),
+                              QFile::encodeName(base + QStringLiteral("/kelo-tov-vyn")).constData()) == 0;
+         }},
+        {"a folder of another user",
+         [](const QString& base, QString& looked) {
+             looked = base + QStringLiteral("/kelo-tov-vyn");
+             return geteuid() == 0 && ::mkdir(QFile::encodeName(looked).constData(), 0700) == 0 &&
+                    ::chown(QFile::encodeName(looked).constData(), 65534, 65534) == 0;
+         }},
+        {"a folder its group can write",
+         [](const QString& base, QString& looked) {
+             looked = base + QStringLiteral("/kelo-tov-vyn");
+             return ::mkdir(QFile::encodeName(looked).constData(), 0700) == 0 &&
+                    ::chmod(QFile::encodeName(looked).constData(), 0770) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir base;
+        kltest::ScopedEnv env("XDG_CACHE_HOME", base.path());
+        QString looked;
+        if (!c.make(base.path(), looked)) {
+            std::printf("skipped: %s cannot be made by this user\n", c.name);
+            continue;
+        }
+        const long made = XLProfileSeedsMade();
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const XLOfficeStart info = XLOfficeStartInfo(app.get());
+        EXPECT_FALSE(info.fromSeed);
+        // A fresh profile: the office asked once to be started again.
+        EXPECT_GE(info.restarts, 1);
+        EXPECT_EQ(XLProfileSeedsMade(), made);
+        EXPECT_TRUE(Seeds(looked).isEmpty());
+        ExpectWorks(*app);
+    }
+}
+
+TEST_F(OfficeProfileSeed, ABrokenSeedStillGivesAWorkingOffice)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& seed)> spoil;
+        bool failsToStart; // passes the seed's checks, and the office fails on it
+    };
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const std::vector<Case> cases = {
+        {"empty settings", [&](const QString& s) { write(s + "/user/registrymodifications.xcu", ""); }, false},
+        {"garbage settings",
+         [&](const QString& s) { write(s + "/user/registrymodifications.xcu", "\xff\xfe<<<oor:items &&& garbage"); },
+         false},
+        {"no user folder", [](const QString& s) { QDir(s + "/user").removeRecursively(); }, false},
+        {"a link in the seed's place",
+         [](const QString& s) {
+             const QString moved = s + QStringLiteral(".moved");
+             ASSERT_EQ(::rename(QFile::encodeName(s).constData(), QFile::encodeName(moved).constData()), 0);
+             ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(s).constData()), 0);
+         },
+         false},
+        {"a file where the office keeps its extensions",
+         [&](const QString& s) {
+             QDir(s + "/user/extensions").removeRecursively();
+             write(s + "/user/extensions", "not a folder");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir base;
+        kltest::ScopedEnv env("XDG_CACHE_HOME", base.path());
+        const QString root = base.path() + QStringLiteral("/kelo-tov-vyn");
+        const long made = XLProfileSeedsMade();
+        CreateXLApplication_LO().reset();
+        const QStringList seeds = Seeds(root);
+        ASSERT_EQ(seeds.size(), 1);
+        const QString seed = root + QLatin1Char('/') + seeds.first();
+        c.spoil(seed);
+
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const XLOfficeStart info = XLOfficeStartInfo(app.get());
+        ExpectWorks(*app);
+        if (c.failsToStart) {
+            // Started once more on a fresh profile, and the seed is gone.
+            EXPECT_TRUE(info.retriedFresh);
+            EXPECT_FALSE(info.fromSeed);
+            EXPECT_EQ(XLProfileSeedsMade(), made + 1);
+            EXPECT_FALSE(QFileInfo::exists(seed));
+            app.reset();
+            // The next office makes it again.
+            app = CreateXLApplication_LO();
+            EXPECT_TRUE(XLOfficeStartInfo(app.get()).fromSeed);
+            ExpectWorks(*app);
+        } else {
+            // Found broken, and made again.
+            EXPECT_TRUE(info.fromSeed);
+            EXPECT_EQ(info.restarts, 0);
+            EXPECT_FALSE(info.retriedFresh);
+        }
+        EXPECT_EQ(XLProfileSeedsMade(), made + 2);
+        EXPECT_TRUE(QFileInfo(seed).isDir() && !QFileInfo(seed).isSymLink());
+        EXPECT_TRUE(QDir(root).entryList({QStringLiteral(".new-*"), QStringLiteral(".drop-*")},
+                                         QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+}
+
+// Run only as one of the programs of the next test.
+TEST_F(OfficeProfileSeed, OneOfManyPrograms)
+{
+    if (qEnvironmentVariable("KL_SEED_PROGRAM").isEmpty())
+        GTEST_SKIP() << "started by ProgramsMakingTheSeedAtOnceAllWork";
+    // The cache folder is the one the starting test set.
+    kltest::ScopedEnv env("XDG_CACHE_HOME", qEnvironmentVariable("KL_SEED_PROGRAM"));
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const XLOfficeStart info = XLOfficeStartInfo(app.get());
+    EXPECT_TRUE(info.fromSeed);
+    EXPECT_EQ(info.restarts, 0);
+    ExpectWorks(*app);
+}
+
+TEST_F(OfficeProfileSeed, ProgramsMakingTheSeedAtOnceAllWork)
+{
+    constexpr int kPrograms = 8;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KL_SEED_PROGRAM"), cache.path());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=OfficeProfileSeed.OneOfManyPrograms")});
+        programs.push_back(std::move(p));
+    }
+    for (auto& p : programs) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
+    }
+    EXPECT_FALSE(Seed().isEmpty()) << Seeds(Root()).join(", ").toStdString();
+    EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(", ").toStdString();
+}
+
+} // namespace
