@@ -141,7 +141,9 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
         RemoveOfficePipes(QString(), url);
         QDir(build).removeRecursively();
     };
-    if (!WriteProfile(profile) || !QDir().mkpath(QFile::decodeName(tmpDir))) {
+    // The seed's folder is private to this user whatever the user's umask.
+    if (!WriteProfile(profile) || ::chmod(QFile::encodeName(profile).constData(), 0700) != 0 ||
+        !QDir().mkpath(QFile::decodeName(tmpDir))) {
         cleanUp();
         return QString();
     }
@@ -340,7 +342,7 @@ bool CopyProfile(const QString& seed, const QString& profileDir)
         if (fi.isDir())
             ok = QDir().mkpath(target);
         else if (fi.isFile())
-            ok = QFile::copy(fi.filePath(), target);
+            ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(fi.filePath(), target);
     }
     if (!ok)
         QDir(profileDir).removeRecursively();

@@ -75,6 +75,12 @@ TEST_F(OfficeProfileSeed, OfficesStartFromOneSeedWithoutTheFirstStartRestart)
     EXPECT_EQ(QFileInfo(Root()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
+    // The office kept our settings in the seed: macros stay off in every copy.
+    QFile xcu(seed + QStringLiteral("/user/registrymodifications.xcu"));
+    ASSERT_TRUE(xcu.open(QIODevice::ReadOnly));
+    const QByteArray settings = xcu.readAll();
+    EXPECT_TRUE(settings.contains("<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value>"));
+    EXPECT_TRUE(settings.contains("<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value>"));
     const ino_t inode = Inode(seed);
     first.reset();
 
