@@ -397,6 +397,29 @@ protected:
             (o.*set)(true);
         EnableFilter();
     }
+    // The options of a case of a table: its series, variants, reports and
+    // quantities (members bl to cost) and its filter on or off.
+    template <class Case>
+    void ApplyOptions(const Case& c)
+    {
+        TklSCO& o = *td->SCO();
+        o.setGenerateBL(c.bl);
+        o.setGenerateEarlyBL(c.ebl);
+        o.setGenerateLateBL(c.lbl);
+        o.setGenerateACT(c.act);
+        o.setGenerateTGT(c.tgt);
+        o.setGenerateEarlyTGT(c.etgt);
+        o.setGenerateLateTGT(c.ltgt);
+        o.setGeneratePSC(c.psc);
+        o.setGeneratePHG(c.phg);
+        o.setGenerateTPD(c.tpd);
+        o.setGraphMH(c.mh);
+        o.setGraphCost(c.cost);
+        if (c.filter)
+            EnableFilter();
+        else
+            td->DSF()->setEnabled(false);
+    }
     void EnableFilter()
     {
         TklDSF& dsf = *td->DSF();

@@ -95,23 +95,7 @@ TEST_F(EngineTest, StepPlansFollowTheOptions)
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TklSCO& o = *td->SCO();
-        o.setGenerateBL(c.bl);
-        o.setGenerateEarlyBL(c.ebl);
-        o.setGenerateLateBL(c.lbl);
-        o.setGenerateACT(c.act);
-        o.setGenerateTGT(c.tgt);
-        o.setGenerateEarlyTGT(c.etgt);
-        o.setGenerateLateTGT(c.ltgt);
-        o.setGeneratePSC(c.psc);
-        o.setGeneratePHG(c.phg);
-        o.setGenerateTPD(c.tpd);
-        o.setGraphMH(c.mh);
-        o.setGraphCost(c.cost);
-        if (c.filter)
-            EnableFilter();
-        else
-            td->DSF()->setEnabled(false);
+        ApplyOptions(c);
         process->InitRun(1);
         EXPECT_EQ(process->PreviewStepCount(), c.preview);
         EXPECT_EQ(process->ProcessStepCount(), c.process);

@@ -85,23 +85,7 @@ TEST_F(StepPlans, EveryEntryPointListsExactlyItsPlannedSteps)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TklSCO& o = *td->SCO();
-        o.setGenerateBL(c.bl);
-        o.setGenerateEarlyBL(c.ebl);
-        o.setGenerateLateBL(c.lbl);
-        o.setGenerateACT(c.act);
-        o.setGenerateTGT(c.tgt);
-        o.setGenerateEarlyTGT(c.etgt);
-        o.setGenerateLateTGT(c.ltgt);
-        o.setGeneratePSC(c.psc);
-        o.setGeneratePHG(c.phg);
-        o.setGenerateTPD(c.tpd);
-        o.setGraphMH(c.mh);
-        o.setGraphCost(c.cost);
-        if (c.filter)
-            EnableFilter();
-        else
-            td->DSF()->setEnabled(false);
+        ApplyOptions(c);
         Require();
         QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
         ExpectPlanReached("preview", [this] { return process->PreviewTD(1); });
