@@ -175,9 +175,7 @@ int main(int argc, char** argv)
     const auto [tasks, years] = runs.empty() ? std::pair<int, int>{50000, 10} : runs.front();
 
     QTemporaryDir work;
-    qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
-    klbench::CreateEngineServices();
-    const QString tmpl = klbench::ReportServices();
+    const QString tmpl = klbench::StartReportServices(work);
     if (tmpl.isEmpty())
         return 1;
     const QString input = work.path() + QStringLiteral("/tasks.xlsx");

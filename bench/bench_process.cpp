@@ -312,9 +312,7 @@ int main(int argc, char** argv)
         runs = {{1000, 1}, {10000, 10}, {50000, 10}};
 
     QTemporaryDir work;
-    qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
-    klbench::CreateEngineServices();
-    const QString tmpl = klbench::ReportServices();
+    const QString tmpl = klbench::StartReportServices(work);
     if (tmpl.isEmpty())
         return 1;
     const QString input = work.path() + QStringLiteral("/tasks.xlsx");

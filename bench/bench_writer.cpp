@@ -48,9 +48,7 @@ int main(int argc, char** argv)
         runs.push_back({1000, 1});
 
     QTemporaryDir work;
-    qputenv("KL_SETTINGS_DIR", QDir(work.path()).absolutePath().toLocal8Bit());
-    klbench::CreateEngineServices();
-    const QString tmpl = klbench::ReportServices();
+    const QString tmpl = klbench::StartReportServices(work);
     if (tmpl.isEmpty())
         return 1;
     objTDs->setActiveTD(objTDs->Add());

@@ -15,11 +15,13 @@
 #include "spreadsheet/klXL.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
@@ -106,6 +108,15 @@ inline QString ReportServices()
         return {};
     }
     return tmpl;
+}
+
+// The services of a run whose settings live in Work, and the default
+// template's path (empty when there is none, as ReportServices says).
+inline QString StartReportServices(const QTemporaryDir& Work)
+{
+    qputenv("KL_SETTINGS_DIR", QDir(Work.path()).absolutePath().toLocal8Bit());
+    CreateEngineServices();
+    return ReportServices();
 }
 
 // A failed run: its message and the façade's lines on stderr, the office quit.

@@ -389,13 +389,18 @@ protected:
     // quantities, every report option; the filter enabled with one row.
     void EveryOption()
     {
+        EverySeriesAndReport();
+        EnableFilter();
+    }
+    // Every series with its variants, both quantities, every report option.
+    void EverySeriesAndReport()
+    {
         TklSCO& o = *td->SCO();
         for (auto set : {&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL,
                          &TklSCO::setGenerateACT, &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT,
                          &TklSCO::setGenerateLateTGT, &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG,
                          &TklSCO::setGenerateTPD, &TklSCO::setGraphMH, &TklSCO::setGraphCost})
             (o.*set)(true);
-        EnableFilter();
     }
     // The options of a case of a table: its series, variants, reports and
     // quantities (members bl to cost) and its filter on or off.

@@ -23,13 +23,8 @@ protected:
             ASSERT_TRUE(QFile::copy(from, dir.file(QLatin1String(copy))));
         }
         // The sample's definition of every series and report.
-        TklSCO& o = *td->SCO();
-        for (auto set : {&TklSCO::setGenerateBL, &TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL,
-                         &TklSCO::setGenerateACT, &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT,
-                         &TklSCO::setGenerateLateTGT, &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG,
-                         &TklSCO::setGenerateTPD, &TklSCO::setGraphMH, &TklSCO::setGraphCost})
-            (o.*set)(true);
-        o.setCutOffDate(SampleCutOff);
+        EverySeriesAndReport();
+        td->SCO()->setCutOffDate(SampleCutOff);
         MapEveryRow();
     }
     void TearDown() override

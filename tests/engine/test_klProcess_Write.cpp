@@ -51,6 +51,18 @@ protected:
     }
     static void TearDownTestSuite() { FreeReportLists(); }
 
+    // Every status in every column of the first N tasks, changing from task
+    // to task and from column to column.
+    void MixStatuses(int N)
+    {
+        const std::vector<TTaskSummaryFldValueType> all = {tsfvtData,    tsfvtNA,      tsfvtNEFilter, tsfvtUndefined,
+                                                           tsfvtInvalid, tsfvtWarning, tsfvtNoData};
+        TklTaskTable& t = process->TaskTable();
+        for (int i = 1; i <= N; ++i)
+            for (int col = 1; col <= TaskSummaryColCount; ++col)
+                t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
+    }
+
     void SetUp() override
     {
         EngineTest::SetUp();
@@ -297,12 +309,8 @@ TEST_F(WriterTest, TaskSummaryReadsBackCellForCell)
     // The statuses each kind of column takes, the ones it never takes last
     // (their cells stay as the clear step left them: empty, black on white
     // until coloured).
-    const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
-                                                       tsfvtInvalid, tsfvtWarning, tsfvtNoData};
-    TklTaskTable& t = process->TaskTable();
-    for (int i = 1; i <= n; ++i)
-        for (int col = 1; col <= TaskSummaryColCount; ++col)
-            t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
+    MixStatuses(n);
+    const TklTaskTable& t = process->TaskTable();
     OpenSheet(QStringLiteral("Task Summary"));
     process->ClearTSWS();
     process->InsertTSData();
@@ -390,12 +398,7 @@ TEST_F(WriterTest, TablesAreWrittenInAFewCallsWhateverTheirSize)
     WorkbookMaker::Get().Make(Template(), ReportTemplate());
     Tasks(n);
     Days(days);
-    const std::vector<TTaskSummaryFldValueType> all = {tsfvtData, tsfvtNA, tsfvtNEFilter, tsfvtUndefined,
-                                                       tsfvtInvalid, tsfvtWarning, tsfvtNoData};
-    TklTaskTable& t = process->TaskTable();
-    for (int i = 1; i <= n; ++i)
-        for (int col = 1; col <= TaskSummaryColCount; ++col)
-            t.TaskStatus[size_t(i)][size_t(col)] = all[size_t(i + col) % all.size()];
+    MixStatuses(n);
     OpenSheet(QStringLiteral("Task Summary"));
     long before = OfficeCalls(*xl);
     process->ClearTSWS();
