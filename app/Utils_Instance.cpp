@@ -4,6 +4,7 @@
 #include "app/Utils_Text.h"
 #include "app/klModal.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -13,6 +14,9 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <chrono>
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,8 +24,8 @@
 
 namespace {
 
-constexpr int FindTimeout = 200;     // ms the running instance has to answer
 constexpr int LockTimeout = 100;     // ms the lock is waited for
+constexpr int RetryPause = 50;       // ms between a second start's rounds
 constexpr int IncompleteTimeout = 5000; // ms a half-sent message may take
 const char* const BufferProperty = "klBuffer";
 const char* const HandlingProperty = "klHandling";
@@ -50,14 +54,20 @@ bool SameUser(const QLocalSocket& Socket)
     return cred.uid == geteuid();
 }
 
+// Whether the socket's path in Dir can be listened on and connected to. The
+// address holds 108 bytes with the path's closing zero, and the local server
+// keeps one byte more free (for an abstract name's leading zero): a path of
+// 106 bytes is the longest that works.
+bool SocketPathFits(const QString& Dir)
+{
+    return QFile::encodeName(InstanceSocketPath(Dir)).size() + 2 <= qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
 // Whether Dir is a private folder of this user (see IsPrivateFolder) whose
-// path leaves room for the socket's name: a local socket's path holds at
-// most 107 bytes, and a longer one could never be listened on.
+// path leaves room for the socket's name.
 bool IsInstanceFolder(const QString& Dir)
 {
-    if (QFile::encodeName(InstanceSocketPath(Dir)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
-        return false;
-    return IsPrivateFolder(Dir);
+    return SocketPathFits(Dir) && IsPrivateFolder(Dir);
 }
 
 // The folder of our own in the shared temporary folder.
@@ -74,16 +84,33 @@ void ReportNoPrivateFolder(const QString& Dir)
              qPrintable(where));
 }
 
-// Reads until Socket holds Count bytes; false on a time-out or a closed socket.
-bool WaitForBytes(QLocalSocket& Socket, qint64 Count, int Timeout)
+// What is left of Deadline for a wait call: -1 for no limit.
+int Remaining(const QDeadlineTimer& Deadline)
+{
+    return Deadline.isForever() ? -1 : int(Deadline.remainingTime());
+}
+
+// Reads until Socket holds Count bytes; false when Deadline passes first or
+// the socket closes.
+bool WaitForBytes(QLocalSocket& Socket, qint64 Count, const QDeadlineTimer& Deadline)
 {
     while (Socket.bytesAvailable() < Count) {
         if (Socket.state() != QLocalSocket::ConnectedState && Socket.bytesAvailable() < Count)
             return false;
-        if (!Socket.waitForReadyRead(Timeout))
+        if (!Socket.waitForReadyRead(Remaining(Deadline)))
             return Socket.bytesAvailable() >= Count;
     }
     return true;
+}
+
+// A box of the second start: the product name filled into Line, then the
+// request to try again, each formatted " %s ".
+void SecondStartBox(const QString& Line)
+{
+    const QString product = QStringLiteral("Kelo TOV Vyn");
+    const QString text = Format(QStringLiteral(" %s "), {Format(Line, {product})}) + QStringLiteral("\n\n")
+                         + Format(QStringLiteral(" %s "), {QStringLiteral("Please try again later.")});
+    kl::PlainErrorBox(product, text);
 }
 
 } // namespace
@@ -137,7 +164,7 @@ QString InstanceDir()
     // the temporary folder's path is too long for a socket. One that another
     // user made first, or that others can write, is refused.
     QString own = OwnTempFolder();
-    if (QFile::encodeName(InstanceSocketPath(own)).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+    if (!SocketPathFits(own))
         own = QStringLiteral("/tmp/kelo-tov-vyn-%1").arg(geteuid());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
     return IsInstanceFolder(own) ? own : QString();
@@ -269,19 +296,20 @@ bool TklInstanceLock::TryLock()
 
 // --- Second start -------------------------------------------------------------
 
-std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir)
+std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir, int Wait)
 {
+    const QDeadlineTimer deadline(Wait);
     auto s = std::make_unique<QLocalSocket>();
     s->connectToServer(InstanceSocketPath(Dir));
-    if (!s->waitForConnected(FindTimeout))
+    if (!s->waitForConnected(Remaining(deadline)))
         return nullptr;
     // Nothing goes to a listener of another user.
     if (!SameUser(*s))
         return nullptr;
     s->write(U32(intInstanceMsg));
-    if (!s->waitForBytesWritten(FindTimeout) && s->bytesToWrite() > 0)
+    if (!s->waitForBytesWritten(Remaining(deadline)) && s->bytesToWrite() > 0)
         return nullptr;
-    if (!WaitForBytes(*s, 4, FindTimeout))
+    if (!WaitForBytes(*s, 4, deadline))
         return nullptr;
     if (ReadU32(s->read(4), 0) != intInstanceMsg)
         return nullptr;
@@ -295,32 +323,56 @@ std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments
     Socket.flush();
     // The running instance answers once it has opened what it was given,
     // which may include the user's answers to its dialogs: no time limit.
-    if (!WaitForBytes(Socket, 4, -1))
+    if (!WaitForBytes(Socket, 4, QDeadlineTimer(QDeadlineTimer::Forever)))
         return 0;
     return ReadU32(Socket.read(4), 0);
 }
 
-bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock)
+bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock,
+                         bool* Taken, int Wait)
 {
+    if (Taken)
+        *Taken = false;
     if (!IsInstanceFolder(Dir)) {
         ReportNoPrivateFolder(Dir);
         return false;
     }
     auto lock = std::make_unique<TklInstanceLock>(Dir);
-    if (lock->TryLock()) {
-        Lock = std::move(lock);
-        return false;
+    const QDeadlineTimer deadline(Wait);
+    std::unique_ptr<QLocalSocket> running;
+    // The lock is held, but its holder may not listen yet, or may have just
+    // ended: each round tries the lock (which waits a little) and the socket.
+    for (;;) {
+        if (lock->TryLock()) {
+            Lock = std::move(lock);
+            return false;
+        }
+        running = FindRunningInstance(Dir, Remaining(deadline));
+        if (running || deadline.hasExpired())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause));
     }
-    std::unique_ptr<QLocalSocket> running = FindRunningInstance(Dir);
-    if (!running)
+    if (!running) {
+        // Stopped, hung, or never listening: the user is told that the
+        // arguments went nowhere.
+        SecondStartBox(QStringLiteral("%s is already running, but does not answer."));
         return true;
-    const std::uint32_t answer = SendCommandLine(*running, Arguments);
-    // An accepted hand-over brings the running instance forward on its own side.
-    if (answer == HandOverBusy) {
-        const QString product = QStringLiteral("Kelo TOV Vyn");
-        const QString text = Format(QStringLiteral(" %s "), {Format(QStringLiteral("%s is already running, but is busy."), {product})})
-                             + QStringLiteral("\n\n") + Format(QStringLiteral(" %s "), {QStringLiteral("Please try again later.")});
-        kl::PlainErrorBox(product, text);
     }
+    const std::uint32_t answer = SendCommandLine(*running, Arguments);
+    if (Taken)
+        *Taken = answer == HandOverAccepted;
+    // An accepted hand-over brings the running instance forward on its own side.
+    if (answer == HandOverBusy)
+        SecondStartBox(QStringLiteral("%s is already running, but is busy."));
     return true;
+}
+
+void GiveUpInstanceGuard(const QString& Dir, std::unique_ptr<TklInstanceLock>& Lock)
+{
+    if (!Lock)
+        return;
+    Lock.reset();
+    qWarning("Kelo TOV Vyn runs without the single-instance guard: it cannot listen for a second start in %s. "
+             "A second start opens a window of its own.",
+             qPrintable(Dir));
 }

@@ -4,8 +4,8 @@
 // The first instance holds a lock file and listens on a local socket that
 // only its own user may open, both in a folder no other user can write. A
 // second start finds the lock taken, connects to the socket, makes sure the
-// listener runs as the same user, asks whether the listener belongs to this program (the
-// instance message, answered with itself within 200 ms) and then sends its
+// listener runs as the same user, asks whether the listener belongs to this
+// program (the instance message, answered with itself) and then sends its
 // arguments in one hand-over message:
 //
 //   u32 HandOverMsg, u32 tag (TAG_TOVX), u32 byte count, the block
@@ -38,6 +38,10 @@ constexpr std::uint32_t HandOverAccepted = 543121u;
 constexpr std::uint32_t HandOverBusy = 121u;
 // The largest block accepted: a command line of 32768 code units.
 constexpr std::uint32_t MaxHandOverBytes = 65536u;
+// How long, in ms, a second start waits for the running instance to take its
+// connection and answer the instance message. Generous: a running instance
+// that is still starting, or on a heavily loaded machine, may take seconds.
+constexpr int InstanceAnswerWait = 20000;
 
 // The block of the arguments: each as UTF-16LE code units and a zero, then a zero.
 QByteArray EncodeHandOverBlock(const QStringList& Arguments);
@@ -46,11 +50,12 @@ QByteArray EncodeHandOverBlock(const QStringList& Arguments);
 bool DecodeHandOverBlock(const QByteArray& Block, QStringList& Arguments);
 
 // The folder that holds the lock file and the socket, a folder of this user
-// that no other user can write: the user's runtime folder, else a folder of
-// our own made with mode 0700 in the temporary folder. Empty when neither is
-// safe (another user made ours first, or others can write it): the program
-// then starts without the guard. KL_INSTANCE_DIR overrides the choice
-// (tests), checked the same way.
+// that no other user can write and whose path leaves room for the socket's
+// name: the user's runtime folder, else a folder of our own made with mode
+// 0700 in the temporary folder (in /tmp where the temporary folder's path is
+// too long). Empty when neither is safe (another user made ours first, or
+// others can write it): the program then starts without the guard.
+// KL_INSTANCE_DIR overrides the choice (tests), checked the same way.
 QString InstanceDir();
 QString InstanceLockPath(const QString& Dir);
 QString InstanceSocketPath(const QString& Dir);
@@ -98,16 +103,26 @@ private:
 };
 
 // The second start's side. The socket of the running instance that answers
-// the instance message within 200 ms; null when none does, and before a
+// the instance message within Wait ms; null when none does, and before a
 // byte is sent when the listener runs as another user.
-std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir);
+std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir, int Wait = InstanceAnswerWait);
 // Sends the hand-over over Socket and waits for the answer; 0 when none came.
 std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments);
 
-// The program's first action. True when another instance runs (it has been
-// handed Arguments, or the busy box has been shown): the caller then ends.
-// False for the first instance, which then holds Lock (kept by the caller
-// for the life of the process). When Dir is empty or not private to this
-// user, the program starts without the guard: false, no Lock, and one line
-// in the log says so.
-bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock);
+// The program's first action. True when another instance runs: the caller
+// then ends. Taken, when given, says whether the running instance took
+// Arguments; when it did not, the user has been told why: the busy box, or
+// the box saying that the running instance does not answer, shown when it
+// has not answered within Wait ms. While the lock is held but no instance
+// listens yet (it is still starting), the lock and the socket are tried again
+// until then; a lock that comes free is taken. False for the first instance,
+// which then holds Lock (kept by the caller for the life of the process).
+// When Dir is empty or not private to this user, the program starts without
+// the guard: false, no Lock, and one line in the log says so.
+bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock,
+                         bool* Taken = nullptr, int Wait = InstanceAnswerWait);
+
+// For a first instance that cannot listen in Dir after all: releases Lock,
+// so that a later start opens a window of its own rather than waiting on an
+// instance that never answers, and one line in the log says so.
+void GiveUpInstanceGuard(const QString& Dir, std::unique_ptr<TklInstanceLock>& Lock);

@@ -367,6 +367,12 @@ void KeepOutOfCoreDumps()
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
+void ListenForSecondStarts(const QString& Dir, std::unique_ptr<TklInstanceLock>& Lock)
+{
+    if (!UF_Main->ListenForHandOver(Dir))
+        GiveUpInstanceGuard(Dir, Lock);
+}
+
 int RunProgram(int argc, char** argv)
 {
     KeepOutOfCoreDumps();
@@ -376,13 +382,15 @@ int RunProgram(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString instanceDir = InstanceDir();
     std::unique_ptr<TklInstanceLock> lock;
-    if (SingleInstanceGuard(instanceDir, arguments, lock))
-        return 0;
+    // A second start ends: with success only when its files were taken.
+    bool taken = false;
+    if (SingleInstanceGuard(instanceDir, arguments, lock, &taken))
+        return taken ? 0 : 1;
 
     if (!CreateGlobalObjects(arguments))
         return 1;
     CreateWindows();
-    UF_Main->ListenForHandOver(instanceDir);
+    ListenForSecondStarts(instanceDir, lock);
     FinishSplash();
     UF_Main->show();
     if (objMRUs)

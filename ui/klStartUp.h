@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class TklInstanceLock;
 
 // What a test may watch or change in the start-up: BeforeStep runs inside each
 // creation step before its objects are made (an exception there fails the
@@ -52,6 +55,11 @@ void FreeWindows();
 // After the windows: "Initialisation complete.", the wait for the splash
 // timer, then the splash window is freed.
 void FinishSplash();
+
+// After the windows: the main window listens for second starts in Dir. When
+// it cannot, the first instance gives its guard up (GiveUpInstanceGuard):
+// Lock is released, so that no later start waits on it in vain.
+void ListenForSecondStarts(const QString& Dir, std::unique_ptr<TklInstanceLock>& Lock);
 
 // What the program sets on the application object before anything else:
 // its name and the formats of the user's locale. The captions are the

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -15,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -26,7 +27,8 @@
 
 namespace {
 
-// Runs Work on a thread of its own and the event loop here until it is done.
+// Runs Work on a thread of its own and the event loop here until it is done
+// (a limit far above what a loaded machine needs, so that a fault ends).
 template <class F>
 void RunBeside(F Work)
 {
@@ -37,7 +39,7 @@ void RunBeside(F Work)
     });
     QElapsedTimer timer;
     timer.start();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     t.join();
 }
@@ -50,7 +52,7 @@ QByteArray U32(std::uint32_t V)
 }
 
 struct Listener {
-    kltest::TempDir dir;
+    kltest::ShortTempDir dir;
     TklInstanceServer server;
     std::vector<QStringList> received;
     std::vector<std::uint32_t> tags;
@@ -132,19 +134,6 @@ TEST(InstanceGuard, TheFirstStartTakesTheLockAndABusyFirstMakesTheSecondShowTheB
     EXPECT_EQ(l.received.size(), 1u);
 }
 
-TEST(InstanceGuard, WithoutAListenerTheSecondStartEndsSilently)
-{
-    kltest::TempDir dir;
-    std::unique_ptr<TklInstanceLock> first;
-    ASSERT_FALSE(SingleInstanceGuard(dir.path(), {}, first));
-    bool second = false;
-    RunBeside([&] {
-        std::unique_ptr<TklInstanceLock> lock;
-        second = SingleInstanceGuard(dir.path(), {"/x/a.tovx"}, lock);
-    });
-    EXPECT_TRUE(second);
-}
-
 TEST(InstanceGuard, MalformedOrOversizedMessagesAreDroppedWithoutAnAnswer)
 {
     Listener l;
@@ -215,10 +204,8 @@ private:
 TEST(InstanceGuard, OnlyAPrivateFolderOfThisUserHoldsTheLockAndTheSocket)
 {
     const bool root = ::geteuid() == 0;
-    kltest::TempDir t;
-    // A short temporary folder: a socket's path has room for 107 bytes.
-    QTemporaryDir shortTmp(QDir::tempPath() + "/klXXXXXX");
-    ASSERT_TRUE(shortTmp.isValid());
+    // Short folders, whatever TMPDIR is: a socket's path has room for 106 bytes.
+    kltest::ShortTempDir t, shortTmp;
     const QString run = t.file("run"), tmp = shortTmp.path() + "/t";
     const QString own = tmp + "/kelo-tov-vyn-" + QString::number(::geteuid());
     kltest::ScopedEnv noOverride("KL_INSTANCE_DIR", QString());
@@ -308,44 +295,62 @@ TEST(InstanceGuard, OnlyAPrivateFolderOfThisUserHoldsTheLockAndTheSocket)
 
 // A runtime folder whose path leaves no room for the socket's name is passed
 // over for the folder of our own: listening there could never work, and a
-// second start would end without opening anything.
+// second start would end without opening anything. The socket's path may
+// take 106 bytes, the most the local server and socket accept.
 TEST(InstanceGuard, ARuntimeFolderTooLongForTheSocketGivesWayToTheFolderOfOurOwn)
 {
-    QTemporaryDir shortTmp(QDir::tempPath() + "/klXXXXXX");
-    ASSERT_TRUE(shortTmp.isValid());
-    kltest::TempDir t;
-    const QString run = t.file(QString(80, QLatin1Char('r')));
-    ASSERT_TRUE(QDir().mkpath(run));
-    ASSERT_TRUE(Chmod(run, 0700));
+    kltest::ShortTempDir base, shortTmp;
     kltest::ScopedEnv noOverride("KL_INSTANCE_DIR", QString());
     kltest::ScopedEnv tmpDir("TMPDIR", shortTmp.path());
-    kltest::ScopedEnv xdg("XDG_RUNTIME_DIR", run);
     const QString own = shortTmp.path() + "/kelo-tov-vyn-" + QString::number(::geteuid());
-    LogRecorder log;
-    const QString dir = InstanceDir();
-    EXPECT_EQ(dir.toStdString(), own.toStdString());
-    std::unique_ptr<TklInstanceLock> first;
-    ASSERT_FALSE(SingleInstanceGuard(dir, {}, first));
-    EXPECT_TRUE(first);
-    TklInstanceServer server;
-    ASSERT_TRUE(server.Listen(dir));
-    std::vector<QStringList> received;
-    server.setHandler([&](std::uint32_t, const QStringList& Args) {
-        received.push_back(Args);
-        return HandOverAccepted;
-    });
-    bool second = false;
-    RunBeside([&] {
-        std::unique_ptr<TklInstanceLock> lock;
-        second = SingleInstanceGuard(dir, {"/x/a.tovx"}, lock);
-    });
-    EXPECT_TRUE(second);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], QStringList{"/x/a.tovx"});
-    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
-    // Given to the listener directly, such a folder is refused.
-    TklInstanceServer other;
-    EXPECT_FALSE(other.Listen(run));
+    const qsizetype fixed = QFile::encodeName(base.path() + "/").size()
+                            + QFile::encodeName(InstanceSocketPath(QString())).size();
+    const struct {
+        const char* what;
+        qsizetype socketBytes; // the length of the socket's path in the runtime folder
+        bool usesRun;
+    } cases[] = {
+        {"the longest path a socket takes", 106, true},
+        {"one byte over", 107, false},
+        {"far over", 160, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.socketBytes - fixed, 0) << "the short folder is too long: " << base.path().toStdString();
+        const QString run = base.file(QString(c.socketBytes - fixed, QLatin1Char('r')));
+        ASSERT_EQ(QFile::encodeName(InstanceSocketPath(run)).size(), c.socketBytes);
+        ASSERT_TRUE(QDir().mkpath(run));
+        ASSERT_TRUE(Chmod(run, 0700));
+        kltest::ScopedEnv xdg("XDG_RUNTIME_DIR", run);
+        LogRecorder log;
+        const QString dir = InstanceDir();
+        EXPECT_EQ(dir.toStdString(), (c.usesRun ? run : own).toStdString());
+        std::unique_ptr<TklInstanceLock> first;
+        ASSERT_FALSE(SingleInstanceGuard(dir, {}, first));
+        EXPECT_TRUE(first);
+        TklInstanceServer server;
+        ASSERT_TRUE(server.Listen(dir));
+        std::vector<QStringList> received;
+        server.setHandler([&](std::uint32_t, const QStringList& Args) {
+            received.push_back(Args);
+            return HandOverAccepted;
+        });
+        bool second = false, taken = false;
+        RunBeside([&] {
+            std::unique_ptr<TklInstanceLock> lock;
+            second = SingleInstanceGuard(InstanceDir(), {"/x/a.tovx"}, lock, &taken);
+        });
+        EXPECT_TRUE(second);
+        EXPECT_TRUE(taken);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0], QStringList{"/x/a.tovx"});
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+        // Given to the listener directly, a folder too long is refused.
+        if (!c.usesRun) {
+            TklInstanceServer other;
+            EXPECT_FALSE(other.Listen(run));
+        }
+    }
 }
 
 // A listener run by another user in the instance folder gets nothing: the
@@ -354,7 +359,7 @@ TEST(InstanceGuard, ASecondStartSendsNothingToAListenerOfAnotherUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can run a listener as another user";
-    kltest::TempDir dir;
+    kltest::ShortTempDir dir;
     const QByteArray path = QFile::encodeName(InstanceSocketPath(dir.path()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -393,4 +398,187 @@ TEST(InstanceGuard, ASecondStartSendsNothingToAListenerOfAnotherUser)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bytes the other user received (101: no connection)";
+}
+
+namespace {
+
+// Reads or writes exactly Count bytes; false when the other end goes first.
+bool ReadFully(int Fd, char* Buffer, size_t Count)
+{
+    for (size_t got = 0; got < Count;) {
+        const ssize_t n = ::read(Fd, Buffer + got, Count - got);
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+bool WriteFully(int Fd, const char* Buffer, size_t Count)
+{
+    for (size_t put = 0; put < Count;) {
+        const ssize_t n = ::write(Fd, Buffer + put, Count - put);
+        if (n <= 0)
+            return false;
+        put += size_t(n);
+    }
+    return true;
+}
+
+// A running instance in a process of its own, made of plain system calls
+// only: it listens on the socket of Dir from the start, answers the
+// instance message, takes one hand-over, writes its block to a pipe and
+// answers it accepted. The test stops and continues it.
+class InstanceProcess {
+public:
+    explicit InstanceProcess(const QString& Dir)
+    {
+        const QByteArray path = QFile::encodeName(InstanceSocketPath(Dir));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), std::min(size_t(path.size()), sizeof addr.sun_path - 1));
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0
+            || ::pipe(m_out) != 0) {
+            ADD_FAILURE() << "cannot listen on " << path.constData();
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(m_out[0]);
+            ::_exit(Serve(fd, m_out[1]));
+        }
+        ::close(fd);
+        ::close(m_out[1]);
+        EXPECT_GT(m_pid, 0);
+    }
+    ~InstanceProcess() { End(); }
+    InstanceProcess(const InstanceProcess&) = delete;
+    InstanceProcess& operator=(const InstanceProcess&) = delete;
+
+    void Stop() { ::kill(m_pid, SIGSTOP); }
+    void Continue() { ::kill(m_pid, SIGCONT); }
+    // Ends the process; the arguments of the hand-over it took, if any.
+    QStringList End()
+    {
+        if (m_pid <= 0)
+            return {};
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        QByteArray block;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(m_out[0], buf, sizeof buf)) > 0;)
+            block.append(buf, n);
+        ::close(m_out[0]);
+        QStringList args;
+        EXPECT_TRUE(block.isEmpty() || DecodeHandOverBlock(block, args));
+        return args;
+    }
+
+private:
+    static int Serve(int Fd, int Out)
+    {
+        const int c = ::accept(Fd, nullptr, nullptr);
+        char head[12];
+        if (c < 0 || !ReadFully(c, head, 4) || !WriteFully(c, head, 4) || !ReadFully(c, head, 12))
+            return 1;
+        std::uint32_t count = 0;
+        std::memcpy(&count, head + 8, 4);
+        count = qFromLittleEndian(count);
+        char block[4096];
+        if (count > sizeof block || !ReadFully(c, block, count) || !WriteFully(Out, block, count))
+            return 2;
+        const std::uint32_t accepted = qToLittleEndian(HandOverAccepted);
+        return WriteFully(c, reinterpret_cast<const char*>(&accepted), 4) ? 0 : 3;
+    }
+
+    pid_t m_pid = -1;
+    int m_out[2] = {-1, -1};
+};
+
+} // namespace
+
+// The running instance may answer late: it is stopped, hung, still starting,
+// or the machine is loaded. The second start waits for it, and when no answer
+// comes it says so; it never ends as if its files had been taken. A lock
+// that comes free while it waits makes it the first instance.
+TEST(InstanceGuard, ASecondStartWaitsForALateAnswerAndTellsTheUserWhenNoneComes)
+{
+    enum Running { Stopped, NoListener };
+    enum Then { Resumed, Never, LockFreed };
+    const struct {
+        const char* what;
+        Running running;
+        Then then;
+        bool second;   // another instance was found
+        bool taken;
+        bool box;      // the box saying that the running instance does not answer
+    } cases[] = {
+        {"a stopped instance that goes on after a second", Stopped, Resumed, true, true, false},
+        {"a stopped instance that never goes on", Stopped, Never, true, false, true},
+        {"a lock held by one that never listens", NoListener, Never, true, false, true},
+        {"a lock freed while the second start waits", NoListener, LockFreed, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kltest::ShortTempDir dir;
+        auto held = std::make_unique<TklInstanceLock>(dir.path());
+        ASSERT_TRUE(held->TryLock());
+        std::unique_ptr<InstanceProcess> instance;
+        if (c.running == Stopped) {
+            instance = std::make_unique<InstanceProcess>(dir.path());
+            instance->Stop();
+        }
+        kltest::ModalRecorder rec;
+        // What goes on does so a second after the second start began; a
+        // stopped instance that never goes on is waited for only briefly.
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (c.then == Resumed)
+                instance->Continue();
+            else if (c.then == LockFreed)
+                held.reset();
+        });
+        bool second = !c.second, taken = !c.taken;
+        std::unique_ptr<TklInstanceLock> lock;
+        RunBeside([&] {
+            second = SingleInstanceGuard(dir.path(), {"/x/a.tovx", "/x/b.tovx"}, lock, &taken,
+                                         c.then == Never ? 1000 : InstanceAnswerWait);
+        });
+        later.join();
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(bool(lock), !c.second);
+        ASSERT_EQ(rec.plainBoxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(rec.plainBoxes[0].text,
+                      QStringLiteral(" Kelo TOV Vyn is already running, but does not answer. \n\n Please try again later. "));
+        }
+        if (instance) {
+            EXPECT_EQ(instance->End(), c.taken ? QStringList({"/x/a.tovx", "/x/b.tovx"}) : QStringList());
+        }
+    }
+}
+
+// A first instance that cannot listen after all gives its lock up and says
+// so: a later start then runs as a first instance of its own.
+TEST(InstanceGuard, AFirstInstanceThatCannotListenLeavesTheLockToTheNextStart)
+{
+    kltest::ShortTempDir dir;
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(dir.path(), {}, first));
+    ASSERT_TRUE(first);
+    // A folder in the socket's place: the listener cannot be made.
+    ASSERT_TRUE(QDir().mkpath(InstanceSocketPath(dir.path())));
+    TklInstanceServer server;
+    ASSERT_FALSE(server.Listen(dir.path()));
+    LogRecorder log;
+    GiveUpInstanceGuard(dir.path(), first);
+    EXPECT_FALSE(first);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(dir.path())) << log.lines[0].toStdString();
+    std::unique_ptr<TklInstanceLock> next;
+    EXPECT_FALSE(SingleInstanceGuard(dir.path(), {"/x/a.tovx"}, next, nullptr, 1000));
+    EXPECT_TRUE(next);
 }

@@ -92,6 +92,24 @@ TempDir::~TempDir()
     QDir(m_path).removeRecursively();
 }
 
+ShortTempDir::ShortTempDir()
+{
+    for (const QString& base : {QStringLiteral("/tmp"), QDir::tempPath()}) {
+        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/kl-XXXXXX"));
+        if (::mkdtemp(pattern.data())) {
+            m_path = QFile::decodeName(pattern);
+            return;
+        }
+    }
+    ADD_FAILURE() << "cannot make a folder in /tmp or " << QDir::tempPath().toStdString();
+}
+
+ShortTempDir::~ShortTempDir()
+{
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
 QString UncreatableFolder(const TempDir& Dir)
 {
     QFile blocker(Dir.file(QStringLiteral("blocker")));

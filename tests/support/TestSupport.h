@@ -60,6 +60,22 @@ private:
     QString m_path;
 };
 
+// A fresh empty folder of mode 0700 whose path is short whatever the
+// temporary folder's: made in /tmp, else (where /tmp takes nothing) in the
+// temporary folder. For a local socket, whose path holds about 100 bytes.
+// Removed with the object.
+class ShortTempDir {
+public:
+    ShortTempDir();
+    ~ShortTempDir();
+    ShortTempDir(const ShortTempDir&) = delete;
+    ShortTempDir& operator=(const ShortTempDir&) = delete;
+    QString path() const { return m_path; }
+    QString file(const QString& name) const { return m_path + "/" + name; }
+private:
+    QString m_path;
+};
+
 // A folder path below Dir that can never be created, because a plain file
 // made there stands in its way: pointed at by KL_SETTINGS_DIR, every write to
 // the settings store fails. Fails the test when the file cannot be made.

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <csignal>
@@ -284,10 +285,12 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
     SaveAs(path);
     ASSERT_TRUE(objDF->New());
     m->LeaveBusy();
-    kltest::TempDir dir;
+    kltest::ShortTempDir dir;
     ASSERT_TRUE(m->ListenForHandOver(dir.path()));
 
-    const auto send = [&](const QStringList& Args) {
+    // Hold: how long the running program leaves its events alone after the
+    // second start began, as a loaded machine may make it.
+    const auto send = [&](const QStringList& Args, std::chrono::milliseconds Hold = {}) {
         std::uint32_t reply = 0;
         std::atomic<bool> done{false};
         std::thread t([&] {
@@ -295,9 +298,10 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
                 reply = SendCommandLine(*s, Args);
             done = true;
         });
+        std::this_thread::sleep_for(Hold);
         QElapsedTimer timer;
         timer.start();
-        while (!done && timer.elapsed() < 10000)
+        while (!done && timer.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         t.join();
         return reply;
@@ -315,6 +319,11 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
     EXPECT_EQ(objDF->getDPFE(), path);
     EXPECT_FALSE(objDF->SecondInstancePending());
     EXPECT_FALSE(m->blnBusy);
+
+    // A program that answers a second late still gets the file.
+    ASSERT_TRUE(objDF->New());
+    EXPECT_EQ(send({path}, std::chrono::seconds(1)), HandOverAccepted);
+    EXPECT_EQ(objDF->getDPFE(), path);
 }
 
 // A second start hands over a broken data file and goes away (its terminal
@@ -334,7 +343,7 @@ TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramR
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a data file\r\n");
     }
-    kltest::TempDir dir;
+    kltest::ShortTempDir dir;
     ASSERT_TRUE(m->ListenForHandOver(dir.path()));
     const QByteArray socketPath = QFile::encodeName(InstanceSocketPath(dir.path()));
     const auto U32 = [](std::uint32_t V) {
@@ -423,7 +432,7 @@ TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramR
         done = true;
     });
     timer.restart();
-    while (!done && timer.elapsed() < 10000)
+    while (!done && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     t.join();
     EXPECT_EQ(reply, HandOverAccepted);
