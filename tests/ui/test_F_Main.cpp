@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QtEndian>
@@ -324,6 +325,24 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
     ASSERT_TRUE(objDF->New());
     EXPECT_EQ(send({path}, std::chrono::seconds(1)), HandOverAccepted);
     EXPECT_EQ(objDF->getDPFE(), path);
+}
+
+// A program that cannot listen for second starts gives its lock up, so that
+// a later start opens a window of its own instead of waiting on it in vain.
+TEST_F(MainWindowTest, AProgramThatCannotListenForSecondStartsLeavesTheLockToTheNext)
+{
+    StartUp();
+    kltest::ShortTempDir dir;
+    std::unique_ptr<TklInstanceLock> lock;
+    ASSERT_FALSE(SingleInstanceGuard(dir.path(), {}, lock));
+    ASSERT_TRUE(lock);
+    // A folder in the socket's place: no listener can be made there.
+    ASSERT_TRUE(QDir().mkpath(InstanceSocketPath(dir.path())));
+    ListenForSecondStarts(dir.path(), lock);
+    EXPECT_FALSE(lock);
+    std::unique_ptr<TklInstanceLock> next;
+    EXPECT_FALSE(SingleInstanceGuard(dir.path(), {}, next, nullptr, 1000));
+    EXPECT_TRUE(next);
 }
 
 // A second start hands over a broken data file and goes away (its terminal
