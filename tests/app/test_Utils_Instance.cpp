@@ -550,8 +550,8 @@ TEST(InstanceGuard, ASecondStartWaitsForALateAnswerAndTellsTheUserWhenNoneComes)
         EXPECT_EQ(second, c.second);
         EXPECT_EQ(taken, c.taken);
         EXPECT_EQ(bool(lock), !c.second);
-        ASSERT_EQ(rec.plainBoxes.size(), c.box ? 1u : 0u);
-        if (c.box) {
+        EXPECT_EQ(rec.plainBoxes.size(), c.box ? 1u : 0u);
+        if (c.box && !rec.plainBoxes.empty()) {
             EXPECT_EQ(rec.plainBoxes[0].text,
                       QStringLiteral(" Kelo TOV Vyn is already running, but does not answer. \n\n Please try again later. "));
         }
