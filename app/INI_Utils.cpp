@@ -625,8 +625,9 @@ QString TMemIniFile::Text() const
 
 void TMemIniFile::UpdateFile()
 {
-    // A failure leaves the old file as it was.
-    ReplaceFile(m_fileName, FileBytes());
+    // A failure leaves the old file as it was. A new file is the owner's
+    // only: an INI file here may be a data file with its passwords.
+    ReplaceFile(m_fileName, FileBytes(), TNewFile::Private);
 }
 
 bool TMemIniFile::ansiBytes(QByteArray& Bytes) const

@@ -312,7 +312,7 @@ void StoreValues(TRegRoot Root, const std::vector<PendingValue>& Values)
             k->Values.push_back(p.Value);
     }
     try {
-        ReplaceFile(path, HiveText(hive).toUtf8());
+        ReplaceFile(path, HiveText(hive).toUtf8(), TNewFile::Private); // private, like its folder
     } catch (const ERegistryException&) {
         throw;
     } catch (const Exception& e) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,38 @@ QString TempStem(const QString& Target)
     return QLatin1Char('.') + Stem + kTempMark;
 }
 
+// Whether the link Link (whose own status is St) may be followed: anywhere
+// but in a folder that is sticky and writable by all, and there only when the
+// link belongs to this user or to the folder's owner.
+bool MayFollow(const QString& Link, const struct stat& St)
+{
+    if (St.st_uid == ::geteuid())
+        return true;
+    struct stat Folder;
+    if (::stat(QFile::encodeName(FolderOf(Link)).constData(), &Folder) != 0)
+        return false;
+    constexpr mode_t Shared = S_ISVTX | S_IWOTH;
+    return (Folder.st_mode & Shared) != Shared || St.st_uid == Folder.st_uid;
+}
+
+// Creates the file Template names, its last six characters ("XXXXXX")
+// replaced by random letters and digits, as a new file with Mode less the
+// umask; answers its descriptor, or -1 with errno set.
+int CreateTemp(QByteArray& Template, mode_t Mode)
+{
+    static const char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const qsizetype Start = Template.size() - 6;
+    for (int Try = 0; Try < 1000; ++Try) {
+        for (qsizetype i = Start; i < Template.size(); ++i)
+            Template[i] = Chars[QRandomGenerator::global()->bounded(int(sizeof Chars - 1))];
+        const int Fd = ::open(Template.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+        if (Fd >= 0 || errno != EEXIST)
+            return Fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void SyncFolder(const QString& Folder)
 {
     // The rename is on disk once the folder is; a folder that cannot be
@@ -81,6 +114,13 @@ QString FollowLinks(const QString& Path)
         struct stat St;
         if (::lstat(Name.constData(), &St) != 0 || !S_ISLNK(St.st_mode))
             return P;
+        // In a folder that is sticky and writable by all, anyone may make a
+        // link under any name; the system follows such a link only for its
+        // owner or the folder's owner, and so does a replacement.
+        if (!MayFollow(P, St))
+            throw Exception(QStringLiteral("Cannot use file \"%1\". The link \"%2\" on its way was made by another "
+                                           "user in a folder that all users share, and such a link is not followed.")
+                                .arg(Path, P));
         QByteArray Buf(4096, '\0');
         const ssize_t N = ::readlink(Name.constData(), Buf.data(), size_t(Buf.size()));
         if (N < 0 || N >= Buf.size())
@@ -101,26 +141,35 @@ bool IsSafeFileTemp(const QString& Target, const QString& Name)
 void RemoveStaleTemps(const QStringList& Targets)
 {
     for (const QString& Path : Targets) {
-        QString Target;
+        // A replacement leaves its temporary file beside the path itself when
+        // it replaces links, beside the end of the link chain when it follows them.
+        QStringList Places{Path};
         try {
-            Target = FollowLinks(Path);
+            const QString End = FollowLinks(Path);
+            if (End != Path)
+                Places << End;
         } catch (const Exception&) {
-            continue; // a loop of links: no replacement could have started
+            // a loop, or a link not to be followed: nothing was replaced there
         }
-        const QString Folder = FolderOf(Target);
-        const QStringList Names = QDir(Folder).entryList({TempStem(Target) + QStringLiteral("??????")},
-                                                         QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& Name : Names)
-            if (IsSafeFileTemp(Target, Name))
-                QFile::remove(Folder + QLatin1Char('/') + Name);
+        for (const QString& Target : Places) {
+            const QString Folder = FolderOf(Target);
+            const QStringList Names = QDir(Folder).entryList({TempStem(Target) + QStringLiteral("??????")},
+                                                             QDir::Files | QDir::Hidden | QDir::System);
+            for (const QString& Name : Names)
+                if (IsSafeFileTemp(Target, Name))
+                    QFile::remove(Folder + QLatin1Char('/') + Name);
+        }
     }
 }
 
-TSafeFile::TSafeFile(const QString& Path) : m_target(FollowLinks(Path))
+TSafeFile::TSafeFile(const QString& Path, TLinks Links, TNewFile NewFile)
+    : m_target(Links == TLinks::Follow ? FollowLinks(Path) : Path)
 {
+    // The kernel takes the umask off the mode of the new file, so a new
+    // target gets what any program's new file gets.
     QByteArray Template = QFile::encodeName(FolderOf(m_target) + QLatin1Char('/') + TempStem(m_target)
                                             + QStringLiteral("XXXXXX"));
-    m_fd = ::mkostemp(Template.data(), O_CLOEXEC); // created with mode 0600
+    m_fd = CreateTemp(Template, NewFile == TNewFile::Private ? 0600 : 0666);
     if (m_fd < 0)
         throw Exception(QStringLiteral("Cannot create a file in the folder \"%1\". %2")
                             .arg(FolderOf(m_target), SystemMessage(errno)));
@@ -128,8 +177,11 @@ TSafeFile::TSafeFile(const QString& Path) : m_target(FollowLinks(Path))
 
     // An existing file keeps its mode and group. When the group cannot be
     // kept, the group gets no access rather than another group getting it.
+    // A link in the target's place (one not to be followed) is no file to
+    // take anything from.
     struct stat Old;
-    if (::stat(QFile::encodeName(m_target).constData(), &Old) == 0 && S_ISREG(Old.st_mode)) {
+    m_new = ::lstat(QFile::encodeName(m_target).constData(), &Old) != 0 || !S_ISREG(Old.st_mode);
+    if (!m_new) {
         struct stat New;
         mode_t Mode = Old.st_mode & 07777;
         if (::fstat(m_fd, &New) == 0 && New.st_gid != Old.st_gid && ::fchown(m_fd, uid_t(-1), Old.st_gid) != 0)
@@ -181,14 +233,31 @@ void TSafeFile::Write(const QByteArray& Bytes)
     }
 }
 
-void TSafeFile::CopyFrom(const QString& Source)
+void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
 {
-    const int In = ::open(QFile::encodeName(Source).constData(), O_RDONLY | O_CLOEXEC);
-    if (In < 0) {
-        const int Err = errno;
+    int In = -1;
+    try {
+        const QString From = Links == TLinks::Follow ? FollowLinks(Source) : Source;
+        In = ::open(QFile::encodeName(From).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (In < 0) {
+            const int Err = errno;
+            throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
+        }
+        // A new copy is open to no more users than its source.
+        struct stat Src, Own;
+        if (m_new && ::fstat(In, &Src) == 0 && ::fstat(m_fd, &Own) == 0) {
+            const mode_t Mode = Own.st_mode & Src.st_mode & 0666;
+            if (Mode != (Own.st_mode & 07777) && ::fchmod(m_fd, Mode) != 0) {
+                const int Err = errno;
+                throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(m_target, SystemMessage(Err)));
+            }
+        }
+    } catch (const Exception&) {
+        if (In >= 0)
+            ::close(In);
         Discard();
         m_committed = true;
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
+        throw;
     }
     QByteArray Buf(1 << 16, '\0');
     for (;;) {
@@ -281,9 +350,9 @@ void TSafeFile::PutBack(const QString& Aside)
 
 TSafeFileSet::~TSafeFileSet() { Revert(); }
 
-TSafeFile& TSafeFileSet::Add(const QString& Path)
+TSafeFile& TSafeFileSet::Add(const QString& Path, TLinks Links, TNewFile NewFile)
 {
-    m_items.push_back(TItem{std::make_unique<TSafeFile>(Path), QString(), false});
+    m_items.push_back(TItem{std::make_unique<TSafeFile>(Path, Links, NewFile), QString(), false});
     return *m_items.back().File;
 }
 
@@ -327,9 +396,9 @@ void TSafeFileSet::Keep()
     m_items.clear();
 }
 
-void ReplaceFile(const QString& Path, const QByteArray& Bytes)
+void ReplaceFile(const QString& Path, const QByteArray& Bytes, TNewFile NewFile)
 {
-    TSafeFile F(Path);
+    TSafeFile F(Path, TLinks::Follow, NewFile);
     F.Write(Bytes);
     F.Commit();
 }

@@ -7,8 +7,9 @@
 // The new content goes into a temporary file in the target's folder, which is
 // flushed to disk and closed (both results checked) and then renamed over the
 // target. A target reached through symbolic links is replaced at the end of
-// the chain, so every link stays. An existing target keeps its mode and group;
-// a new file is readable and writable by its owner only.
+// the chain, so every link stays, unless the links are to be replaced (see
+// TLinks). An existing target keeps its mode and group; a new file gets the
+// mode the umask gives (see TNewFile).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,11 +18,33 @@
 #include <sys/types.h>
 #include <vector>
 
+// What a replacement does with a symbolic link in the place of its file.
+enum class TLinks {
+    // The link is followed to the end of its chain, each link only where the
+    // system would follow it (see FollowLinks).
+    Follow,
+    // The link is never followed: the new file replaces the link itself, and
+    // nothing is read or written through it.
+    Replace,
+};
+
+// Who may use a file that a replacement creates new.
+enum class TNewFile {
+    // Readable and writable as the umask allows (0666 less the umask), as
+    // any program creates its files.
+    Shared,
+    // Readable and writable by its owner only, whatever the umask: for files
+    // that hold passwords or the user's own settings.
+    Private,
+};
+
 class TSafeFile {
 public:
-    // Creates the temporary file beside the end of Path's link chain. Raises
-    // Exception with the system's message when it cannot be created.
-    explicit TSafeFile(const QString& Path);
+    // Creates the temporary file beside Path, or beside the end of its link
+    // chain when Links is Follow. Raises Exception with the system's message
+    // when it cannot be created, and names the link when a link of Path's
+    // chain is not to be followed.
+    explicit TSafeFile(const QString& Path, TLinks Links = TLinks::Follow, TNewFile NewFile = TNewFile::Shared);
     // Removes the temporary file unless Commit renamed it into place.
     ~TSafeFile();
     TSafeFile(const TSafeFile&) = delete;
@@ -29,15 +52,16 @@ public:
 
     // Appends Bytes to the new content.
     void Write(const QByteArray& Bytes);
-    // Appends the whole content of the file Source.
-    void CopyFrom(const QString& Source);
+    // Appends the whole content of the file Source, reached as Links says.
+    // A new target is then never open to more users than Source is.
+    void CopyFrom(const QString& Source, TLinks Links = TLinks::Follow);
     // Flushes the new content to disk and closes it; each failure raises and
     // removes the temporary file. After Finish only Commit's rename is left.
     void Finish();
     // Finish when not done yet, then renames the new content over the target.
     void Commit();
 
-    // The file that Commit replaces: Path with its links followed.
+    // The file that Commit replaces: Path, with its links followed when they are.
     QString Target() const { return m_target; }
     QString TempPath() const { return m_temp; }
 
@@ -57,6 +81,8 @@ private:
     QString m_temp;
     int m_fd = -1;
     bool m_committed = false;
+    // Whether the target is a new file (no regular file was there).
+    bool m_new = false;
 };
 
 // Replacements that are put in place together or not at all. Commit renames
@@ -71,7 +97,7 @@ public:
     TSafeFileSet& operator=(const TSafeFileSet&) = delete;
 
     // A new replacement of Path in the set; see TSafeFile.
-    TSafeFile& Add(const QString& Path);
+    TSafeFile& Add(const QString& Path, TLinks Links = TLinks::Follow, TNewFile NewFile = TNewFile::Shared);
     // Puts every replacement in place. When one fails, all are put back and
     // Exception is raised with the system's message.
     void Commit();
@@ -91,12 +117,16 @@ private:
 
 // Replaces the file Path with Bytes; raises Exception on any failure, leaving
 // Path as it was.
-void ReplaceFile(const QString& Path, const QByteArray& Bytes);
+void ReplaceFile(const QString& Path, const QByteArray& Bytes, TNewFile NewFile = TNewFile::Shared);
 // Copies From over To through a replacement of To.
 void CopyFileOver(const QString& From, const QString& To);
 
 // The end of Path's chain of symbolic links (Path itself when it is no link);
-// a link that points nowhere yet gives the path it names.
+// a link that points nowhere yet gives the path it names. Each link is
+// followed only where the system follows links in shared folders: a link in
+// a folder that is sticky and writable by all only when it belongs to this
+// user or to the folder's owner. Another user's link there raises Exception
+// naming it, as does a loop of links.
 QString FollowLinks(const QString& Path);
 
 // Whether Name (a file name without folder) is a temporary file that a

@@ -12,6 +12,7 @@
 #include "model/klDF_Format.h"
 #include "model/klDF_UI.h"
 #include "model/klDV.h"
+#include "model/klSCF.h"
 #include "model/klTD.h"
 
 #include <QDir>
@@ -314,6 +315,23 @@ bool TklDF::OpenSample()
 
 bool TklDF::Save() { return MustSaveAs(true) ? SaveAs() : SaveFile(true); }
 
+namespace {
+// Who may read a data file or backup that a save creates new: the owner only
+// when a definition holds a workbook open password, else as the umask allows.
+TNewFile NewDataFileAccess()
+{
+    for (int i = 1; i <= objTDs->Count(); ++i) {
+        const TklSCF* F = objTDs->getItems(i)->SCF();
+        if (!F->getDSF_OpenPassword().isEmpty() || !F->getTF_OpenPassword().isEmpty())
+            return TNewFile::Private;
+    }
+    return TNewFile::Shared;
+}
+
+// Whether Path is itself a symbolic link, whatever it points to.
+bool IsLink(const QString& Path) { return QFileInfo(Path).isSymLink(); }
+} // namespace
+
 bool TklDF::SaveFile(bool BackupAllowed)
 {
     Snapshot();
@@ -326,7 +344,7 @@ bool TklDF::SaveFile(bool BackupAllowed)
         RemoveStaleTemps(OwnFiles(Path));
         // The new content is written and flushed beside the data file first,
         // so a failed write leaves the data file and its backups as they were.
-        TSafeFile NewFile(Path);
+        TSafeFile NewFile(Path, TLinks::Follow, NewDataFileAccess());
         IniOpenForSave(NewFile.TempPath());
         SaveTOVX();
         NewFile.Write(IniFileBytes());
@@ -368,25 +386,29 @@ bool TklDF::SaveFile(bool BackupAllowed)
 void TklDF::CreateBackup(TSafeFileSet& Copies)
 {
     // Every copy is made and flushed here; none is in place before the save
-    // puts them all in place.
+    // puts them all in place. A backup's name is never followed: a link in
+    // a backup's place is replaced by the copy, and is no backup to move on.
+    // The data file's own links are followed as a save follows them.
     const QString Path = getDPFE();
     const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
-    const auto Copy = [&](const QString& From, const QString& To) {
-        TSafeFile& F = Copies.Add(To);
-        F.CopyFrom(From);
+    const TNewFile Access = NewDataFileAccess();
+    const auto Copy = [&](const QString& From, TLinks FromLinks, const QString& To) {
+        TSafeFile& F = Copies.Add(To, TLinks::Replace, Access);
+        F.CopyFrom(From, FromLinks);
         F.Finish();
     };
+    const auto IsBackup = [](const QString& Src) { return !IsLink(Src) && FileExistsLogged(getUIT(1478), Src); };
     if (UI().IncBackup()) {
         for (int n = 8; n >= 1; --n) {
             const QString Src = B + QString::number(n);
-            if (FileExistsLogged(getUIT(1478), Src))
-                Copy(Src, B + QString::number(n + 1));
+            if (IsBackup(Src))
+                Copy(Src, TLinks::Replace, B + QString::number(n + 1));
         }
-        if (FileExistsLogged(getUIT(1478), B))
-            Copy(B, B + QStringLiteral("1"));
+        if (IsBackup(B))
+            Copy(B, TLinks::Replace, B + QStringLiteral("1"));
     }
     if (Path != B && FileExistsLogged(getUIT(1479), Path))
-        Copy(Path, B);
+        Copy(Path, TLinks::Follow, B);
 }
 
 bool TklDF::SaveAs()

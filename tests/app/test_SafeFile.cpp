@@ -1,7 +1,9 @@
 // Safe file replacement: every failure of writing, flushing, closing or
-// renaming leaves the old file and nothing else; links, mode and group stay.
+// renaming leaves the old file and nothing else; links, mode and group stay,
+// new files follow the umask, and another user's link is never followed.
 #include "app/SafeFile.h"
 #include "app/Utils.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/SafeFileShim.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,6 +18,7 @@
 namespace {
 
 using kltest::SafeFileShim;
+using kltest::kNobody;
 
 QByteArray Read(const QString& Path)
 {
@@ -87,11 +90,31 @@ TEST(SafeFileTest, FullDiskNamesItsCause)
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
 }
 
-TEST(SafeFileTest, NewFilesAreOwnerOnlyAndExistingOnesKeepModeAndGroup)
+TEST(SafeFileTest, NewFilesFollowTheUmaskAndExistingOnesKeepModeAndGroup)
 {
     kltest::TempDir dir;
-    ReplaceFile(dir.file("new"), "1");
-    EXPECT_EQ(StatOf(dir.file("new")).st_mode & 07777, 0600u);
+    // A new file gets what the umask allows, a private one the owner's
+    // rights only, and a new copy no more than its source has.
+    const QString source = dir.file("source");
+    Put(source, "source");
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0640), 0);
+    const struct {
+        mode_t umask;
+        mode_t shared;
+        mode_t copy;
+    } umasks[] = {{022, 0644, 0640}, {002, 0664, 0640}, {077, 0600, 0600}};
+    for (const auto& u : umasks) {
+        SCOPED_TRACE(u.umask);
+        kltest::ScopedUmask mask(u.umask);
+        ReplaceFile(dir.file("new"), "1");
+        EXPECT_EQ(StatOf(dir.file("new")).st_mode & 07777, u.shared);
+        ReplaceFile(dir.file("private"), "1", TNewFile::Private);
+        EXPECT_EQ(StatOf(dir.file("private")).st_mode & 07777, 0600u);
+        CopyFileOver(source, dir.file("copy"));
+        EXPECT_EQ(StatOf(dir.file("copy")).st_mode & 07777, u.copy);
+        for (const char* name : {"new", "private", "copy"})
+            ASSERT_TRUE(QFile::remove(dir.file(name)));
+    }
 
     for (const mode_t mode : {0644u, 0660u, 0400u}) {
         SCOPED_TRACE(mode);
@@ -152,6 +175,115 @@ TEST(SafeFileTest, LinkChainsStayAndTheirEndIsReplaced)
     ASSERT_EQ(::symlink("loopB", QFile::encodeName(dir.file("loopA")).constData()), 0);
     ASSERT_EQ(::symlink("loopA", QFile::encodeName(dir.file("loopB")).constData()), 0);
     EXPECT_THROW(ReplaceFile(dir.file("loopA"), "x"), Exception);
+}
+
+// In a folder that all users share (sticky and writable by all) anyone may
+// make a link under any name. A link there is followed only where the system
+// follows one: for its owner, or when it belongs to the folder's owner.
+// Another user's link is refused, naming it, and the file it points to is kept.
+TEST(SafeFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to a second user (nobody)";
+    const uid_t me = ::geteuid();
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared folder", 01777, me, kNobody, false},
+        {"the user's own link in a shared folder", 01777, me, me, true},
+        {"the folder owner's link in a shared folder", 01777, kNobody, kNobody, true},
+        {"another user's link in a folder without the sticky bit", 0777, me, kNobody, true},
+        {"another user's link in a sticky folder only its owner writes", 01755, me, kNobody, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir own;
+        const QString secret = own.file("secret");
+        Put(secret, "private");
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        kltest::SharedFolder shared(c.folderMode);
+        ASSERT_EQ(::chown(QFile::encodeName(shared.path()).constData(), c.folderOwner, c.folderOwner), 0);
+        const QString link = shared.file("Plan.tovx");
+        ASSERT_TRUE(kltest::PlantLink(secret, link, c.linkOwner));
+        if (c.followed) {
+            EXPECT_NO_THROW(ReplaceFile(link, "new"));
+            EXPECT_EQ(Read(secret), "new");
+        } else {
+            try {
+                ReplaceFile(link, "new");
+                ADD_FAILURE() << "the link was followed";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message.contains(link) && e.Message.contains("another user")) << e.Message.toStdString();
+            }
+            EXPECT_EQ(Read(secret), "private");
+            EXPECT_EQ(StatOf(secret).st_mode & 07777, 0600u);
+            // Reading through it is refused the same way.
+            EXPECT_THROW(CopyFileOver(link, own.file("copy")), Exception);
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(Entries(own.path()), QStringList{"secret"});
+        EXPECT_EQ(Entries(shared.path()), QStringList{"Plan.tovx"});
+    }
+
+    // Each link of a chain is looked at: the user's own link in a private
+    // folder that leads to another user's link in the shared folder.
+    kltest::TempDir own;
+    Put(own.file("secret"), "private");
+    kltest::SharedFolder shared;
+    ASSERT_TRUE(kltest::PlantLink(own.file("secret"), shared.file("planted"), kNobody));
+    ASSERT_EQ(::symlink(QFile::encodeName(shared.file("planted")).constData(),
+                        QFile::encodeName(own.file("mine")).constData()),
+              0);
+    EXPECT_THROW(FollowLinks(own.file("mine")), Exception);
+    EXPECT_THROW(ReplaceFile(own.file("mine"), "new"), Exception);
+    EXPECT_EQ(Read(own.file("secret")), "private");
+}
+
+// A replacement that replaces links puts its file in the link's place and
+// never writes or reads through a link; when its set fails, the link is
+// put back as it was.
+TEST(SafeFileTest, AReplacedLinkIsNeverWrittenOrReadThrough)
+{
+    kltest::TempDir dir;
+    Put(dir.file("target"), "theirs");
+    ASSERT_EQ(::symlink("target", QFile::encodeName(dir.file("copy1")).constData()), 0);
+    ASSERT_EQ(::symlink("target", QFile::encodeName(dir.file("copy2")).constData()), 0);
+    Put(dir.file("plain"), "old");
+    {
+        TSafeFileSet set;
+        TSafeFile& one = set.Add(dir.file("copy1"), TLinks::Replace);
+        one.Write("first");
+        one.Finish();
+        TSafeFile& two = set.Add(dir.file("plain"));
+        two.Write("second");
+        two.Finish();
+        SafeFileShim shim(SafeFileShim::Rename, EIO);
+        shim.OnlyRenamesOnto(dir.file("plain"), 1);
+        EXPECT_THROW(set.Commit(), Exception);
+    }
+    EXPECT_TRUE(QFileInfo(dir.file("copy1")).isSymLink());
+    EXPECT_EQ(Read(dir.file("plain")), "old");
+
+    {
+        TSafeFileSet set;
+        TSafeFile& one = set.Add(dir.file("copy1"), TLinks::Replace);
+        one.Write("first");
+        one.Finish();
+        set.Commit();
+        set.Keep();
+    }
+    EXPECT_FALSE(QFileInfo(dir.file("copy1")).isSymLink());
+    EXPECT_EQ(Read(dir.file("copy1")), "first");
+    EXPECT_EQ(Read(dir.file("target")), "theirs");
+
+    // A source that is a link is not read when links are not followed.
+    TSafeFile copy(dir.file("copy3"), TLinks::Replace);
+    EXPECT_THROW(copy.CopyFrom(dir.file("copy2"), TLinks::Replace), Exception);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"copy1", "copy2", "plain", "target"}));
 }
 
 TEST(SafeFileTest, StagedReplacementsChangeNothingUntilCommitted)

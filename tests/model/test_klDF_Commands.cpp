@@ -9,9 +9,11 @@
 #include "model/klDF_UI.h"
 #include "model/klDSF.h"
 #include "model/klDV.h"
+#include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/model/test_klDF_Support.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/SafeFileShim.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
@@ -80,6 +82,9 @@ unsigned Mode(const QString& Path)
 
 class DFCommandTest : public DFFixture<CmdUI> {
 protected:
+    // New files follow the umask: the usual one, whatever the machine's.
+    kltest::ScopedUmask mask{022};
+
     // A new file saved as Name with definitions described Descs.
     QString Saved(const QString& Name, const QStringList& Descs)
     {
@@ -128,13 +133,13 @@ TEST_F(DFCommandTest, NewAsksNothingAndItsFirstSaveIsSaveAs)
     EXPECT_EQ(df.getFormat(), TDFFormat::TOVX);
     EXPECT_EQ(ui.MRU, QStringList{Path});
     EXPECT_TRUE(QFile::exists(Path));
-    EXPECT_EQ(Mode(Path), 0600u);
+    EXPECT_EQ(Mode(Path), 0644u);
 
     // The next Save writes in place, after the backup copy.
     ASSERT_TRUE(df.Save());
     EXPECT_EQ(ui.SaveShown.size(), 1u);
     EXPECT_EQ(ReadBytes(dir.file("Plan.~tovx")), ReadBytes(Path));
-    EXPECT_EQ(Mode(dir.file("Plan.~tovx")), 0600u);
+    EXPECT_EQ(Mode(dir.file("Plan.~tovx")), 0644u);
 }
 
 TEST_F(DFCommandTest, SaveAsGivesTheExtensionAndAsksBeforeOverwriting)
@@ -191,7 +196,7 @@ TEST_F(DFCommandTest, ElevenSavesKeepNineNumberedBackups)
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(Holds(dir.file("Plan.~tovx" + QString::number(n)), 10 - n));
-        EXPECT_EQ(Mode(dir.file("Plan.~tovx" + QString::number(n))), 0600u);
+        EXPECT_EQ(Mode(dir.file("Plan.~tovx" + QString::number(n))), 0644u);
     }
     EXPECT_FALSE(QFile::exists(dir.file("Plan.~tovx10")));
     // No stray temporary files are left in the folder.
@@ -537,6 +542,120 @@ TEST_F(DFCommandTest, SavingThroughALinkKeepsTheLink)
     EXPECT_TRUE(ReadBytes(Path).contains("Description=Through two links"));
 }
 
+// In a folder that all users share (sticky and writable by all), a data file
+// reached through a link is saved only where the system would follow the
+// link: the user's own, or one of the folder's owner. Another user's link to
+// a private file of the user's is refused with a message that names it, and
+// nothing is written anywhere.
+TEST_F(DFCommandTest, ADataFileLinkIsFollowedOnlyWhereTheSystemWouldFollowIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to a second user (nobody)";
+    const uid_t Me = ::geteuid();
+    const struct {
+        const char* name;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"another user's link", Me, kltest::kNobody, false},
+        {"the user's own link", Me, Me, true},
+        {"the folder owner's link", kltest::kNobody, kltest::kNobody, true},
+    };
+    const QString Target = Saved("Private.tovx", {"Private"});
+    ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), 0600), 0);
+    const QByteArray Before = ReadBytes(Target);
+    const QStringList Own = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::SharedFolder Shared;
+        ASSERT_EQ(::chown(QFile::encodeName(Shared.path()).constData(), c.folderOwner, c.folderOwner), 0);
+        const QString Link = Shared.file("Evil.tovx");
+        ASSERT_TRUE(kltest::PlantLink(Target, Link, c.linkOwner));
+        df.SetOpen(Link);
+        tds.getItems(1)->setDescription(QStringLiteral("Saved through ") + c.name);
+        df.setModified(true);
+        Prompts p;
+        const bool Saved = df.Save();
+        EXPECT_TRUE(QFileInfo(Link).isSymLink());
+        if (c.followed) {
+            EXPECT_TRUE(Saved);
+            EXPECT_TRUE(ReadBytes(Target).contains("Description=Saved through "));
+            WriteBytes(Target, Before);
+        } else {
+            EXPECT_FALSE(Saved);
+            ASSERT_EQ(p.ids, QStringList{"UDF020"});
+            const QString Lines = p.lines[0].join('|');
+            EXPECT_TRUE(Lines.contains(Link) && Lines.contains("another user")) << Lines.toStdString();
+            EXPECT_TRUE(ReadBytes(Target) == Before);
+            EXPECT_EQ(Mode(Target), 0600u);
+            EXPECT_EQ(QDir(Shared.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{"Evil.tovx"});
+            EXPECT_TRUE(df.Modified());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), Own);
+    }
+}
+
+// Another user plants links in the places of backup copies in a folder that
+// all users share, to a private file of the user's elsewhere. A backup's
+// name is never followed: each save replaces such a link with its copy, and
+// neither writes nor reads through it.
+TEST_F(DFCommandTest, ABackupsNameIsNeverFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to a second user (nobody)";
+    const QString Secret = dir.file("secret");
+    WriteBytes(Secret, "the user's own, not a backup");
+    ASSERT_EQ(::chmod(QFile::encodeName(Secret).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        bool inc;
+        int savesBefore;
+        QStringList planted;
+    } cases[] = {
+        {"the backup copy", false, 1, {"Plan.~tovx"}},
+        {"numbered backups", true, 3, {"Plan.~tovx2", "Plan.~tovx3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::SharedFolder Shared;
+        ui.Inc = c.inc;
+        Prompts p;
+        ASSERT_TRUE(df.New());
+        tds.getItems(1)->SCO()->setGenerateACT(true);
+        tds.getItems(1)->setDescription("Save 1");
+        ui.SaveAnswers.push_back(Shared.file("Plan.tovx"));
+        ASSERT_TRUE(df.SaveAs());
+        int k = 1;
+        const auto SaveNext = [&] {
+            tds.getItems(1)->setDescription("Save " + QString::number(++k));
+            return df.Save();
+        };
+        while (k < c.savesBefore)
+            ASSERT_TRUE(SaveNext());
+        for (const QString& Name : c.planted)
+            ASSERT_TRUE(kltest::PlantLink(Secret, Shared.file(Name), kltest::kNobody));
+
+        ASSERT_TRUE(SaveNext());
+        ASSERT_TRUE(SaveNext());
+        EXPECT_EQ(p.ids, QStringList());
+        EXPECT_TRUE(ReadBytes(Secret) == "the user's own, not a backup");
+        EXPECT_EQ(Mode(Secret), 0600u);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"secret"});
+        // Every backup is a copy of a save, the planted names included.
+        for (const QFileInfo& F : QDir(Shared.path()).entryInfoList({"Plan.~tovx*"}, QDir::Files | QDir::Hidden)) {
+            SCOPED_TRACE(F.fileName().toStdString());
+            EXPECT_FALSE(F.isSymLink());
+            EXPECT_EQ(F.ownerId(), ::geteuid());
+            EXPECT_TRUE(ReadBytes(F.filePath()).contains("Description=Save ")) << ReadBytes(F.filePath()).constData();
+        }
+        for (const QString& Name : c.planted)
+            EXPECT_FALSE(QFileInfo(Shared.file(Name)).isSymLink()) << Name.toStdString();
+        ASSERT_TRUE(df.Close(true));
+    }
+}
+
 TEST_F(DFCommandTest, ReadOnlyFileOpensReadOnlyUntilTheAttributeGoes)
 {
     const QString Path = Saved("Plan.tovx", {"Plan"});
@@ -740,15 +859,51 @@ TEST_F(DFCommandTest, FailedSaveOverAnotherUsersFileInAStickyFolderLeavesNothing
     EXPECT_EQ(Listing(), Before);
 }
 
-TEST_F(DFCommandTest, SavingKeepsTheModeOfAnExistingFileAndNewFilesAreOwnerOnly)
+TEST_F(DFCommandTest, SavingKeepsTheModeOfAnExistingFile)
 {
+    // The backup copy made new is open to no more than the data file it
+    // copies (0600); made again, it keeps its own mode.
     const QString Path = Saved("Plan.tovx", {"Plan"});
-    EXPECT_EQ(Mode(Path), 0600u);
-    for (const unsigned M : {0644u, 0660u}) {
+    for (const unsigned M : {0600u, 0644u, 0660u}) {
         ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), M), 0);
         ASSERT_TRUE(df.Save());
         EXPECT_EQ(Mode(Path), M);
         EXPECT_EQ(Mode(dir.file("Plan.~tovx")), 0600u);
+    }
+}
+
+// A data file and a backup copy that a save creates get what the umask
+// allows, so that others may read a plan saved into a team's folder, unless
+// a definition holds a workbook open password: then they are the owner's only.
+TEST_F(DFCommandTest, NewDataFilesFollowTheUmaskUnlessTheyHoldAPassword)
+{
+    const struct {
+        mode_t umask;
+        const char* dataSourcePassword;
+        const char* templatePassword;
+        unsigned mode;
+    } cases[] = {
+        {022, "", "", 0644}, {002, "", "", 0664}, {077, "", "", 0600},
+        {022, "open sesame", "", 0600}, {002, "", "open sesame", 0600},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        SCOPED_TRACE(c.dataSourcePassword);
+        SCOPED_TRACE(c.templatePassword);
+        kltest::ScopedUmask caseMask(c.umask);
+        Prompts p;
+        ASSERT_TRUE(df.New());
+        tds.getItems(1)->SCO()->setGenerateACT(true);
+        tds.getItems(1)->SCF()->setDSF_OpenPassword(c.dataSourcePassword);
+        tds.getItems(1)->SCF()->setTF_OpenPassword(c.templatePassword);
+        const QString Path = dir.file("Plan" + QString::number(++k) + ".tovx");
+        ui.SaveAnswers.push_back(Path);
+        ASSERT_TRUE(df.SaveAs());
+        EXPECT_EQ(Mode(Path), c.mode);
+        ASSERT_TRUE(df.Save());
+        EXPECT_EQ(Mode(dir.file("Plan" + QString::number(k) + ".~tovx")), c.mode);
+        EXPECT_EQ(Mode(Path), c.mode);
     }
 }
 

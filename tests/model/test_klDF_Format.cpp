@@ -18,6 +18,7 @@
 #include "model/klSCO.h"
 #include "model/klTD.h"
 #include "tests/model/test_klDF_Support.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDate>
@@ -199,6 +200,7 @@ protected:
 
 TEST_F(DFFormatTest, DefaultDefinitionIsWrittenByteForByte)
 {
+    kltest::ScopedUmask Mask(022);
     ASSERT_TRUE(df.New());
     const QString Path = dir.file("Default.tovx");
     df.SetOpen(Path);
@@ -230,7 +232,7 @@ TEST_F(DFFormatTest, DefaultDefinitionIsWrittenByteForByte)
     EXPECT_EQ(QString::fromLatin1(ReadBytes(Path)), QString::fromLatin1(Ansi(T)));
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(Path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u); // no password in it: as the umask allows
     EXPECT_EQ(ui.Max, 23);
     EXPECT_EQ(ui.Position, 0);
     EXPECT_FALSE(ui.Shown);

@@ -170,7 +170,11 @@ bool WriteSampleDF(const QDir& Out)
     row.setTaskFldDesc(QStringLiteral("Area"));
     row.setFilterOperator(FilterOp::Equals);
     row.setTaskFldValue(QStringLiteral("Civil"));
-    df.SetOpen(Out.filePath(QStringLiteral("Samples/Sample.tovx")));
+    // Made new each time, so that it gets the mode of a new file (the umask's)
+    // and not that of an earlier build's sample.
+    const QString Sample = Out.filePath(QStringLiteral("Samples/Sample.tovx"));
+    QFile::remove(Sample);
+    df.SetOpen(Sample);
     const bool ok = df.SaveFile(false);
     objTDs = nullptr;
     objDV = nullptr;
