@@ -13,6 +13,9 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra
+  # The fonts a planner's LibreOffice brings with it: the tests run where the
+  # office's default font is one of these, as on a desktop.
+  fonts-liberation2
   xvfb xauth openbox x11-utils
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef

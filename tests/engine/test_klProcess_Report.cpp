@@ -8,6 +8,7 @@
 #include "app/Utils_Text.h"
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/support/RunReports.h"
+#include "tests/support/WorkbookFooters.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -265,12 +266,33 @@ protected:
                 EXPECT_TRUE(page.contains(QLatin1String("pageOrder=\"overThenDown\""))) << page.toStdString();
             }
             EXPECT_TRUE(page.contains(QLatin1String("orientation=\"landscape\""))) << page.toStdString();
-            EXPECT_TRUE(xml.contains(QLatin1String("<oddFooter>&amp;L&amp;A&amp;RPage &amp;P</oddFooter>")));
+            ExpectReportFooter(kltest::XlsxFooterCode(xml));
         }
         const QString book = XlsxPart(Path, QStringLiteral("xl/workbook.xml"));
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$12:$12"))) << book.toStdString();
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$A:$A,&apos;Chart Data&apos;!$6:$7")))
             << book.toStdString();
+    }
+    // A report worksheet's footer Code: the worksheet's name on the left,
+    // "Page" and the page number on the right, in whatever font.
+    static void ExpectReportFooter(const QString& Code)
+    {
+        EXPECT_EQ(kltest::FooterParts(Code), (std::vector<std::string>{"&A", "", "Page &P"})) << Code.toStdString();
+    }
+    // The footers of the five report worksheets of the ".xls" or ".xlsx"
+    // workbook Path.
+    void ExpectReportFooters(const QString& Path)
+    {
+        QStringList codes;
+        if (Path.endsWith(QLatin1String(".xls"))) {
+            codes = kltest::XlsFooterCodes(Path);
+        } else {
+            for (int sheet = 1; sheet <= 5; ++sheet)
+                codes << kltest::XlsxFooterCode(XlsxPart(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
+        }
+        ASSERT_EQ(codes.size(), 5) << codes.join(QLatin1Char('|')).toStdString();
+        for (const QString& code : codes)
+            ExpectReportFooter(code);
     }
     // The window the workbook Path opens with (an ".xls" file read back by
     // saving it again as ".xlsx"): every worksheet at its top, on the Project
@@ -353,6 +375,11 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
         {
             SCOPED_TRACE("view of the output");
             ExpectReportView(Output());
+        }
+        {
+            SCOPED_TRACE("footers of the default template and of the output");
+            ExpectReportFooters(td->SCF()->getTF_DrivePathFilenameExtn());
+            ExpectReportFooters(Output());
         }
 
         const QString text = QString::fromUtf8(

@@ -48,6 +48,15 @@ QString FontFaces()
         .arg(QLatin1String(BookFont));
 }
 
+// The font of the texts of a chart (its titles, legend, axis labels and
+// data labels), named in each of its styles: a chart text that names none
+// takes the office's default font, which depends on the fonts installed, and
+// the saved workbooks would then differ from machine to machine.
+QString ChartFont()
+{
+    return QStringLiteral("fo:font-family=\"%1\" style:font-family-generic=\"swiss\"").arg(QLatin1String(BookFont));
+}
+
 // The number formats of the cells. Dates and month names in English
 // whatever the office's language.
 const char* const NumberStyles =
@@ -234,13 +243,20 @@ QString Styles(const std::vector<TSheet>& Sheets)
           << "fo:margin-top=\"1cm\" fo:margin-bottom=\"0.8cm\" fo:margin-left=\"1cm\" fo:margin-right=\"1cm\" "
           << scale << " style:print=\"objects charts drawings\"/><style:footer-style><style:header-footer-properties "
           << "fo:min-height=\"0.5cm\" fo:margin-top=\"0.2cm\"/></style:footer-style></style:page-layout>";
+    // The footer's text is in the workbook's own font. A footer text that
+    // names no font takes the office's default font, which depends on the
+    // fonts the machine has; where that is not the workbook's font, the
+    // ".xls" and ".xlsx" footers name it in front of each part.
+    o << "<style:style style:name=\"Footer\" style:family=\"paragraph\"><style:text-properties style:font-name=\""
+      << BookFont << "\" fo:font-size=\"" << BookFontPt << "pt\"/></style:style>";
     o << "</office:automatic-styles>\n<office:master-styles>";
     for (const TSheet& s : Sheets)
         if (s.Report)
             o << "<style:master-page style:name=\"Report" << &s - Sheets.data() << "\" style:page-layout-name=\""
               << layout(s) << "\">"
-          << "<style:header style:display=\"false\"/><style:footer><style:region-left><text:p>"
-          << "<text:sheet-name>?</text:sheet-name></text:p></style:region-left><style:region-right><text:p>Page "
+          << "<style:header style:display=\"false\"/><style:footer><style:region-left>"
+          << "<text:p text:style-name=\"Footer\"><text:sheet-name>?</text:sheet-name></text:p></style:region-left>"
+          << "<style:region-right><text:p text:style-name=\"Footer\">Page "
           << "<text:page-number>1</text:page-number></text:p>"
           << "</style:region-right></style:footer></style:master-page>";
     o << "</office:master-styles>\n</office:document-styles>\n";
@@ -411,7 +427,8 @@ std::pair<QString, QString> ChartObject(const TChart& C, const QString& ChartShe
           << "svg:stroke-color=\"" << line.Color << "\" svg:stroke-width=\"" << line.WidthCm << "cm\" "
           << (line.Dash.isEmpty() ? QStringLiteral("draw:stroke=\"solid\"")
                                   : QStringLiteral("draw:stroke=\"dash\" draw:stroke-dash=\"%1\"").arg(line.Dash))
-          << "/><style:chart-properties chart:symbol-type=\"none\"/></style:style>\n";
+          << "/><style:chart-properties chart:symbol-type=\"none\"/><style:text-properties " << ChartFont()
+          << "/></style:style>\n";
         l << "<chart:series chart:style-name=\"line" << i << "\" chart:class=\"chart:scatter\" "
           << "chart:values-cell-range-address=\"" << range(line.Col, FirstRow, line.Col, LastRow) << "\" "
           << "chart:label-cell-address=\"" << cell(line.Col, FirstRow - 1) << "\"><chart:domain "
@@ -438,31 +455,32 @@ std::pair<QString, QString> ChartObject(const TChart& C, const QString& ChartShe
             "number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>\n"
             "<style:style style:name=\"area\" style:family=\"chart\"><style:graphic-properties draw:fill=\"solid\" "
             "draw:fill-color=\"#FFFFFF\" draw:stroke=\"solid\" svg:stroke-color=\"#B3B3B3\"/></style:style>\n"
-            "<style:style style:name=\"title\" style:family=\"chart\"><style:text-properties fo:font-size=\"10pt\" "
+            "<style:style style:name=\"title\" style:family=\"chart\"><style:text-properties %9 fo:font-size=\"10pt\" "
             "fo:font-weight=\"bold\"/></style:style>\n"
             "<style:style style:name=\"legend\" style:family=\"chart\"><style:graphic-properties draw:stroke=\"none\"/>"
-            "<style:text-properties fo:font-size=\"7pt\"/></style:style>\n"
+            "<style:text-properties %9 fo:font-size=\"7pt\"/></style:style>\n"
             "<style:style style:name=\"wall\" style:family=\"chart\"><style:graphic-properties draw:fill=\"none\" "
             "draw:stroke=\"solid\" svg:stroke-color=\"#B3B3B3\"/></style:style>\n"
             "<style:style style:name=\"dateAxis\" style:family=\"chart\" style:data-style-name=\"Ndate\">"
             "<style:chart-properties chart:display-label=\"true\" chart:link-data-style-to-source=\"false\" "
             "chart:tick-marks-major-outer=\"true\" chart:text-overlap=\"false\" chart:label-arrangement=\"side-by-side\"/>"
-            "<style:graphic-properties svg:stroke-color=\"#000000\"/><style:text-properties fo:font-size=\"7pt\"/>"
+            "<style:graphic-properties svg:stroke-color=\"#000000\"/><style:text-properties %9 fo:font-size=\"7pt\"/>"
             "</style:style>\n"
             "<style:style style:name=\"valueAxis\" style:family=\"chart\" style:data-style-name=\"%2\">"
             "<style:chart-properties chart:display-label=\"true\" chart:link-data-style-to-source=\"false\" "
             "chart:tick-marks-major-outer=\"true\"/><style:graphic-properties svg:stroke-color=\"#000000\"/>"
-            "<style:text-properties fo:font-size=\"7pt\"/></style:style>\n"
+            "<style:text-properties %9 fo:font-size=\"7pt\"/></style:style>\n"
             "<style:style style:name=\"markerAxis\" style:family=\"chart\"><style:chart-properties "
             "chart:display-label=\"false\" chart:minimum=\"0\" chart:maximum=\"1\" chart:tick-marks-major-outer=\"false\" "
-            "chart:tick-marks-major-inner=\"false\"/><style:graphic-properties draw:stroke=\"none\"/></style:style>\n"
-            "<style:style style:name=\"axisTitle\" style:family=\"chart\"><style:text-properties fo:font-size=\"8pt\"/>"
+            "chart:tick-marks-major-inner=\"false\"/><style:graphic-properties draw:stroke=\"none\"/>"
+            "<style:text-properties %9/></style:style>\n"
+            "<style:style style:name=\"axisTitle\" style:family=\"chart\"><style:text-properties %9 fo:font-size=\"8pt\"/>"
             "</style:style>\n"
             "<style:style style:name=\"grid\" style:family=\"chart\"><style:graphic-properties "
             "svg:stroke-color=\"#DDDDDD\"/></style:style>\n"
             "<style:style style:name=\"marker\" style:family=\"chart\"><style:graphic-properties "
             "svg:stroke-color=\"#000000\" svg:stroke-width=\"0.03cm\" draw:stroke=\"dash\" draw:stroke-dash=\"Dot\"/>"
-            "<style:chart-properties chart:symbol-type=\"none\"/></style:style>\n%3"
+            "<style:chart-properties chart:symbol-type=\"none\"/><style:text-properties %9/></style:style>\n%3"
             "</office:automatic-styles>\n<office:body><office:chart>"
             "<chart:chart svg:width=\"%4cm\" svg:height=\"%5cm\" chart:class=\"chart:scatter\" chart:style-name=\"area\">"
             "<chart:title chart:style-name=\"title\"><text:p>%6</text:p></chart:title>"
@@ -478,7 +496,7 @@ std::pair<QString, QString> ChartObject(const TChart& C, const QString& ChartShe
             .arg(QLatin1String(Namespaces), valueFormat, styles)
             .arg(C.Width)
             .arg(C.Height)
-            .arg(Esc(C.Title), Esc(C.ValueTitle), series);
+            .arg(Esc(C.Title), Esc(C.ValueTitle), series, ChartFont());
     const QString dashes = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles %1><office:styles>"
         "<draw:stroke-dash draw:name=\"Dash\" draw:style=\"rect\" draw:dots1=\"1\" draw:dots1-length=\"0.25cm\" "
