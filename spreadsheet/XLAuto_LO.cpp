@@ -435,7 +435,29 @@ void Office::Start()
 
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The start waits for an office that makes progress: 30 seconds at a
+    // time, and another 30 as long as the office ran or used processor time
+    // in the last ones (on a loaded machine a start can take minutes), up to
+    // ten minutes in all. An office that makes no progress for 30 seconds
+    // has hung.
+    constexpr auto kStartPeriod = std::chrono::seconds(30);
+    constexpr auto kStartLimit = std::chrono::minutes(10);
+    auto startedAt = std::chrono::steady_clock::now();
+    auto deadline = startedAt + kStartPeriod;
+    long long startTicks = -1;
+    auto overdue = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now <= deadline)
+            return false;
+        bool running = false;
+        const long long ticks = CpuTicks(&running);
+        if (now - startedAt < kStartLimit && ticks >= 0 && (running || ticks > startTicks)) {
+            startTicks = ticks;
+            deadline = now + kStartPeriod;
+            return false;
+        }
+        return true;
+    };
     // An office that fails to start from a copy of the seed is started once
     // more on a fresh profile, and the seed goes (the next office makes it
     // again). Answers false when the office did not start from the seed.
@@ -459,7 +481,9 @@ void Office::Start()
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
         }
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        startedAt = std::chrono::steady_clock::now();
+        deadline = startedAt + kStartPeriod;
+        startTicks = -1;
         return true;
     };
     Reference<css::uno::XComponentContext> remote;
@@ -488,6 +512,7 @@ void Office::Start()
                     pid = 0;
                     fail(QStringLiteral("LibreOffice could not be started."));
                 }
+                startTicks = -1;
                 continue;
             }
             if (startFresh(true))
@@ -495,10 +520,13 @@ void Office::Start()
             reaped = true;
             fail(QStringLiteral("LibreOffice ended while starting (exit status %1).").arg(info.si_status));
         }
-        if (std::chrono::steady_clock::now() > deadline && startFresh(false))
-            continue;
-        if (std::chrono::steady_clock::now() > deadline)
-            fail(QStringLiteral("LibreOffice did not answer within 30 seconds of its start."));
+        if (overdue()) {
+            if (startFresh(false))
+                continue;
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt);
+            fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.").arg(waited.count()));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {
             try {

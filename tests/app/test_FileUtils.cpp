@@ -171,7 +171,8 @@ TEST(FileChecksTest, FileLockedByAnotherProgramIsInUse)
                           "print('locked',flush=True)\n"
                           "sys.stdin.read()\n",
                           path});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    // The holder may take long to start on a loaded machine.
+    ASSERT_TRUE(holder.waitForReadyRead(120000));
     EXPECT_TRUE(IsFileInUse("File", path));
     holder.closeWriteChannel();
     if (!holder.waitForFinished(5000)) {
