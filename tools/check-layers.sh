@@ -6,44 +6,64 @@
 # reaches a higher one through a seam that the higher layer installs. Tests,
 # benchmarks and main.cpp are not layers and may include anything.
 #
+# One grep reads every layer's sources and one awk judges every include it
+# finds, so the check takes about as long as reading the files once.
+#
 # Usage: tools/check-layers.sh [root]   (root: the source tree, default this checkout)
 set -euo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 layers=(app spreadsheet model engine controls ui)
 
-rank() {
-    local i
-    for i in "${!layers[@]}"; do
-        if [[ "${layers[$i]}" == "$1" ]]; then
-            echo "$i"
-            return
-        fi
-    done
-    echo -1
-}
+folders=()
+for folder in "${layers[@]}"; do
+    [[ -d "$root/$folder" ]] && folders+=("$root/$folder")
+done
 
 status=0
-for folder in "${layers[@]}"; do
-    [[ -d "$root/$folder" ]] || continue
-    own=$(rank "$folder")
-    while IFS= read -r hit; do
-        [[ -n "$hit" ]] || continue
-        file=${hit%%:*}
-        rest=${hit#*:}
-        line=${rest%%:*}
-        text=${rest#*:}
-        target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^/">]+)\/.*/\1/' <<<"$text")
-        other=$(rank "$target")
-        if (( other > own )); then
-            echo "${file#"$root"/}:$line: $folder includes the higher layer $target: ${text#"${text%%[![:space:]]*}"}" >&2
-            status=1
-        fi
-    done < <(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^/">]+/' "$root/$folder" || true)
-done
+if (( ${#folders[@]} > 0 )); then
+    # grep names each file as "$root/<folder>/...", so the part after the root
+    # names the layer. Its hits come folder by folder, in the order given.
+    { grep -rnE --include='*.h' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^/">]+/' "${folders[@]}" || true; } |
+    KL_ROOT="$root/" KL_LAYERS="${layers[*]}" awk '
+        BEGIN {
+            root = ENVIRON["KL_ROOT"]
+            n = split(ENVIRON["KL_LAYERS"], names, " ")
+            for (i = 1; i <= n; i++) rank[names[i]] = i
+            found = 0
+        }
+        {
+            hit = $0
+            if (substr(hit, 1, length(root)) != root) next
+            hit = substr(hit, length(root) + 1)
+            # file:line:text; the file is what comes before the first colon.
+            c = index(hit, ":")
+            if (c == 0) next
+            file = substr(hit, 1, c - 1)
+            rest = substr(hit, c + 1)
+            c = index(rest, ":")
+            if (c == 0) next
+            line = substr(rest, 1, c - 1)
+            text = substr(rest, c + 1)
+            folder = file
+            sub(/\/.*/, "", folder)
+            target = text
+            sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]/, "", target)
+            sub(/\/.*/, "", target)
+            if (!(folder in rank) || !(target in rank) || rank[target] <= rank[folder]) next
+            sub(/^[[:space:]]+/, "", text)
+            printf "%s:%s: %s includes the higher layer %s: %s\n", file, line, folder, target, text
+            found = 1
+        }
+        END { exit found }
+    ' >&2 || status=$?
+fi
 
 if (( status == 0 )); then
     echo "Layers: no upward include."
-else
+elif (( status == 1 )); then
     echo "Layers: upward includes found (order, lowest first: ${layers[*]})." >&2
+else
+    echo "Layers: the check could not read the sources." >&2
 fi
 exit "$status"

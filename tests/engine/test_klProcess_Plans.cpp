@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <iterator>
+
 using namespace klengtest;
 
 namespace {
@@ -58,43 +60,58 @@ protected:
     int m_taskbarDone = 0, m_taskbarTotal = 0;
 };
 
+// The option sets the run entry points go through: each its own test, so
+// that each runs, beside its own office, in a CTest entry of its own.
+struct PlanCase {
+    const char* name;
+    bool bl, ebl, lbl, act, tgt, etgt, ltgt, psc, phg, tpd, mh, cost, filter;
+};
+const PlanCase PlanCases[] = {
+    {"baseline alone", true, false, false, false, false, false, false, false, false, false, false, false, false},
+    {"baseline and actual", true, false, false, true, false, false, false, false, false, false, true, false, false},
+    {"baseline with its variants, filtered", true, true, true, false, false, false, false, true, false, true, true,
+     true, true},
+    {"actual alone with cost", false, false, false, true, false, false, false, true, true, false, false, true, true},
+    {"target with its variants", false, false, false, false, true, true, true, false, true, true, true, false,
+     false},
+    {"baseline and target with one variant each", true, true, false, false, true, false, true, true, true, true,
+     true, true, false},
+    {"every option", true, true, true, true, true, true, true, true, true, true, true, true, true},
+    {"variants stored on without their series", false, true, true, true, false, true, true, true, true, true, true,
+     true, true},
+};
+
+class StepPlansOfOptions : public StepPlans, public ::testing::WithParamInterface<int> {};
+
 } // namespace
 
-TEST_F(StepPlans, EveryEntryPointListsExactlyItsPlannedSteps)
+TEST_P(StepPlansOfOptions, EveryRunEntryPointListsExactlyItsPlannedSteps)
+{
+    const PlanCase& c = PlanCases[GetParam()];
+    SCOPED_TRACE(c.name);
+    MakeFullWorkbooks();
+    MapEveryRow();
+    ApplyOptions(c);
+    Require();
+    QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
+    ExpectPlanReached("preview", [this] { return process->PreviewTD(1); });
+    ExpectPlanReached("process", [this] { return process->ProcessTD(1); });
+    ExpectPlanReached("date preview", [this] { return process->DatePreview(1); });
+    ExpectPlanReached("filter preview", [this] { return process->DSFPreview(1); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOptionSet, StepPlansOfOptions, ::testing::Range(0, int(std::size(PlanCases))));
+
+TEST_F(StepPlans, EveryEntryPointWithAFixedPlanListsExactlyItsPlannedSteps)
 {
     MakeFullWorkbooks();
     MapEveryRow();
-    const struct {
-        const char* name;
-        bool bl, ebl, lbl, act, tgt, etgt, ltgt, psc, phg, tpd, mh, cost, filter;
-    } cases[] = {
-        {"baseline alone", true, false, false, false, false, false, false, false, false, false, false, false, false},
-        {"baseline and actual", true, false, false, true, false, false, false, false, false, false, true, false,
-         false},
-        {"baseline with its variants, filtered", true, true, true, false, false, false, false, true, false, true, true,
-         true, true},
-        {"actual alone with cost", false, false, false, true, false, false, false, true, true, false, false, true,
-         true},
-        {"target with its variants", false, false, false, false, true, true, true, false, true, true, true, false,
-         false},
-        {"baseline and target with one variant each", true, true, false, false, true, false, true, true, true, true,
-         true, true, false},
-        {"every option", true, true, true, true, true, true, true, true, true, true, true, true, true},
-        {"variants stored on without their series", false, true, true, true, false, true, true, true, true, true,
-         true, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ApplyOptions(c);
-        Require();
-        QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
-        ExpectPlanReached("preview", [this] { return process->PreviewTD(1); });
-        ExpectPlanReached("process", [this] { return process->ProcessTD(1); });
-        ExpectPlanReached("date preview", [this] { return process->DatePreview(1); });
-        ExpectPlanReached("filter preview", [this] { return process->DSFPreview(1); });
-    }
+    ApplyOptions(PlanCases[std::size(PlanCases) - 1]);
+    Require();
+    // The template file is made from an output, which a run makes first.
+    QFile::remove(td->SCF()->getOF_DrivePathFilenameExtn());
+    ASSERT_TRUE(process->ProcessTD(1));
 
-    // The entry points with a fixed plan.
     const QString tasks = dir.file(QStringLiteral("tasks.xlsx"));
     td->setVL_Count(1);
     ExpectPlanReached("worksheet names", [&] {

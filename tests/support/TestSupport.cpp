@@ -19,7 +19,13 @@ namespace kltest {
 
 void PrepareEnvironment()
 {
-    const QByteArray platform = QByteArray("offscreen:configfile=") + KL_TEST_SCREEN_CONFIG;
+    // A test program run from a copy of its own (see run-readonly-program.sh)
+    // is told where that run's copy of the screen lies: the source tree may be
+    // closed to the user who runs it.
+    QByteArray screen = qgetenv("KL_TEST_SCREEN_CONFIG");
+    if (screen.isEmpty())
+        screen = KL_TEST_SCREEN_CONFIG;
+    const QByteArray platform = QByteArray("offscreen:configfile=") + screen;
     qputenv("QT_QPA_PLATFORM", platform);
     // Every test program keeps its settings in its own throw-away folder.
     const QString store = QDir::tempPath() + "/kl-test-store-" + QUuid::createUuid().toString(QUuid::Id128);

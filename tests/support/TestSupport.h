@@ -9,8 +9,10 @@
 
 namespace kltest {
 
-// Sets QT_QPA_PLATFORM to the offscreen platform with the test screen, and
-// points the settings store at a private folder, before QApplication exists.
+// Sets QT_QPA_PLATFORM to the offscreen platform with the test screen (the
+// file that KL_TEST_SCREEN_CONFIG names, when set, else the one in the source
+// tree), and points the settings store at a private folder, before
+// QApplication exists.
 void PrepareEnvironment();
 // Makes DejaVu Sans Condensed 11 px the application font.
 void PinFont();

@@ -1,31 +1,52 @@
 #!/usr/bin/env bash
 # Runs the test of a read-only program folder: a copy of the program folder,
-# with the test program in the place of the program beside the sample and the
-# default templates, made read-only and run by a user without root rights
-# (nobody, when this runs as root) with a home folder of its own.
+# with the test program in the place of the program beside the sample, the
+# default templates and the user documents, made read-only and run by a user
+# without root rights (nobody, when this runs as root) with a home folder and
+# a temporary folder of its own.
+#
+# Everything the run reads is copied into one work folder, the test screen
+# too, so the source and build trees may lie where that user cannot enter
+# (a clone in a private home folder). When the run changes user, the work
+# folder is made in /tmp, which every user can enter, whatever TMPDIR names;
+# the test program's temporary folder is one inside the work folder.
 # Usage: run-readonly-program.sh <test program> <build folder>
 set -euo pipefail
 test_program=$1
 build=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/kl-readonly-XXXXXX")
+screen=$(dirname "${BASH_SOURCE[0]}")/offscreen-screen.json
+
+as_user=()
+base=${TMPDIR:-/tmp}
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+  base=/tmp
+fi
+work=$(mktemp -d "$base/kl-readonly-XXXXXX")
 cleanup() {
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+
 program=$work/program
 home=$work/home
-mkdir -p "$program/Samples" "$home"
+tmp=$work/tmp
+mkdir -p "$program/Samples" "$home" "$tmp"
 cp "$test_program" "$program/"
 cp "$build/Samples/Sample.tovx" "$build/Samples/Sample_Tasks.xlsx" "$program/Samples/"
-cp -r "$build/Templates" "$program/"
+for folder in Templates Tutorial User_Manual White_Paper; do
+  cp -r "$build/$folder" "$program/"
+done
+cp "$screen" "$work/screen.json"
 chmod -R a-w,a+rX "$program"
+chmod a+r "$work/screen.json"
+chmod 700 "$home" "$tmp"
 chmod 755 "$work"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  chown nobody "$home"
-  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+if [ ${#as_user[@]} -gt 0 ]; then
+  chown nobody "$home" "$tmp"
 fi
+
 "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_RUNTIME_DIR= TMPDIR="${TMPDIR:-/tmp}" \
+  XDG_RUNTIME_DIR= TMPDIR="$tmp" KL_TEST_SCREEN_CONFIG="$work/screen.json" \
   "$program/$(basename "$test_program")" --gtest_filter='ReadOnlyProgramFolder.*'
