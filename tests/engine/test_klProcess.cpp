@@ -257,7 +257,13 @@ TEST_F(EngineTest, MissingTaskWorksheetNamesItAndTheFile)
     EXPECT_EQ(LiveChildren(), 0);
 }
 
-TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
+// A run is cancelled at each step in turn; the steps are shared out over
+// four tests, each a CTest entry of its own, so that no entry runs long.
+constexpr int kCancelShares = 4;
+
+class EngineCancelTest : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EngineCancelTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
 {
     MakeWorkbooks();
     td->SCO()->setGenerateBL(true);
@@ -277,7 +283,7 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
     }
     ASSERT_GE(steps, 16); // the workbook checks and the reading step
     const QStringList expected{getUIT(2391), "", "Engine test", "", getUIT(2313), ""};
-    for (int step = 1; step <= steps; ++step) {
+    for (int step = 1 + GetParam(); step <= steps; step += kCancelShares) {
         SCOPED_TRACE(step);
         // No output file, so no run asks to overwrite it.
         QFile::remove(process->Run().OF_DrivePathFilenameExtn);
@@ -291,6 +297,8 @@ TEST_F(EngineTest, CancelAtAnyStepReportsTheCancelAndQuitsTheOffice)
     }
     NoCancelHook();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, EngineCancelTest, ::testing::Range(0, kCancelShares));
 
 // A cancel pressed while the office works on one long call (here: an office
 // that has stopped answering while it opens the task workbook, or while it
