@@ -2,7 +2,7 @@
 // starting the office to a workbook opened and closed again, the quit, and
 // the bulk reads of one column (raw values and displayed texts); and the
 // count of what a large workbook unpacks to, which runs before every open
-// (a plain and a password-protected one of about 20 MB).
+// (a plain and a password-protected one of about 16 MB).
 //
 //   bench_xl_open [rounds]      (default 5)
 #include "spreadsheet/XLAuto_LO.h"
@@ -41,8 +41,8 @@ XLWorkbookPtr Open(XLApplication& app, const QString& path)
                                  XLVariant::Missing(), false);
 }
 
-// A task workbook of about 20 MB packed: 10 columns of numbers of 15 digits.
-QByteArray LargeWorkbook()
+// A task workbook of about 16 MB packed: 10 columns of numbers of 15 digits.
+QByteArray LargeWorkbook(qint64& unpacked)
 {
     xlsxgen::Book book;
     QRandomGenerator random(7);
@@ -53,7 +53,11 @@ QByteArray LargeWorkbook()
                                          double(random.bounded(1000000000)) / 997.0);
         book.rows += xlsxgen::Row(r, cells);
     }
-    return zipforge::Write(zipforge::Entries(book.Files()));
+    const std::vector<zipforge::Entry> entries = zipforge::Entries(book.Files());
+    unpacked = 0;
+    for (const zipforge::Entry& e : entries)
+        unpacked += qint64(e.unpacked);
+    return zipforge::Write(entries);
 }
 
 // The count of what the file unpacks to, as every open runs it.
@@ -86,7 +90,8 @@ int main(int argc, char** argv)
     const int rows = 10000;
 
     {
-        const QByteArray zip = LargeWorkbook();
+        qint64 unpacked = 0;
+        const QByteArray zip = LargeWorkbook(unpacked);
         const QString large = dir.filePath(QStringLiteral("large.xlsx"));
         const QString secret = dir.filePath(QStringLiteral("secret.xlsx"));
         QFile f(large), g(secret);
@@ -95,7 +100,8 @@ int main(int argc, char** argv)
             return 1;
         f.close();
         g.close();
-        std::printf("large workbook: %.1f MB packed\n", zip.size() / 1048576.0);
+        std::printf("large workbook: %.1f MB packed, %.1f MB unpacked\n", zip.size() / 1048576.0,
+                    unpacked / 1048576.0);
         if (!Count("count unpacked size, large workbook", large, QString(), rounds) ||
             !Count("count unpacked size, large encrypted workbook", secret, QStringLiteral("pw"), rounds))
             return 1;

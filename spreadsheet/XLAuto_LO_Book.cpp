@@ -776,6 +776,33 @@ std::shared_ptr<Book> Register(const std::shared_ptr<Office>& office, std::share
     return book;
 }
 
+// Why a workbook whose unpacked size was not found sound is not opened.
+QString RefusalOf(const WorkbookSize& size, const QString& shown)
+{
+    const QString limit = QString::number(kMaxUnpackedBytes >> 20);
+    switch (size.kind) {
+    case WorkbookSize::Fine:
+        break;
+    case WorkbookSize::FileTooLarge:
+        return QStringLiteral("The file '%1' takes %2 MB, more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number(size.bytes >> 20), limit);
+    case WorkbookSize::TooLarge:
+        return QStringLiteral("The file '%1' unpacks to %2 MB, more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number(size.bytes >> 20), limit);
+    case WorkbookSize::Damaged:
+        return QStringLiteral("The file '%1' is damaged: %2; it was not opened.").arg(shown, size.reason);
+    case WorkbookSize::NoPassword:
+        return QStringLiteral("The workbook '%1' is protected by a password, and no password was given.").arg(shown);
+    case WorkbookSize::WrongPassword:
+        return QStringLiteral("The password given for the workbook '%1' is not correct.").arg(shown);
+    case WorkbookSize::Uncountable:
+        return QStringLiteral("The workbook '%1' is encrypted in a way whose unpacked size cannot be counted, and at %2 KB "
+                              "it could unpack to more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number((size.bytes + 1023) >> 10), limit);
+    }
+    return QString();
+}
+
 class WorkbooksLO : public XLWorkbooks {
 public:
     explicit WorkbooksLO(std::shared_ptr<Office> o) : m_office(std::move(o)) {}
@@ -842,32 +869,9 @@ public:
             Fail(QStringLiteral("The file '%1' is not a workbook.").arg(shown));
         const bool readOnly = !ReadOnly.isMissing() && ReadOnly.toBoolean();
         const QString password = Password.isMissing() ? QString() : Password.toText();
-        // A small file that unpacks to gigabytes would hold the office for
-        // minutes and take the machine's memory: what it really unpacks to
-        // is counted, and one beyond the limit, or one that is not what it
-        // says it is, is refused unopened.
-        const WorkbookSize size = CheckWorkbookSize(path, password, kMaxUnpackedBytes);
-        const QString limit = QString::number(kMaxUnpackedBytes >> 20);
-        switch (size.kind) {
-        case WorkbookSize::Fine:
-            break;
-        case WorkbookSize::FileTooLarge:
-            Fail(QStringLiteral("The file '%1' takes %2 MB, more than the %3 MB a workbook may take; it was not opened.")
-                     .arg(shown, QString::number(size.bytes >> 20), limit));
-        case WorkbookSize::TooLarge:
-            Fail(QStringLiteral("The file '%1' unpacks to %2 MB, more than the %3 MB a workbook may take; it was not opened.")
-                     .arg(shown, QString::number(size.bytes >> 20), limit));
-        case WorkbookSize::Damaged:
-            Fail(QStringLiteral("The file '%1' is damaged: %2; it was not opened.").arg(shown, size.reason));
-        case WorkbookSize::NoPassword:
-            Fail(QStringLiteral("The workbook '%1' is protected by a password, and no password was given.").arg(shown));
-        case WorkbookSize::WrongPassword:
-            Fail(QStringLiteral("The password given for the workbook '%1' is not correct.").arg(shown));
-        case WorkbookSize::Uncountable:
-            Fail(QStringLiteral("The workbook '%1' is encrypted in a way whose unpacked size cannot be counted, and at "
-                                "%2 KB it could unpack to more than the %3 MB a workbook may take; it was not opened.")
-                     .arg(shown, QString::number((size.bytes + 1023) >> 10), limit));
-        }
+        // A file larger than what a workbook may unpack to is not even copied.
+        if (fi.size() > kMaxUnpackedBytes)
+            Fail(RefusalOf({WorkbookSize::FileTooLarge, fi.size(), QString()}, shown));
 
         auto book = std::make_shared<Book>();
         book->office = m_office;
@@ -885,6 +889,15 @@ public:
         // (one in a folder of the installation) must not make the copy one
         // that the office refuses to open for editing.
         QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A small file that unpacks to gigabytes would hold the office for
+        // minutes and take the machine's memory: what the copy the office
+        // gets really unpacks to is counted, and one beyond the limit, or
+        // one that is not what it says it is, is refused unopened.
+        const WorkbookSize size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes);
+        if (size.kind != WorkbookSize::Fine) {
+            QDir(book->docDir).removeRecursively();
+            Fail(RefusalOf(size, shown));
+        }
         rtl::Reference<AbortingHandler> handler(new AbortingHandler);
         try {
             m_office->Call([&] {

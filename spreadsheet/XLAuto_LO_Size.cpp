@@ -78,15 +78,17 @@ WorkbookSize Damaged(const QString& reason)
 }
 
 // Inflates (or, stored, measures) one member whose data starts at `at`,
-// discarding what it makes; empty when it unpacks to exactly its declared
-// size, else why not.
-QString CountMember(Source& src, const Member& m, qint64 at)
+// discarding what it makes unless `keep` is given; empty when it unpacks to
+// exactly its declared size, else why not.
+QString CountMember(Source& src, const Member& m, qint64 at, QByteArray* keep = nullptr)
 {
     const QString name = Shown(m.name);
     if (m.method == 0) {
         if (m.packed != m.unpacked)
             return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
                 .arg(name, QString::number(m.packed), QString::number(m.unpacked));
+        if (keep)
+            *keep = src.bytes(at, qint64(m.packed));
         return QString();
     }
     const QString unreadable = QStringLiteral("the member '%1' cannot be unpacked").arg(name);
@@ -110,6 +112,8 @@ QString CountMember(Source& src, const Member& m, qint64 at)
         z.avail_out = uInt(out.size());
         const int rc = inflate(&z, Z_NO_FLUSH);
         made += out.size() - z.avail_out;
+        if (keep && made <= m.unpacked)
+            keep->append(out.data(), qsizetype(out.size() - z.avail_out));
         // Nothing past the declared size is inflated: the declared sizes
         // together are within the limit, so the real ones are too.
         if (made > m.unpacked)
@@ -211,6 +215,7 @@ WorkbookSize CheckZip(Source& src, long long limit)
     if (declared > quint64(limit))
         return {WorkbookSize::TooLarge, qint64(std::min<quint64>(declared, quint64(1) << 62)), QString()};
 
+    QByteArray encryption;
     for (const Member& m : members) {
         const QString name = Shown(m.name);
         if (m.method != 0 && m.method != 8)
@@ -250,10 +255,20 @@ WorkbookSize CheckZip(Source& src, long long limit)
         const quint64 dataAt = m.offset + 30 + quint64(localName + localExtra);
         if (dataAt > dirOffset || m.packed > dirOffset - dataAt)
             return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name));
-        const QString wrong = CountMember(src, m, qint64(dataAt));
+        // An OpenDocument package lists its encrypted members in its manifest
+        // (one too large to read is taken to list some).
+        const bool manifest = m.name == "META-INF/manifest.xml";
+        if (manifest && m.unpacked > 4 << 20)
+            encryption += "encryption-data";
+        const QString wrong = CountMember(src, m, qint64(dataAt), manifest && m.unpacked <= 4 << 20 ? &encryption : nullptr);
         if (!wrong.isEmpty())
             return Damaged(wrong);
     }
+    // Members encrypted inside the package are inflated after decryption,
+    // beyond what their zip says: unread, they may unpack to the most
+    // deflate makes of them.
+    if (encryption.contains("encryption-data") && src.size() > limit / kMaxDeflateRatio)
+        return {WorkbookSize::Uncountable, src.size(), QString()};
     return {};
 }
 
@@ -688,13 +703,14 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         std::vector<qint64> infoPlaces, packagePlaces;
         qint64 infoPiece = 0, packagePiece = 0;
         quint64 infoSize = 0, packageSize = 0;
-        if (!compound.load() ||
-            !compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize))
-            return {};
-        // The package is a zip, encrypted: unread, it may unpack to the
-        // most deflate makes of it.
-        const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
+        // What cannot be read may hold an encrypted package, a zip that
+        // unpacks to the most deflate makes of it.
         const bool small = file.size() <= limit / kMaxDeflateRatio;
+        if (!compound.load())
+            return small ? WorkbookSize {} : Damaged(QStringLiteral("its compound file cannot be read"));
+        if (!compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize))
+            return {};
+        const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
         if (!compound.find(QStringLiteral("EncryptionInfo"), infoPlaces, infoPiece, infoSize) || infoSize > 1 << 20)
             return small ? WorkbookSize {} : uncountable;
         StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);

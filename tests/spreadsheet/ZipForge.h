@@ -244,9 +244,14 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
     uint32_t bigSectors = 0;
     for (const QByteArray& b : big)
         bigSectors += sectors(b.size());
-    uint32_t fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + dirSectors + miniFatSectors + miniSectors + bigSectors)
+    // The sector table, and the sectors that list its sectors beyond the 109 the header holds.
+    uint32_t fatSectors = 1, difatSectors = 0;
+    for (;;) {
+        difatSectors = fatSectors > 109 ? (fatSectors - 109 + 126) / 127 : 0;
+        if (fatSectors * 128 >= fatSectors + difatSectors + dirSectors + miniFatSectors + miniSectors + bigSectors)
+            break;
         ++fatSectors;
+    }
     std::vector<uint32_t> fat(fatSectors * 128, kFree);
     uint32_t next = 0;
     auto run = [&](uint32_t n) {
@@ -257,6 +262,8 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
     };
     for (uint32_t i = 0; i < fatSectors; ++i)
         fat[next++] = kFat;
+    for (uint32_t i = 0; i < difatSectors; ++i)
+        fat[next++] = 0xFFFFFFFC;
     const uint32_t dirStart = run(dirSectors);
     const uint32_t miniFatStart = run(miniFatSectors);
     const uint32_t miniStart = run(miniSectors);
@@ -280,8 +287,8 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
     Put32(h, 4096);
     Put32(h, miniFatStart);
     Put32(h, miniFatSectors);
-    Put32(h, kEnd);
-    Put32(h, 0);
+    Put32(h, difatSectors ? fatSectors : kEnd);
+    Put32(h, difatSectors);
     for (uint32_t i = 0; i < 109; ++i)
         Put32(h, i < fatSectors ? i : kFree);
 
@@ -313,6 +320,13 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
     QByteArray out = h;
     for (uint32_t v : fat)
         Put32(out, v);
+    for (uint32_t d = 0; d < difatSectors; ++d) {
+        for (uint32_t i = 0; i < 127; ++i) {
+            const uint32_t k = 109 + d * 127 + i;
+            Put32(out, k < fatSectors ? k : kFree);
+        }
+        Put32(out, d + 1 < difatSectors ? fatSectors + d + 1 : kEnd);
+    }
     out += dir;
     QByteArray mf;
     for (uint32_t v : miniFat)

@@ -124,6 +124,17 @@ TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
         {"a bomb that declares what it unpacks to",
          [](auto& v) { v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 2 * kLimit + 30)); }, false,
          WorkbookSize::TooLarge, ""},
+        {"an OpenDocument package with encrypted members",
+         [](auto& v) {
+             v.push_back(zipforge::Entries({{"META-INF/manifest.xml",
+                                             "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                                             "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}})[0]);
+         },
+         false, WorkbookSize::Uncountable, ""},
+        {"an OpenDocument package without", [](auto& v) {
+             v.push_back(zipforge::Entries({{"META-INF/manifest.xml", "<manifest:manifest/>"}})[0]);
+         },
+         false, WorkbookSize::Fine, ""},
         {"a bomb that declares little",
          [](auto& v) { v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 1000)); }, false,
          WorkbookSize::Damaged, "the member 'xl/sharedStrings.xml' unpacks to more than the 1000 bytes"},
@@ -171,6 +182,8 @@ TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
         unknown[at] = 1;
         unknown[at + 2] = 1;
     }
+    QByteArray broken = zipforge::Compound({{QStringLiteral("Workbook"), intact}});
+    broken[0x1E] = 10; // sectors of 1024 bytes
     struct Encrypted {
         const char* what;
         QByteArray file;
@@ -197,6 +210,8 @@ TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
          ""},
         {"a compound file that is not encrypted (.xls)", zipforge::Compound({{QStringLiteral("Workbook"), intact}}),
          QString(), kLimit, WorkbookSize::Fine, ""},
+        {"a compound file that cannot be read", broken, QString(), kLimit, WorkbookSize::Damaged,
+         "its compound file cannot be read"},
         {"a file larger than the limit", zipforge::Compound({{QStringLiteral("Workbook"), intact}}), QString(),
          intact.size() / 2, WorkbookSize::FileTooLarge, ""},
     };
