@@ -1,13 +1,19 @@
 // Measures the spreadsheet automation layer over LibreOffice: the time from
 // starting the office to a workbook opened and closed again, the quit, and
-// the bulk reads of one column (raw values and displayed texts).
+// the bulk reads of one column (raw values and displayed texts); and the
+// count of what a large workbook unpacks to, which runs before every open
+// (a plain and a password-protected one of about 16 MB).
 //
 //   bench_xl_open [rounds]      (default 5)
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Size.h"
+#include "tests/spreadsheet/ZipForge.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,6 +41,43 @@ XLWorkbookPtr Open(XLApplication& app, const QString& path)
                                  XLVariant::Missing(), false);
 }
 
+// A task workbook of about 16 MB packed: 10 columns of numbers of 15 digits.
+QByteArray LargeWorkbook(qint64& unpacked)
+{
+    xlsxgen::Book book;
+    QRandomGenerator random(7);
+    for (int r = 1; r <= 150000; ++r) {
+        QByteArray cells;
+        for (int c = 0; c < 10; ++c)
+            cells += xlsxgen::NumberCell(QByteArray(1, char('A' + c)) + QByteArray::number(r),
+                                         double(random.bounded(1000000000)) / 997.0);
+        book.rows += xlsxgen::Row(r, cells);
+    }
+    const std::vector<zipforge::Entry> entries = zipforge::Entries(book.Files());
+    unpacked = 0;
+    for (const zipforge::Entry& e : entries)
+        unpacked += qint64(e.unpacked);
+    return zipforge::Write(entries);
+}
+
+// The count of what the file unpacks to, as every open runs it.
+bool Count(const char* what, const QString& path, const QString& password, int rounds)
+{
+    Stats s;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const xllo::WorkbookSize size = xllo::CheckWorkbookSize(path, password, 512LL << 20);
+        s.add(t.nsecsElapsed() / 1e6);
+        if (size.kind != xllo::WorkbookSize::Fine) {
+            std::fprintf(stderr, "%s: not counted as fine: %s\n", what, size.reason.toUtf8().constData());
+            return false;
+        }
+    }
+    s.print(what);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +89,23 @@ int main(int argc, char** argv)
     const QString column = dir.filePath(QStringLiteral("column.xlsx"));
     const int rows = 10000;
 
+    {
+        qint64 unpacked = 0;
+        const QByteArray zip = LargeWorkbook(unpacked);
+        const QString large = dir.filePath(QStringLiteral("large.xlsx"));
+        const QString secret = dir.filePath(QStringLiteral("secret.xlsx"));
+        QFile f(large), g(secret);
+        if (!f.open(QIODevice::WriteOnly) || f.write(zip) != zip.size() || !g.open(QIODevice::WriteOnly) ||
+            g.write(zipforge::Agile(zip, QStringLiteral("pw"), 100000)) <= 0)
+            return 1;
+        f.close();
+        g.close();
+        std::printf("large workbook: %.1f MB packed, %.1f MB unpacked\n", zip.size() / 1048576.0,
+                    unpacked / 1048576.0);
+        if (!Count("count unpacked size, large workbook", large, QString(), rounds) ||
+            !Count("count unpacked size, large encrypted workbook", secret, QStringLiteral("pw"), rounds))
+            return 1;
+    }
     try {
         // The workbooks to open, made through the layer.
         XLApplicationPtr maker = CreateXLApplication_LO();

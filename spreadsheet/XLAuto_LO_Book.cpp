@@ -2,6 +2,7 @@
 // saving through a temporary file, the bulk reads and writes of cell values
 // and the displayed texts of a sheet from one text export.
 #include "spreadsheet/XLAuto_LO_Impl.h"
+#include "spreadsheet/XLAuto_LO_Size.h"
 
 namespace xllo {
 
@@ -775,68 +776,31 @@ std::shared_ptr<Book> Register(const std::shared_ptr<Office>& office, std::share
     return book;
 }
 
-// The sum of the unpacked sizes that the central directory of a zip file
-// (an .xlsx workbook) gives for its members; -1 when the file is not a zip
-// file or its directory cannot be read (the office then judges the file).
-long long UnpackedSize(const QString& path)
+// Why a workbook whose unpacked size was not found sound is not opened.
+QString RefusalOf(const WorkbookSize& size, const QString& shown)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.read(4) != QByteArray("PK\x03\x04", 4))
-        return -1;
-    auto u16 = [](const QByteArray& b, qsizetype at) {
-        return at + 2 <= b.size() ? quint64(uchar(b[at])) | quint64(uchar(b[at + 1])) << 8 : 0;
-    };
-    auto u32 = [&](const QByteArray& b, qsizetype at) { return u16(b, at) | u16(b, at + 2) << 16; };
-    auto u64 = [&](const QByteArray& b, qsizetype at) { return u32(b, at) | u32(b, at + 4) << 32; };
-    // The end record sits in the last 64 KiB and 22 bytes (its comment at most 64 KiB).
-    const qint64 tailSize = std::min<qint64>(f.size(), 65536 + 22);
-    if (!f.seek(f.size() - tailSize))
-        return -1;
-    const QByteArray tail = f.read(tailSize);
-    const qsizetype end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0 || end + 22 > tail.size())
-        return -1;
-    quint64 entries = u16(tail, end + 10);
-    quint64 dirSize = u32(tail, end + 12);
-    quint64 dirOffset = u32(tail, end + 16);
-    if (entries == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) {
-        // Zip64: the locator just before the end record gives the place of the larger end record.
-        if (end < 20 || tail.mid(end - 20, 4) != QByteArray("PK\x06\x07", 4) || !f.seek(qint64(u64(tail, end - 12))))
-            return -1;
-        const QByteArray end64 = f.read(56);
-        if (end64.size() < 56 || !end64.startsWith(QByteArray("PK\x06\x06", 4)))
-            return -1;
-        entries = u64(end64, 32);
-        dirSize = u64(end64, 40);
-        dirOffset = u64(end64, 48);
+    const QString limit = QString::number(kMaxUnpackedBytes >> 20);
+    switch (size.kind) {
+    case WorkbookSize::Fine:
+        break;
+    case WorkbookSize::FileTooLarge:
+        return QStringLiteral("The file '%1' takes %2 MB, more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number(size.bytes >> 20), limit);
+    case WorkbookSize::TooLarge:
+        return QStringLiteral("The file '%1' unpacks to %2 MB, more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number(size.bytes >> 20), limit);
+    case WorkbookSize::Damaged:
+        return QStringLiteral("The file '%1' is damaged: %2; it was not opened.").arg(shown, size.reason);
+    case WorkbookSize::NoPassword:
+        return QStringLiteral("The workbook '%1' is protected by a password, and no password was given.").arg(shown);
+    case WorkbookSize::WrongPassword:
+        return QStringLiteral("The password given for the workbook '%1' is not correct.").arg(shown);
+    case WorkbookSize::Uncountable:
+        return QStringLiteral("The workbook '%1' is encrypted in a way whose unpacked size cannot be counted, and at %2 KB "
+                              "it could unpack to more than the %3 MB a workbook may take; it was not opened.")
+            .arg(shown, QString::number((size.bytes + 1023) >> 10), limit);
     }
-    if (dirSize > quint64(f.size()) || !f.seek(qint64(dirOffset)))
-        return -1;
-    const QByteArray dir = f.read(qint64(dirSize));
-    quint64 total = 0;
-    qsizetype at = 0;
-    for (quint64 i = 0; i < entries; ++i) {
-        if (at + 46 > dir.size() || u32(dir, at) != 0x02014b50)
-            return -1;
-        quint64 size = u32(dir, at + 24);
-        const qsizetype nameLength = qsizetype(u16(dir, at + 28));
-        const qsizetype extraLength = qsizetype(u16(dir, at + 30));
-        const qsizetype commentLength = qsizetype(u16(dir, at + 32));
-        if (size == 0xFFFFFFFF) {
-            // The zip64 extra field holds the unpacked size first.
-            for (qsizetype x = at + 46 + nameLength; x + 4 <= at + 46 + nameLength + extraLength;) {
-                const qsizetype length = qsizetype(u16(dir, x + 2));
-                if (u16(dir, x) == 0x0001 && length >= 8) {
-                    size = u64(dir, x + 4);
-                    break;
-                }
-                x += 4 + length;
-            }
-        }
-        total += std::min<quint64>(size, quint64(1) << 62);
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    return qint64(std::min<quint64>(total, quint64(1) << 62));
+    return QString();
 }
 
 class WorkbooksLO : public XLWorkbooks {
@@ -903,16 +867,11 @@ public:
             Fail(QStringLiteral("The workbook '%1' was not found.").arg(shown));
         if (fi.size() == 0)
             Fail(QStringLiteral("The file '%1' is not a workbook.").arg(shown));
-        // A small file that unpacks to gigabytes would hold the office for
-        // minutes and take the machine's memory: it is refused unopened.
-        const long long unpacked = UnpackedSize(path);
-        if (unpacked > kMaxUnpackedBytes)
-            Fail(QStringLiteral("The file '%1' unpacks to %2 MB, more than the %3 MB a workbook may take; it was not opened.")
-                     .arg(shown)
-                     .arg(unpacked >> 20)
-                     .arg(kMaxUnpackedBytes >> 20));
         const bool readOnly = !ReadOnly.isMissing() && ReadOnly.toBoolean();
         const QString password = Password.isMissing() ? QString() : Password.toText();
+        // A file larger than what a workbook may unpack to is not even copied.
+        if (fi.size() > kMaxUnpackedBytes)
+            Fail(RefusalOf({WorkbookSize::FileTooLarge, fi.size(), QString()}, shown));
 
         auto book = std::make_shared<Book>();
         book->office = m_office;
@@ -930,6 +889,15 @@ public:
         // (one in a folder of the installation) must not make the copy one
         // that the office refuses to open for editing.
         QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A small file that unpacks to gigabytes would hold the office for
+        // minutes and take the machine's memory: what the copy the office
+        // gets really unpacks to is counted, and one beyond the limit, or
+        // one that is not what it says it is, is refused unopened.
+        const WorkbookSize size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes);
+        if (size.kind != WorkbookSize::Fine) {
+            QDir(book->docDir).removeRecursively();
+            Fail(RefusalOf(size, shown));
+        }
         rtl::Reference<AbortingHandler> handler(new AbortingHandler);
         try {
             m_office->Call([&] {

@@ -11,6 +11,7 @@ PACKAGES=(
   # which the .xls and .xlsx export needs to write frozen panes and the selection.
   libreoffice-calc libreoffice-dev
   libjpeg62-turbo-dev
+  zlib1g-dev libssl-dev  # counting what a workbook unpacks to before the office opens it
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-dejavu-extra
   # The fonts a planner's LibreOffice brings with it: the tests run where the

@@ -98,7 +98,8 @@ struct Book {
     QByteArray rows;
     bool fullCalcOnLoad = false;
 
-    bool Save(const QString& path) const
+    // The workbook's parts, by name.
+    std::vector<std::pair<QByteArray, QByteArray>> Files() const
     {
         QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                             "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
@@ -155,12 +156,17 @@ struct Book {
             "<Relationship Id=\"rId2\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
             "Target=\"styles.xml\"/></Relationships>";
+        return {{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"xl/workbook.xml", workbook},
+                {"xl/_rels/workbook.xml.rels", wbRels}, {"xl/worksheets/sheet1.xml", sheet},
+                {"xl/styles.xml", styles}};
+    }
+
+    bool Save(const QString& path) const
+    {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return false;
-        f.write(Zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"xl/workbook.xml", workbook},
-                     {"xl/_rels/workbook.xml.rels", wbRels}, {"xl/worksheets/sheet1.xml", sheet},
-                     {"xl/styles.xml", styles}}));
+        f.write(Zip(Files()));
         return f.flush();
     }
 };

@@ -1,8 +1,9 @@
 // What keeps an outside workbook from taking the machine: the unpacked size
-// of a zip workbook is read from its directory before the office opens it,
-// and the office runs under a memory limit and makes no core dumps.
+// of a workbook is counted before the office opens it, and the office runs
+// under a memory limit and makes no core dumps.
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/XlsxWriter.h"
+#include "tests/spreadsheet/ZipForge.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -15,46 +16,12 @@
 
 namespace {
 
-// A raw deflate stream of one block with the fixed codes: the letter A, then
-// Matches copies of the 258 bytes before each (so 1 + 258 × Matches letters),
-// in about 13 bits per copy.
-QByteArray RepeatedA(long long Matches)
-{
-    QByteArray out;
-    quint32 bits = 0;
-    int count = 0;
-    auto put = [&](quint32 value, int n) { // LSB first
-        bits |= value << count;
-        count += n;
-        while (count >= 8) {
-            out.append(char(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    auto code = [&](quint32 value, int n) { // Huffman codes go MSB first
-        for (int i = n - 1; i >= 0; --i)
-            put((value >> i) & 1, 1);
-    };
-    put(1, 1); // the last block
-    put(1, 2); // fixed codes
-    code(0x30 + 'A', 8);
-    for (long long i = 0; i < Matches; ++i) {
-        code(0xC5, 8); // length 258
-        code(0, 5);    // distance 1
-    }
-    code(0, 7); // end of block
-    if (count > 0)
-        out.append(char(bits & 0xFF));
-    return out;
-}
-
 // An .xlsx whose worksheet is one deflated member that unpacks to at least
 // Unpacked bytes (and less than 258 more).
 QByteArray ZipBomb(long long Unpacked)
 {
     const long long matches = (Unpacked - 1 + 257) / 258;
-    const QByteArray data = RepeatedA(matches);
+    const QByteArray data = zipforge::RepeatedA(matches);
     const quint32 size = quint32(1 + matches * 258);
     const QByteArray name = "xl/worksheets/sheet1.xml";
     QByteArray out, dir;

@@ -1,0 +1,749 @@
+// Counting what a workbook file unpacks to: the zip reader that inflates
+// every member, the compound-file reader and the decryption of a
+// password-protected package.
+#include "spreadsheet/XLAuto_LO_Size.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace xllo {
+
+namespace {
+
+quint64 U16(const QByteArray& b, qsizetype at)
+{
+    return at >= 0 && at + 2 <= b.size() ? quint64(uchar(b[at])) | quint64(uchar(b[at + 1])) << 8 : 0;
+}
+quint64 U32(const QByteArray& b, qsizetype at) { return U16(b, at) | U16(b, at + 2) << 16; }
+quint64 U64(const QByteArray& b, qsizetype at) { return U32(b, at) | U32(b, at + 4) << 32; }
+
+// Bytes read at any place of a file or of a stream inside one.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual qint64 size() const = 0;
+    // Reads n bytes at `at`; false when they are not all there.
+    virtual bool read(qint64 at, char* out, qint64 n) = 0;
+    QByteArray bytes(qint64 at, qint64 n)
+    {
+        if (at < 0 || n < 0 || at > size() || n > size() - at)
+            return QByteArray();
+        QByteArray b(n, Qt::Uninitialized);
+        return read(at, b.data(), n) ? b : QByteArray();
+    }
+};
+
+class FileSource : public Source {
+public:
+    explicit FileSource(QFile& f) : m_file(f), m_size(f.size()) {}
+    qint64 size() const override { return m_size; }
+    bool read(qint64 at, char* out, qint64 n) override
+    {
+        return at >= 0 && n >= 0 && n <= m_size - at && m_file.seek(at) && m_file.read(out, n) == n;
+    }
+private:
+    QFile& m_file;
+    qint64 m_size;
+};
+
+// A member's name as it may be shown: printable, and not too long.
+QString Shown(const QByteArray& name)
+{
+    QString s = QString::fromUtf8(name.left(200));
+    for (QChar& c : s)
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    return s;
+}
+
+// --- Zip -----------------------------------------------------------------------
+
+struct Member {
+    QByteArray name;
+    quint64 flags = 0, method = 0, packed = 0, unpacked = 0, offset = 0;
+};
+
+WorkbookSize Damaged(const QString& reason)
+{
+    return {WorkbookSize::Damaged, 0, reason};
+}
+
+// Inflates (or, stored, measures) one member whose data starts at `at`,
+// discarding what it makes unless `keep` is given; empty when it unpacks to
+// exactly its declared size, else why not.
+QString CountMember(Source& src, const Member& m, qint64 at, QByteArray* keep = nullptr)
+{
+    const QString name = Shown(m.name);
+    if (m.method == 0) {
+        if (m.packed != m.unpacked)
+            return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
+                .arg(name, QString::number(m.packed), QString::number(m.unpacked));
+        if (keep)
+            *keep = src.bytes(at, qint64(m.packed));
+        return QString();
+    }
+    const QString unreadable = QStringLiteral("the member '%1' cannot be unpacked").arg(name);
+    z_stream z {};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return unreadable;
+    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+    std::vector<char> in(64 * 1024), out(256 * 1024);
+    quint64 left = m.packed, made = 0;
+    for (;;) {
+        if (z.avail_in == 0 && left > 0) {
+            const qint64 n = qint64(std::min<quint64>(left, in.size()));
+            if (!src.read(at, in.data(), n))
+                return unreadable;
+            at += n;
+            left -= quint64(n);
+            z.next_in = reinterpret_cast<Bytef*>(in.data());
+            z.avail_in = uInt(n);
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        made += out.size() - z.avail_out;
+        if (keep && made <= m.unpacked)
+            keep->append(out.data(), qsizetype(out.size() - z.avail_out));
+        // Nothing past the declared size is inflated: the declared sizes
+        // together are within the limit, so the real ones are too.
+        if (made > m.unpacked)
+            return QStringLiteral("the member '%1' unpacks to more than the %2 bytes its zip directory gives")
+                .arg(name, QString::number(m.unpacked));
+        if (rc == Z_STREAM_END)
+            break;
+        // Out of input: more is read, unless the member's data has ended.
+        const bool starved = z.avail_in == 0 && z.avail_out != 0;
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || (starved && left == 0))
+            return unreadable;
+    }
+    if (made != m.unpacked)
+        return QStringLiteral("the member '%1' unpacks to %2 bytes, not the %3 its zip directory gives")
+            .arg(name, QString::number(made), QString::number(m.unpacked));
+    return QString();
+}
+
+// The zip's directory, each member's own header against it, and each
+// member's real unpacked size against its declared one.
+WorkbookSize CheckZip(Source& src, long long limit)
+{
+    const QString unreadable = QStringLiteral("its zip directory cannot be read");
+    // The end record sits in the last 64 KiB and 22 bytes (its comment at most 64 KiB).
+    const qint64 tailSize = std::min<qint64>(src.size(), 65536 + 22);
+    const qint64 tailAt = src.size() - tailSize;
+    const QByteArray tail = src.bytes(tailAt, tailSize);
+    const qsizetype end = tail.size() < 22 ? -1 : tail.lastIndexOf(QByteArray("PK\x05\x06", 4), tail.size() - 22);
+    if (end < 0)
+        return Damaged(unreadable);
+    quint64 entries = U16(tail, end + 10);
+    quint64 dirSize = U32(tail, end + 12);
+    quint64 dirOffset = U32(tail, end + 16);
+    // The directory must end where the record after it starts: a reader that
+    // finds the members from the end of the file then reads the same places.
+    quint64 dirEnd = quint64(tailAt + end);
+    if (entries == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) {
+        // Zip64: the locator just before the end record gives the place of the larger end record.
+        if (end < 20 || tail.mid(end - 20, 4) != QByteArray("PK\x06\x07", 4))
+            return Damaged(unreadable);
+        const quint64 end64At = U64(tail, end - 12);
+        const QByteArray end64 = src.bytes(qint64(std::min<quint64>(end64At, quint64(src.size()))), 56);
+        if (end64.size() < 56 || !end64.startsWith(QByteArray("PK\x06\x06", 4)) ||
+            end64At + 12 + U64(end64, 4) != quint64(tailAt + end - 20))
+            return Damaged(unreadable);
+        entries = U64(end64, 32);
+        dirSize = U64(end64, 40);
+        dirOffset = U64(end64, 48);
+        dirEnd = end64At;
+    }
+    if (dirSize > dirEnd || dirOffset != dirEnd - dirSize || entries > dirSize / 46)
+        return Damaged(unreadable);
+    const QByteArray dir = src.bytes(qint64(dirOffset), qint64(dirSize));
+    if (quint64(dir.size()) != dirSize)
+        return Damaged(unreadable);
+
+    std::vector<Member> members;
+    members.reserve(entries);
+    quint64 declared = 0;
+    qsizetype at = 0;
+    for (quint64 i = 0; i < entries; ++i) {
+        if (at + 46 > dir.size() || U32(dir, at) != 0x02014b50)
+            return Damaged(unreadable);
+        Member m;
+        m.flags = U16(dir, at + 8);
+        m.method = U16(dir, at + 10);
+        m.packed = U32(dir, at + 20);
+        m.unpacked = U32(dir, at + 24);
+        const qsizetype nameLength = qsizetype(U16(dir, at + 28));
+        const qsizetype extraLength = qsizetype(U16(dir, at + 30));
+        const qsizetype commentLength = qsizetype(U16(dir, at + 32));
+        m.offset = U32(dir, at + 42);
+        if (at + 46 + nameLength + extraLength + commentLength > dir.size())
+            return Damaged(unreadable);
+        m.name = dir.mid(at + 46, nameLength);
+        // The zip64 extra field holds, in this order, those of the unpacked
+        // size, the packed size and the offset that do not fit their fields.
+        const qsizetype extraAt = at + 46 + nameLength;
+        for (qsizetype x = extraAt; x + 4 <= extraAt + extraLength;) {
+            const qsizetype length = qsizetype(U16(dir, x + 2));
+            if (U16(dir, x) == 0x0001) {
+                qsizetype f = x + 4;
+                for (quint64* field : {&m.unpacked, &m.packed, &m.offset}) {
+                    if (*field != 0xFFFFFFFF)
+                        continue;
+                    if (f + 8 > x + 4 + length)
+                        return Damaged(unreadable);
+                    *field = U64(dir, f);
+                    f += 8;
+                }
+                break;
+            }
+            x += 4 + length;
+        }
+        declared += std::min<quint64>(m.unpacked, quint64(1) << 62);
+        members.push_back(m);
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    if (declared > quint64(limit))
+        return {WorkbookSize::TooLarge, qint64(std::min<quint64>(declared, quint64(1) << 62)), QString()};
+
+    QByteArray encryption;
+    for (const Member& m : members) {
+        const QString name = Shown(m.name);
+        if (m.method != 0 && m.method != 8)
+            return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name));
+        if (m.flags & 1)
+            return Damaged(QStringLiteral("the member '%1' is encrypted").arg(name));
+        // Its own header: the same name, method and sizes as its directory
+        // entry (a member whose sizes follow its data may give none).
+        const QByteArray local = src.bytes(qint64(std::min<quint64>(m.offset, quint64(src.size()))), 30);
+        const QString differs =
+            QStringLiteral("the header of the member '%1' does not match its entry in the zip directory").arg(name);
+        if (local.size() < 30 || U32(local, 0) != 0x04034b50)
+            return Damaged(differs);
+        const qint64 localName = qint64(U16(local, 26));
+        const qint64 localExtra = qint64(U16(local, 28));
+        const QByteArray names = src.bytes(qint64(m.offset) + 30, localName + localExtra);
+        if (names.size() != localName + localExtra || names.left(localName) != m.name || U16(local, 8) != m.method ||
+            (U16(local, 6) & 0x9) != (m.flags & 0x9))
+            return Damaged(differs);
+        quint64 packed = U32(local, 18), unpacked = U32(local, 22);
+        if (packed == 0xFFFFFFFF || unpacked == 0xFFFFFFFF) {
+            // The local zip64 extra field holds both sizes, unpacked first.
+            for (qsizetype x = localName; x + 4 <= localName + localExtra;) {
+                const qsizetype length = qsizetype(U16(names, x + 2));
+                if (U16(names, x) == 0x0001 && length >= 16) {
+                    unpacked = U64(names, x + 4);
+                    packed = U64(names, x + 12);
+                    break;
+                }
+                x += 4 + length;
+            }
+        }
+        const bool follows = m.flags & 0x8;
+        if (!((packed == m.packed && unpacked == m.unpacked) || (follows && packed == 0 && unpacked == 0)))
+            return Damaged(differs);
+        // Its data lies before the directory.
+        const quint64 dataAt = m.offset + 30 + quint64(localName + localExtra);
+        if (dataAt > dirOffset || m.packed > dirOffset - dataAt)
+            return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name));
+        // An OpenDocument package lists its encrypted members in its manifest
+        // (one too large to read is taken to list some).
+        const bool manifest = m.name == "META-INF/manifest.xml";
+        if (manifest && m.unpacked > 4 << 20)
+            encryption += "encryption-data";
+        const QString wrong = CountMember(src, m, qint64(dataAt), manifest && m.unpacked <= 4 << 20 ? &encryption : nullptr);
+        if (!wrong.isEmpty())
+            return Damaged(wrong);
+    }
+    // Members encrypted inside the package are inflated after decryption,
+    // beyond what their zip says: unread, they may unpack to the most
+    // deflate makes of them.
+    if (encryption.contains("encryption-data") && src.size() > limit / kMaxDeflateRatio)
+        return {WorkbookSize::Uncountable, src.size(), QString()};
+    return {};
+}
+
+// --- Compound files ------------------------------------------------------------
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+
+// A compound file's streams, as lists of the places of their sectors.
+class Compound {
+public:
+    explicit Compound(Source& src) : m_src(src) {}
+
+    // Reads the header, the sector table and the root's entries; false when
+    // the file is not a compound file that can be read.
+    bool load()
+    {
+        const QByteArray h = m_src.bytes(0, 512);
+        if (h.size() < 512 || !h.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+            return false;
+        const quint64 shift = U16(h, 0x1E), miniShift = U16(h, 0x20);
+        if ((shift != 9 && shift != 12) || miniShift != 6)
+            return false;
+        m_sector = qint64(1) << shift;
+        m_cutoff = U32(h, 0x38);
+        const qint64 sectors = (m_src.size() + m_sector - 1) / m_sector;
+        // The sector table's own sectors: 109 in the header, the rest in a chain of further sectors.
+        std::vector<quint32> tableSectors;
+        for (int i = 0; i < 109; ++i)
+            tableSectors.push_back(quint32(U32(h, 0x4C + 4 * i)));
+        quint32 next = quint32(U32(h, 0x44));
+        for (qint64 n = 0; next < kEndOfChain && n < sectors; ++n) {
+            const QByteArray s = m_src.bytes(place(next), m_sector);
+            if (s.size() != m_sector)
+                return false;
+            for (qint64 i = 0; i + 4 < m_sector; i += 4)
+                tableSectors.push_back(quint32(U32(s, i)));
+            next = quint32(U32(s, m_sector - 4));
+        }
+        const quint64 tableCount = U32(h, 0x2C);
+        if (tableCount > quint64(sectors) || tableCount > tableSectors.size())
+            return false;
+        for (quint64 i = 0; i < tableCount; ++i) {
+            const QByteArray s = m_src.bytes(place(tableSectors[i]), m_sector);
+            if (s.size() != m_sector)
+                return false;
+            for (qint64 k = 0; k < m_sector; k += 4)
+                m_table.push_back(quint32(U32(s, k)));
+        }
+        // The directory, then the mini stream (held by the root) and its table.
+        std::vector<qint64> dirPlaces;
+        if (!chain(m_table, quint32(U32(h, 0x30)), m_sector, dirPlaces, nullptr))
+            return false;
+        for (qint64 p : dirPlaces)
+            m_dir += m_src.bytes(p, m_sector);
+        if (m_dir.size() < 128 || m_dir[0x42] != 5) // the root
+            return false;
+        std::vector<qint64> miniTablePlaces;
+        if (!chain(m_table, quint32(U32(h, 0x3C)), m_sector, miniTablePlaces, nullptr))
+            return false;
+        for (qint64 p : miniTablePlaces) {
+            const QByteArray s = m_src.bytes(p, m_sector);
+            for (qint64 k = 0; k + 4 <= s.size(); k += 4)
+                m_miniTable.push_back(quint32(U32(s, k)));
+        }
+        return chain(m_table, quint32(U32(m_dir, 0x74)), m_sector, m_miniStream, nullptr);
+    }
+
+    // The places of the sectors of the stream named `name` among the root's
+    // children, their size and the stream's size; false when there is none.
+    bool find(const QString& name, std::vector<qint64>& places, qint64& pieceSize, quint64& size) const
+    {
+        // The root's children are a tree through their left and right links.
+        std::vector<quint32> todo {quint32(U32(m_dir, 0x4C))};
+        const quint32 count = quint32(m_dir.size() / 128);
+        for (quint32 seen = 0; !todo.empty() && seen <= 3 * count; ++seen) {
+            const quint32 id = todo.back();
+            todo.pop_back();
+            if (id >= count)
+                continue;
+            const qsizetype e = qsizetype(id) * 128;
+            todo.push_back(quint32(U32(m_dir, e + 0x44)));
+            todo.push_back(quint32(U32(m_dir, e + 0x48)));
+            const qsizetype nameBytes = qsizetype(std::min<quint64>(U16(m_dir, e + 0x40), 64));
+            QString entry;
+            for (qsizetype i = 0; i + 1 < nameBytes - 1; i += 2)
+                entry += QChar(char16_t(U16(m_dir, e + i)));
+            if (m_dir[e + 0x42] != 2 || entry.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            size = U64(m_dir, e + 0x78);
+            if (m_sector == 512)
+                size &= 0xFFFFFFFF;
+            const quint32 first = quint32(U32(m_dir, e + 0x74));
+            if (size < m_cutoff) {
+                pieceSize = 64;
+                return chain(m_miniTable, first, 64, places, &m_miniStream) &&
+                       quint64(places.size()) * 64 >= size;
+            }
+            pieceSize = m_sector;
+            return chain(m_table, first, m_sector, places, nullptr) && quint64(places.size()) * quint64(m_sector) >= size;
+        }
+        return false;
+    }
+
+    Source& source() { return m_src; }
+
+private:
+    qint64 place(quint32 sector) const { return (qint64(sector) + 1) * m_sector; }
+    // Follows a chain of a table from `first`; a piece's place is in the
+    // file, or in the mini stream (whose sectors are `in`).
+    bool chain(const std::vector<quint32>& table, quint32 first, qint64 piece, std::vector<qint64>& places,
+               const std::vector<qint64>* in) const
+    {
+        for (quint32 s = first; s != kEndOfChain;) {
+            if (s >= table.size() || places.size() > table.size())
+                return false;
+            if (in) {
+                const qint64 at = qint64(s) * piece;
+                if (at / m_sector >= qint64(in->size()))
+                    return false;
+                places.push_back((*in)[size_t(at / m_sector)] + at % m_sector);
+            } else {
+                places.push_back(place(s));
+            }
+            s = table[s];
+        }
+        return true;
+    }
+
+    Source& m_src;
+    qint64 m_sector = 512;
+    quint64 m_cutoff = 4096;
+    std::vector<quint32> m_table, m_miniTable;
+    QByteArray m_dir;
+    std::vector<qint64> m_miniStream;
+};
+
+// A stream of a compound file.
+class StreamSource : public Source {
+public:
+    StreamSource(Source& src, std::vector<qint64> places, qint64 pieceSize, quint64 size)
+        : m_src(src), m_places(std::move(places)), m_piece(pieceSize), m_size(qint64(size))
+    {
+    }
+    qint64 size() const override { return m_size; }
+    bool read(qint64 at, char* out, qint64 n) override
+    {
+        if (at < 0 || n < 0 || n > m_size - at)
+            return false;
+        while (n > 0) {
+            const qint64 piece = at / m_piece, within = at % m_piece;
+            const qint64 k = std::min(n, m_piece - within);
+            if (!m_src.read(m_places[size_t(piece)] + within, out, k))
+                return false;
+            at += k;
+            out += k;
+            n -= k;
+        }
+        return true;
+    }
+private:
+    Source& m_src;
+    std::vector<qint64> m_places;
+    qint64 m_piece;
+    qint64 m_size;
+};
+
+// --- Decryption ------------------------------------------------------------------
+
+const EVP_MD* Digest(const QString& name)
+{
+    if (name == QLatin1String("SHA1"))
+        return EVP_sha1();
+    if (name == QLatin1String("SHA256"))
+        return EVP_sha256();
+    if (name == QLatin1String("SHA384"))
+        return EVP_sha384();
+    if (name == QLatin1String("SHA512"))
+        return EVP_sha512();
+    if (name == QLatin1String("MD5"))
+        return EVP_md5();
+    return nullptr;
+}
+
+QByteArray Hash(const EVP_MD* md, const QByteArray& a, const QByteArray& b = QByteArray())
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || !EVP_DigestInit_ex(ctx.get(), md, nullptr) || !EVP_DigestUpdate(ctx.get(), a.constData(), size_t(a.size())) ||
+        !EVP_DigestUpdate(ctx.get(), b.constData(), size_t(b.size())) || !EVP_DigestFinal_ex(ctx.get(), out, &n))
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(out), int(n));
+}
+
+QByteArray Le32(quint32 v)
+{
+    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    return QByteArray(b, 4);
+}
+
+// The password's hash after `spins` rounds of hashing with the round's number.
+QByteArray SpunHash(const EVP_MD* md, const QByteArray& salt, const QString& password, quint32 spins)
+{
+    QByteArray utf16;
+    for (QChar c : password)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QByteArray h = Hash(md, salt, utf16);
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    for (quint32 i = 0; i < spins && ctx; ++i) {
+        const QByteArray round = Le32(i);
+        if (!EVP_DigestInit_ex(ctx.get(), md, nullptr) || !EVP_DigestUpdate(ctx.get(), round.constData(), 4) ||
+            !EVP_DigestUpdate(ctx.get(), h.constData(), size_t(h.size())) || !EVP_DigestFinal_ex(ctx.get(), out, &n))
+            return QByteArray();
+        h = QByteArray(reinterpret_cast<const char*>(out), int(n));
+    }
+    return h;
+}
+
+// Cut to `size` bytes, or filled up to it with 0x36.
+QByteArray Fit(QByteArray b, qsizetype size)
+{
+    if (b.size() > size)
+        b.truncate(size);
+    while (b.size() < size)
+        b.append(char(0x36));
+    return b;
+}
+
+const EVP_CIPHER* Aes(qsizetype keyBytes, bool cbc)
+{
+    switch (keyBytes) {
+    case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+    case 24: return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+    case 32: return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+    default: return nullptr;
+    }
+}
+
+// AES without padding; data a whole number of blocks.
+bool Decrypt(const QByteArray& key, const QByteArray& iv, bool cbc, const char* in, char* out, qint64 n)
+{
+    const EVP_CIPHER* cipher = Aes(key.size(), cbc);
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int made = 0, last = 0;
+    return cipher && ctx && n % 16 == 0 && n <= INT_MAX &&
+           EVP_DecryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                              cbc ? reinterpret_cast<const unsigned char*>(iv.constData()) : nullptr) &&
+           EVP_CIPHER_CTX_set_padding(ctx.get(), 0) &&
+           EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out), &made,
+                             reinterpret_cast<const unsigned char*>(in), int(n)) &&
+           EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out) + made, &last);
+}
+
+QByteArray Decrypt(const QByteArray& key, const QByteArray& iv, bool cbc, const QByteArray& in)
+{
+    QByteArray out(in.size(), Qt::Uninitialized);
+    return Decrypt(key, iv, cbc, in.constData(), out.data(), in.size()) ? out : QByteArray();
+}
+
+// The encrypted package decrypted on demand: in segments of 4096 bytes, each
+// with its own vector (agile), or in runs of blocks of 16 (standard).
+class DecryptedSource : public Source {
+public:
+    DecryptedSource(Source& package, qint64 size, QByteArray key, const EVP_MD* md, QByteArray salt)
+        : m_package(package), m_size(size), m_key(std::move(key)), m_md(md), m_salt(std::move(salt))
+    {
+    }
+    qint64 size() const override { return m_size; }
+    bool read(qint64 at, char* out, qint64 n) override
+    {
+        if (at < 0 || n < 0 || n > m_size - at)
+            return false;
+        while (n > 0) {
+            if ((at < m_first || at >= m_first + m_plain.size()) && !load(at))
+                return false;
+            const qint64 k = std::min(n, m_first + m_plain.size() - at);
+            std::memcpy(out, m_plain.constData() + (at - m_first), size_t(k));
+            at += k;
+            out += k;
+            n -= k;
+        }
+        return true;
+    }
+private:
+    bool load(qint64 at)
+    {
+        const qint64 unit = m_md ? 4096 : 64 * 1024;
+        const qint64 first = at / unit * unit;
+        qint64 n = std::min(unit, m_package.size() - 8 - first);
+        n -= n % 16;
+        const QByteArray cipher = n > 0 ? m_package.bytes(8 + first, n) : QByteArray();
+        if (cipher.isEmpty())
+            return false;
+        QByteArray iv;
+        if (m_md)
+            iv = Fit(Hash(m_md, m_salt, Le32(quint32(first / unit))), 16);
+        m_plain = Decrypt(m_key, iv, m_md != nullptr, cipher);
+        m_first = first;
+        return !m_plain.isEmpty();
+    }
+
+    Source& m_package;
+    qint64 m_size;
+    QByteArray m_key;
+    const EVP_MD* m_md; // the agile hash; none for standard encryption
+    QByteArray m_salt;
+    qint64 m_first = 0;
+    QByteArray m_plain;
+};
+
+constexpr quint32 kMaxSpins = 10000000; // the most an encryption may ask for
+
+struct Opened {
+    enum { Yes, WrongPassword, Unknown } state = Unknown;
+    std::unique_ptr<DecryptedSource> source;
+};
+
+// Agile encryption: the description is XML; the password unlocks the key
+// that decrypts the package.
+Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& passwords)
+{
+    QXmlStreamReader xml(info.mid(8));
+    QXmlStreamAttributes data, key;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("keyData"))
+            data = xml.attributes();
+        else if (xml.name() == QLatin1String("encryptedKey") &&
+                 xml.namespaceUri().endsWith(QLatin1String("/keyEncryptor/password")))
+            key = xml.attributes();
+    }
+    auto text = [](const QXmlStreamAttributes& a, const char* n) { return a.value(QLatin1String(n)).toString(); };
+    auto bytes = [&](const QXmlStreamAttributes& a, const char* n) { return QByteArray::fromBase64(text(a, n).toLatin1()); };
+    auto number = [&](const QXmlStreamAttributes& a, const char* n) { return text(a, n).toLongLong(); };
+    Opened none;
+    if (xml.hasError() || data.isEmpty() || key.isEmpty())
+        return none;
+    for (const QXmlStreamAttributes* a : {&data, &key})
+        if (text(*a, "cipherAlgorithm") != QLatin1String("AES") ||
+            text(*a, "cipherChaining") != QLatin1String("ChainingModeCBC") || number(*a, "blockSize") != 16 ||
+            !Aes(qsizetype(number(*a, "keyBits") / 8), true) || !Digest(text(*a, "hashAlgorithm")))
+            return none;
+    const qint64 spins = number(key, "spinCount");
+    if (spins < 0 || spins > kMaxSpins)
+        return none;
+    const EVP_MD* keyMd = Digest(text(key, "hashAlgorithm"));
+    const EVP_MD* dataMd = Digest(text(data, "hashAlgorithm"));
+    const qsizetype keyBytes = qsizetype(number(key, "keyBits") / 8);
+    const QByteArray salt = bytes(key, "saltValue");
+    for (const QString& password : passwords) {
+        const QByteArray h = SpunHash(keyMd, salt, password, quint32(spins));
+        auto keyFor = [&](const char* block) { return Fit(Hash(keyMd, h, QByteArray(block, 8)), keyBytes); };
+        const QByteArray input = Decrypt(keyFor("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79"), salt, true,
+                                         bytes(key, "encryptedVerifierHashInput"));
+        const QByteArray value = Decrypt(keyFor("\xd7\xaa\x0f\x6d\x30\x61\x34\x4e"), salt, true,
+                                         bytes(key, "encryptedVerifierHashValue"));
+        const QByteArray expected = Hash(keyMd, input.left(salt.size()));
+        if (input.isEmpty() || expected.isEmpty() || !value.startsWith(expected))
+            continue;
+        const QByteArray secret =
+            Decrypt(keyFor("\x14\x6e\x0b\xe7\xab\xac\xd0\xd6"), salt, true, bytes(key, "encryptedKeyValue"));
+        const qsizetype dataKeyBytes = qsizetype(number(data, "keyBits") / 8);
+        if (secret.size() < dataKeyBytes)
+            return none;
+        const QByteArray head = package.bytes(0, 8);
+        const qint64 size = qint64(std::min<quint64>(U64(head, 0), quint64(1) << 62));
+        if (head.size() != 8 || size > package.size() - 8)
+            return {Opened::Yes, nullptr};
+        return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, secret.left(dataKeyBytes), dataMd,
+                                                               bytes(data, "saltValue"))};
+    }
+    return {Opened::WrongPassword, nullptr};
+}
+
+// Standard encryption: AES with a key made by SHA-1 from the password.
+Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& passwords)
+{
+    Opened none;
+    const qsizetype headerSize = qsizetype(U32(info, 8));
+    const qsizetype v = 12 + headerSize; // the verifier follows the header
+    if (headerSize < 32 || v + 4 + 16 + 16 + 4 + 32 > info.size())
+        return none;
+    const quint64 algorithm = U32(info, 12 + 8), hashAlgorithm = U32(info, 12 + 12);
+    const qsizetype keyBytes = qsizetype(U32(info, 12 + 16) / 8);
+    if ((algorithm != 0x660E && algorithm != 0x660F && algorithm != 0x6610) ||
+        (hashAlgorithm != 0x8004 && hashAlgorithm != 0) || !Aes(keyBytes, false) || U32(info, v) != 16)
+        return none;
+    const QByteArray salt = info.mid(v + 4, 16);
+    const QByteArray verifier = info.mid(v + 20, 16);
+    const QByteArray verifierHash = info.mid(v + 40, 32);
+    const EVP_MD* sha1 = EVP_sha1();
+    for (const QString& password : passwords) {
+        const QByteArray h = Hash(sha1, SpunHash(sha1, salt, password, 50000), Le32(0));
+        QByteArray x1(64, char(0x36)), x2(64, char(0x5c));
+        for (qsizetype i = 0; i < h.size(); ++i) {
+            x1[i] = char(x1[i] ^ h[i]);
+            x2[i] = char(x2[i] ^ h[i]);
+        }
+        const QByteArray aesKey = (Hash(sha1, x1) + Hash(sha1, x2)).left(keyBytes);
+        const QByteArray plain = Decrypt(aesKey, QByteArray(), false, verifier);
+        const QByteArray plainHash = Decrypt(aesKey, QByteArray(), false, verifierHash);
+        if (plain.isEmpty() || !plainHash.startsWith(Hash(sha1, plain)))
+            continue;
+        const QByteArray head = package.bytes(0, 8);
+        const qint64 size = qint64(std::min<quint64>(U64(head, 0), quint64(1) << 62));
+        if (head.size() != 8 || size > package.size() - 8)
+            return {Opened::Yes, nullptr};
+        return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, aesKey, nullptr, QByteArray())};
+    }
+    return {Opened::WrongPassword, nullptr};
+}
+
+} // namespace
+
+WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {}; // the office judges what cannot be read here
+    FileSource file(f);
+    // Whatever a file is, the office holds at least its bytes.
+    if (file.size() > limit)
+        return {WorkbookSize::FileTooLarge, file.size(), QString()};
+    const QByteArray head = file.bytes(0, std::min<qint64>(file.size(), 8));
+    Compound compound(file);
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        // A compound file: an .xls, whose records are not packed (so its
+        // size bounds it), or an encrypted package.
+        std::vector<qint64> infoPlaces, packagePlaces;
+        qint64 infoPiece = 0, packagePiece = 0;
+        quint64 infoSize = 0, packageSize = 0;
+        // What cannot be read may hold an encrypted package, a zip that
+        // unpacks to the most deflate makes of it.
+        const bool small = file.size() <= limit / kMaxDeflateRatio;
+        if (!compound.load())
+            return small ? WorkbookSize {} : Damaged(QStringLiteral("its compound file cannot be read"));
+        if (!compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize))
+            return {};
+        const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
+        if (!compound.find(QStringLiteral("EncryptionInfo"), infoPlaces, infoPiece, infoSize) || infoSize > 1 << 20)
+            return small ? WorkbookSize {} : uncountable;
+        StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);
+        const QByteArray info = infoStream.bytes(0, qint64(infoSize));
+        StreamSource package(file, std::move(packagePlaces), packagePiece, packageSize);
+        // The office tries the password it is given, then the one a
+        // workbook protected only against changes is encrypted with.
+        QStringList passwords;
+        if (!password.isEmpty())
+            passwords << password;
+        passwords << QStringLiteral("VelvetSweatshop");
+        const quint64 major = U16(info, 0), minor = U16(info, 2), flags = U32(info, 4);
+        Opened opened;
+        if (major == 4 && minor == 4 && flags == 0x40)
+            opened = OpenAgile(info, package, passwords);
+        else if (major >= 2 && major <= 4 && minor == 2 && (flags & 0x24) == 0x24)
+            opened = OpenStandard(info, package, passwords);
+        if (opened.state == Opened::Unknown)
+            return small ? WorkbookSize {} : uncountable;
+        if (opened.state == Opened::WrongPassword)
+            return {password.isEmpty() ? WorkbookSize::NoPassword : WorkbookSize::WrongPassword, 0, QString()};
+        if (!opened.source)
+            return Damaged(QStringLiteral("its encrypted package cannot be read"));
+        return CheckZip(*opened.source, limit);
+    }
+    // A zip file: it starts with a member, or a reader that looks for its
+    // directory at its end finds one.
+    const QByteArray tail = file.bytes(file.size() - std::min<qint64>(file.size(), 65536 + 22),
+                                       std::min<qint64>(file.size(), 65536 + 22));
+    if (head.startsWith(QByteArray("PK\x03\x04", 4)) || tail.contains(QByteArray("PK\x05\x06", 4)))
+        return CheckZip(file, limit);
+    return {};
+}
+
+} // namespace xllo

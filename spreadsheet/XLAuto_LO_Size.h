@@ -1,0 +1,38 @@
+#pragma once
+// How much a workbook file can unpack to in the office, counted before the
+// office sees it. A zip workbook (.xlsx) is counted by inflating each member
+// as the office would read it, never by trusting the sizes it declares; a
+// password-protected .xlsx (an encrypted package in a compound file) is
+// decrypted with the password the office would get and counted the same way;
+// any other file (an .xls, a text file) is as large in the office as on the
+// disk.
+#include <QString>
+
+namespace xllo {
+
+struct WorkbookSize {
+    enum Kind {
+        Fine,          // within the limit
+        FileTooLarge,  // the file itself is larger than the limit (bytes: its size)
+        TooLarge,      // its members declare more than the limit (bytes: their sum)
+        Damaged,       // the zip is not what it says it is (reason says why)
+        NoPassword,    // encrypted, and no password opens it
+        WrongPassword, // encrypted, and the password given does not open it
+        Uncountable,   // encrypted in a way that cannot be read, and too large to be safe unread (bytes: file size)
+    };
+    Kind kind = Fine;
+    long long bytes = 0;
+    QString reason;
+};
+
+// The verdict on the file at path for a limit of `limit` unpacked bytes;
+// password is the one the office will be given (empty when none).
+WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit);
+
+// The largest factor by which deflate can multiply its input: a copy of 258
+// bytes takes at least two bits, and a block's codes need a little more, so
+// 1032 is the bound for streams of any real length. A file that cannot be
+// read unpacked is safe when its size times this stays within the limit.
+constexpr long long kMaxDeflateRatio = 1032;
+
+} // namespace xllo

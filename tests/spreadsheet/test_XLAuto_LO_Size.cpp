@@ -1,0 +1,348 @@
+// What a workbook really unpacks to, counted before the office opens it:
+// zips whose directory, member headers and data disagree, members that
+// unpack to more than they declare, and password-protected workbooks, each
+// refused with the reason; the workbooks the program ships and real ones
+// still open.
+#include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Size.h"
+#include "tests/spreadsheet/XlsxWriter.h"
+#include "tests/spreadsheet/ZipForge.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using xllo::CheckWorkbookSize;
+using xllo::WorkbookSize;
+using zipforge::Entry;
+
+constexpr long long kLimit = 1 << 20; // low, so that the bombs stay small
+constexpr size_t kSheet = 4;          // the worksheet's member
+
+// A task list of `tasks` rows: an ID and a name in A and B, hours in C.
+std::vector<std::pair<QByteArray, QByteArray>> TaskFiles(int tasks)
+{
+    xlsxgen::Book book;
+    for (int r = 1; r <= tasks; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        book.rows += xlsxgen::Row(r, xlsxgen::TextCell("A" + n, QStringLiteral("T%1").arg(r)) +
+                                         xlsxgen::TextCell("B" + n, QStringLiteral("Task number %1").arg(r)) +
+                                         xlsxgen::NumberCell("C" + n, r * 1.5));
+    }
+    return book.Files();
+}
+
+QString Write(const kltest::TempDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.file(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+struct Case {
+    const char* what;
+    std::function<void(std::vector<Entry>&)> change;
+    bool zip64End;
+    WorkbookSize::Kind kind;
+    const char* reason; // a part of it
+};
+
+// Each way a zip can say less than it holds, or say it twice differently, is
+// refused with what is wrong; the honest forms (a data descriptor, zip64
+// fields and end records) pass.
+TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
+{
+    const std::vector<Entry> base = zipforge::Entries(TaskFiles(300));
+    const uint64_t sheetSize = base[kSheet].unpacked;
+    const std::string third = std::to_string(sheetSize / 3);
+    const std::string sheetMore = "the member 'xl/worksheets/sheet1.xml' unpacks to more than the " + third +
+                                  " bytes its zip directory gives";
+    const char* header = "the header of the member 'xl/worksheets/sheet1.xml' does not match its entry in the zip "
+                         "directory";
+    auto understate = [](Entry& e) { e.unpacked = e.localUnpacked = e.unpacked / 3; };
+    auto descriptor = [](Entry& e) {
+        e.flags |= 8;
+        e.descriptor = true;
+        e.localPacked = e.localUnpacked = 0;
+    };
+    const std::vector<Case> cases = {
+        {"intact", [](auto&) {}, false, WorkbookSize::Fine, ""},
+        {"both headers understate the sheet", [&](auto& v) { understate(v[kSheet]); }, false, WorkbookSize::Damaged,
+         sheetMore.c_str()},
+        {"both headers overstate the sheet",
+         [](auto& v) { v[kSheet].unpacked = v[kSheet].localUnpacked = v[kSheet].unpacked + 100; }, false,
+         WorkbookSize::Damaged, "not the"},
+        {"only the directory understates the sheet", [](auto& v) { v[kSheet].unpacked /= 3; }, false,
+         WorkbookSize::Damaged, header},
+        {"only the member's header understates the sheet", [](auto& v) { v[kSheet].localUnpacked /= 3; }, false,
+         WorkbookSize::Damaged, header},
+        {"the member's header gives another packed size", [](auto& v) { v[kSheet].localPacked += 1; }, false,
+         WorkbookSize::Damaged, header},
+        {"the member's header names another part",
+         [](auto& v) { v[kSheet].localName = "xl/worksheets/sheet2.xml"; }, false, WorkbookSize::Damaged, header},
+        {"the member's header says stored", [](auto& v) { v[kSheet].localMethod = 0; }, false, WorkbookSize::Damaged,
+         header},
+        {"the directory points at another member's header", [](auto& v) { v[kSheet].offsetOf = int(kSheet) - 1; },
+         false, WorkbookSize::Damaged, header},
+        {"a data descriptor", [&](auto& v) { descriptor(v[kSheet]); }, false, WorkbookSize::Fine, ""},
+        {"a data descriptor and an understating directory",
+         [&](auto& v) {
+             descriptor(v[kSheet]);
+             v[kSheet].unpacked /= 3;
+         },
+         false, WorkbookSize::Damaged, sheetMore.c_str()},
+        {"zip64 sizes", [](auto& v) { v[kSheet].zip64 = true; }, false, WorkbookSize::Fine, ""},
+        {"zip64 sizes understating the sheet",
+         [&](auto& v) {
+             v[kSheet].zip64 = true;
+             understate(v[kSheet]);
+         },
+         false, WorkbookSize::Damaged, sheetMore.c_str()},
+        {"zip64 end records", [](auto&) {}, true, WorkbookSize::Fine, ""},
+        {"cut data",
+         [](auto& v) {
+             v[kSheet].data.chop(40);
+             v[kSheet].packed = v[kSheet].localPacked = uint64_t(v[kSheet].data.size());
+         },
+         false, WorkbookSize::Damaged, "the member 'xl/worksheets/sheet1.xml' cannot be unpacked"},
+        {"an unknown method", [](auto& v) { v[kSheet].method = v[kSheet].localMethod = 12; }, false,
+         WorkbookSize::Damaged, "packed in a way that cannot be read"},
+        {"a stored member declaring more than it holds",
+         [](auto& v) {
+             v[0] = zipforge::Entries({{v[0].name, "<Types/>"}}, false)[0];
+             v[0].unpacked = v[0].localUnpacked = 4000;
+         },
+         false, WorkbookSize::Damaged, "the stored member '[Content_Types].xml' declares 8 bytes packed and 4000"},
+        {"a bomb that declares what it unpacks to",
+         [](auto& v) { v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 2 * kLimit + 30)); }, false,
+         WorkbookSize::TooLarge, ""},
+        {"an OpenDocument package with encrypted members",
+         [](auto& v) {
+             v.push_back(zipforge::Entries({{"META-INF/manifest.xml",
+                                             "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                                             "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}})[0]);
+         },
+         false, WorkbookSize::Uncountable, ""},
+        {"an OpenDocument package without", [](auto& v) {
+             v.push_back(zipforge::Entries({{"META-INF/manifest.xml", "<manifest:manifest/>"}})[0]);
+         },
+         false, WorkbookSize::Fine, ""},
+        {"a bomb that declares little",
+         [](auto& v) { v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 1000)); }, false,
+         WorkbookSize::Damaged, "the member 'xl/sharedStrings.xml' unpacks to more than the 1000 bytes"},
+    };
+    kltest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Entry> v = base;
+        c.change(v);
+        const QString path = Write(dir, QStringLiteral("case.xlsx"), zipforge::Write(v, c.zip64End));
+        const WorkbookSize size = CheckWorkbookSize(path, QString(), kLimit);
+        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
+        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+        if (c.kind == WorkbookSize::TooLarge) {
+            uint64_t declared = 0;
+            for (const Entry& e : v)
+                declared += e.unpacked;
+            EXPECT_EQ(size.bytes, (long long)declared);
+        }
+    }
+    // Bytes before the zip move every member away from where its directory
+    // says it is.
+    const QString prefixed =
+        Write(dir, QStringLiteral("prefixed.xlsx"), QByteArray("MZ junk before the zip") + zipforge::Write(base));
+    EXPECT_EQ(CheckWorkbookSize(prefixed, QString(), kLimit).reason, QStringLiteral("its zip directory cannot be read"));
+}
+
+// A password-protected workbook is decrypted with the password the office
+// gets (or the one it tries by itself) and counted like any zip; one whose
+// encryption cannot be read passes only when even the most that deflate makes
+// of it stays within the limit.
+TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
+{
+    const QString pw = QStringLiteral("Pa55 wörd");
+    const QByteArray intact = zipforge::Write(zipforge::Entries(TaskFiles(300)));
+    std::vector<Entry> understated = zipforge::Entries(TaskFiles(300));
+    understated[kSheet].unpacked = understated[kSheet].localUnpacked = understated[kSheet].unpacked / 3;
+    std::vector<Entry> bomb = zipforge::Entries(TaskFiles(3));
+    bomb.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 2 * kLimit));
+    QByteArray unknown = zipforge::Standard(intact, pw);
+    {
+        // The same compound file with an encryption description of a kind that cannot be read.
+        const qsizetype at = unknown.indexOf(QByteArray("\x04\x00\x02\x00\x24\x00\x00\x00", 8));
+        ASSERT_GT(at, 0);
+        unknown[at] = 1;
+        unknown[at + 2] = 1;
+    }
+    QByteArray broken = zipforge::Compound({{QStringLiteral("Workbook"), intact}});
+    broken[0x1E] = 10; // sectors of 1024 bytes
+    struct Encrypted {
+        const char* what;
+        QByteArray file;
+        QString password;
+        long long limit;
+        WorkbookSize::Kind kind;
+        const char* reason;
+    };
+    const std::vector<Encrypted> cases = {
+        {"standard", zipforge::Standard(intact, pw), pw, kLimit, WorkbookSize::Fine, ""},
+        {"agile", zipforge::Agile(intact, pw), pw, kLimit, WorkbookSize::Fine, ""},
+        {"agile, a wrong password", zipforge::Agile(intact, pw), QStringLiteral("pa55 wörd"), kLimit,
+         WorkbookSize::WrongPassword, ""},
+        {"standard, no password", zipforge::Standard(intact, pw), QString(), kLimit, WorkbookSize::NoPassword, ""},
+        {"the password the office tries by itself", zipforge::Standard(intact, QStringLiteral("VelvetSweatshop")),
+         QString(), kLimit, WorkbookSize::Fine, ""},
+        {"standard, understated", zipforge::Standard(zipforge::Write(understated), pw), pw, kLimit,
+         WorkbookSize::Damaged, "the member 'xl/worksheets/sheet1.xml' unpacks to more than"},
+        {"agile, understated", zipforge::Agile(zipforge::Write(understated), pw), pw, kLimit, WorkbookSize::Damaged,
+         "the member 'xl/worksheets/sheet1.xml' unpacks to more than"},
+        {"agile, a bomb", zipforge::Agile(zipforge::Write(bomb), pw), pw, kLimit, WorkbookSize::TooLarge, ""},
+        {"an unreadable encryption, large", unknown, pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"an unreadable encryption, small", unknown, pw, unknown.size() * xllo::kMaxDeflateRatio, WorkbookSize::Fine,
+         ""},
+        {"a compound file that is not encrypted (.xls)", zipforge::Compound({{QStringLiteral("Workbook"), intact}}),
+         QString(), kLimit, WorkbookSize::Fine, ""},
+        {"a compound file that cannot be read", broken, QString(), kLimit, WorkbookSize::Damaged,
+         "its compound file cannot be read"},
+        {"a file larger than the limit", zipforge::Compound({{QStringLiteral("Workbook"), intact}}), QString(),
+         intact.size() / 2, WorkbookSize::FileTooLarge, ""},
+    };
+    kltest::TempDir dir;
+    for (const Encrypted& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Write(dir, QStringLiteral("secret.xlsx"), c.file);
+        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
+        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
+        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+    }
+}
+
+// The workbooks the program ships and those other tools wrote pass.
+TEST(WorkbookSize, RealWorkbooksPass)
+{
+    QStringList files = {QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.xlsx"),
+                         QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.xls"),
+                         QStringLiteral(KL_BUILD_DIR "/Samples/Sample_Tasks.xlsx")};
+    for (const QString& f : QDir(QStringLiteral(KL_FIXTURES_DIR "/spreadsheet")).entryList({"*.xls*"}))
+        files << QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/") + f;
+    for (const QString& f : files) {
+        SCOPED_TRACE(f.toStdString());
+        ASSERT_TRUE(QFile::exists(f));
+        const WorkbookSize size = CheckWorkbookSize(f, QString(), 512LL << 20);
+        EXPECT_EQ(size.kind, WorkbookSize::Fine) << size.reason.toStdString();
+    }
+}
+
+// --- Through the office ----------------------------------------------------------
+
+XLWorkbookPtr Open(XLApplication& App, const QString& Path, const QString& Password = QString())
+{
+    return App.Workbooks()->Open(Path, false, true, XLVariant::Missing(),
+                                 Password.isEmpty() ? XLVariant::Missing() : XLVariant(Password), QString(), true,
+                                 XLVariant::Missing(), XLVariant::Missing(), XLVariant::Missing(), false,
+                                 XLVariant::Missing(), false);
+}
+
+// The message of the refusal to open the workbook.
+std::string Refusal(XLApplication& App, const QString& Path, const QString& Password = QString())
+{
+    try {
+        Open(App, Path, Password);
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode, XL_E_FAILED);
+        return e.Message.toStdString();
+    }
+    return "(opened)";
+}
+
+// The office is never given a workbook whose sizes are understated (it read
+// a part of the tasks from one, and nothing told the user), nor one whose
+// member unpacks to gigabytes while it declares a kilobyte; the user learns
+// why. The same workbooks written honestly open and read to their last task.
+TEST(XLAutoLOProcess, AWorkbookWhoseZipUnderstatesItsSizesIsRefusedWithTheReason)
+{
+    kltest::TempDir dir;
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const std::vector<Entry> base = zipforge::Entries(TaskFiles(300));
+    const QString intact = Write(dir, QStringLiteral("intact.xlsx"), zipforge::Write(base));
+    EXPECT_EQ(Open(*app, intact)->Worksheets()->Item(1)->Range("B300")->Value2(), XLVariant("Task number 300"));
+
+    std::vector<Entry> v = base;
+    v[kSheet].unpacked = v[kSheet].localUnpacked = v[kSheet].unpacked / 3;
+    const QString understated = Write(dir, QStringLiteral("understated.xlsx"), zipforge::Write(v));
+    EXPECT_EQ(Refusal(*app, understated),
+              QStringLiteral("The file '%1' is damaged: the member 'xl/worksheets/sheet1.xml' unpacks to more than the "
+                             "%2 bytes its zip directory gives; it was not opened.")
+                  .arg(understated)
+                  .arg(v[kSheet].unpacked).toStdString());
+
+    v = base;
+    v[kSheet].unpacked /= 3;
+    const QString disagreeing = Write(dir, QStringLiteral("disagreeing.xlsx"), zipforge::Write(v));
+    EXPECT_EQ(Refusal(*app, disagreeing),
+              QStringLiteral("The file '%1' is damaged: the header of the member 'xl/worksheets/sheet1.xml' does not "
+                             "match its entry in the zip directory; it was not opened.")
+                  .arg(disagreeing).toStdString());
+
+    v = zipforge::Entries(TaskFiles(3));
+    v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 600LL << 20, 1024));
+    const QString bomb = Write(dir, QStringLiteral("bomb.xlsx"), zipforge::Write(v));
+    EXPECT_EQ(Refusal(*app, bomb),
+              QStringLiteral("The file '%1' is damaged: the member 'xl/sharedStrings.xml' unpacks to more than the 1024 "
+                             "bytes its zip directory gives; it was not opened.")
+                  .arg(bomb).toStdString());
+    EXPECT_EQ(app->Workbooks()->Count(), 1);
+    app->Quit();
+}
+
+// A password-protected workbook is counted after decryption: one that
+// unpacks beyond the limit is refused before the office spends minutes on
+// it, and a wrong password is told without the office. Honest ones, with
+// either kind of encryption, open.
+TEST(XLAutoLOProcess, AnEncryptedWorkbookIsCountedBeforeTheOfficeOpensIt)
+{
+    kltest::TempDir dir;
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const QString pw = QStringLiteral("S3cret pw");
+    const QByteArray tasks = zipforge::Write(zipforge::Entries(TaskFiles(300)));
+    for (const auto& [name, file] : {std::pair{"standard.xlsx", zipforge::Standard(tasks, pw)},
+                                     std::pair{"agile.xlsx", zipforge::Agile(tasks, pw, 100000)}}) {
+        SCOPED_TRACE(name);
+        const QString path = Write(dir, QString::fromLatin1(name), file);
+        XLWorkbookPtr wb = Open(*app, path, pw);
+        EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A300")->Value2(), XLVariant("T300"));
+        wb->Close(false);
+        EXPECT_EQ(Refusal(*app, path, QStringLiteral("wrong")),
+                  QStringLiteral("The password given for the workbook '%1' is not correct.").arg(path).toStdString());
+    }
+
+    std::vector<Entry> v = zipforge::Entries(TaskFiles(3));
+    v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 600LL << 20, 600LL << 20));
+    const QString honest = Write(dir, QStringLiteral("bomb.xlsx"), zipforge::Standard(zipforge::Write(v), pw));
+    EXPECT_LT(QFile(honest).size(), 5 << 20);
+    EXPECT_EQ(Refusal(*app, honest, pw),
+              QStringLiteral("The file '%1' unpacks to 600 MB, more than the 512 MB a workbook may take; it was not "
+                             "opened.")
+                  .arg(honest).toStdString());
+    v.back().unpacked = v.back().localUnpacked = 1024;
+    const QString understated = Write(dir, QStringLiteral("understated.xlsx"), zipforge::Agile(zipforge::Write(v), pw));
+    EXPECT_EQ(Refusal(*app, understated, pw),
+              QStringLiteral("The file '%1' is damaged: the member 'xl/sharedStrings.xml' unpacks to more than the 1024 "
+                             "bytes its zip directory gives; it was not opened.")
+                  .arg(understated).toStdString());
+    EXPECT_EQ(app->Workbooks()->Count(), 0);
+    // The sample task workbook the program ships still opens.
+    Open(*app, QStringLiteral(KL_BUILD_DIR "/Samples/Sample_Tasks.xlsx"));
+    EXPECT_EQ(app->Workbooks()->Count(), 1);
+    app->Quit();
+}
+
+} // namespace
