@@ -226,17 +226,62 @@ long long Office::CpuTicks(bool* running) const
         *running = false;
     if (pid <= 0 || reaped)
         return -1;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid.load()));
-    if (!f.open(QIODevice::ReadOnly))
+    // pid (comm) state ppid pgrp ...: the state (field 3), the process group
+    // (field 5), and the processor time of all the process's threads (utime,
+    // stime: fields 14 and 15) and of its children that have ended (cutime,
+    // cstime: fields 16 and 17).
+    auto fields = [](const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QList<QByteArray>();
+        const QByteArray stat = f.readAll();
+        return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    };
+    const QByteArray leader = QByteArray::number(pid.load());
+    const QList<QByteArray> office = fields(QStringLiteral("/proc/") + QString::fromLatin1(leader) + QStringLiteral("/stat"));
+    if (office.size() < 15 || office[0] == "T" || office[0] == "t" || office[0] == "Z")
         return -1;
-    const QByteArray stat = f.readAll();
-    // pid (comm) state ppid ... utime stime: fields 14 and 15.
-    const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (rest.size() < 13 || rest[0] == "T" || rest[0] == "t" || rest[0] == "Z")
-        return -1;
-    if (running)
-        *running = rest[0] == "R";
-    return rest[11].toLongLong() + rest[12].toLongLong();
+    auto ticksOf = [](const QList<QByteArray>& process) {
+        return process[11].toLongLong() + process[12].toLongLong() + process[13].toLongLong() + process[14].toLongLong();
+    };
+    long long ticks = ticksOf(office);
+    std::lock_guard<std::mutex> lock(groupMutex);
+    if (!running) {
+        // Cheap, at the start of every call: the processes of the group seen
+        // at the last look.
+        for (const QByteArray& p : group) {
+            const QList<QByteArray> process = fields(QStringLiteral("/proc/") + QString::fromLatin1(p) + QStringLiteral("/stat"));
+            if (process.size() >= 15 && process[2] == leader)
+                ticks += ticksOf(process);
+        }
+        return ticks;
+    }
+    // The office works on a call in any of its threads, and in the processes
+    // it starts for it (its process group): a thread that runs or waits for a
+    // processor (R), or waits for the disk (D), is working.
+    group.clear();
+    auto working = [&](const QString& dir) {
+        for (const QString& t : QDir(dir + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QList<QByteArray> thread = fields(dir + QStringLiteral("/task/") + t + QStringLiteral("/stat"));
+            if (!thread.isEmpty() && (thread[0] == "R" || thread[0] == "D"))
+                return true;
+        }
+        return false;
+    };
+    *running = working(QStringLiteral("/proc/") + QString::fromLatin1(leader));
+    for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (p.isEmpty() || !p.at(0).isDigit() || p == QLatin1String(leader))
+            continue;
+        const QString dir = QStringLiteral("/proc/") + p;
+        const QList<QByteArray> process = fields(dir + QStringLiteral("/stat"));
+        if (process.size() < 15 || process[2] != leader)
+            continue;
+        group.push_back(p.toLatin1());
+        ticks += ticksOf(process);
+        if (!*running)
+            *running = working(dir);
+    }
+    return ticks;
 }
 
 bool Office::Working()
@@ -246,11 +291,15 @@ bool Office::Working()
     const long long before = lastTicks.exchange(now);
     if (now < 0 || before < 0)
         return false;
-    // Running (perhaps waiting for a processor on a busy machine), or it has
-    // used at least 1% of the period, and at least one tick, since the last look.
+    // Running (perhaps waiting for a processor on a busy machine, or for the
+    // disk), or it has used at least 1% of the period, and at least one tick,
+    // since the last look.
     const long long perTick = 1000 / std::max(1L, sysconf(_SC_CLK_TCK));
     const long long needed = std::max(1LL, timeoutMs / 100 / std::max(1LL, perTick));
-    return running || now - before >= needed;
+    const bool working = running || now - before >= needed;
+    if (working)
+        ++busyLooks;
+    return working;
 }
 
 Watchdog::Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout)
@@ -291,6 +340,16 @@ void Watchdog::disarm()
         m_armed = false;
         m_cv.notify_all();
     }
+}
+
+void Watchdog::setPeriod(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_armed)
+        return;
+    m_period = std::chrono::milliseconds(ms);
+    m_deadline = std::chrono::steady_clock::now() + m_period;
+    m_cv.notify_all();
 }
 
 void Watchdog::run()
@@ -674,8 +733,11 @@ pid_t XLOfficeProcessId(XLApplication* app)
 
 void XLSetCallTimeout(XLApplication* app, int milliseconds)
 {
-    if (auto* lo = dynamic_cast<ApplicationLO*>(app))
+    if (auto* lo = dynamic_cast<ApplicationLO*>(app)) {
         lo->office().timeoutMs = milliseconds > 0 ? milliseconds : g_defaultTimeout;
+        if (lo->office().watchdog)
+            lo->office().watchdog->setPeriod(lo->office().timeoutMs);
+    }
 }
 void XLSetBusyPeriods(XLApplication* app, int periods)
 {
@@ -722,4 +784,10 @@ long XLCallCount(XLApplication* app)
 {
     auto* lo = dynamic_cast<ApplicationLO*>(app);
     return lo ? lo->office().calls.load() : 0;
+}
+
+long XLBusyLooks(XLApplication* app)
+{
+    auto* lo = dynamic_cast<ApplicationLO*>(app);
+    return lo ? lo->office().busyLooks.load() : 0;
 }

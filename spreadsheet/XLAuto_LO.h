@@ -18,7 +18,8 @@
 // of ending it.
 //
 // A watchdog guards every call: when the call timeout has passed it looks at
-// the office; one that is running or still using processor time gets another
+// the office and the programs it started; one that is running, waiting for
+// a processor or for the disk, or still using processor time gets another
 // period (up to ten in all, unless set otherwise), one that is stopped or
 // idle has stopped answering and is killed: the call fails with RPC_S_CALL_FAILED and every
 // later call with RPC_S_SERVER_UNAVAILABLE ("LibreOffice stopped
@@ -39,7 +40,8 @@ int XLDefaultCallTimeout();
 // (other applications answer 0 / do nothing):
 // the process id of its office (0 once it has ended);
 pid_t XLOfficeProcessId(XLApplication* app);
-// its call timeout in milliseconds;
+// its call timeout in milliseconds, for a call under way too (set from
+// another thread: its period then ends that long from now);
 void XLSetCallTimeout(XLApplication* app, int milliseconds);
 // how many call timeouts a call of a busy office may last (10 unless set; 0
 // or less restores that).
@@ -59,3 +61,6 @@ long XLProfileSeedsMade();
 long XLTextExportCount(XLApplication* app);
 // How many calls have been made into its office so far.
 long XLCallCount(XLApplication* app);
+// How many times the watchdog has found its office busy at the end of a
+// period and given the call another one.
+long XLBusyLooks(XLApplication* app);

@@ -216,6 +216,9 @@ public:
     // that gets periods of ms each, at most `periods` in all.
     void arm(int ms, int periods = kMaxPeriods);
     void disarm();
+    // Gives the call under way, if any, periods of ms from now on: its
+    // period ends ms from now.
+    void setPeriod(int ms);
     bool fired() const { return m_fired.load(); }
 private:
     void run();
@@ -303,16 +306,22 @@ struct Office : std::enable_shared_from_this<Office> {
             ::kill(-pid, sig);
     }
     void Reap(int timeoutMs);
-    // The office's processor time so far (clock ticks), -1 when it is
-    // stopped or gone, and whether it is running; and whether it is working
-    // on a call: running, or it has used processor time since the last look
-    // (a stopped or blocked office is neither).
+    // The processor time so far (clock ticks) of the office and the
+    // processes it started, -1 when it is stopped or gone. Asked whether it
+    // is running, it looks at all the processes of its group (and keeps
+    // them); else only at those it found at the last look. Working: whether
+    // the office is working on a call: running, or it has used processor
+    // time since the last look (a stopped or blocked office is neither).
     long long CpuTicks(bool* running = nullptr) const;
     bool Working();
     std::atomic<long long> lastTicks{0};
+    mutable std::mutex groupMutex;
+    mutable std::vector<QByteArray> group;
     // Text exports and calls made so far (for tests and the benchmark).
     std::atomic<long> textExports{0};
     std::atomic<long> calls{0};
+    // How many looks of the watchdog found the office working.
+    std::atomic<long> busyLooks{0};
     void MarkDead()
     {
         dead = true;

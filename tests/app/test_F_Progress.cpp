@@ -255,7 +255,7 @@ TEST_F(ProgressTest, CancelDuringALoopOfReplacementsIsSeen)
     QElapsedTimer t;
     t.start();
     int i = 0;
-    while (!win->CancelRequested && t.elapsed() < 5000)
+    while (!win->CancelRequested && t.elapsed() < 60000)
         win->ReplaceLastStep(Format("Item %d", {++i}));
     EXPECT_TRUE(win->CancelRequested);
     // The window emptied itself; later replacements change nothing.

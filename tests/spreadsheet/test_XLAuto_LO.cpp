@@ -24,6 +24,7 @@
 namespace {
 
 using klxltest::Column;
+using klxltest::StopOffice;
 
 const QString kFeatures = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_features.xlsx");
 
@@ -75,26 +76,6 @@ long long OfficeReads(pid_t pid)
         if (line.startsWith("syscr:"))
             return line.mid(6).trimmed().toLongLong();
     return -1;
-}
-
-// Stops the office's process group and waits until the office is stopped:
-// the signal takes effect only once the office's threads next run, which on
-// a busy machine can be after the next call has been answered.
-bool StopOffice(pid_t pid)
-{
-    if (::kill(-pid, SIGSTOP) != 0)
-        return false;
-    for (int i = 0; i < 10000; ++i) {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray stat = f.readAll();
-        const char state = stat.mid(stat.lastIndexOf(')') + 2, 1).at(0);
-        if (state == 'T' || state == 't')
-            return true;
-        QThread::msleep(1);
-    }
-    return false;
 }
 
 // A member of a saved ".xlsx" workbook (a zip archive), read with unzip.
@@ -933,20 +914,54 @@ TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
     book.rows = rows;
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     ASSERT_TRUE(book.Save(path));
-    // A short call timeout, so that the load outlasts it even on a fast,
-    // idle machine (there it takes a little under a second); and so many
-    // periods that no load of the machine, which makes the load of the
-    // workbook take longer, can make it outlast them.
-    constexpr int timeoutMs = 250;
     XLApplicationPtr app = CreateXLApplication_LO();
-    XLSetCallTimeout(app.get(), timeoutMs);
+    const pid_t pid = XLOfficeProcessId(app.get());
+    ASSERT_GT(pid, 0);
+    // The office's first load also waits on the helper programs it starts:
+    // it is made on a small workbook, with the usual timeout.
+    xlsxgen::Book small;
+    small.rows = xlsxgen::Row(1, xlsxgen::NumberCell(Ref(1, 1), 1));
+    const QString first = dir.file(QStringLiteral("small.xlsx"));
+    ASSERT_TRUE(small.Save(first));
+    ASSERT_TRUE(app->Workbooks()->Open(first));
+    // The watchdog looks at the office every timeoutMs while the office is
+    // seen working on the load, and so many periods that no load of the
+    // machine, which makes the load of the workbook take longer, can make it
+    // outlast them. Before and after (while the call reaches the office, and
+    // its answer this program) the call has the usual timeout, which no load
+    // of the machine can outlast.
+    constexpr int timeoutMs = 250;
     XLSetBusyPeriods(app.get(), 1000000);
+    auto ticks = [pid] {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return rest.size() > 12 ? rest[11].toLongLong() + rest[12].toLongLong() : -1LL;
+    };
+    const long long idle = ticks();
+    std::atomic<bool> loaded{false};
+    std::thread watcher([&] {
+        // Short periods once the office has used a tenth of a second on the
+        // load; the usual ones again after two looks have found it busy.
+        while (!loaded && ticks() < idle + 10)
+            QThread::msleep(5);
+        if (!loaded)
+            XLSetCallTimeout(app.get(), timeoutMs);
+        while (!loaded && XLBusyLooks(app.get()) < 2)
+            QThread::msleep(5);
+        XLSetCallTimeout(app.get(), 0);
+    });
     QElapsedTimer t;
     t.start();
     XLWorkbookPtr wb;
     EXPECT_NO_THROW(wb = app->Workbooks()->Open(path));
+    loaded = true;
+    watcher.join();
     ASSERT_TRUE(wb);
     EXPECT_GT(t.elapsed(), timeoutMs) << "the load was too quick to show anything";
+    EXPECT_GT(XLBusyLooks(app.get()), 0) << "the watchdog never looked at the office while it worked";
     EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B150000")->Value2(), XLVariant("Task 150000"));
     app->Quit();
 }

@@ -3,6 +3,7 @@
 // and the window a saved workbook opens with. Each test starts its own office.
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/XlsxWriter.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -141,7 +142,6 @@ TEST(XLAutoLOProcess, AnOfficeThatDiesDuringTheSaveLeavesNothingInTheFolder)
         XLApplicationPtr app = CreateXLApplication_LO();
         const pid_t pid = XLOfficeProcessId(app.get());
         ASSERT_GT(pid, 0);
-        XLSetCallTimeout(app.get(), 1000);
         const QString work = WorkFolderOf(pid);
         ASSERT_FALSE(work.isEmpty());
         XLWorkbookPtr wb = app->Workbooks()->Open(big);
@@ -162,8 +162,17 @@ TEST(XLAutoLOProcess, AnOfficeThatDiesDuringTheSaveLeavesNothingInTheFolder)
         std::thread stopper([&] {
             while (!saveEnded) {
                 if (writing()) {
-                    ::kill(-pid, sig);
-                    signalled = true;
+                    // A killed office ends the save at once. A stopped one is
+                    // found out by the watchdog, soon with a short call
+                    // timeout, given once the office is stopped: until then
+                    // the calls have the usual one, which no load of the
+                    // machine can outlast.
+                    if (sig == SIGSTOP) {
+                        signalled = klxltest::StopOffice(pid);
+                        XLSetCallTimeout(app.get(), 1000);
+                    } else {
+                        signalled = ::kill(-pid, sig) == 0;
+                    }
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

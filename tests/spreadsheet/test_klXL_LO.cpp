@@ -2,6 +2,7 @@
 // tests make: passwords, saving in both formats, preparing a worksheet, and
 // quitting without leaving an office process behind, also after a hang.
 #include "tests/spreadsheet/test_klXL_Fake.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
@@ -235,7 +236,8 @@ TEST_F(XLOnOffice, QuittingAHungOfficeLeavesNoProcess)
     const pid_t pid = XLOfficeProcessId(adapter().XLApp.get());
     ASSERT_GT(pid, 0);
     XLSetCallTimeout(adapter().XLApp.get(), 1500);
-    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    // The office has stopped answering before the close starts.
+    ASSERT_TRUE(klxltest::StopOffice(pid));
     kltest::ModalRecorder rec;
     rec.answer = [](QDialog*) { return int(mrCancel); };
     try {
@@ -243,7 +245,7 @@ TEST_F(XLOnOffice, QuittingAHungOfficeLeavesNoProcess)
     } catch (const Exception&) {
         EXPECT_EQ(objXL->ErrorLines.value(0).left(17), "Unable to close M");
     }
-    kill(pid, SIGCONT);
+    kill(-pid, SIGCONT);
     EXPECT_FALSE(ProcessRuns(pid));
     EXPECT_EQ(OurOfficeProcesses(), QStringList());
     // The next piece of work starts afresh.

@@ -11,8 +11,12 @@
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <initializer_list>
 
 namespace klxltest {
@@ -30,6 +34,26 @@ QString MessageOf(F&& Run)
     }
     ADD_FAILURE() << "no exception";
     return QStringLiteral("<none>");
+}
+
+// Stops the office's process group and waits until the office is stopped:
+// the signal takes effect only once the office's threads next run, which on
+// a busy machine can be after the next call has been answered.
+inline bool StopOffice(pid_t pid)
+{
+    if (pid <= 0 || ::kill(-pid, SIGSTOP) != 0)
+        return false;
+    for (int i = 0; i < 10000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stat = f.readAll();
+        const char state = stat.mid(stat.lastIndexOf(')') + 2, 1).at(0);
+        if (state == 'T' || state == 't')
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
 }
 
 // The values as one column, rows 1..n.
