@@ -2,8 +2,8 @@
 
 #include "app/SafeFile.h"
 #include "app/Utils.h"
+#include "app/Utils_Files.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -311,13 +311,14 @@ const char16_t* LineEnd(const char16_t* p, const char16_t* End)
 
 void TMemIniFile::load()
 {
-    QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(m_fileName, f.errorString()));
-    f.close();
+    // Only a regular file of a sane size is read: a named pipe would never
+    // answer, and a device could fill the memory.
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(m_fileName);
+    } catch (const Exception& e) {
+        throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(m_fileName, e.Message));
+    }
 
     QString& text = m_text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {

@@ -1,13 +1,16 @@
 #include "app/REG_Utils.h"
 
 #include "app/SafeFile.h"
+#include "app/Utils_Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 // The store file of a root key, one key per section:
@@ -182,28 +185,76 @@ QString HiveText(const Hive& hive)
     return t;
 }
 
-// The stored hive; nullopt when its file does not exist or cannot be read.
-std::optional<Hive> LoadHive(TRegRoot Root)
+// How many times a store file has been read and parsed.
+long g_storeReads = 0;
+
+// The stored hive; nullopt when its file does not exist. A file that exists
+// and cannot be read, that is not a regular file (a named pipe would never
+// answer, a device could fill the memory) or that is larger than any store
+// raises ERegistryException.
+std::optional<Hive> ReadHive(const QString& Path)
 {
-    QFile f(RegStoreFile(Root));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
         return std::nullopt;
-    return ParseHive(QString::fromUtf8(f.readAll()));
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFile(Path);
+    } catch (const Exception& e) {
+        throw ERegistryException(QStringLiteral("Cannot read the settings file \"%1\". %2").arg(Path, e.Message));
+    }
+    ++g_storeReads;
+    return ParseHive(QString::fromUtf8(bytes));
 }
 
-RegKey* FindKey(Hive& hive, const QString& Key)
+// The store files as one read batch found them, by root key.
+struct ReadSnapshot {
+    bool Read[3] = {};
+    std::optional<Hive> Hives[3];
+};
+
+// The snapshot of the active TRegReadBatch; null when none is active.
+ReadSnapshot* g_readBatch = nullptr;
+
+// The stored hive of Root; nullopt when its file does not exist. Inside a
+// read batch the file is read at the first look-up only; when that fails,
+// the failure is raised once and the batch then reads as if there were no file.
+const std::optional<Hive>& LoadHive(TRegRoot Root, std::optional<Hive>& Own)
+{
+    if (!g_readBatch) {
+        Own = ReadHive(RegStoreFile(Root));
+        return Own;
+    }
+    const int r = int(Root);
+    if (!g_readBatch->Read[r]) {
+        g_readBatch->Read[r] = true;
+        g_readBatch->Hives[r] = ReadHive(RegStoreFile(Root));
+    }
+    return g_readBatch->Hives[r];
+}
+
+// Texts that differ in length never compare equal ignoring case, as Qt
+// folds each character to one: the length is looked at first.
+bool SameName(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+template <typename H>
+auto FindKey(H& hive, const QString& Key) -> decltype(&hive.front())
 {
     const QString k = NormalizeKey(Key);
-    for (RegKey& rk : hive)
-        if (rk.Path.compare(k, Qt::CaseInsensitive) == 0)
+    for (auto& rk : hive)
+        if (SameName(rk.Path, k))
             return &rk;
     return nullptr;
 }
 
-RegValue* FindValue(RegKey& key, const QString& Name)
+template <typename K>
+auto FindValue(K& key, const QString& Name) -> decltype(&key.Values.front())
 {
-    for (RegValue& v : key.Values)
-        if (v.Name.compare(Name, Qt::CaseInsensitive) == 0)
+    for (auto& v : key.Values)
+        if (SameName(v.Name, Name))
             return &v;
     return nullptr;
 }
@@ -236,16 +287,17 @@ std::optional<RegValue> OfficeAnswer(TRegRoot Root, const QString& Key, const QS
 // The value Name under Key, or nullopt when the key or value is missing.
 std::optional<RegValue> LookUp(TRegRoot Root, const QString& Key, const QString& Name)
 {
-    std::optional<Hive> hive = LoadHive(Root);
+    std::optional<Hive> own;
+    const std::optional<Hive>& hive = LoadHive(Root, own);
     if (!hive) {
         if (Root == HKEY_CURRENT_USER)
             return std::nullopt;
         return OfficeAnswer(Root, Key, Name);
     }
-    RegKey* k = FindKey(*hive, Key);
+    const RegKey* k = FindKey(*hive, Key);
     if (!k)
         return std::nullopt;
-    RegValue* v = FindValue(*k, Name);
+    const RegValue* v = FindValue(*k, Name);
     if (!v)
         return std::nullopt;
     return *v;
@@ -294,11 +346,11 @@ void StoreValues(TRegRoot Root, const std::vector<PendingValue>& Values)
                                  : QStringLiteral("cannot create the lock file in %1").arg(folder));
 
     Hive hive;
-    if (QFileInfo::exists(path)) {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            RaiseSetFailed(Name, in.errorString());
-        hive = ParseHive(QString::fromUtf8(in.readAll()));
+    try {
+        if (std::optional<Hive> stored = ReadHive(path))
+            hive = std::move(*stored);
+    } catch (const Exception& e) {
+        RaiseSetFailed(Name, e.Message);
     }
     for (const PendingValue& p : Values) {
         RegKey* k = FindKey(hive, p.Key);
@@ -311,6 +363,9 @@ void StoreValues(TRegRoot Root, const std::vector<PendingValue>& Values)
         else
             k->Values.push_back(p.Value);
     }
+    // A read batch sees what is written now, not the file as it found it.
+    if (g_readBatch)
+        g_readBatch->Read[int(Root)] = false;
     try {
         ReplaceFile(path, HiveText(hive).toUtf8(), TNewFile::Private); // private, like its folder
     } catch (const ERegistryException&) {
@@ -479,4 +534,27 @@ void TRegWriteBatch::Commit()
     std::vector<PendingValue> Values;
     Values.swap(BatchValues());
     StoreValues(HKEY_CURRENT_USER, Values);
+}
+
+struct TRegReadBatch::Snapshot {
+    ReadSnapshot Files;
+};
+
+TRegReadBatch::TRegReadBatch()
+{
+    if (!g_readBatch) {
+        m_snapshot = std::make_unique<Snapshot>();
+        g_readBatch = &m_snapshot->Files;
+    }
+}
+
+TRegReadBatch::~TRegReadBatch()
+{
+    if (m_snapshot)
+        g_readBatch = nullptr;
+}
+
+long RegStoreReads()
+{
+    return g_storeReads;
 }

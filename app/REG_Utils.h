@@ -14,6 +14,7 @@
 #include "app/Utils.h"
 
 #include <QString>
+#include <memory>
 
 enum TRegRoot : int { HKEY_CLASSES_ROOT = 0, HKEY_CURRENT_USER = 1, HKEY_LOCAL_MACHINE = 2 };
 
@@ -25,6 +26,9 @@ public:
 };
 
 // Name "" is the key's default value. Keys and names compare ignoring case.
+// A store file that exists and cannot be read whole (also: one that is not a
+// regular file, or is larger than kMaxReadFileBytes) raises ERegistryException
+// on a read, and on a write, which then leaves it as it is.
 bool RegValueExists(TRegRoot Root, const QString& Key, const QString& Name);
 QString RegReadString(TRegRoot Root, const QString& Key, const QString& Name, const QString& Default);
 int RegReadInteger(TRegRoot Root, const QString& Key, const QString& Name, int Default);
@@ -51,6 +55,27 @@ public:
 private:
     bool m_owner = false;
 };
+
+// Reads each store file once: while it exists, the look-ups of a root key
+// answer from one reading of its file, made at the first of them, so that a
+// load of many values costs one reading and sees the file as it was at one
+// moment, whatever another program writes meanwhile. A store file that
+// cannot be read raises at the first look-up only; the others then answer
+// as if there were no file. What this program writes in the meantime is
+// seen. A batch made while another is active joins it.
+class TRegReadBatch {
+public:
+    TRegReadBatch();
+    ~TRegReadBatch();
+    TRegReadBatch(const TRegReadBatch&) = delete;
+    TRegReadBatch& operator=(const TRegReadBatch&) = delete;
+
+private:
+    struct Snapshot;
+    std::unique_ptr<Snapshot> m_snapshot;
+};
+// How many times this program has read a store file (for the tests).
+long RegStoreReads();
 
 // The store folder, without a trailing "/".
 QString RegStoreFolder();

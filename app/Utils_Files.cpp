@@ -254,6 +254,112 @@ QString ProgramFilesX86Folder()
 
 bool IsWow64() { return false; }
 
+namespace {
+
+// What a file that is not a regular one is, for a message.
+QString KindOf(mode_t Mode)
+{
+    if (S_ISDIR(Mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(Mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(Mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
+QString TooLarge(qint64 MaxBytes)
+{
+    return QStringLiteral("It is larger than %1 MB, the most this program reads from one file.").arg(MaxBytes >> 20);
+}
+
+// Why the file of that state cannot be read whole; "" when it can.
+QString Unreadable(const struct stat& st, qint64 MaxBytes)
+{
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("It is %1, not a regular file.").arg(KindOf(st.st_mode));
+    if (st.st_size > MaxBytes)
+        return TooLarge(MaxBytes);
+    return QString();
+}
+
+} // namespace
+
+int OpenRegularFile(const QString& Path, qint64 MaxBytes, QString& Why)
+{
+    const QByteArray Name = QFile::encodeName(Path);
+    // A special file is refused without being opened (opening a device can
+    // do something), and the state of what was opened is looked at again:
+    // the path may have been given to something else in between.
+    struct stat st {};
+    if (::stat(Name.constData(), &st) == 0) {
+        Why = Unreadable(st, MaxBytes);
+        if (!Why.isEmpty()) {
+            errno = EINVAL;
+            return -1;
+        }
+    }
+    // No wait on a named pipe without a writer, no terminal taken as the
+    // controlling one.
+    const int Fd = ::open(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (Fd < 0) {
+        const int Err = errno;
+        Why = QString::fromLocal8Bit(std::strerror(Err));
+        errno = Err;
+        return -1;
+    }
+    if (::fstat(Fd, &st) != 0) {
+        const int Err = errno;
+        ::close(Fd);
+        Why = QString::fromLocal8Bit(std::strerror(Err));
+        errno = Err;
+        return -1;
+    }
+    Why = Unreadable(st, MaxBytes);
+    if (!Why.isEmpty()) {
+        ::close(Fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file block as usual.
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    return Fd;
+}
+
+QByteArray ReadRegularFile(const QString& Path, qint64 MaxBytes)
+{
+    QString Why;
+    const int Fd = OpenRegularFile(Path, MaxBytes, Why);
+    if (Fd < 0)
+        throw Exception(Why);
+    struct stat st {};
+    QByteArray Bytes;
+    Bytes.reserve(::fstat(Fd, &st) == 0 ? qsizetype(st.st_size) : 0);
+    char Buffer[65536];
+    for (;;) {
+        const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
+        if (N < 0 && errno == EINTR)
+            continue;
+        if (N < 0) {
+            const int Err = errno;
+            ::close(Fd);
+            throw Exception(QString::fromLocal8Bit(std::strerror(Err)));
+        }
+        if (N == 0)
+            break;
+        if (Bytes.size() + N > MaxBytes) {
+            ::close(Fd);
+            // It has grown since it was opened.
+            throw Exception(TooLarge(MaxBytes));
+        }
+        Bytes.append(Buffer, N);
+    }
+    ::close(Fd);
+    return Bytes;
+}
+
 bool IsPrivateFolder(const QString& Dir)
 {
     struct stat st {};

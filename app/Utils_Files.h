@@ -3,7 +3,9 @@
 // the desktop's folders and the hand-over of a document to its application.
 #include "app/Utils_Text.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 // Folder and file checks. Label names the thing being checked (a catalogue
 // text such as "Output File Folder") and fills the "%s" of the failure line.
@@ -36,6 +38,21 @@ bool DeleteFileChecked(const QString& Label, const QString& Path);
 bool IsFileInUse(const QString& Label, const QString& Path);
 // Whether the file is read-only for this user; true for a missing file. Dialog variant (U006).
 bool IsFileReadOnly(const QString& Label, const QString& Path);
+
+// The most this program reads whole into memory from one file, a data file
+// or a file of the settings store: far more than either holds (255 TOV
+// Definitions take about 1 MB), and little enough for any machine.
+constexpr qint64 kMaxReadFileBytes = qint64(64) << 20;
+// Opens Path for reading when it is a regular file of at most MaxBytes;
+// never waits on it: a named pipe, a device, a socket or a folder is refused
+// before anything is read from it. Answers the open descriptor, which the
+// caller closes, or -1 with Why saying what is wrong and errno set (ENOENT
+// when nothing is at Path).
+int OpenRegularFile(const QString& Path, qint64 MaxBytes, QString& Why);
+// The whole content of the regular file Path, of at most MaxBytes. Raises
+// Exception with the reason when it cannot be read whole (see
+// OpenRegularFile); a file that grows past MaxBytes while it is read too.
+QByteArray ReadRegularFile(const QString& Path, qint64 MaxBytes = kMaxReadFileBytes);
 
 // Opens File with the application the desktop associates with it; the path is
 // handed over as one argument, never through a shell, whatever its length.

@@ -313,6 +313,8 @@ void TklMRUs::UpdateMenus()
 void TklMRUs::Load()
 {
     QStringList errors;
+    // One reading of the store for all the values.
+    TRegReadBatch Batch;
     for (int n = 1; n <= FCount; ++n) {
         // An entry that cannot be read stays empty; the others are still read.
         QString path;

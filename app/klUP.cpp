@@ -262,6 +262,8 @@ void TklUP::SetDefaults()
 void TklUP::Load()
 {
     QStringList errors;
+    // One reading of the store for all the values.
+    TRegReadBatch Batch;
     for (const Pref& p : Prefs()) {
         const QString name = QLatin1String(p.Name);
         // A value that cannot be read takes its default; the others are still read.

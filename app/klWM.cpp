@@ -245,6 +245,8 @@ QString SlotKey(const QString& RegKey, int Index)
 void TklWMs::Load()
 {
     QStringList errors;
+    // One reading of the store for all the values.
+    TRegReadBatch Batch;
     for (int n = 1; n <= FCount; ++n) {
         TklWM* wm = FItems[static_cast<size_t>(n)].get();
         const QString key = SlotKey(FRegKey, n);

@@ -6,6 +6,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/SafeFile.h"
 #include "app/Utils.h"
+#include "app/Utils_Files.h"
 #include "app/klAD.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
@@ -132,11 +133,13 @@ bool TklDF::Open(const QString& Path, bool Rebase)
     };
 
     // A file that cannot be read fails at once, before any question about
-    // opening it read-only.
-    const int Fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC);
+    // opening it read-only; so does one that is not a regular file (a named
+    // pipe would never answer, a device could fill the memory) or that is
+    // larger than any data file.
+    QString Why;
+    const int Fd = OpenRegularFile(Path, kMaxReadFileBytes, Why);
     if (Fd < 0 && errno != ENOENT) {
-        ShowClose(dkWarning, "UDF003", FailureLines(2346, Path, QString::fromLocal8Bit(std::strerror(errno))),
-                  2134);
+        ShowClose(dkWarning, "UDF003", FailureLines(2346, Path, Why), 2134);
         return Refuse();
     }
     if (Fd >= 0)

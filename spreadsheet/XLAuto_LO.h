@@ -57,6 +57,10 @@ struct XLOfficeStart {
 XLOfficeStart XLOfficeStartInfo(XLApplication* app);
 // How many profile seeds this program has made.
 long XLProfileSeedsMade();
+// Records in the mark of the profile seed in seed what it holds now, so
+// that it is used as it stands: for the tests, which need a seed that passes
+// every check and on which the office still fails.
+void XLResealProfileSeed(const QString& seed);
 // How many text exports (for displayed texts) its office has made so far.
 long XLTextExportCount(XLApplication* app);
 // How many calls have been made into its office so far.

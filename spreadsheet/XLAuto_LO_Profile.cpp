@@ -10,8 +10,8 @@
 // settings, named office-profile-<version>-<hash>. It is built in a folder
 // of its own beside it and renamed into place, so that programs that make it
 // at the same time never see half of one: the first rename wins, and the
-// others use the winner's. A seed that is not complete and marked as ours is
-// dropped and made again; where no seed can be kept or made, the office
+// others use the winner's. Its mark records a digest of everything it holds;
+// a seed that is not exactly as it was made is dropped and made again; where no seed can be kept or made, the office
 // starts on a fresh profile as before.
 #include "app/Utils_Files.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
@@ -75,16 +75,11 @@ QString SeedName()
     return QStringLiteral("office-profile-%1-%2").arg(id.version, QString::fromLatin1(h.result().toHex().left(16)));
 }
 
-// Whether seed is a complete seed of that name: a private folder of ours,
-// marked, whose settings record the office version.
-bool SeedUsable(const QString& seed, const QString& name)
+// Whether the profile the office has set up in dir holds our settings with
+// the office version recorded, whole.
+bool ProfileComplete(const QString& dir)
 {
-    if (!IsPrivateFolder(seed))
-        return false;
-    QFile mark(seed + QLatin1Char('/') + kSeedMark);
-    if (!mark.open(QIODevice::ReadOnly) || mark.read(4096) != name.toUtf8())
-        return false;
-    QFile xcu(seed + QStringLiteral("/user/registrymodifications.xcu"));
+    QFile xcu(dir + QStringLiteral("/user/registrymodifications.xcu"));
     if (!xcu.open(QIODevice::ReadOnly) || xcu.size() > (1 << 20))
         return false;
     const QByteArray text = xcu.readAll();
@@ -92,6 +87,71 @@ bool SeedUsable(const QString& seed, const QString& name)
     static const QRegularExpression recorded(QStringLiteral("ooSetupLastVersion\"[^>]*><value>([^<]*)</value>"));
     const QRegularExpressionMatch m = recorded.match(QString::fromUtf8(text));
     return m.hasMatch() && m.captured(1).toUtf8() == version && text.trimmed().endsWith("</oor:items>");
+}
+
+// A digest of everything in the profile in dir but the seed's mark: the
+// name and kind of each entry in the order of their names, the size and
+// contents of each file, the target of each link. "" when an entry cannot
+// be read or is neither a folder, a file nor a link.
+QByteArray ProfileDigest(const QString& dir)
+{
+    QStringList names;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir base(dir);
+    while (it.hasNext())
+        names << base.relativeFilePath(it.next());
+    names.removeAll(kSeedMark);
+    names.sort();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            return QByteArray();
+        h.addData(name.toUtf8());
+        if (S_ISDIR(st.st_mode)) {
+            h.addData(QByteArrayView("\0d\0", 3));
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+            if (n < 0)
+                return QByteArray();
+            h.addData(QByteArrayView("\0l\0", 3));
+            h.addData(QByteArrayView(target, n));
+        } else if (S_ISREG(st.st_mode)) {
+            h.addData(QByteArrayView("\0f\0", 3));
+            h.addData(QByteArray::number(qint64(st.st_size)));
+            QFile f(QFile::decodeName(path));
+            if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+                return QByteArray();
+        } else {
+            return QByteArray();
+        }
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return h.result().toHex();
+}
+
+// The mark of a seed: its name and the digest of its profile.
+QByteArray SeedMark(const QString& name, const QByteArray& digest)
+{
+    return name.toUtf8() + '\n' + digest + '\n';
+}
+
+// Whether seed is a complete seed of that name, exactly as it was made: a
+// private folder of ours whose mark holds the name and the digest of what
+// it holds now.
+bool SeedUsable(const QString& seed, const QString& name)
+{
+    if (!IsPrivateFolder(seed))
+        return false;
+    QFile mark(seed + QLatin1Char('/') + kSeedMark);
+    if (!mark.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray recorded = mark.read(4096);
+    const QByteArray digest = ProfileDigest(seed);
+    return !digest.isEmpty() && recorded == SeedMark(name, digest);
 }
 
 // Removes the folders that makers of seeds left behind when they ended
@@ -194,8 +254,13 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     }
     const QString seed = root + QLatin1Char('/') + name;
     if (done) {
+        // The mark records what the seed holds, so that a seed changed in
+        // any way afterwards is never used.
+        const QByteArray digest = ProfileComplete(profile) ? ProfileDigest(profile) : QByteArray();
+        const QByteArray text = SeedMark(name, digest);
         QFile mark(profile + QLatin1Char('/') + kSeedMark);
-        done = mark.open(QIODevice::WriteOnly) && mark.write(name.toUtf8()) == name.toUtf8().size() && mark.flush();
+        done = !digest.isEmpty() && mark.open(QIODevice::WriteOnly) && mark.write(text) == text.size() &&
+               mark.flush();
         mark.close();
         done = done && SeedUsable(profile, name);
     }
@@ -403,3 +468,11 @@ void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl)
 }
 
 } // namespace xllo
+
+void XLResealProfileSeed(const QString& seed)
+{
+    QFile mark(seed + QLatin1Char('/') + xllo::kSeedMark);
+    const QString name = QFileInfo(seed).fileName();
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.write(xllo::SeedMark(name, xllo::ProfileDigest(seed)));
+}

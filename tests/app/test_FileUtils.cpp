@@ -3,6 +3,7 @@
 #include "app/Utils.h"
 #include "app/klAD.h"
 #include "tests/support/ScopedGlobal.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -242,6 +243,57 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
+
+// Only a regular file of at most the bound is read whole: a named pipe, a
+// device or a larger file is refused at once, without waiting on it or
+// reading from it. Each is tried in a child, so that a wait or a read that
+// never ends fails the test rather than hanging it.
+TEST(ReadRegularFileTest, ReadsOnlyARegularFileOfASaneSize)
+{
+    kltest::TempDir dir;
+    for (const kltest::SpecialFile& c : kltest::SpecialFiles()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.make(path));
+        const int code = kltest::RunInChild([&] {
+            try {
+                ReadRegularFile(path);
+                return 1;
+            } catch (const Exception& e) {
+                return e.Message == QLatin1String(c.why) ? 0 : 2;
+            }
+        });
+        EXPECT_EQ(code, 0) << "1: read, 2: another reason, -1: hung";
+    }
+
+    struct Case {
+        const char* name;
+        QString path;
+        qint64 bound;
+        QString why; // "": read
+    };
+    const QString ten = dir.file("ten");
+    {
+        QFile f(ten);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+    }
+    const Case cases[] = {
+        {"a file of the bound", ten, 10, nullptr},
+        {"a file a byte over the bound", ten, 9, "It is larger than 0 MB, the most this program reads from one file."},
+        {"a folder", dir.path(), kMaxReadFileBytes, "It is a folder, not a regular file."},
+        {"nothing", dir.file("missing"), kMaxReadFileBytes, QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(ReadRegularFile(c.path, c.bound), QByteArray("0123456789"));
+            EXPECT_EQ(c.why, QString());
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, c.why);
+        }
+    }
+}
 
 TEST(ShellTest, OpenHandsOverTheWholePath)
 {

@@ -1,5 +1,6 @@
 #include "app/REG_Utils.h"
 #include "tests/support/SafeFileShim.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +138,89 @@ TEST_F(RegTest, BatchWritesTheStoreOnceWhenCommitted)
         RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "V0", 99);
     }
     EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "V0", -1), 0);
+}
+
+TEST_F(RegTest, ReadBatchReadsTheStoreOnceAndSeesOneMoment)
+{
+    RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "A", 1);
+    RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "B", 1);
+    const QString path = RegStoreFile(HKEY_CURRENT_USER);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray changed = f.readAll().replace("dword:00000001", "dword:00000002");
+    f.close();
+    {
+        TRegReadBatch batch;
+        const long reads = RegStoreReads();
+        EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "A", 0), 1);
+        // Another program changes the file halfway through the reads.
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(changed);
+        f.close();
+        EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "B", 0), 1);
+        {
+            TRegReadBatch inner; // joins the outer batch
+            EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "B", 0), 1);
+        }
+        EXPECT_EQ(RegStoreReads(), reads + 1);
+        // What this program writes is read back.
+        RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "C", 3);
+        EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "C", 0), 3);
+    }
+    // The next reads see the other program's change.
+    EXPECT_EQ(RegReadInteger(HKEY_CURRENT_USER, kUpKey, "B", 0), 2);
+}
+
+TEST_F(RegTest, AStoreThatIsNotARegularFileOfASaneSizeIsRefused)
+{
+    // A named pipe would hold the program forever, a device or a huge file
+    // would fill its memory. Reads and writes are refused with the reason, a
+    // refused write leaves the file as it is, and a read batch reports it
+    // once. They run in a child, so that a wait or a read that never ends
+    // fails the test rather than hanging it.
+    const QString path = RegStoreFile(HKEY_CURRENT_USER);
+    const auto state = [&path] {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return std::make_pair(st.st_ino, st.st_size);
+    };
+    for (const kltest::SpecialFile& c : kltest::SpecialFiles()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        const auto before = state();
+        const int code = kltest::RunInChild([&] {
+            const QString why = QStringLiteral("Cannot read the settings file \"%1\". %2").arg(path, c.why);
+            try {
+                RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 0);
+                return 1;
+            } catch (const ERegistryException& e) {
+                if (e.Message != why)
+                    return 2;
+            }
+            try {
+                RegWriteInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 1);
+                return 3;
+            } catch (const ERegistryException& e) {
+                if (e.Message != "Failed to set data for 'HintPause': " + why)
+                    return 4;
+            }
+            TRegReadBatch batch;
+            int raised = 0;
+            for (int i = 0; i < 3; ++i) {
+                try {
+                    if (RegReadInteger(HKEY_CURRENT_USER, kUpKey, "HintPause", 7) != 7)
+                        return 5;
+                } catch (const ERegistryException&) {
+                    ++raised;
+                }
+            }
+            return raised == 1 ? 0 : 6;
+        });
+        EXPECT_EQ(code, 0) << "1: read, 2: another reason, 3: written, 4: another reason, 5: a value read, "
+                              "6: not reported once by a batch, -1: hung";
+        EXPECT_EQ(state(), before);
+    }
 }
 
 TEST_F(RegTest, TwoProcessesWritingAtOnceLoseNothing)

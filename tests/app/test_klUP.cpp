@@ -3,6 +3,7 @@
 // the template and folder choices, and the file associations.
 #include "tests/support/SafeFileShim.h"
 #include "tests/support/ScopedGlobal.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include "app/F_StdDlg.h"
@@ -10,7 +11,9 @@
 #include "app/REG_Utils.h"
 #include "app/Utils.h"
 #include "app/klUIL.h"
+#include "app/klMRU.h"
 #include "app/klUP.h"
+#include "app/klWM.h"
 #include "spreadsheet/klXL.h"
 
 #include <QFile>
@@ -97,6 +100,66 @@ TEST_F(UPTest, FirstStartWritesEveryValueWithItsDefault)
     }
     EXPECT_EQ(RegReadString(HKEY_CURRENT_USER, Key, "DefaultXLExtn", ""), "Auto");
     EXPECT_EQ(std::size(dwords) + std::size(texts) + 1, 31u);
+}
+
+TEST_F(UPTest, EachLoadReadsTheStoreOnce)
+{
+    // However many values a load reads, the store file is read once.
+    RegWriteInteger(HKEY_CURRENT_USER, Key, "HintPause", 1500);
+    const struct {
+        const char* name;
+        std::function<void()> load;
+    } loads[] = {
+        {"preferences", [] { TklUP up; up.Load(); EXPECT_EQ(up.HintPause(), 1500); }},
+        {"window placements",
+         [] {
+             TklWMs wms;
+             for (int i = 0; i < 9; ++i)
+                 wms.Add();
+             wms.Load();
+         }},
+        {"recently used files",
+         [] {
+             TklMRUs mrus;
+             while (mrus.Add()) {
+             }
+             mrus.Load();
+         }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.name);
+        const long before = RegStoreReads();
+        l.load();
+        EXPECT_EQ(RegStoreReads() - before, 1);
+    }
+}
+
+TEST_F(UPTest, AStoreThatCannotBeReadIsReportedOnceAndTheDefaultsHold)
+{
+    // A named pipe would hold the load forever, a device or a huge file would
+    // fill the memory. The load runs in a child, so that a wait or a read
+    // that never ends fails the test rather than hanging it.
+    const QString Path = RegStoreFile(HKEY_CURRENT_USER);
+    for (const kltest::SpecialFile& c : kltest::SpecialFiles()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Path);
+        ASSERT_TRUE(c.make(Path));
+        const int Code = kltest::RunInChild([&] {
+            kltest::ModalRecorder rec;
+            TklUP up;
+            up.setHintPause(1234);
+            up.Load();
+            if (rec.plainBoxes.size() != 1)
+                return 1;
+            const QStringList lines = rec.plainBoxes[0].text.split("\n");
+            const QString details = QStringLiteral(" Details: Cannot read the settings file \"%1\". %2 ")
+                                        .arg(Path, QString::fromLatin1(c.why));
+            if (lines.size() != 5 || lines[0] != " Unable to read from the Windows Registry. " || lines[4] != details)
+                return 2;
+            return up.HintPause() == TklUP().HintPause() ? 0 : 3;
+        });
+        EXPECT_EQ(Code, 0) << "1: not one report, 2: another report, 3: a default lost, -1: hung";
+    }
 }
 
 TEST_F(UPTest, StoredNumbersAreKeptInTheirRanges)

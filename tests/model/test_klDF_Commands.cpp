@@ -16,6 +16,7 @@
 #include "tests/support/FileAccess.h"
 #include "tests/support/SafeFileShim.h"
 #include "tests/support/ScopedGlobal.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -958,6 +959,31 @@ TEST_F(DFCommandTest, UnreadableFileFailsWithoutAskingToOpenItReadOnly)
     if (WEXITSTATUS(Status) == 10)
         GTEST_SKIP() << "no user without rights to run the open as";
     EXPECT_EQ(WEXITSTATUS(Status), 0) << "11: opened, 12: not reported as UDF003 alone";
+}
+
+TEST_F(DFCommandTest, OnlyARegularFileOfASaneSizeIsOpened)
+{
+    // A named pipe would hold the program forever, a device or a huge file
+    // would fill its memory: each is refused at once, with its reason, and
+    // the open file stays. Each open runs in a child, so that a wait or a
+    // read that never ends fails the test rather than hanging it.
+    const QString Kept = Saved("Kept.tovx", {"Kept"});
+    for (const kltest::SpecialFile& c : kltest::SpecialFiles()) {
+        SCOPED_TRACE(c.name);
+        const QString Path = dir.file(QString::fromLatin1(c.name).replace(' ', '_') + ".tovx");
+        ASSERT_TRUE(c.make(Path));
+        const int Code = kltest::RunInChild([&] {
+            Prompts p;
+            if (df.OpenMRU(Path))
+                return 1;
+            if (p.ids != QStringList{"UDF003"})
+                return 2;
+            if (!p.lines[0].contains("Details: " + QString::fromLatin1(c.why)))
+                return 3;
+            return df.getDPFE() == Kept && tds.Count() == 1 && tds.getItems(1)->getDescription() == "Kept" ? 0 : 4;
+        });
+        EXPECT_EQ(Code, 0) << "1: opened, 2: not UDF003 alone, 3: another reason, 4: the open file is lost, -1: hung";
+    }
 }
 
 TEST(DFDefaultUITest, FileDialogsRunThroughTheModalService)

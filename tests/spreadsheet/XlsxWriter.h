@@ -97,6 +97,9 @@ struct Book {
     std::vector<int> xfs{0};
     QByteArray rows;
     bool fullCalcOnLoad = false;
+    // The program the workbook says wrote it (docProps/app.xml); none when
+    // empty. The office trusts the cached results of some programs only.
+    QString application;
 
     // The workbook's parts, by name.
     std::vector<std::pair<QByteArray, QByteArray>> Files() const
@@ -139,14 +142,22 @@ struct Book {
             "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
             "<Override PartName=\"/xl/styles.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>" +
+            (application.isEmpty() ? QByteArray()
+                                   : QByteArray("<Override PartName=\"/docProps/app.xml\" ContentType=\"application/"
+                                                "vnd.openxmlformats-officedocument.extended-properties+xml\"/>")) +
             "</Types>";
         const QByteArray rels =
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
             "<Relationship Id=\"rId1\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"xl/workbook.xml\"/></Relationships>";
+            "Target=\"xl/workbook.xml\"/>" +
+            (application.isEmpty() ? QByteArray()
+                                   : QByteArray("<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/"
+                                                "officeDocument/2006/relationships/extended-properties\" "
+                                                "Target=\"docProps/app.xml\"/>")) +
+            "</Relationships>";
         const QByteArray wbRels =
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -156,9 +167,16 @@ struct Book {
             "<Relationship Id=\"rId2\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
             "Target=\"styles.xml\"/></Relationships>";
-        return {{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"xl/workbook.xml", workbook},
-                {"xl/_rels/workbook.xml.rels", wbRels}, {"xl/worksheets/sheet1.xml", sheet},
-                {"xl/styles.xml", styles}};
+        std::vector<std::pair<QByteArray, QByteArray>> parts = {
+            {"[Content_Types].xml", types},     {"_rels/.rels", rels},
+            {"xl/workbook.xml", workbook},      {"xl/_rels/workbook.xml.rels", wbRels},
+            {"xl/worksheets/sheet1.xml", sheet}, {"xl/styles.xml", styles}};
+        if (!application.isEmpty())
+            parts.push_back({"docProps/app.xml",
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                             "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                             "extended-properties\"><Application>" + Escape(application) + "</Application></Properties>"});
+        return parts;
     }
 
     bool Save(const QString& path) const

@@ -1,8 +1,9 @@
 // The offices' profile seed against a real LibreOffice: offices start from a
 // copy of it without the first-start restart, share one seed, never use one
-// in a folder that is not private to this user, and start whatever a broken
-// seed holds. Each test keeps its seeds in a cache folder of its own.
+// in a folder that is not private to this user, never use one changed after
+// it was made, and start whatever a broken seed holds. Each test keeps its seeds in a cache folder of its own.
 #include "spreadsheet/XLAuto_LO.h"
+#include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ TEST_F(OfficeProfileSeed, ABrokenSeedStillGivesAWorkingOffice)
     struct Case {
         const char* name;
         std::function<void(const QString& seed)> spoil;
-        bool failsToStart; // passes the seed's checks, and the office fails on it
+        bool failsToStart; // passes the seed's checks (sealed again), and the office fails on it
     };
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -169,10 +170,11 @@ TEST_F(OfficeProfileSeed, ABrokenSeedStillGivesAWorkingOffice)
              ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(s).constData()), 0);
          },
          false},
-        {"a file where the office keeps its extensions",
+        {"a file where the office keeps its extensions, sealed as made so",
          [&](const QString& s) {
              QDir(s + "/user/extensions").removeRecursively();
              write(s + "/user/extensions", "not a folder");
+             XLResealProfileSeed(s);
          },
          true},
     };
@@ -210,6 +212,76 @@ TEST_F(OfficeProfileSeed, ABrokenSeedStillGivesAWorkingOffice)
         }
         EXPECT_EQ(XLProfileSeedsMade(), made + 2);
         EXPECT_TRUE(QFileInfo(seed).isDir() && !QFileInfo(seed).isSymLink());
+        EXPECT_TRUE(QDir(root).entryList({QStringLiteral(".new-*"), QStringLiteral(".drop-*")},
+                                         QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(OfficeProfileSeed, ASeedChangedAfterItWasMadeIsMadeAgain)
+{
+    // A workbook whose cached formula result is stale, that does not ask for
+    // a recalculation and says it was written by a program whose results the
+    // office trusts: only our settings have the office recalculate it on
+    // load, so it reads right only on a profile that holds them.
+    kltest::TempDir dir;
+    xlsxgen::Book book;
+    book.application = QStringLiteral("Microsoft Excel");
+    book.rows = xlsxgen::Row(1, xlsxgen::NumberCell("A1", 2) + xlsxgen::FormulaCell("B1", QStringLiteral("A1*3"), 999));
+    const QString workbook = dir.file(QStringLiteral("stale.xlsx"));
+    ASSERT_TRUE(book.Save(workbook));
+
+    struct Case {
+        const char* name;
+        std::function<void(const QString& seed)> change;
+    };
+    // 200 bytes of the settings overwritten from the one that At finds.
+    const auto damage = [](const std::function<qint64(const QByteArray&)>& At) {
+        return [At](const QString& s) {
+            QFile xcu(s + QStringLiteral("/user/registrymodifications.xcu"));
+            ASSERT_TRUE(xcu.open(QIODevice::ReadWrite));
+            const qint64 at = At(xcu.readAll());
+            ASSERT_TRUE(at >= 0 && at + 200 <= xcu.size());
+            ASSERT_TRUE(xcu.seek(at));
+            ASSERT_EQ(xcu.write(QByteArray(200, '\xff')), 200);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"200 bytes in the middle of the settings overwritten",
+         damage([](const QByteArray& xcu) { return xcu.size() / 2 - 100; })},
+        {"200 bytes of the settings overwritten, the recalculation on load among them",
+         damage([](const QByteArray& xcu) { return xcu.indexOf("RecalcMode") - 100; })},
+        {"a file added",
+         [](const QString& s) {
+             QFile f(s + QStringLiteral("/user/extra.xcu"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("<?xml version=\"1.0\"?>\n");
+         }},
+        {"a file removed",
+         [](const QString& s) { ASSERT_TRUE(QFile::remove(s + QStringLiteral("/user/basic/Standard/Module1.xba"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir base;
+        kltest::ScopedEnv env("XDG_CACHE_HOME", base.path());
+        const QString root = base.path() + QStringLiteral("/kelo-tov-vyn");
+        const long made = XLProfileSeedsMade();
+        CreateXLApplication_LO().reset();
+        const QStringList seeds = Seeds(root);
+        ASSERT_EQ(seeds.size(), 1);
+        const QString seed = root + QLatin1Char('/') + seeds.first();
+        c.change(seed);
+
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const XLOfficeStart info = XLOfficeStartInfo(app.get());
+        // Made again before the office copied it, and the office started from it.
+        EXPECT_EQ(XLProfileSeedsMade(), made + 2);
+        EXPECT_TRUE(info.fromSeed);
+        EXPECT_EQ(info.restarts, 0);
+        EXPECT_FALSE(info.retriedFresh);
+        XLWorkbookPtr wb = app->Workbooks()->Open(workbook, false, true);
+        EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B1")->Value2(), XLVariant(6.0));
+        wb->Close(false);
+        EXPECT_FALSE(QFileInfo::exists(seed + QStringLiteral("/user/extra.xcu")));
         EXPECT_TRUE(QDir(root).entryList({QStringLiteral(".new-*"), QStringLiteral(".drop-*")},
                                          QDir::AllEntries | QDir::Hidden).isEmpty());
     }
