@@ -71,7 +71,15 @@ void TklDateEdit::TakeTyped()
         return;
     FTyping = false;
     const QString typed = lineEdit()->text().trimmed();
-    const QDate d = locale().toDate(typed, displayFormat());
+    // Read in the picker's format, else as the picker reads its own text:
+    // whole, and unchanged by the reading but for the case of its letters.
+    QDate d = locale().toDate(typed, displayFormat());
+    if (!d.isValid()) {
+        QString read = typed;
+        int pos = 0;
+        if (QDateEdit::validate(read, pos) == QValidator::Acceptable && read.compare(typed, Qt::CaseInsensitive) == 0)
+            d = dateTimeFromText(read).date();
+    }
     if (d.isValid() && d >= minimumDate() && d <= maximumDate()) {
         setDate(d);
         return;
@@ -114,6 +122,13 @@ void TklDateEdit::focusOutEvent(QFocusEvent* Event)
 {
     TakeTyped();
     QDateEdit::focusOutEvent(Event);
+}
+
+bool TklDateEdit::focusNextPrevChild(bool Next)
+{
+    // Tab moves on from the part it is in: the typed text is taken first.
+    TakeTyped();
+    return QDateEdit::focusNextPrevChild(Next);
 }
 
 void TklDateEdit::mousePressEvent(QMouseEvent* Event)

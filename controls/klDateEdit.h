@@ -2,7 +2,7 @@
 // TklDateEdit: a date picker that also takes a whole date typed over its
 // text. Typed over a selection of the whole text, the characters go into the
 // box as they stand (not part by part); the text is taken when the typing
-// ends (Enter, leaving the box, a step, the calendar) if it is a date in the
+// ends (Enter, Tab, leaving the box, a step, the calendar) if it is a date in the
 // picker's own format within its range. Any other text is refused: the
 // picker beeps, keeps its date and shows it again, selected.
 // A part selected on its own is typed and stepped as in any date picker.
@@ -21,6 +21,7 @@ protected:
     void fixup(QString& Input) const override;
     void keyPressEvent(QKeyEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    bool focusNextPrevChild(bool Next) override;
     void mousePressEvent(QMouseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 

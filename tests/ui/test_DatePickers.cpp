@@ -136,7 +136,7 @@ TEST_F(DatePickersTest, AWholeDateTypedOverTheSelectionIsTakenAndAnyOtherTextIsR
     }
 }
 
-TEST_F(DatePickersTest, EnterTakesTheTypedDateEscapeDropsItAndAPartIsStillTypedOnItsOwn)
+TEST_F(DatePickersTest, EnterAndTabTakeTheTypedDateEscapeDropsItAndAPartIsStillTypedOnItsOwn)
 {
     for (const TPicker& p : Pickers()) {
         SCOPED_TRACE(p.Name);
@@ -152,6 +152,12 @@ TEST_F(DatePickersTest, EnterTakesTheTypedDateEscapeDropsItAndAPartIsStillTypedO
         Key(dtp, Qt::Key_Return);
         EXPECT_EQ(dtp->date(), QDate(2024, 6, 30));
         EXPECT_EQ(Shown(dtp), Format(dtp, QDate(2024, 6, 30)));
+
+        dtp->setDate(start);
+        dtp->selectAll();
+        Type(dtp, QStringLiteral("31-Jan-2021"));
+        Key(dtp, Qt::Key_Tab);
+        EXPECT_EQ(dtp->date(), QDate(2021, 1, 31));
 
         dtp->setDate(start);
         dtp->selectAll();
