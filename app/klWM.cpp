@@ -171,7 +171,7 @@ void TklWM::Store(QWidget* Form, bool WithSize)
     if (minimized || maximized) {
         const QRect normal = Form->normalGeometry();
         if (!normal.isEmpty())
-            r = QRect(normal.topLeft() - QPoint(f.left, f.top), normal.size());
+            r = QRect(NormalOuterGeometry(Form).topLeft(), normal.size());
     }
     setLeft(std::max(r.left(), 0));
     setTop(std::max(r.top(), 0));

@@ -1,5 +1,6 @@
 #include "app/klWindowFrame.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +10,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,176 @@ std::optional<TklFrameExtents> OwnFrame(const QWidget* Window)
     return f;
 }
 
+bool NormalState(const QWidget* Window)
+{
+    return !(Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+class TPlacementWatch;
+
+// The window manager tells the frame it puts around a window in a property of
+// that window, and may do so after it has moved the window: a placement that
+// waits for the frame looks again at each change of its window's properties
+// (once the toolkit has taken the change in).
+class TFrameNews : public QAbstractNativeEventFilter {
+public:
+    static void Wait(TPlacementWatch* Watch);
+    static void Done(TPlacementWatch* Watch);
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
+
+private:
+    static TFrameNews& Instance();
+    std::vector<QPointer<TPlacementWatch>> FWaiting;
+    QPointer<QCoreApplication> FInstalledIn;
+};
+
+// What a window placed by the program needs to stand where it was put: the
+// frame of its normal state, and while the program's placement waits for the
+// window manager's frame, the outer top-left asked for, the frame counted to
+// get there and the client top-left that came of it. Before its first show no
+// frame is known, so the window is placed with a guessed one; once framed, it
+// is moved so that the frame it really got stands where the program asked.
+class TPlacementWatch : public QObject {
+public:
+    explicit TPlacementWatch(QWidget* Window) : QObject(Window), FWindow(Window)
+    {
+        setObjectName(QLatin1String(Name));
+        Window->installEventFilter(this);
+    }
+
+    static constexpr const char* Name = "klPlacementWatch";
+
+    static TPlacementWatch* Of(const QWidget* Window)
+    {
+        return Window ? Window->findChild<TPlacementWatch*>(QLatin1String(Name), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    QWidget* Window() const { return FWindow; }
+
+    void setPending(bool Value)
+    {
+        Pending = Value;
+        if (Value)
+            TFrameNews::Wait(this);
+        else
+            TFrameNews::Done(this);
+    }
+
+    bool Pending = false;
+    QPoint Outer;
+    TklFrameExtents Frame;
+    QPoint Client;
+    QPoint FirstClient; // where the placement put the client first
+    // The frame the window had when last seen framed in its normal state.
+    std::optional<TklFrameExtents> NormalFrame;
+
+    // Notes the frame of the normal state; then, once the window is framed
+    // and stands in its normal state where the program put it, moves it so
+    // that its outer top-left is the one asked for, where the frame it got
+    // differs from the one counted. The frame the window manager reports may
+    // lag behind a change of state, so the placement waits until the window
+    // stands where asked with the frame counted; each move puts it where the
+    // frame then known asks. A maximized window waits until it is back in its
+    // normal state (the window manager puts it back where it was put first);
+    // a window that something else moved is left alone.
+    void Follow()
+    {
+        if (!FWindow->isVisible() || !NormalState(FWindow))
+            return;
+        const auto own = OwnFrame(FWindow);
+        if (!own)
+            return;
+        NormalFrame = own;
+        if (!Pending)
+            return;
+        // Where the window system has the window (the widget may be ahead of it).
+        const QPoint at = FWindow->windowHandle()->geometry().topLeft();
+        if (at - QPoint(own->left, own->top) == Outer) {
+            setPending(false);
+            return;
+        }
+        // Moved by something else: left alone.
+        if (at != Client && at != FirstClient)
+            return;
+        const TklFrameExtents& f = *own;
+        const QRect client(Outer + QPoint(f.left, f.top), FWindow->size());
+        Frame = f;
+        Client = client.topLeft();
+        FWindow->setGeometry(client);
+    }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWindow) {
+            if (QWindow* h = FWindow->windowHandle(); h && h != FHandle) {
+                FHandle = h;
+                h->installEventFilter(this);
+            }
+            const QEvent::Type t = Event->type();
+            if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::WindowStateChange)
+                Follow();
+        } else if (Watched == FHandle && Event->type() == QEvent::Expose && FHandle->isExposed()) {
+            Follow();
+        }
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+    QPointer<QWindow> FHandle;
+};
+
+TFrameNews& TFrameNews::Instance()
+{
+    static TFrameNews News;
+    return News;
+}
+
+void TFrameNews::Wait(TPlacementWatch* Watch)
+{
+    TFrameNews& n = Instance();
+    std::erase_if(n.FWaiting, [Watch](const QPointer<TPlacementWatch>& W) { return !W || W == Watch; });
+    n.FWaiting.emplace_back(Watch);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && n.FInstalledIn != app && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        app->installNativeEventFilter(&n);
+        n.FInstalledIn = app;
+    }
+}
+
+void TFrameNews::Done(TPlacementWatch* Watch)
+{
+    std::erase_if(Instance().FWaiting, [Watch](const QPointer<TPlacementWatch>& W) { return !W || W == Watch; });
+}
+
+bool TFrameNews::nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result)
+{
+    (void)Result;
+    if (FWaiting.empty() || Type != "xcb_generic_event_t")
+        return false;
+    // An X event: its code in the first byte (the top bit marks one sent by
+    // another client); a PropertyNotify (28) names its window at byte 4.
+    const auto* bytes = static_cast<const unsigned char*>(Message);
+    constexpr unsigned char PropertyNotify = 28;
+    if ((bytes[0] & 0x7f) != PropertyNotify)
+        return false;
+    quint32 window = 0;
+    std::memcpy(&window, bytes + 4, sizeof window);
+    for (const QPointer<TPlacementWatch>& w : FWaiting)
+        if (w && w->Window()->internalWinId() == WId(window))
+            QMetaObject::invokeMethod(w.data(), [w] {
+                if (w)
+                    w->Follow();
+            }, Qt::QueuedConnection);
+    return false;
+}
+
+void FollowFrame(QWidget* Window)
+{
+    if (TPlacementWatch* p = TPlacementWatch::Of(Window))
+        p->Follow();
+}
+
 // Watches one window: after each show, at its first exposure in its frame,
 // moves it into the work area where it does not lie inside it.
 class TInsideWatch : public QObject {
@@ -47,6 +220,7 @@ public:
         } else if (Watched == FHandle && Event->type() == QEvent::Expose && FArmed && FHandle->isExposed()) {
             if (!OwnFrame(FWindow))
                 return false;
+            FollowFrame(FWindow);
             FArmed = false;
             if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
                 return false;
@@ -91,6 +265,38 @@ void SetOuterGeometry(QWidget* Window, const QRect& Outer)
     client.setSize(client.size().expandedTo(QSize(0, 0)));
     if (client != Window->geometry())
         Window->setGeometry(client);
+    if (!Window->isWindow())
+        return;
+    TPlacementWatch* p = TPlacementWatch::Of(Window);
+    if (!p)
+        p = new TPlacementWatch(Window);
+    // The frame of a window not yet framed is a guess: the place asked for is
+    // kept until the window manager has framed the window.
+    p->setPending(!OwnFrame(Window));
+    p->Outer = Outer.topLeft();
+    p->Frame = f;
+    p->Client = Window->geometry().topLeft();
+    p->FirstClient = p->Client;
+}
+
+QRect NormalOuterGeometry(const QWidget* Window)
+{
+    if (NormalState(Window))
+        return OuterGeometry(Window);
+    const QRect normal = Window->normalGeometry();
+    if (normal.isEmpty())
+        return OuterGeometry(Window);
+    // The frame of a maximized window is not the one it has in its normal
+    // state; a window placed before it was framed and maximized since keeps
+    // the client place that the frame counted then gave it.
+    TklFrameExtents f = WindowFrame(Window);
+    if (const TPlacementWatch* p = TPlacementWatch::Of(Window)) {
+        if (p->Pending && normal.topLeft() == p->Client)
+            f = p->Frame;
+        else if (p->NormalFrame)
+            f = *p->NormalFrame;
+    }
+    return normal.adjusted(-f.left, -f.top, f.right, f.bottom);
 }
 
 void MoveOuter(QWidget* Window, const QPoint& TopLeft)

@@ -24,8 +24,14 @@ TklFrameExtents WindowFrame(const QWidget* Window);
 // Window's outer rectangle: its client rectangle with that frame around it.
 QRect OuterGeometry(const QWidget* Window);
 // Places Window so that its outer rectangle is Outer (the client rectangle
-// goes inside the frame, so the window manager need not guess).
+// goes inside the frame, so the window manager need not guess). Before the
+// window manager has framed Window the frame is a guess (see WindowFrame):
+// once framed, Window is moved so that the frame it got stands where asked,
+// unless something else moved it in between.
 void SetOuterGeometry(QWidget* Window, const QRect& Outer);
+// The outer rectangle of Window's normal state: its outer rectangle, or for a
+// maximized or minimized window the one it returns to.
+QRect NormalOuterGeometry(const QWidget* Window);
 // Moves Window so that its outer rectangle's top-left is TopLeft.
 void MoveOuter(QWidget* Window, const QPoint& TopLeft);
 // Outer rectangle R moved, not sized, as little as needed to lie inside

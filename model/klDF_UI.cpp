@@ -5,16 +5,18 @@
 #include "app/klModal.h"
 #include "app/klUP.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QStringList>
 
 namespace {
-// The platform's file dialog set up from Dlg and run through the modal service.
-bool ExecFileDlg(TDFFileDlg& Dlg, bool Save)
+// The platform's file dialog, Owner's, set up from Dlg and run through the
+// modal service.
+bool ExecFileDlg(TDFFileDlg& Dlg, bool Save, QWidget* Owner)
 {
-    QFileDialog Fd(nullptr, Dlg.Title, Dlg.Folder);
+    QFileDialog Fd(Owner, Dlg.Title, Dlg.Folder);
     Fd.setOption(QFileDialog::DontUseNativeDialog, true);
     Fd.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     Fd.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -46,9 +48,11 @@ bool ExecFileDlg(TDFFileDlg& Dlg, bool Save)
 }
 } // namespace
 
-bool TklDFUI::ExecOpenDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, false); }
+bool TklDFUI::ExecOpenDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, false, DialogOwner()); }
 
-bool TklDFUI::ExecSaveDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, true); }
+bool TklDFUI::ExecSaveDlg(TDFFileDlg& Dlg) { return ExecFileDlg(Dlg, true, DialogOwner()); }
+
+QWidget* TklDFUI::DialogOwner() { return QApplication::activeWindow(); }
 
 // The user preferences; their defaults while they do not exist.
 bool TklDFUI::BackupDF() { return objUP ? objUP->BackupDF() : true; }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+class QWidget;
+
 // One entry of a file dialog's list of file types.
 struct TDFFileType {
     QString Name; // display name, e.g. "Data Files (*.tovx; *.~tovx*)"
@@ -40,9 +42,12 @@ public:
 
     // Runs the open / save dialog (the open dialog: the file must exist; the
     // save dialog: the folder must exist, no question about overwriting).
-    // True with Dlg.FileName set to the chosen path; false on Cancel.
+    // True with Dlg.FileName set to the chosen path; false on Cancel. The
+    // dialog belongs to DialogOwner(), modal to it and placed over it.
     virtual bool ExecOpenDlg(TDFFileDlg& Dlg);
     virtual bool ExecSaveDlg(TDFFileDlg& Dlg);
+    // The window the open and save dialogs belong to. Default: the active window.
+    virtual QWidget* DialogOwner();
 
     // The preferences a save reads: keep a backup copy, keep numbered copies,
     // and the default output folder (Save As starts there when the data

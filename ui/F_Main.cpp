@@ -70,6 +70,12 @@ public:
         F->PB_Main->setValue(0);
     }
     void RepaintTDList() override { F->LB_TDs->viewport()->update(); }
+    // The main window, or the program's dialog open over it that the command came from.
+    QWidget* DialogOwner() override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal ? modal : F;
+    }
 
 private:
     TUF_Main* F;

@@ -6,6 +6,7 @@
 #include "app/Utils_UIMetrics.h"
 #include "app/klImages.h"
 #include "app/klUIL.h"
+#include "controls/klDateEdit.h"
 #include "controls/klGrid.h"
 #include "engine/klProcess.h"
 #include "engine/klRF.h"
@@ -55,7 +56,7 @@ TUF_PreviewDate::TUF_PreviewDate(QWidget* Parent)
     Pnl_PreviewDate_COD->setObjectName(QStringLiteral("Pnl_PreviewDate_COD"));
     Lbl_CutOffDate = new QLabel(Pnl_PreviewDate_COD);
     Lbl_CutOffDate->setObjectName(QStringLiteral("Lbl_CutOffDate"));
-    DTP_CutOffDate = new QDateEdit(Pnl_PreviewDate_COD);
+    DTP_CutOffDate = new TklDateEdit(Pnl_PreviewDate_COD);
     DTP_CutOffDate->setObjectName(QStringLiteral("DTP_CutOffDate"));
     DTP_CutOffDate->setCalendarPopup(true);
     DTP_CutOffDate->setLocale(QLocale::c());

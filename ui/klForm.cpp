@@ -38,6 +38,7 @@ void TklForm::Construct()
         FitToWorkArea();
     FProgramSize = size();
     FProgramPos = geometry().topLeft();
+    FProgramOuterPos = OuterRect().topLeft();
     FConstructed = true;
     KeepInsideWorkArea(this);
 }
@@ -61,6 +62,7 @@ void TklForm::SetOuterRect(const QRect& R)
     const QRect client = R.adjusted(f.left, f.top, -f.right, -f.bottom);
     FProgramSize = client.size().expandedTo(minimumSize());
     FProgramPos = client.topLeft();
+    FProgramOuterPos = R.topLeft();
     SetOuterGeometry(this, R);
     FProgramSize = size();
     FProgramPos = geometry().topLeft();
@@ -109,7 +111,7 @@ bool TklForm::IsProgramSize() const
 
 bool TklForm::IsProgramPos() const
 {
-    return geometry().topLeft() == FProgramPos;
+    return geometry().topLeft() == FProgramPos || OuterRect().topLeft() == FProgramOuterPos;
 }
 
 void TklForm::FitToWorkArea()

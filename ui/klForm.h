@@ -51,7 +51,9 @@ public:
     // Shows the window modally (through kl::ExecModal) and answers its result.
     int ShowModal();
 
-    // Whether the window's current geometry is the one the program set last.
+    // Whether the window's current geometry is the one the program set last
+    // (a window placed before it was framed counts as placed by the program
+    // while its frame's top-left stands where the program asked).
     bool IsProgramSize() const;
     bool IsProgramPos() const;
 
@@ -103,5 +105,6 @@ private:
     QSize FAutoSize;
     QSize FProgramSize;
     QPoint FProgramPos;
+    QPoint FProgramOuterPos;
     bool FConstructed = false;
 };

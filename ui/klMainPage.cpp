@@ -6,6 +6,7 @@
 #include "app/klAD.h"
 #include "app/klImages.h"
 #include "app/klUIL.h"
+#include "controls/klDateEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,7 +104,7 @@ void ShowBox(QLineEdit* Box)
 
 QDateEdit* DatePicker(QWidget* Parent, const QString& Name)
 {
-    auto* d = Make<QDateEdit>(Parent, Name);
+    auto* d = Make<TklDateEdit>(Parent, Name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     return d;

@@ -1,6 +1,7 @@
 // Where the windows open on a desktop whose window manager frames them: each
 // lies wholly inside the work area, frame included; the fixed dialogs open
-// centred over the main window; a browse window stands right below its box.
+// centred over the main window; a browse window stands right below its box;
+// the data file dialogs belong to the main window and open over it.
 #include "tests/desktop/test_Desktop_Support.h"
 #include "tests/ui/test_F_Main_Support.h"
 
@@ -8,6 +9,7 @@
 #include "app/klWM.h"
 #include "engine/klProcess.h"
 #include "engine/klProcess_UI.h"
+#include "model/klDF.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
 #include "ui/F_About.h"
@@ -19,8 +21,10 @@
 #include "ui/F_PreviewDSF.h"
 #include "ui/klBrowseWindow.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -148,6 +152,53 @@ TEST_F(PlacementTest, AnAlignedBrowseWindowStandsRightBelowItsBox)
     EXPECT_EQ(outer.right() + 1, buttonRight.x()) << "the frame's right at the button's right, at " << Show(outer);
     ExpectInsideWorkArea(UF_BrowseWS);
     UF_BrowseWS->hide();
+}
+
+TEST_F(PlacementTest, TheDataFileDialogBelongsToTheMainWindowAndOpensOverIt)
+{
+    StartUp();
+    UF_Main->LeaveBusy();
+    ASSERT_TRUE(kldesk::ShowFramed(UF_Main));
+    const QRect wa = kldesk::WorkArea();
+    const QSize mainSize = kldesk::Outer(UF_Main).size();
+    // The main window moved to the top-left and to the bottom-right corner.
+    const QPoint corners[] = {wa.topLeft(), wa.bottomRight() - QPoint(mainSize.width(), mainSize.height()) + QPoint(1, 1)};
+    for (const QPoint& at : corners) {
+        ShowMainAt(at);
+        const QRect main = kldesk::Outer(UF_Main);
+        SCOPED_TRACE("the main window at " + Show(main));
+        const QString mainId = QStringLiteral("0x%1").arg(UF_Main->winId(), 0, 16);
+        struct {
+            bool Shown = false;
+            QWidget* Parent = nullptr;
+            bool Modal = false;
+            QString TransientFor;
+            QRect Outer;
+        } seen;
+        kltest::ModalRecorder rec;
+        rec.answer = [&](QDialog* d) {
+            if (!qobject_cast<QFileDialog*>(d))
+                return int(QDialog::Rejected);
+            // Looked at once the dialog runs as the program runs it.
+            QTimer::singleShot(0, d, [&seen, d] {
+                seen.Shown = kldesk::ShowFramed(d);
+                seen.Parent = d->parentWidget();
+                seen.Modal = QApplication::activeModalWidget() == d;
+                seen.TransientFor = kldesk::WindowProperty(d, QStringLiteral("WM_TRANSIENT_FOR"));
+                seen.Outer = kldesk::Outer(d);
+                d->reject();
+            });
+            return d->exec();
+        };
+        EXPECT_FALSE(objDF->SaveAs());
+        ASSERT_TRUE(seen.Shown);
+        EXPECT_EQ(seen.Parent, UF_Main);
+        EXPECT_TRUE(seen.Modal);
+        EXPECT_TRUE(seen.TransientFor.endsWith(mainId)) << seen.TransientFor.toStdString() << ", main " << mainId.toStdString();
+        // Over the main window and about its centre (the toolkit centres it on the client area).
+        EXPECT_TRUE(main.contains(seen.Outer)) << "at " << Show(seen.Outer);
+        EXPECT_LE((seen.Outer.center() - main.center()).manhattanLength(), 40) << "at " << Show(seen.Outer);
+    }
 }
 
 } // namespace
