@@ -78,15 +78,23 @@ TEST_F(PlacementTest, FixedDialogsOpenCentredOverTheMainWindowAndInsideTheWorkAr
         for (QWidget* dialog : std::initializer_list<QWidget*>{UF_Options, UF_CreateTF, UF_About, UF_AddRenameCopy}) {
             SCOPED_TRACE(dialog->objectName().toStdString() + " over the main window at " + Show(main));
             ASSERT_TRUE(kldesk::ShowFramed(dialog));
+            QRect outer;
+            QRect centred;
+            // Centred over the main window, as far as the work area lets it;
+            // the window is moved to its place once the window manager has
+            // framed it, so wait (generously) for that move.
+            auto place = [&] {
+                outer = kldesk::Outer(dialog);
+                centred = QRect(QPoint(), outer.size());
+                centred.moveCenter(main.center());
+                centred.moveLeft(std::clamp(centred.left(), kldesk::WorkArea().left(),
+                                            kldesk::WorkArea().right() + 1 - centred.width()));
+                centred.moveTop(std::clamp(centred.top(), kldesk::WorkArea().top(),
+                                           kldesk::WorkArea().bottom() + 1 - centred.height()));
+                return (outer.topLeft() - centred.topLeft()).manhattanLength() <= 2;
+            };
+            kldesk::WaitFor(place);
             ExpectInsideWorkArea(dialog);
-            const QRect outer = kldesk::Outer(dialog);
-            // Centred over the main window, as far as the work area lets it.
-            QRect centred(QPoint(), outer.size());
-            centred.moveCenter(main.center());
-            centred.moveLeft(std::clamp(centred.left(), kldesk::WorkArea().left(),
-                                        kldesk::WorkArea().right() + 1 - centred.width()));
-            centred.moveTop(std::clamp(centred.top(), kldesk::WorkArea().top(),
-                                       kldesk::WorkArea().bottom() + 1 - centred.height()));
             EXPECT_LE((outer.topLeft() - centred.topLeft()).manhattanLength(), 2)
                 << "at " << Show(outer) << ", centred " << Show(centred);
             dialog->hide();
