@@ -65,6 +65,28 @@ bool TklDateEdit::EditsInPlace(const QKeyEvent* Event)
     }
 }
 
+bool TklDateEdit::IsModifier(const QKeyEvent* Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TklDateEdit::TakeTyped()
 {
     if (!FTyping)
@@ -97,6 +119,12 @@ void TklDateEdit::keyPressEvent(QKeyEvent* Event)
         FTyping = false;
     if (TypeIn(Event))
         return;
+    if (FTyping && IsModifier(Event)) {
+        // Shift, pressed on its own before a capital letter, and the like
+        // type nothing: the typing goes on.
+        Event->accept();
+        return;
+    }
     if (FTyping) {
         if (EditsInPlace(Event)) {
             const QSignalBlocker blocker(lineEdit());

@@ -30,6 +30,8 @@ private:
     bool TypeIn(QKeyEvent* Event);
     // A key that edits the typed text in place (cursor moves, deletions).
     static bool EditsInPlace(const QKeyEvent* Event);
+    // A key that only changes what the next key types (Shift, Caps Lock...).
+    static bool IsModifier(const QKeyEvent* Event);
     // Ends the typing: the text becomes the date, or is refused.
     void TakeTyped();
 

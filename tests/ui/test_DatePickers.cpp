@@ -27,7 +27,16 @@ void Type(QWidget* W, const QString& Text)
             k = Qt::Key_Space;
         else if (c.isLetterOrNumber())
             k = Qt::Key(c.toUpper().unicode());
-        Key(W, k, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        if (!c.isUpper()) {
+            Key(W, k, QString(c));
+            continue;
+        }
+        // A capital letter: Shift pressed on its own, the letter, Shift let go.
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        QApplication::sendEvent(W, &shift);
+        Key(W, k, QString(c), Qt::ShiftModifier);
+        QKeyEvent unshift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(W, &unshift);
     }
 }
 
