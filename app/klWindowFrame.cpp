@@ -117,10 +117,13 @@ public:
             return;
         // Where the window system has the window (the widget may be ahead of it).
         const QPoint at = FWindow->windowHandle()->geometry().topLeft();
-        if (at - QPoint(own->left, own->top) == Outer) {
-            setPending(false);
+        // Standing where asked, the watch goes on: the window manager may
+        // report the frame of a new state only after the window has moved
+        // into it (a maximized window put back in its normal state first
+        // shows the frame it had maximized), and the window is then moved
+        // again by the frame it really has.
+        if (at - QPoint(own->left, own->top) == Outer)
             return;
-        }
         // Moved by something else: left alone.
         if (at != Client && at != FirstClient)
             return;

@@ -810,10 +810,10 @@ TEST_F(DFCommandTest, FailedSaveOverAnotherUsersFileInAStickyFolderLeavesNothing
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can make the files of two users";
-    const QString Shared = dir.file("shared");
-    ASSERT_TRUE(QDir().mkpath(Shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(Shared).constData(), 01777), 0);
+    // A sticky folder every user reaches, whatever the temporary folder is.
+    const kltest::SharedFolder Folder(01777);
+    const QString Shared = Folder.path();
+    ASSERT_FALSE(Shared.isEmpty());
     const QString Path = Shared + "/Plan.tovx";
     ui.Inc = true;
     Prompts Setup;
