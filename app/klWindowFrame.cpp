@@ -16,11 +16,15 @@
 
 namespace {
 
-// The frame the window manager gave Window, when it has framed it.
-std::optional<TklFrameExtents> OwnFrame(const QWidget* Window)
+// The frame the window manager gave Window, while Window is shown in it. A
+// window manager frames a window before it maps it, and makes that frame in
+// steps (the window sits at first at the corner of a frame not yet sized),
+// so what the toolkit measures of a window not yet mapped is no frame to
+// count on.
+std::optional<TklFrameExtents> ShownFrame(const QWidget* Window)
 {
     const QWindow* handle = Window ? Window->windowHandle() : nullptr;
-    if (!handle)
+    if (!handle || !handle->isExposed())
         return std::nullopt;
     const QMargins m = handle->frameMargins();
     if (m.isNull())
@@ -109,7 +113,7 @@ public:
     {
         if (!FWindow->isVisible() || !NormalState(FWindow))
             return;
-        const auto own = OwnFrame(FWindow);
+        const auto own = ShownFrame(FWindow);
         if (!own)
             return;
         NormalFrame = own;
@@ -154,6 +158,17 @@ private:
     QWidget* FWindow;
     QPointer<QWindow> FHandle;
 };
+
+// The frame of Window: the one it is shown in, or for a window hidden or
+// minimized the one it had when last shown in its normal state.
+std::optional<TklFrameExtents> OwnFrame(const QWidget* Window)
+{
+    if (const auto shown = ShownFrame(Window))
+        return shown;
+    if (const TPlacementWatch* p = TPlacementWatch::Of(Window))
+        return p->NormalFrame;
+    return std::nullopt;
+}
 
 TFrameNews& TFrameNews::Instance()
 {
@@ -221,7 +236,7 @@ public:
                 h->installEventFilter(this);
             }
         } else if (Watched == FHandle && Event->type() == QEvent::Expose && FArmed && FHandle->isExposed()) {
-            if (!OwnFrame(FWindow))
+            if (!ShownFrame(FWindow))
                 return false;
             FollowFrame(FWindow);
             FArmed = false;
@@ -273,9 +288,9 @@ void SetOuterGeometry(QWidget* Window, const QRect& Outer)
     TPlacementWatch* p = TPlacementWatch::Of(Window);
     if (!p)
         p = new TPlacementWatch(Window);
-    // The frame of a window not yet framed is a guess: the place asked for is
-    // kept until the window manager has framed the window.
-    p->setPending(!OwnFrame(Window));
+    // The frame of a window not shown in its frame is a guess: the place asked
+    // for is kept until the window manager has framed the window.
+    p->setPending(!ShownFrame(Window));
     p->Outer = Outer.topLeft();
     p->Frame = f;
     p->Client = Window->geometry().topLeft();

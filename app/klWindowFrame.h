@@ -15,10 +15,12 @@ struct TklFrameExtents {
     int vertical() const { return top + bottom; }
 };
 
-// The frame the window manager puts around Window: its own once it has been
-// framed; before that the frame of another of the program's windows on the
-// screen, since the manager frames them alike; else the classic dialog frame
-// of 3 pixels with a caption bar of 22 pixels.
+// The frame the window manager puts around Window: its own while it is shown
+// in it (or, hidden or minimized, the one it had when last shown in its normal
+// state); before the manager has mapped it in its frame, the frame of another
+// of the program's windows on the screen, since the manager frames them
+// alike; else the classic dialog frame of 3 pixels with a caption bar of 22
+// pixels.
 TklFrameExtents WindowFrame(const QWidget* Window);
 
 // Window's outer rectangle: its client rectangle with that frame around it.

@@ -18,6 +18,7 @@ PACKAGES=(
   # office's default font is one of these, as on a desktop.
   fonts-liberation2
   xvfb xauth openbox x11-utils
+  libxcb1-dev  # the desktop tests act a window manager's steps on the X server
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
   poppler-utils  # the report tests read the PDF that LibreOffice prints of an output workbook

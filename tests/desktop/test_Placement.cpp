@@ -7,6 +7,7 @@
 
 #include "app/klUP.h"
 #include "app/klWM.h"
+#include "app/klWindowFrame.h"
 #include "engine/klProcess.h"
 #include "engine/klProcess_UI.h"
 #include "model/klDF.h"
@@ -22,9 +23,12 @@
 #include "ui/klBrowseWindow.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -100,6 +104,83 @@ TEST_F(PlacementTest, FixedDialogsOpenCentredOverTheMainWindowAndInsideTheWorkAr
             dialog->hide();
         }
     }
+}
+
+// What a window manager's first steps in framing a window leave for a
+// moment: the window inside a frame window, at the frame's corner, before the
+// manager has moved it to its place in the frame and said what the frame is.
+class THalfFramed {
+public:
+    THalfFramed(QWidget* Window, const QSize& Extra) : FWindow(xcb_window_t(Window->winId()))
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        FConnection = x11 ? x11->connection() : nullptr;
+        if (!FConnection)
+            return;
+        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
+        FFrame = xcb_generate_id(FConnection);
+        const QRect g = Window->geometry();
+        const quint32 overrideRedirect = 1; // the manager leaves the stand-in frame alone
+        xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, FFrame, FRoot, int16_t(g.x()), int16_t(g.y()),
+                          uint16_t(g.width() + Extra.width()), uint16_t(g.height() + Extra.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_reparent_window(FConnection, FWindow, FFrame, 2, 2);
+        // The manager's move of the window tells the toolkit that the frame changed.
+        const quint32 place[] = {0, 0};
+        xcb_configure_window(FConnection, FWindow, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        xcb_flush(FConnection);
+    }
+    ~THalfFramed()
+    {
+        if (!FConnection)
+            return;
+        xcb_reparent_window(FConnection, FWindow, FRoot, 0, 0);
+        xcb_destroy_window(FConnection, FFrame);
+        xcb_flush(FConnection);
+    }
+    bool Made() const { return FConnection != nullptr; }
+
+private:
+    xcb_connection_t* FConnection = nullptr;
+    xcb_window_t FWindow;
+    xcb_window_t FRoot = 0;
+    xcb_window_t FFrame = 0;
+};
+
+// A window placed while the window manager is half way through framing it
+// (as on a busy machine) is placed with the frame of the program's framed
+// windows, not with what the toolkit measures of the half-made frame, and
+// stands where it was put once framed.
+TEST_F(PlacementTest, AWindowPlacedHalfWayThroughItsFramingStandsWhereItWasPut)
+{
+    StartUp();
+    ShowMainAt(kldesk::WorkArea().topLeft() + QPoint(150, 100));
+    const QMargins mainFrame = UF_Main->windowHandle()->frameMargins();
+    ASSERT_FALSE(mainFrame.isNull());
+    QWidget window;
+    window.setGeometry(300, 250, 300, 200);
+    window.winId();
+    const QRect asked(QPoint(400, 300), QSize(360, 260));
+    {
+        THalfFramed half(&window, QSize(8, 30));
+        ASSERT_TRUE(half.Made());
+        // The toolkit has seen the window move into the frame.
+        ASSERT_TRUE(kldesk::WaitFor([&] {
+            QCoreApplication::processEvents();
+            return !window.windowHandle()->frameMargins().isNull();
+        }));
+        const TklFrameExtents f = WindowFrame(&window);
+        EXPECT_EQ(QMargins(f.left, f.top, f.right, f.bottom), mainFrame);
+        SetOuterGeometry(&window, asked);
+    }
+    ASSERT_TRUE(kldesk::ShowFramed(&window));
+    QRect outer;
+    kldesk::WaitFor([&] {
+        outer = kldesk::Outer(&window);
+        return outer == asked;
+    });
+    EXPECT_EQ(Show(outer), Show(asked));
 }
 
 TEST_F(PlacementTest, ListWindowsThatSizeThemselvesStayInsideTheWorkArea)
