@@ -39,6 +39,16 @@ protected:
         return QDir(Root()).entryList({QStringLiteral(".new-*"), QStringLiteral(".drop-*")},
                                       QDir::AllEntries | QDir::Hidden);
     }
+    // A first office makes the one seed of the empty cache folder Root: Made
+    // receives the count of seeds made before it, Seed its folder.
+    void MakeOneSeed(const QString& Root, long& Made, QString& Seed) const
+    {
+        Made = XLProfileSeedsMade();
+        CreateXLApplication_LO().reset();
+        const QStringList seeds = Seeds(Root);
+        ASSERT_EQ(seeds.size(), 1);
+        Seed = Root + QLatin1Char('/') + seeds.first();
+    }
     // The one seed in the cache folder ("" when there is not exactly one).
     QString Seed() const
     {
@@ -183,11 +193,9 @@ TEST_F(OfficeProfileSeed, ABrokenSeedStillGivesAWorkingOffice)
         kltest::TempDir base;
         kltest::ScopedEnv env("XDG_CACHE_HOME", base.path());
         const QString root = base.path() + QStringLiteral("/kelo-tov-vyn");
-        const long made = XLProfileSeedsMade();
-        CreateXLApplication_LO().reset();
-        const QStringList seeds = Seeds(root);
-        ASSERT_EQ(seeds.size(), 1);
-        const QString seed = root + QLatin1Char('/') + seeds.first();
+        long made = 0;
+        QString seed;
+        ASSERT_NO_FATAL_FAILURE(MakeOneSeed(root, made, seed));
         c.spoil(seed);
 
         XLApplicationPtr app = CreateXLApplication_LO();
@@ -264,11 +272,9 @@ TEST_F(OfficeProfileSeed, ASeedChangedAfterItWasMadeIsMadeAgain)
         kltest::TempDir base;
         kltest::ScopedEnv env("XDG_CACHE_HOME", base.path());
         const QString root = base.path() + QStringLiteral("/kelo-tov-vyn");
-        const long made = XLProfileSeedsMade();
-        CreateXLApplication_LO().reset();
-        const QStringList seeds = Seeds(root);
-        ASSERT_EQ(seeds.size(), 1);
-        const QString seed = root + QLatin1Char('/') + seeds.first();
+        long made = 0;
+        QString seed;
+        ASSERT_NO_FATAL_FAILURE(MakeOneSeed(root, made, seed));
         c.change(seed);
 
         XLApplicationPtr app = CreateXLApplication_LO();
