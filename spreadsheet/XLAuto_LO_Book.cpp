@@ -893,7 +893,19 @@ public:
         // minutes and take the machine's memory: what the copy the office
         // gets really unpacks to is counted, and one beyond the limit, or
         // one that is not what it says it is, is refused unopened.
-        const WorkbookSize size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes);
+        // The count runs the wait hook as a call into the office does, so
+        // that the window stays drawn and a cancel ends it.
+        WorkbookSize size;
+        try {
+            const XLWaitHook hook = WaitHook();
+            size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes, [&] {
+                if (hook)
+                    m_office->RunHook(hook);
+            });
+        } catch (...) {
+            QDir(book->docDir).removeRecursively();
+            throw;
+        }
         if (size.kind != WorkbookSize::Fine) {
             QDir(book->docDir).removeRecursively();
             Fail(RefusalOf(size, shown));

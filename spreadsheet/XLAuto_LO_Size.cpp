@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -56,6 +58,26 @@ private:
     qint64 m_size;
 };
 
+// Runs the caller's poll while the count goes on, at most every few
+// hundredths of a second however often it is called.
+class Ticker {
+public:
+    explicit Ticker(const std::function<void()>& poll) : m_poll(poll) {}
+    void operator()()
+    {
+        if (!m_poll)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(25))
+            return;
+        m_poll();
+        m_last = std::chrono::steady_clock::now();
+    }
+private:
+    const std::function<void()>& m_poll;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
 // A member's name as it may be shown: printable, and not too long.
 QString Shown(const QByteArray& name)
 {
@@ -78,64 +100,98 @@ WorkbookSize Damaged(const QString& reason)
     return {WorkbookSize::Damaged, 0, reason};
 }
 
-// Inflates (or, stored, measures) one member whose data starts at `at`,
-// discarding what it makes unless `keep` is given; empty when it unpacks to
-// exactly its declared size, else why not.
-QString CountMember(Source& src, const Member& m, qint64 at, QByteArray* keep = nullptr)
+// Sums of declared sizes stop here: no sum of them wraps, and any sum at it
+// is far beyond every limit.
+constexpr quint64 kSizeCap = quint64(1) << 62;
+
+quint64 SaturatingAdd(quint64 a, quint64 b)
 {
-    const QString name = Shown(m.name);
-    if (m.method == 0) {
-        if (m.packed != m.unpacked)
-            return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
-                .arg(name, QString::number(m.packed), QString::number(m.unpacked));
-        if (keep)
-            *keep = src.bytes(at, qint64(m.packed));
-        return QString();
-    }
-    const QString unreadable = QStringLiteral("the member '%1' cannot be unpacked").arg(name);
-    z_stream z {};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return unreadable;
-    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
-    std::vector<char> in(64 * 1024), out(256 * 1024);
-    quint64 left = m.packed, made = 0;
-    for (;;) {
-        if (z.avail_in == 0 && left > 0) {
-            const qint64 n = qint64(std::min<quint64>(left, in.size()));
-            if (!src.read(at, in.data(), n))
-                return unreadable;
-            at += n;
-            left -= quint64(n);
-            z.next_in = reinterpret_cast<Bytef*>(in.data());
-            z.avail_in = uInt(n);
-        }
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = uInt(out.size());
-        const int rc = inflate(&z, Z_NO_FLUSH);
-        made += out.size() - z.avail_out;
-        if (keep && made <= m.unpacked)
-            keep->append(out.data(), qsizetype(out.size() - z.avail_out));
-        // Nothing past the declared size is inflated: the declared sizes
-        // together are within the limit, so the real ones are too.
-        if (made > m.unpacked)
-            return QStringLiteral("the member '%1' unpacks to more than the %2 bytes its zip directory gives")
-                .arg(name, QString::number(m.unpacked));
-        if (rc == Z_STREAM_END)
-            break;
-        // Out of input: more is read, unless the member's data has ended.
-        const bool starved = z.avail_in == 0 && z.avail_out != 0;
-        if ((rc != Z_OK && rc != Z_BUF_ERROR) || (starved && left == 0))
-            return unreadable;
-    }
-    if (made != m.unpacked)
-        return QStringLiteral("the member '%1' unpacks to %2 bytes, not the %3 its zip directory gives")
-            .arg(name, QString::number(made), QString::number(m.unpacked));
-    return QString();
+    return b >= kSizeCap - std::min(a, kSizeCap) ? kSizeCap : a + b;
 }
 
+// Inflates members one after the other with one stream and one pair of
+// buffers, so that a zip of many small members costs no more than its bytes.
+class Inflater {
+public:
+    Inflater() { m_ready = inflateInit2(&m_z, -MAX_WBITS) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_z);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates (or, stored, measures) one member whose data starts at `at`,
+    // discarding what it makes unless `keep` is given; empty when it unpacks
+    // to exactly its declared size, else why not.
+    QString count(Source& src, const Member& m, qint64 at, Ticker& tick, QByteArray* keep = nullptr)
+    {
+        auto name = [&] { return Shown(m.name); };
+        if (m.method == 0) {
+            if (m.packed != m.unpacked)
+                return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
+                    .arg(name(), QString::number(m.packed), QString::number(m.unpacked));
+            if (keep)
+                *keep = src.bytes(at, qint64(m.packed));
+            return QString();
+        }
+        auto unreadable = [&] { return QStringLiteral("the member '%1' cannot be unpacked").arg(name()); };
+        if (!m_ready || inflateReset(&m_z) != Z_OK)
+            return unreadable();
+        m_z.avail_in = 0;
+        quint64 left = m.packed, made = 0;
+        for (;;) {
+            tick();
+            if (m_z.avail_in == 0 && left > 0) {
+                const qint64 n = qint64(std::min<quint64>(left, sizeof m_in));
+                if (!src.read(at, m_in, n))
+                    return unreadable();
+                at += n;
+                left -= quint64(n);
+                m_z.next_in = reinterpret_cast<Bytef*>(m_in);
+                m_z.avail_in = uInt(n);
+            }
+            m_z.next_out = reinterpret_cast<Bytef*>(m_out);
+            m_z.avail_out = uInt(sizeof m_out);
+            const int rc = inflate(&m_z, Z_NO_FLUSH);
+            const quint64 now = sizeof m_out - m_z.avail_out;
+            made += now;
+            // Nothing past the declared size is inflated: the declared sizes
+            // together are within the limit, so the real ones are too.
+            if (made > m.unpacked)
+                return QStringLiteral("the member '%1' unpacks to more than the %2 bytes its zip directory gives")
+                    .arg(name(), QString::number(m.unpacked));
+            if (keep)
+                keep->append(m_out, qsizetype(now));
+            if (rc == Z_STREAM_END)
+                break;
+            // Out of input: more is read, unless the member's data has ended.
+            const bool starved = m_z.avail_in == 0 && m_z.avail_out != 0;
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (starved && left == 0))
+                return unreadable();
+        }
+        if (made != m.unpacked)
+            return QStringLiteral("the member '%1' unpacks to %2 bytes, not the %3 its zip directory gives")
+                .arg(name(), QString::number(made), QString::number(m.unpacked));
+        return QString();
+    }
+
+private:
+    z_stream m_z {};
+    bool m_ready = false;
+    char m_in[64 * 1024];
+    char m_out[256 * 1024];
+};
+
+// The largest manifest of an OpenDocument package that is read; a larger one
+// is taken to list encrypted members.
+constexpr quint64 kMaxManifest = 4 << 20;
+
 // The zip's directory, each member's own header against it, and each
-// member's real unpacked size against its declared one.
-WorkbookSize CheckZip(Source& src, long long limit)
+// member's real unpacked size against its declared one. No byte of the file
+// is read as the data of two members, so the count reads each byte once.
+WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
 {
     const QString unreadable = QStringLiteral("its zip directory cannot be read");
     // The end record sits in the last 64 KiB and 22 bytes (its comment at most 64 KiB).
@@ -151,14 +207,14 @@ WorkbookSize CheckZip(Source& src, long long limit)
     // The directory must end where the record after it starts: a reader that
     // finds the members from the end of the file then reads the same places.
     quint64 dirEnd = quint64(tailAt + end);
-    if (entries == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) {
-        // Zip64: the locator just before the end record gives the place of the larger end record.
-        if (end < 20 || tail.mid(end - 20, 4) != QByteArray("PK\x06\x07", 4))
-            return Damaged(unreadable);
+    // Zip64: the locator just before the end record gives the place of the
+    // larger end record. Without it the record's own fields hold, even where
+    // they read 0xFFFF (a zip of exactly 65,535 members).
+    if (end >= 20 && tail.mid(end - 20, 4) == QByteArray("PK\x06\x07", 4)) {
         const quint64 end64At = U64(tail, end - 12);
         const QByteArray end64 = src.bytes(qint64(std::min<quint64>(end64At, quint64(src.size()))), 56);
         if (end64.size() < 56 || !end64.startsWith(QByteArray("PK\x06\x06", 4)) ||
-            end64At + 12 + U64(end64, 4) != quint64(tailAt + end - 20))
+            end64At + 12 + std::min(U64(end64, 4), kSizeCap) != quint64(tailAt + end - 20))
             return Damaged(unreadable);
         entries = U64(end64, 32);
         dirSize = U64(end64, 40);
@@ -173,9 +229,13 @@ WorkbookSize CheckZip(Source& src, long long limit)
 
     std::vector<Member> members;
     members.reserve(entries);
+    QSet<QByteArray> seen;
+    seen.reserve(qsizetype(entries));
     quint64 declared = 0;
     qsizetype at = 0;
     for (quint64 i = 0; i < entries; ++i) {
+        if (i % 4096 == 0)
+            tick();
         if (at + 46 > dir.size() || U32(dir, at) != 0x02014b50)
             return Damaged(unreadable);
         Member m;
@@ -200,7 +260,7 @@ WorkbookSize CheckZip(Source& src, long long limit)
                 for (quint64* field : {&m.unpacked, &m.packed, &m.offset}) {
                     if (*field != 0xFFFFFFFF)
                         continue;
-                    if (f + 8 > x + 4 + length)
+                    if (f + 8 > x + 4 + length || f + 8 > extraAt + extraLength)
                         return Damaged(unreadable);
                     *field = U64(dir, f);
                     f += 8;
@@ -209,39 +269,53 @@ WorkbookSize CheckZip(Source& src, long long limit)
             }
             x += 4 + length;
         }
-        declared += std::min<quint64>(m.unpacked, quint64(1) << 62);
-        members.push_back(m);
+        // Two members of one name: which of them a reader takes is its own
+        // choice, so the one counted need not be the one read.
+        if (seen.contains(m.name))
+            return Damaged(QStringLiteral("the member '%1' is in the zip twice").arg(Shown(m.name)));
+        seen.insert(m.name);
+        declared = SaturatingAdd(declared, m.unpacked);
+        members.push_back(std::move(m));
         at += 46 + nameLength + extraLength + commentLength;
     }
     if (declared > quint64(limit))
-        return {WorkbookSize::TooLarge, qint64(std::min<quint64>(declared, quint64(1) << 62)), QString()};
+        return {WorkbookSize::TooLarge, qint64(declared), QString()};
 
+    // The members in the order of their places: each must start after the
+    // one before it ends.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Member& a, const Member& b) { return a.offset < b.offset; });
+    Inflater inflater;
     QByteArray encryption;
+    quint64 taken = 0; // the end of the last member's data
     for (const Member& m : members) {
-        const QString name = Shown(m.name);
+        tick();
+        auto name = [&] { return Shown(m.name); };
         if (m.method != 0 && m.method != 8)
-            return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name));
+            return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name()));
         if (m.flags & 1)
-            return Damaged(QStringLiteral("the member '%1' is encrypted").arg(name));
+            return Damaged(QStringLiteral("the member '%1' is encrypted").arg(name()));
         // Its own header: the same name, method and sizes as its directory
         // entry (a member whose sizes follow its data may give none).
         const QByteArray local = src.bytes(qint64(std::min<quint64>(m.offset, quint64(src.size()))), 30);
-        const QString differs =
-            QStringLiteral("the header of the member '%1' does not match its entry in the zip directory").arg(name);
+        auto differs = [&] {
+            return Damaged(
+                QStringLiteral("the header of the member '%1' does not match its entry in the zip directory").arg(name()));
+        };
         if (local.size() < 30 || U32(local, 0) != 0x04034b50)
-            return Damaged(differs);
+            return differs();
         const qint64 localName = qint64(U16(local, 26));
         const qint64 localExtra = qint64(U16(local, 28));
         const QByteArray names = src.bytes(qint64(m.offset) + 30, localName + localExtra);
         if (names.size() != localName + localExtra || names.left(localName) != m.name || U16(local, 8) != m.method ||
             (U16(local, 6) & 0x9) != (m.flags & 0x9))
-            return Damaged(differs);
+            return differs();
         quint64 packed = U32(local, 18), unpacked = U32(local, 22);
         if (packed == 0xFFFFFFFF || unpacked == 0xFFFFFFFF) {
             // The local zip64 extra field holds both sizes, unpacked first.
             for (qsizetype x = localName; x + 4 <= localName + localExtra;) {
                 const qsizetype length = qsizetype(U16(names, x + 2));
-                if (U16(names, x) == 0x0001 && length >= 16) {
+                if (U16(names, x) == 0x0001 && length >= 16 && x + 20 <= localName + localExtra) {
                     unpacked = U64(names, x + 4);
                     packed = U64(names, x + 12);
                     break;
@@ -251,17 +325,21 @@ WorkbookSize CheckZip(Source& src, long long limit)
         }
         const bool follows = m.flags & 0x8;
         if (!((packed == m.packed && unpacked == m.unpacked) || (follows && packed == 0 && unpacked == 0)))
-            return Damaged(differs);
-        // Its data lies before the directory.
+            return differs();
+        // Its data lies before the directory, and after every member before it.
         const quint64 dataAt = m.offset + 30 + quint64(localName + localExtra);
         if (dataAt > dirOffset || m.packed > dirOffset - dataAt)
-            return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name));
+            return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name()));
+        if (m.offset < taken)
+            return Damaged(QStringLiteral("the member '%1' overlaps another member").arg(name()));
+        taken = dataAt + m.packed;
         // An OpenDocument package lists its encrypted members in its manifest
         // (one too large to read is taken to list some).
         const bool manifest = m.name == "META-INF/manifest.xml";
-        if (manifest && m.unpacked > 4 << 20)
-            encryption += "encryption-data";
-        const QString wrong = CountMember(src, m, qint64(dataAt), manifest && m.unpacked <= 4 << 20 ? &encryption : nullptr);
+        if (manifest && m.unpacked > kMaxManifest)
+            encryption = "encryption-data";
+        const QString wrong = inflater.count(src, m, qint64(dataAt), tick,
+                                             manifest && m.unpacked <= kMaxManifest ? &encryption : nullptr);
         if (!wrong.isEmpty())
             return Damaged(wrong);
     }
@@ -337,9 +415,11 @@ public:
         return chain(m_table, quint32(U32(m_dir, 0x74)), m_sector, m_miniStream, nullptr);
     }
 
+    enum Found { Missing, Here, Broken };
     // The places of the sectors of the stream named `name` among the root's
-    // children, their size and the stream's size; false when there is none.
-    bool find(const QString& name, std::vector<qint64>& places, qint64& pieceSize, quint64& size) const
+    // children, their size and the stream's size: Missing when there is no
+    // such stream, Broken when its sectors do not hold its size.
+    Found find(const QString& name, std::vector<qint64>& places, qint64& pieceSize, quint64& size) const
     {
         // The root's children are a tree through their left and right links.
         std::vector<quint32> todo {quint32(U32(m_dir, 0x4C))};
@@ -362,15 +442,18 @@ public:
             if (m_sector == 512)
                 size &= 0xFFFFFFFF;
             const quint32 first = quint32(U32(m_dir, e + 0x74));
+            bool whole = false;
             if (size < m_cutoff) {
                 pieceSize = 64;
-                return chain(m_miniTable, first, 64, places, &m_miniStream) &&
-                       quint64(places.size()) * 64 >= size;
+                whole = chain(m_miniTable, first, 64, places, &m_miniStream) && quint64(places.size()) * 64 >= size;
+            } else {
+                pieceSize = m_sector;
+                whole = chain(m_table, first, m_sector, places, nullptr) &&
+                        quint64(places.size()) * quint64(m_sector) >= size;
             }
-            pieceSize = m_sector;
-            return chain(m_table, first, m_sector, places, nullptr) && quint64(places.size()) * quint64(m_sector) >= size;
+            return whole ? Here : Broken;
         }
-        return false;
+        return Missing;
     }
 
     Source& source() { return m_src; }
@@ -471,23 +554,34 @@ QByteArray Le32(quint32 v)
 }
 
 // The password's hash after `spins` rounds of hashing with the round's number.
-QByteArray SpunHash(const EVP_MD* md, const QByteArray& salt, const QString& password, quint32 spins)
+QByteArray SpunHash(const EVP_MD* md, const QByteArray& salt, const QString& password, quint32 spins, Ticker& tick)
 {
     QByteArray utf16;
     for (QChar c : password)
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    QByteArray h = Hash(md, salt, utf16);
+    const QByteArray first = Hash(md, salt, utf16);
+    // Each round hashes its number (4 bytes) and the hash before it, which
+    // stays in place behind the number.
+    unsigned char round[4 + EVP_MAX_MD_SIZE];
+    unsigned int n = unsigned(first.size());
+    if (first.isEmpty() || n > EVP_MAX_MD_SIZE)
+        return QByteArray();
+    std::memcpy(round + 4, first.constData(), n);
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    for (quint32 i = 0; i < spins && ctx; ++i) {
-        const QByteArray round = Le32(i);
-        if (!EVP_DigestInit_ex(ctx.get(), md, nullptr) || !EVP_DigestUpdate(ctx.get(), round.constData(), 4) ||
-            !EVP_DigestUpdate(ctx.get(), h.constData(), size_t(h.size())) || !EVP_DigestFinal_ex(ctx.get(), out, &n))
+    if (!ctx)
+        return QByteArray();
+    for (quint32 i = 0; i < spins; ++i) {
+        if (i % 4096 == 0)
+            tick();
+        round[0] = uchar(i & 0xFF);
+        round[1] = uchar((i >> 8) & 0xFF);
+        round[2] = uchar((i >> 16) & 0xFF);
+        round[3] = uchar(i >> 24);
+        if (!EVP_DigestInit_ex(ctx.get(), md, nullptr) || !EVP_DigestUpdate(ctx.get(), round, 4 + n) ||
+            !EVP_DigestFinal_ex(ctx.get(), round + 4, &n))
             return QByteArray();
-        h = QByteArray(reinterpret_cast<const char*>(out), int(n));
     }
-    return h;
+    return QByteArray(reinterpret_cast<const char*>(round + 4), int(n));
 }
 
 // Cut to `size` bytes, or filled up to it with 0x36.
@@ -510,13 +604,17 @@ const EVP_CIPHER* Aes(qsizetype keyBytes, bool cbc)
     }
 }
 
-// AES without padding; data a whole number of blocks.
+constexpr qsizetype kBlock = 16; // the block of AES, and so the length of its vectors
+
+// AES without padding; data a whole number of blocks, a vector of a whole block.
 bool Decrypt(const QByteArray& key, const QByteArray& iv, bool cbc, const char* in, char* out, qint64 n)
 {
     const EVP_CIPHER* cipher = Aes(key.size(), cbc);
+    if (!cipher || (cbc && iv.size() < kBlock) || n <= 0 || n % kBlock != 0 || n > INT_MAX)
+        return false;
     std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int made = 0, last = 0;
-    return cipher && ctx && n % 16 == 0 && n <= INT_MAX &&
+    return ctx &&
            EVP_DecryptInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
                               cbc ? reinterpret_cast<const unsigned char*>(iv.constData()) : nullptr) &&
            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) &&
@@ -546,6 +644,9 @@ public:
             return false;
         while (n > 0) {
             if ((at < m_first || at >= m_first + m_plain.size()) && !load(at))
+                return false;
+            // The package's last segment may hold less than its size says.
+            if (at >= m_first + m_plain.size())
                 return false;
             const qint64 k = std::min(n, m_first + m_plain.size() - at);
             std::memcpy(out, m_plain.constData() + (at - m_first), size_t(k));
@@ -589,9 +690,17 @@ struct Opened {
     std::unique_ptr<DecryptedSource> source;
 };
 
+// The key size of an encryption, in bytes: none but those of AES.
+qsizetype KeyBytes(qint64 keyBits)
+{
+    return keyBits == 128 || keyBits == 192 || keyBits == 256 ? qsizetype(keyBits / 8) : 0;
+}
+
 // Agile encryption: the description is XML; the password unlocks the key
-// that decrypts the package.
-Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& passwords)
+// that decrypts the package. A description with a field of a size no writer
+// gives (a key of another length, a salt shorter than the vector it makes)
+// is an encryption that cannot be read.
+Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& passwords, Ticker& tick)
 {
     QXmlStreamReader xml(info.mid(8));
     QXmlStreamAttributes data, key;
@@ -610,35 +719,42 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
     Opened none;
     if (xml.hasError() || data.isEmpty() || key.isEmpty())
         return none;
-    for (const QXmlStreamAttributes* a : {&data, &key})
+    for (const QXmlStreamAttributes* a : {&data, &key}) {
+        const EVP_MD* md = Digest(text(*a, "hashAlgorithm"));
+        // The salt makes the vectors: the key's is its first block, the
+        // package's is hashed from it.
+        const QByteArray salt = bytes(*a, "saltValue");
         if (text(*a, "cipherAlgorithm") != QLatin1String("AES") ||
-            text(*a, "cipherChaining") != QLatin1String("ChainingModeCBC") || number(*a, "blockSize") != 16 ||
-            !Aes(qsizetype(number(*a, "keyBits") / 8), true) || !Digest(text(*a, "hashAlgorithm")))
+            text(*a, "cipherChaining") != QLatin1String("ChainingModeCBC") || number(*a, "blockSize") != kBlock ||
+            !KeyBytes(number(*a, "keyBits")) || !md || salt.size() < kBlock || salt.size() > 65536 ||
+            number(*a, "saltSize") != salt.size())
             return none;
+    }
     const qint64 spins = number(key, "spinCount");
     if (spins < 0 || spins > kMaxSpins)
         return none;
     const EVP_MD* keyMd = Digest(text(key, "hashAlgorithm"));
     const EVP_MD* dataMd = Digest(text(data, "hashAlgorithm"));
-    const qsizetype keyBytes = qsizetype(number(key, "keyBits") / 8);
+    const qsizetype keyBytes = KeyBytes(number(key, "keyBits"));
+    const qsizetype dataKeyBytes = KeyBytes(number(data, "keyBits"));
     const QByteArray salt = bytes(key, "saltValue");
+    const QByteArray iv = salt.left(kBlock);
     for (const QString& password : passwords) {
-        const QByteArray h = SpunHash(keyMd, salt, password, quint32(spins));
+        const QByteArray h = SpunHash(keyMd, salt, password, quint32(spins), tick);
         auto keyFor = [&](const char* block) { return Fit(Hash(keyMd, h, QByteArray(block, 8)), keyBytes); };
-        const QByteArray input = Decrypt(keyFor("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79"), salt, true,
+        const QByteArray input = Decrypt(keyFor("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79"), iv, true,
                                          bytes(key, "encryptedVerifierHashInput"));
-        const QByteArray value = Decrypt(keyFor("\xd7\xaa\x0f\x6d\x30\x61\x34\x4e"), salt, true,
+        const QByteArray value = Decrypt(keyFor("\xd7\xaa\x0f\x6d\x30\x61\x34\x4e"), iv, true,
                                          bytes(key, "encryptedVerifierHashValue"));
         const QByteArray expected = Hash(keyMd, input.left(salt.size()));
         if (input.isEmpty() || expected.isEmpty() || !value.startsWith(expected))
             continue;
         const QByteArray secret =
-            Decrypt(keyFor("\x14\x6e\x0b\xe7\xab\xac\xd0\xd6"), salt, true, bytes(key, "encryptedKeyValue"));
-        const qsizetype dataKeyBytes = qsizetype(number(data, "keyBits") / 8);
+            Decrypt(keyFor("\x14\x6e\x0b\xe7\xab\xac\xd0\xd6"), iv, true, bytes(key, "encryptedKeyValue"));
         if (secret.size() < dataKeyBytes)
             return none;
         const QByteArray head = package.bytes(0, 8);
-        const qint64 size = qint64(std::min<quint64>(U64(head, 0), quint64(1) << 62));
+        const qint64 size = qint64(std::min<quint64>(U64(head, 0), kSizeCap));
         if (head.size() != 8 || size > package.size() - 8)
             return {Opened::Yes, nullptr};
         return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, secret.left(dataKeyBytes), dataMd,
@@ -648,7 +764,7 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
 }
 
 // Standard encryption: AES with a key made by SHA-1 from the password.
-Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& passwords)
+Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& passwords, Ticker& tick)
 {
     Opened none;
     const qsizetype headerSize = qsizetype(U32(info, 8));
@@ -656,16 +772,18 @@ Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& 
     if (headerSize < 32 || v + 4 + 16 + 16 + 4 + 32 > info.size())
         return none;
     const quint64 algorithm = U32(info, 12 + 8), hashAlgorithm = U32(info, 12 + 12);
-    const qsizetype keyBytes = qsizetype(U32(info, 12 + 16) / 8);
-    if ((algorithm != 0x660E && algorithm != 0x660F && algorithm != 0x6610) ||
-        (hashAlgorithm != 0x8004 && hashAlgorithm != 0) || !Aes(keyBytes, false) || U32(info, v) != 16)
+    const qsizetype keyBytes = KeyBytes(qint64(U32(info, 12 + 16)));
+    // Each algorithm names its key size.
+    const qsizetype algorithmBytes = algorithm == 0x660E ? 16 : algorithm == 0x660F ? 24 : algorithm == 0x6610 ? 32 : 0;
+    if (!keyBytes || keyBytes != algorithmBytes || (hashAlgorithm != 0x8004 && hashAlgorithm != 0) ||
+        U32(info, v) != 16)
         return none;
     const QByteArray salt = info.mid(v + 4, 16);
     const QByteArray verifier = info.mid(v + 20, 16);
     const QByteArray verifierHash = info.mid(v + 40, 32);
     const EVP_MD* sha1 = EVP_sha1();
     for (const QString& password : passwords) {
-        const QByteArray h = Hash(sha1, SpunHash(sha1, salt, password, 50000), Le32(0));
+        const QByteArray h = Hash(sha1, SpunHash(sha1, salt, password, 50000, tick), Le32(0));
         QByteArray x1(64, char(0x36)), x2(64, char(0x5c));
         for (qsizetype i = 0; i < h.size(); ++i) {
             x1[i] = char(x1[i] ^ h[i]);
@@ -677,7 +795,7 @@ Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& 
         if (plain.isEmpty() || !plainHash.startsWith(Hash(sha1, plain)))
             continue;
         const QByteArray head = package.bytes(0, 8);
-        const qint64 size = qint64(std::min<quint64>(U64(head, 0), quint64(1) << 62));
+        const qint64 size = qint64(std::min<quint64>(U64(head, 0), kSizeCap));
         if (head.size() != 8 || size > package.size() - 8)
             return {Opened::Yes, nullptr};
         return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, aesKey, nullptr, QByteArray())};
@@ -687,8 +805,10 @@ Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& 
 
 } // namespace
 
-WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit)
+WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit,
+                               const std::function<void()>& poll)
 {
+    Ticker tick(poll);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {}; // the office judges what cannot be read here
@@ -709,13 +829,26 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         const bool small = file.size() <= limit / kMaxDeflateRatio;
         if (!compound.load())
             return small ? WorkbookSize {} : Damaged(QStringLiteral("its compound file cannot be read"));
-        if (!compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize))
+        // An encrypted package (or its description) whose sectors do not hold
+        // its size cannot be counted; it is refused, never passed as an .xls.
+        const Compound::Found packaged =
+            compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize);
+        if (packaged == Compound::Missing)
             return {};
+        const QString unreadablePackage = QStringLiteral("its encrypted package cannot be read");
+        if (packaged == Compound::Broken)
+            return Damaged(unreadablePackage);
         const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
-        if (!compound.find(QStringLiteral("EncryptionInfo"), infoPlaces, infoPiece, infoSize) || infoSize > 1 << 20)
+        const Compound::Found described =
+            compound.find(QStringLiteral("EncryptionInfo"), infoPlaces, infoPiece, infoSize);
+        if (described == Compound::Broken)
+            return Damaged(unreadablePackage);
+        if (described == Compound::Missing || infoSize > 1 << 20)
             return small ? WorkbookSize {} : uncountable;
         StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);
         const QByteArray info = infoStream.bytes(0, qint64(infoSize));
+        if (quint64(info.size()) != infoSize)
+            return Damaged(unreadablePackage);
         StreamSource package(file, std::move(packagePlaces), packagePiece, packageSize);
         // The office tries the password it is given, then the one a
         // workbook protected only against changes is encrypted with.
@@ -726,23 +859,23 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         const quint64 major = U16(info, 0), minor = U16(info, 2), flags = U32(info, 4);
         Opened opened;
         if (major == 4 && minor == 4 && flags == 0x40)
-            opened = OpenAgile(info, package, passwords);
+            opened = OpenAgile(info, package, passwords, tick);
         else if (major >= 2 && major <= 4 && minor == 2 && (flags & 0x24) == 0x24)
-            opened = OpenStandard(info, package, passwords);
+            opened = OpenStandard(info, package, passwords, tick);
         if (opened.state == Opened::Unknown)
             return small ? WorkbookSize {} : uncountable;
         if (opened.state == Opened::WrongPassword)
             return {password.isEmpty() ? WorkbookSize::NoPassword : WorkbookSize::WrongPassword, 0, QString()};
         if (!opened.source)
-            return Damaged(QStringLiteral("its encrypted package cannot be read"));
-        return CheckZip(*opened.source, limit);
+            return Damaged(unreadablePackage);
+        return CheckZip(*opened.source, limit, tick);
     }
     // A zip file: it starts with a member, or a reader that looks for its
     // directory at its end finds one.
     const QByteArray tail = file.bytes(file.size() - std::min<qint64>(file.size(), 65536 + 22),
                                        std::min<qint64>(file.size(), 65536 + 22));
     if (head.startsWith(QByteArray("PK\x03\x04", 4)) || tail.contains(QByteArray("PK\x05\x06", 4)))
-        return CheckZip(file, limit);
+        return CheckZip(file, limit, tick);
     return {};
 }
 

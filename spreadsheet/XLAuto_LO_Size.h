@@ -8,6 +8,8 @@
 // disk.
 #include <QString>
 
+#include <functional>
+
 namespace xllo {
 
 struct WorkbookSize {
@@ -26,8 +28,12 @@ struct WorkbookSize {
 };
 
 // The verdict on the file at path for a limit of `limit` unpacked bytes;
-// password is the one the office will be given (empty when none).
-WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit);
+// password is the one the office will be given (empty when none). The count
+// costs time in proportion to the file's size (and to the work a password
+// asks for); `poll`, when given, is run every few hundredths of a second
+// while it goes on, and what it raises ends the count and leaves it.
+WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit,
+                               const std::function<void()>& poll = {});
 
 // The largest factor by which deflate can multiply its input: a copy of 258
 // bytes takes at least two bits, and a block's codes need a little more, so

@@ -22,6 +22,7 @@ PACKAGES=(
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
   poppler-utils  # the report tests read the PDF that LibreOffice prints of an output workbook
+  clang libclang-rt-14-dev  # the fuzzer of the workbook size count (libFuzzer, ASan, UBSan)
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

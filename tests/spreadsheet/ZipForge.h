@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct Entry {
     bool zip64 = false;      // the sizes in zip64 extra fields
     bool descriptor = false; // a data descriptor after the data
     int offsetOf = -1;       // the directory points at this member's header instead
+    int64_t at = -1;         // the directory gives this place instead
+    QByteArray localExtra;   // more bytes in the extra field of the member's own header
+    bool local = true;       // false: the directory lists it, but nothing of it is written
 };
 
 // The honest members of a set of files, deflated or stored.
@@ -125,6 +129,8 @@ inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false
     std::vector<uint64_t> offsets;
     for (const Entry& e : entries) {
         offsets.push_back(uint64_t(out.size()));
+        if (!e.local)
+            continue;
         Put32(out, 0x04034b50);
         Put16(out, e.zip64 ? 45 : 20);
         Put16(out, e.flags);
@@ -135,7 +141,7 @@ inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false
         Put32(out, e.zip64 ? 0xFFFFFFFF : e.localPacked);
         Put32(out, e.zip64 ? 0xFFFFFFFF : e.localUnpacked);
         Put16(out, uint64_t(e.localName.size()));
-        Put16(out, e.zip64 ? 20 : 0);
+        Put16(out, (e.zip64 ? 20 : 0) + uint64_t(e.localExtra.size()));
         out += e.localName;
         if (e.zip64) {
             Put16(out, 1);
@@ -143,6 +149,7 @@ inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false
             Put64(out, e.localUnpacked);
             Put64(out, e.localPacked);
         }
+        out += e.localExtra;
         out += e.data;
         if (e.descriptor) {
             Put32(out, 0x08074b50);
@@ -174,7 +181,7 @@ inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false
         Put16(dir, 0);
         Put16(dir, 0);
         Put32(dir, 0);
-        Put32(dir, offsets[e.offsetOf >= 0 ? size_t(e.offsetOf) : i]);
+        Put32(dir, e.at >= 0 ? uint64_t(e.at) : offsets[e.offsetOf >= 0 ? size_t(e.offsetOf) : i]);
         dir += e.name;
         if (e.zip64) {
             Put16(dir, 1);
@@ -446,8 +453,10 @@ inline QByteArray Standard(const QByteArray& zip, const QString& password)
 }
 
 // The zip as a workbook protected by a password with agile encryption
-// (AES-256, SHA-512, with the package's keyed hash).
-inline QByteArray Agile(const QByteArray& zip, const QString& password, uint32_t spins = 1000)
+// (AES-256, SHA-512, with the package's keyed hash); `edit`, when given,
+// changes the encryption's description before it is written.
+inline QByteArray Agile(const QByteArray& zip, const QString& password, uint32_t spins = 1000,
+                        const std::function<void(QByteArray&)>& edit = {})
 {
     const EVP_MD* sha512 = EVP_sha512();
     const QByteArray keySalt = Random(16), passwordSalt = Random(16), secret = Random(32);
@@ -475,7 +484,7 @@ inline QByteArray Agile(const QByteArray& zip, const QString& password, uint32_t
     auto b64 = [](const QByteArray& b) { return b.toBase64(); };
     const QByteArray common = "blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\" "
                               "cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"SHA512\" saltSize=\"16\" ";
-    const QByteArray xml =
+    QByteArray xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
         "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
         "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
@@ -487,6 +496,8 @@ inline QByteArray Agile(const QByteArray& zip, const QString& password, uint32_t
         b64(passwordSalt) + "\" encryptedVerifierHashInput=\"" + b64(encryptedInput) +
         "\" encryptedVerifierHashValue=\"" + b64(encryptedValue) + "\" encryptedKeyValue=\"" + b64(encryptedKey) +
         "\"/></keyEncryptor></keyEncryptors></encryption>";
+    if (edit)
+        edit(xml);
     QByteArray info;
     Put16(info, 4);
     Put16(info, 4);

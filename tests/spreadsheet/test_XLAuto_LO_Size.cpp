@@ -5,6 +5,7 @@
 // still open.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
 #include "tests/support/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -223,6 +225,119 @@ TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
         EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
         EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
     }
+}
+
+// Files made to cost the count: each is refused with what is wrong, or,
+// where it is sound, passes; none is read past its fields or counted twice.
+TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
+{
+    const QString pw = QStringLiteral("Pa55 wörd");
+    QByteArray zip = zipforge::Write(zipforge::Entries(TaskFiles(300)));
+    // The package's size is no whole number of blocks, so that its last
+    // block is only partly inside it.
+    if (zip.size() % 16 == 0)
+        zip.append('\0');
+    const QByteArray agile = zipforge::Agile(zip, pw);
+    const QByteArray standard = zipforge::Standard(zip, pw);
+    using hostile::SetAttribute;
+    const char* key = "p:encryptedKey";
+    // The package stream cut to the zip's own size: its last block is cut short.
+    const QByteArray cutBlock =
+        hostile::StreamSizeChanged(agile, QStringLiteral("EncryptedPackage"), -qint64((16 - zip.size() % 16) % 16));
+    QByteArray standard129 = standard;
+    {
+        // The key size of the standard description: AES-128 given as 129 bits.
+        const qsizetype at = standard129.indexOf(QByteArray("\x0E\x66\x00\x00\x04\x80\x00\x00\x80\x00\x00\x00", 12));
+        ASSERT_GT(at, 0);
+        standard129[at + 8] = char(0x81);
+    }
+    struct Hostile {
+        const char* what;
+        QByteArray file;
+        QString password;
+        long long limit;
+        WorkbookSize::Kind kind;
+        const char* reason;
+    };
+    const std::vector<Hostile> cases = {
+        {"one member listed 2,000 times", hostile::OneMemberListedOften(2000, 20000), QString(), kLimit,
+         WorkbookSize::Damaged, "the member 'xl/media/image1.bin' is in the zip twice"},
+        {"members whose headers make them share their data", hostile::MembersSharingTheirData(500, 20000), QString(),
+         kLimit, WorkbookSize::Damaged, "the member 'xl/media/m00001.bin' overlaps another member"},
+        {"a member inside another", hostile::MemberInsideAnother(), QString(), kLimit, WorkbookSize::Damaged,
+         "the member 'xl/media/inner.xml' overlaps another member"},
+        {"a manifest listed 127 times", hostile::ManifestListedOften(127, 4 << 20), QString(), 512LL << 20,
+         WorkbookSize::Damaged, "the member 'META-INF/manifest.xml' is in the zip twice"},
+        {"declared sizes whose sum wraps", hostile::SizesThatWrap(100000), QString(), kLimit, WorkbookSize::TooLarge,
+         ""},
+        {"65,535 members without zip64 records", hostile::ManyMembers(65535), QString(), 512LL << 20,
+         WorkbookSize::Fine, ""},
+        {"agile, a package longer than its sectors",
+         hostile::StreamSizeChanged(agile, QStringLiteral("EncryptedPackage"), 512), pw, kLimit,
+         WorkbookSize::Damaged, "its encrypted package cannot be read"},
+        {"standard, a package longer than its sectors",
+         hostile::StreamSizeChanged(standard, QStringLiteral("EncryptedPackage"), 512), pw, kLimit,
+         WorkbookSize::Damaged, "its encrypted package cannot be read"},
+        {"a description longer than its sectors",
+         hostile::StreamSizeChanged(agile, QStringLiteral("EncryptionInfo"), 512), pw, kLimit,
+         WorkbookSize::Damaged, "its encrypted package cannot be read"},
+        {"agile, a package whose last block is cut", cutBlock, pw, kLimit, WorkbookSize::Damaged,
+         "its zip directory cannot be read"},
+        {"agile, a key salt of one byte",
+         hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, an empty key salt",
+         hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltValue", ""), SetAttribute(key, "saltSize", "0")}), pw,
+         kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, a package salt of one byte",
+         hostile::AgileEdited(zip, pw,
+                              {SetAttribute("keyData", "saltValue", "AQ=="), SetAttribute("keyData", "saltSize", "1")}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, a salt that is not the size it gives",
+         hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltSize", "32")}), pw, kLimit, WorkbookSize::Uncountable,
+         ""},
+        {"agile, a key of 129 bits", hostile::AgileEdited(zip, pw, {SetAttribute(key, "keyBits", "129")}), pw, kLimit,
+         WorkbookSize::Uncountable, ""},
+        {"agile, a package key of 129 bits", hostile::AgileEdited(zip, pw, {SetAttribute("keyData", "keyBits", "129")}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"standard, a key of 129 bits", standard129, pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, a key salt of one byte, small enough to leave to the office",
+         hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}),
+         pw, 512LL << 20, WorkbookSize::Fine, ""},
+    };
+    kltest::TempDir dir;
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Write(dir, QStringLiteral("hostile.xlsx"), c.file);
+        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
+        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
+        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+        if (c.kind == WorkbookSize::TooLarge) {
+            EXPECT_GT(size.bytes, c.limit);
+        }
+    }
+}
+
+// The count runs the caller's poll while it works, and what the poll raises
+// ends it: a description that asks for ten million rounds of hashing for
+// each password is no longer waited out.
+TEST(WorkbookSize, APollThatRaisesEndsTheCount)
+{
+    const QByteArray zip = zipforge::Write(zipforge::Entries(TaskFiles(3)));
+    // The description asks for the most rounds there may be; its verifier was
+    // made with fewer, so no password opens it.
+    const QByteArray slow =
+        hostile::AgileEdited(zip, QStringLiteral("pw"), {hostile::SetAttribute("p:encryptedKey", "spinCount", "10000000")});
+    kltest::TempDir dir;
+    const QString path = Write(dir, QStringLiteral("slow.xlsx"), slow);
+    int polls = 0;
+    EXPECT_THROW(CheckWorkbookSize(path, QStringLiteral("pw"), kLimit,
+                                   [&] {
+                                       ++polls;
+                                       throw std::runtime_error("cancelled");
+                                   }),
+                 std::runtime_error);
+    EXPECT_EQ(polls, 1);
 }
 
 // The workbooks the program ships and those other tools wrote pass.

@@ -1,0 +1,113 @@
+// Writes the seeds of the workbook-size fuzzer into a folder: honest zips
+// of every form the count reads (deflated, stored, zip64, data descriptors),
+// workbooks protected by a password with standard and agile encryption, an
+// OpenDocument package with encrypted members, the hostile files the count
+// must refuse, and the real workbooks named on the command line.
+//
+//   fuzz_workbook_size_seeds FOLDER [[--password PW] FILE]...
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool Put(const QString& folder, const QString& name, const QByteArray& input)
+{
+    QFile f(folder + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FOLDER [[--password PW] FILE]...\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    using fuzzinput::Write;
+    const QByteArray pw = "pw";
+    const QString qpw = QString::fromLatin1(pw);
+    const std::vector<zipforge::Entry> tasks = hostile::Workbook(40);
+    const QByteArray zip = zipforge::Write(tasks);
+    std::vector<zipforge::Entry> stored = zipforge::Entries({{"[Content_Types].xml", "<Types/>"}, {"a.xml", "<a/>"}}, false);
+    std::vector<zipforge::Entry> zip64 = tasks, described = tasks;
+    for (zipforge::Entry& e : zip64)
+        e.zip64 = true;
+    for (zipforge::Entry& e : described) {
+        e.flags |= 8;
+        e.descriptor = true;
+        e.localPacked = e.localUnpacked = 0;
+    }
+    std::vector<zipforge::Entry> ods = zipforge::Entries({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, false);
+    ods.push_back(zipforge::Entries({{"META-INF/manifest.xml",
+                                      "<manifest:manifest><manifest:file-entry manifest:full-path=\"content.xml\">"
+                                      "<manifest:encryption-data/></manifest:file-entry></manifest:manifest>"}})[0]);
+    std::vector<zipforge::Entry> bomb = hostile::Workbook();
+    bomb.push_back(zipforge::Bomb("xl/sharedStrings.xml", 200000, 200000));
+    const char* key = "p:encryptedKey";
+    using hostile::SetAttribute;
+    const std::vector<std::pair<const char*, QByteArray>> seeds = {
+        {"zip", Write(zip)},
+        {"zip-small-limit", Write(zip, 2)},
+        {"stored", Write(zipforge::Write(stored))},
+        {"zip64", Write(zipforge::Write(zip64, true))},
+        {"descriptors", Write(zipforge::Write(described))},
+        {"ods-encrypted-members", Write(zipforge::Write(ods), 2)},
+        {"bomb", Write(zipforge::Write(bomb), 2)},
+        {"standard", Write(zipforge::Standard(zip, qpw), 0, pw)},
+        {"standard-no-password", Write(zipforge::Standard(zip, qpw))},
+        {"agile", Write(zipforge::Agile(zip, qpw, 1), 0, pw)},
+        {"agile-bomb", Write(zipforge::Agile(zipforge::Write(bomb), qpw, 1), 2, pw)},
+        {"compound", Write(zipforge::Compound({{QStringLiteral("Workbook"), zip}}))},
+        {"one-member-listed-often", Write(hostile::OneMemberListedOften(20, 100))},
+        {"members-sharing-their-data", Write(hostile::MembersSharingTheirData(20, 100))},
+        {"member-inside-another", Write(hostile::MemberInsideAnother())},
+        {"manifest-listed-often", Write(hostile::ManifestListedOften(8, 64 << 10))},
+        {"sizes-that-wrap", Write(hostile::SizesThatWrap(10000))},
+        {"many-members", Write(hostile::ManyMembers(300))},
+        {"package-longer-than-its-sectors",
+         Write(hostile::StreamSizeChanged(zipforge::Agile(zip, qpw, 1), QStringLiteral("EncryptedPackage"), 512), 1, pw)},
+        {"package-cut-in-a-block",
+         Write(hostile::StreamSizeChanged(zipforge::Agile(zip + "!", qpw, 1), QStringLiteral("EncryptedPackage"), -15), 1,
+               pw)},
+        {"agile-short-salt",
+         Write(hostile::AgileEdited(zip, qpw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}, 1),
+               1, pw)},
+        {"agile-key-129-bits", Write(hostile::AgileEdited(zip, qpw, {SetAttribute(key, "keyBits", "129")}, 1), 1, pw)},
+    };
+    for (const auto& [name, input] : seeds)
+        if (!Put(folder, QString::fromLatin1(name), input))
+            return 1;
+    // Real workbooks, each with the password that opens it.
+    QByteArray password;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
+            password = argv[++i];
+            continue;
+        }
+        QFile f(QString::fromLocal8Bit(argv[i]));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", argv[i]);
+            return 1;
+        }
+        if (!Put(folder, QStringLiteral("real-") + QFileInfo(f).fileName(), Write(f.readAll(), 0, password)))
+            return 1;
+        password.clear();
+    }
+    return 0;
+}

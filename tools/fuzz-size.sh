@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzzer of the count of what a workbook unpacks to (clang with
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) into the fuzz
+# folder of the build, writes its seeds, and runs it. What it finds is left
+# in that folder as crash-*, timeout-*, oom-* or leak-* files, and the run
+# fails.
+#
+#   tools/fuzz-size.sh [--time SECONDS]   fuzz for a time (default 600 s)
+#   tools/fuzz-size.sh --runs N           N inputs from a fixed random seed
+#
+# Needs the program's build (its templates and sample are seeds), in ./build
+# or in $KL_BUILD. Ends with status 77 when clang or its libFuzzer runtime is
+# missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=(-max_total_time=600)
+case "${1:-}" in
+  --time) mode=(-max_total_time="${2:?}") ;;
+  --runs) mode=(-runs="${2:?}" -seed=1) ;;
+  "") ;;
+  *) echo "usage: $0 [--time SECONDS | --runs N]" >&2; exit 2 ;;
+esac
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is not installed: the fuzzer is not built" >&2
+  exit 77
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  echo "clang's libFuzzer runtime is not installed: the fuzzer is not built" >&2
+  exit 77
+fi
+build=${KL_BUILD:-$root/build}
+out=$build/fuzz
+cmake -S tests/fuzz -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake --build "$out" -j"$(nproc)" >/dev/null
+# The seeds: the fuzzer's own, and the real workbooks of the build and the tests.
+seeds=$out/seeds
+corpus=$out/corpus
+rm -rf "$seeds" "$corpus"
+mkdir -p "$seeds" "$corpus"
+real=()
+for f in "$build"/Templates/*.xls "$build"/Templates/*.xlsx "$build"/Samples/*.xlsx tests/fixtures/spreadsheet/*.xlsx \
+         tests/fuzz/seeds/*.ods tests/fuzz/seeds/*.xlsx; do
+  [ -f "$f" ] || continue
+  case "$f" in
+    *.password-*) pw=${f##*.password-}; pw=${pw%%.*}; real+=(--password "$pw" "$f") ;;
+    *) real+=("$f") ;;
+  esac
+done
+"$out/fuzz_workbook_size_seeds" "$seeds" "${real[@]}"
+rm -f "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* "$out"/slow-unit-*
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"$out/fuzz_workbook_size" "${mode[@]}" -timeout=60 -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$corpus" "$seeds"
