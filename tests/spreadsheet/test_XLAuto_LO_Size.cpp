@@ -340,7 +340,9 @@ TEST(WorkbookSize, APollThatRaisesEndsTheCount)
     EXPECT_EQ(polls, 1);
 }
 
-// The workbooks the program ships and those other tools wrote pass.
+// The workbooks the program ships and those other tools wrote pass: among
+// them an OpenDocument spreadsheet, one with a password (its members
+// encrypted) and an .xlsx with a password, as LibreOffice writes them.
 TEST(WorkbookSize, RealWorkbooksPass)
 {
     QStringList files = {QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.xlsx"),
@@ -348,12 +350,22 @@ TEST(WorkbookSize, RealWorkbooksPass)
                          QStringLiteral(KL_BUILD_DIR "/Samples/Sample_Tasks.xlsx")};
     for (const QString& f : QDir(QStringLiteral(KL_FIXTURES_DIR "/spreadsheet")).entryList({"*.xls*"}))
         files << QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/") + f;
+    for (const QString& f : QDir(QStringLiteral(KL_SOURCE_DIR "/tests/fuzz/seeds")).entryList(QDir::Files))
+        files << QStringLiteral(KL_SOURCE_DIR "/tests/fuzz/seeds/") + f;
+    EXPECT_GE(files.size(), 9);
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         ASSERT_TRUE(QFile::exists(f));
-        const WorkbookSize size = CheckWorkbookSize(f, QString(), 512LL << 20);
+        // A file's name gives the password that opens it.
+        const QString password = f.contains(QLatin1String(".password-pw.")) ? QStringLiteral("pw") : QString();
+        const WorkbookSize size = CheckWorkbookSize(f, password, 512LL << 20);
         EXPECT_EQ(size.kind, WorkbookSize::Fine) << size.reason.toStdString();
     }
+    // Without its password, the encrypted .xlsx is told apart.
+    EXPECT_EQ(CheckWorkbookSize(QStringLiteral(KL_SOURCE_DIR "/tests/fuzz/seeds/tasks-standard.password-pw.xlsx"),
+                                QString(), 512LL << 20)
+                  .kind,
+              WorkbookSize::NoPassword);
 }
 
 // --- Through the office ----------------------------------------------------------
@@ -457,6 +469,37 @@ TEST(XLAutoLOProcess, AnEncryptedWorkbookIsCountedBeforeTheOfficeOpensIt)
     // The sample task workbook the program ships still opens.
     Open(*app, QStringLiteral(KL_BUILD_DIR "/Samples/Sample_Tasks.xlsx"));
     EXPECT_EQ(app->Workbooks()->Count(), 1);
+    app->Quit();
+}
+
+// The count runs the wait hook as a call into the office does, so a cancel
+// ends an open whose workbook asks for ten million rounds of hashing for
+// each password, instead of the user waiting for them; nothing of the
+// workbook is loaded.
+TEST(XLAutoLOProcess, TheWaitHookRunsWhileAWorkbookIsCounted)
+{
+    struct Stop : Exception {
+        Stop() : Exception(QStringLiteral("stop")) {}
+    };
+    kltest::TempDir dir;
+    const QString path = Write(dir, QStringLiteral("slow.xlsx"),
+                               hostile::AgileEdited(zipforge::Write(zipforge::Entries(TaskFiles(3))),
+                                                    QStringLiteral("pw"),
+                                                    {hostile::SetAttribute("p:encryptedKey", "spinCount", "10000000")}));
+    XLApplicationPtr app = CreateXLApplication_LO();
+    int runs = 0;
+    struct RestoreHook {
+        XLWaitHook previous;
+        ~RestoreHook() { SetXLWaitHook(previous); }
+    } restore{SetXLWaitHook([&] {
+        ++runs;
+        throw Stop();
+    })};
+    // Without the hook the count ends after both passwords' rounds with a
+    // wrong password, before any call into the office.
+    EXPECT_THROW(Open(*app, path, QStringLiteral("pw")), Stop);
+    EXPECT_EQ(runs, 1);
+    SetXLWaitHook(restore.previous);
     app->Quit();
 }
 
