@@ -144,18 +144,18 @@ public:
         for (;;) {
             tick();
             if (m_z.avail_in == 0 && left > 0) {
-                const qint64 n = qint64(std::min<quint64>(left, sizeof m_in));
-                if (!src.read(at, m_in, n))
+                const qint64 n = qint64(std::min<quint64>(left, m_in.size()));
+                if (!src.read(at, m_in.data(), n))
                     return unreadable();
                 at += n;
                 left -= quint64(n);
-                m_z.next_in = reinterpret_cast<Bytef*>(m_in);
+                m_z.next_in = reinterpret_cast<Bytef*>(m_in.data());
                 m_z.avail_in = uInt(n);
             }
-            m_z.next_out = reinterpret_cast<Bytef*>(m_out);
-            m_z.avail_out = uInt(sizeof m_out);
+            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
+            m_z.avail_out = uInt(m_out.size());
             const int rc = inflate(&m_z, Z_NO_FLUSH);
-            const quint64 now = sizeof m_out - m_z.avail_out;
+            const quint64 now = m_out.size() - m_z.avail_out;
             made += now;
             // Nothing past the declared size is inflated: the declared sizes
             // together are within the limit, so the real ones are too.
@@ -163,7 +163,7 @@ public:
                 return QStringLiteral("the member '%1' unpacks to more than the %2 bytes its zip directory gives")
                     .arg(name(), QString::number(m.unpacked));
             if (keep)
-                keep->append(m_out, qsizetype(now));
+                keep->append(m_out.data(), qsizetype(now));
             if (rc == Z_STREAM_END)
                 break;
             // Out of input: more is read, unless the member's data has ended.
@@ -180,8 +180,7 @@ public:
 private:
     z_stream m_z {};
     bool m_ready = false;
-    char m_in[64 * 1024];
-    char m_out[256 * 1024];
+    std::vector<char> m_in = std::vector<char>(64 * 1024), m_out = std::vector<char>(256 * 1024);
 };
 
 // The largest manifest of an OpenDocument package that is read; a larger one

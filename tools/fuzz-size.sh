@@ -54,5 +54,5 @@ done
 rm -f "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* "$out"/slow-unit-*
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$out/fuzz_workbook_size" "${mode[@]}" -timeout=60 -rss_limit_mb=2560 -max_len=1048576 -print_final_stats=1 \
+"$out/fuzz_workbook_size" "${mode[@]}" -timeout=60 -rss_limit_mb=2560 -malloc_limit_mb=128 -max_len=1048576 -print_final_stats=1 \
   -artifact_prefix="$out/" "$corpus" "$seeds"
