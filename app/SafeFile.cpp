@@ -22,6 +22,8 @@ constexpr int kMaxLinks = 40;
 // entry: the leading ".", ".kl-" and six random characters.
 constexpr int kMaxStemBytes = 240;
 const QString kTempMark = QStringLiteral(".kl-");
+// The most a file open to its owner only may have.
+constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
 QString SystemMessage(int Err) { return QString::fromLocal8Bit(std::strerror(Err)); }
 
@@ -179,16 +181,20 @@ TSafeFile::TSafeFile(const QString& Path, TLinks Links, TNewFile NewFile)
     // kept, the group gets no access rather than another group getting it.
     // A link in the target's place (one not to be followed) is no file to
     // take anything from.
-    struct stat Old;
+    struct stat Old, New;
+    if (::fstat(m_fd, &New) != 0)
+        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+    m_mode = New.st_mode & 07777;
     m_new = ::lstat(QFile::encodeName(m_target).constData(), &Old) != 0 || !S_ISREG(Old.st_mode);
     if (!m_new) {
-        struct stat New;
-        mode_t Mode = Old.st_mode & 07777;
-        if (::fstat(m_fd, &New) == 0 && New.st_gid != Old.st_gid && ::fchown(m_fd, uid_t(-1), Old.st_gid) != 0)
-            Mode &= ~mode_t(S_IRWXG | S_ISGID);
-        if (::fchmod(m_fd, Mode) != 0)
-            Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
+        m_mode = Old.st_mode & 07777;
+        if (New.st_gid != Old.st_gid && ::fchown(m_fd, uid_t(-1), Old.st_gid) != 0)
+            m_mode &= ~mode_t(S_IRWXG | S_ISGID);
     }
+    // Whether the content holds a password may be known only once it is
+    // written (a copy): until then it is the owner's only.
+    if (::fchmod(m_fd, m_mode & kOwnerOnly) != 0)
+        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
 }
 
 TSafeFile::~TSafeFile()
@@ -244,13 +250,13 @@ void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
             throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
         }
         // A new copy is open to no more users than its source.
-        struct stat Src, Own;
-        if (m_new && ::fstat(In, &Src) == 0 && ::fstat(m_fd, &Own) == 0) {
-            const mode_t Mode = Own.st_mode & Src.st_mode & 0666;
-            if (Mode != (Own.st_mode & 07777) && ::fchmod(m_fd, Mode) != 0) {
+        struct stat Src;
+        if (m_new) {
+            if (::fstat(In, &Src) != 0) {
                 const int Err = errno;
-                throw Exception(QStringLiteral("Cannot write file \"%1\". %2").arg(m_target, SystemMessage(Err)));
+                throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
             }
+            m_mode &= Src.st_mode & 0666;
         }
     } catch (const Exception&) {
         if (In >= 0)
@@ -283,10 +289,20 @@ void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
     ::close(In);
 }
 
+void TSafeFile::MakePrivate()
+{
+    if (m_fd < 0)
+        throw Exception(QStringLiteral("Cannot write file \"%1\".").arg(m_target));
+    m_mode &= kOwnerOnly;
+}
+
 void TSafeFile::Finish()
 {
     if (m_fd < 0)
         return;
+    // The content is whole: the file gets its own mode.
+    if (::fchmod(m_fd, m_mode) != 0)
+        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
     if (SafeFileCalls().Sync(m_fd) != 0)
         Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
     const int Fd = m_fd;

@@ -9,7 +9,10 @@
 // target. A target reached through symbolic links is replaced at the end of
 // the chain, so every link stays, unless the links are to be replaced (see
 // TLinks). An existing target keeps its mode and group; a new file gets the
-// mode the umask gives (see TNewFile).
+// mode the umask gives (see TNewFile); content that holds a password is its
+// owner's only (see MakePrivate). Until the new content is whole the
+// temporary file is its owner's only, so what it holds is never open to
+// others before its mode is settled.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -55,8 +58,15 @@ public:
     // Appends the whole content of the file Source, reached as Links says.
     // A new target is then never open to more users than Source is.
     void CopyFrom(const QString& Source, TLinks Links = TLinks::Follow);
-    // Flushes the new content to disk and closes it; each failure raises and
-    // removes the temporary file. After Finish only Commit's rename is left.
+    // The new content holds a password: the file is readable and writable by
+    // its owner at most, whatever mode it had or the umask gives (the group
+    // and others lose their rights, the owner keeps no more than reading and
+    // writing). At any time before Finish: nothing written so far was open
+    // to others.
+    void MakePrivate();
+    // Gives the new content the file's mode, flushes it to disk and closes
+    // it; each failure raises and removes the temporary file. After Finish
+    // only Commit's rename is left.
     void Finish();
     // Finish when not done yet, then renames the new content over the target.
     void Commit();
@@ -83,6 +93,8 @@ private:
     bool m_committed = false;
     // Whether the target is a new file (no regular file was there).
     bool m_new = false;
+    // The mode the file gets when its content is whole.
+    mode_t m_mode = 0;
 };
 
 // Replacements that are put in place together or not at all. Commit renames

@@ -319,16 +319,16 @@ bool TklDF::OpenSample()
 bool TklDF::Save() { return MustSaveAs(true) ? SaveAs() : SaveFile(true); }
 
 namespace {
-// Who may read a data file or backup that a save creates new: the owner only
-// when a definition holds a workbook open password, else as the umask allows.
-TNewFile NewDataFileAccess()
+// Whether a definition holds a workbook open password, which the data file
+// then holds too.
+bool DefinitionsHoldPassword()
 {
     for (int i = 1; i <= objTDs->Count(); ++i) {
         const TklSCF* F = objTDs->getItems(i)->SCF();
         if (!F->getDSF_OpenPassword().isEmpty() || !F->getTF_OpenPassword().isEmpty())
-            return TNewFile::Private;
+            return true;
     }
-    return TNewFile::Shared;
+    return false;
 }
 
 // Whether Path is itself a symbolic link, whatever it points to.
@@ -347,7 +347,11 @@ bool TklDF::SaveFile(bool BackupAllowed)
         RemoveStaleTemps(OwnFiles(Path));
         // The new content is written and flushed beside the data file first,
         // so a failed write leaves the data file and its backups as they were.
-        TSafeFile NewFile(Path, TLinks::Follow, NewDataFileAccess());
+        // A file that holds a password is its owner's only, whatever mode it
+        // had; one that holds none keeps its mode, so a tightening stays.
+        TSafeFile NewFile(Path, TLinks::Follow);
+        if (DefinitionsHoldPassword())
+            NewFile.MakePrivate();
         IniOpenForSave(NewFile.TempPath());
         SaveTOVX();
         NewFile.Write(IniFileBytes());
@@ -394,10 +398,14 @@ void TklDF::CreateBackup(TSafeFileSet& Copies)
     // The data file's own links are followed as a save follows them.
     const QString Path = getDPFE();
     const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
-    const TNewFile Access = NewDataFileAccess();
+    // Each copy follows its own content, known once it is copied: one that
+    // holds a password is its owner's only (until it is finished a copy is
+    // its owner's only anyway).
     const auto Copy = [&](const QString& From, TLinks FromLinks, const QString& To) {
-        TSafeFile& F = Copies.Add(To, TLinks::Replace, Access);
+        TSafeFile& F = Copies.Add(To, TLinks::Replace);
         F.CopyFrom(From, FromLinks);
+        if (HoldsOpenPassword(F.TempPath()))
+            F.MakePrivate();
         F.Finish();
     };
     const auto IsBackup = [](const QString& Src) { return !IsLink(Src) && FileExistsLogged(getUIT(1478), Src); };

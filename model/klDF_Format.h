@@ -69,6 +69,11 @@ std::uint8_t TOVActionToFilterOperator(const QString& Text);
 // First edition booleans: true only for the word "TRUE", ignoring case.
 bool TOVWordToBool(const QString& Text);
 
+// Whether the data file Path, in any of the three formats, holds a workbook
+// open password: a password key with a value in any section. A file that
+// cannot be read as a data file is taken to hold one.
+bool HoldsOpenPassword(const QString& Path);
+
 // --- Standard dialog messages of the data file ---------------------------
 // A question with Yes (hint text HintYes) and No (HintNo); answers mrYes or mrNo.
 int AskYesNo(const QString& MsgID, const QStringList& Lines, int HintYes, int HintNo);

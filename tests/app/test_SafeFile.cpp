@@ -1,6 +1,7 @@
 // Safe file replacement: every failure of writing, flushing, closing or
 // renaming leaves the old file and nothing else; links, mode and group stay,
-// new files follow the umask, and another user's link is never followed.
+// new files follow the umask, content with a password is the owner's only,
+// and another user's link is never followed.
 #include "app/SafeFile.h"
 #include "app/Utils.h"
 #include "tests/support/FileAccess.h"
@@ -147,6 +148,59 @@ TEST(SafeFileTest, NewFilesFollowTheUmaskAndExistingOnesKeepModeAndGroup)
     ReplaceFile(shared, "new");
     EXPECT_EQ(StatOf(shared).st_gid, other);
     EXPECT_EQ(StatOf(shared).st_mode & 07777, 0660u);
+}
+
+// Content that holds a password is its owner's only: whatever mode the file
+// had, group and others lose their rights and the owner keeps its own, and a
+// followed link's target is the file that gets the mode. What a replacement
+// writes is its owner's only until it is whole, so content found to hold a
+// password while it is copied was never open to others; content without one
+// gets the file's mode when it is finished.
+TEST(SafeFileTest, PrivateContentIsTheOwnersOnlyFromItsFirstByte)
+{
+    kltest::ScopedUmask mask(022);
+    const struct {
+        const char* name;
+        mode_t old; // 0: no file there yet
+        bool link;
+        bool secret;
+        mode_t mode;
+    } cases[] = {
+        {"a new file", 0, false, true, 0600},
+        {"a file readable by all", 0644, false, true, 0600},
+        {"a file its group writes", 0664, false, true, 0600},
+        {"a file its owner may run", 0755, false, true, 0600},
+        {"a file its owner only reads", 0444, false, true, 0400},
+        {"the target of a link", 0644, true, true, 0600},
+        {"a file without a password", 0664, false, false, 0664},
+        {"a new file without a password", 0, false, false, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir dir;
+        const QString target = dir.file("Plan.tovx");
+        if (c.old != 0) {
+            Put(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.old), 0);
+        }
+        const QString path = c.link ? dir.file("Link.tovx") : target;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
+        Put(dir.file("source"), "DSF_OpenPasswordXL=open sesame");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.file("source")).constData(), 0644), 0);
+
+        TSafeFile f(path);
+        EXPECT_EQ(StatOf(f.TempPath()).st_mode & 077, 0u);
+        f.CopyFrom(dir.file("source"));
+        EXPECT_EQ(StatOf(f.TempPath()).st_mode & 077, 0u);
+        if (c.secret)
+            f.MakePrivate();
+        f.Commit();
+        EXPECT_EQ(StatOf(target).st_mode & 07777, c.mode);
+        EXPECT_EQ(Read(target), "DSF_OpenPasswordXL=open sesame");
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.link);
+    }
 }
 
 TEST(SafeFileTest, LinkChainsStayAndTheirEndIsReplaced)

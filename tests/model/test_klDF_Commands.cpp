@@ -81,6 +81,28 @@ unsigned Mode(const QString& Path)
     return stat(QFile::encodeName(Path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
+// While it lives, every write of a replacement that holds Password is
+// counted, and so is each of them made to a file that others may read.
+class PasswordWrites {
+public:
+    explicit PasswordWrites(const QByteArray& Password)
+    {
+        m_shim.OnWrite = [this, Password](int Fd, const QByteArray& Bytes) {
+            if (!Bytes.contains(Password))
+                return;
+            ++Writes;
+            struct stat st {};
+            if (::fstat(Fd, &st) != 0 || (st.st_mode & 077) != 0)
+                ++OpenToOthers;
+        };
+    }
+    int Writes = 0;
+    int OpenToOthers = 0;
+
+private:
+    kltest::SafeFileShim m_shim;
+};
+
 class DFCommandTest : public DFFixture<CmdUI> {
 protected:
     // New files follow the umask: the usual one, whatever the machine's.
@@ -865,7 +887,7 @@ TEST_F(DFCommandTest, SavingKeepsTheModeOfAnExistingFile)
     // The backup copy made new is open to no more than the data file it
     // copies (0600); made again, it keeps its own mode.
     const QString Path = Saved("Plan.tovx", {"Plan"});
-    for (const unsigned M : {0600u, 0644u, 0660u}) {
+    for (const unsigned M : {0600u, 0644u, 0640u, 0660u}) {
         ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), M), 0);
         ASSERT_TRUE(df.Save());
         EXPECT_EQ(Mode(Path), M);
@@ -906,6 +928,117 @@ TEST_F(DFCommandTest, NewDataFilesFollowTheUmaskUnlessTheyHoldAPassword)
         EXPECT_EQ(Mode(dir.file("Plan" + QString::number(k) + ".~tovx")), c.mode);
         EXPECT_EQ(Mode(Path), c.mode);
     }
+}
+
+// A data file that holds a workbook open password is open to its owner only
+// (0600 at most), whatever mode it had, from the first byte written; saved
+// again without one it stays so: a tightening is never undone silently. Each
+// backup follows its own content: a new one that holds a password-free
+// version is no more open than the umask and the file it came from allow,
+// one that holds a password is its owner's only.
+TEST_F(DFCommandTest, AFileThatGainsAPasswordBecomesItsOwnersOnly)
+{
+    ui.Inc = true;
+    const struct {
+        unsigned mode;
+        mode_t umask;
+        bool templatePassword;
+        unsigned plainBackup;
+    } cases[] = {
+        {0644, 022, false, 0644},
+        {0664, 022, true, 0644},
+        {0664, 002, false, 0664},
+        {0640, 022, true, 0640},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.umask);
+        kltest::ScopedUmask caseMask(c.umask);
+        const QString Name = "Plan" + QString::number(++k);
+        const QString Path = Saved(Name + ".tovx", {"Plan"});
+        const auto Backup = [&](const char* N) { return dir.file(Name + ".~tovx" + N); };
+        const auto SetPassword = [&](const QString& P) {
+            if (c.templatePassword)
+                tds.getItems(1)->SCF()->setTF_OpenPassword(P);
+            else
+                tds.getItems(1)->SCF()->setDSF_OpenPassword(P);
+        };
+        const auto HoldsPassword = [](const QString& File) {
+            return ReadBytes(File).contains("OpenPasswordXL=open sesame\r\n");
+        };
+        ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), c.mode), 0);
+        PasswordWrites Watch("open sesame");
+
+        SetPassword("open sesame");
+        ASSERT_TRUE(df.Save());
+        EXPECT_TRUE(HoldsPassword(Path));
+        EXPECT_EQ(Mode(Path), 0600u);
+        EXPECT_FALSE(HoldsPassword(Backup("")));
+        EXPECT_EQ(Mode(Backup("")), c.plainBackup);
+
+        SetPassword("");
+        ASSERT_TRUE(df.Save());
+        EXPECT_FALSE(HoldsPassword(Path));
+        EXPECT_EQ(Mode(Path), 0600u);
+        EXPECT_TRUE(HoldsPassword(Backup("")));
+        EXPECT_EQ(Mode(Backup("")), 0600u);
+        EXPECT_EQ(Mode(Backup("1")), c.plainBackup);
+
+        ASSERT_TRUE(df.Save());
+        EXPECT_EQ(Mode(Path), 0600u);
+        // Password-free again, but once made private it stays so.
+        EXPECT_FALSE(HoldsPassword(Backup("")));
+        EXPECT_EQ(Mode(Backup("")), 0600u);
+        EXPECT_TRUE(HoldsPassword(Backup("1")));
+        EXPECT_EQ(Mode(Backup("1")), 0600u);
+        EXPECT_FALSE(HoldsPassword(Backup("2")));
+        EXPECT_EQ(Mode(Backup("2")), c.plainBackup);
+
+        EXPECT_GT(Watch.Writes, 0);
+        EXPECT_EQ(Watch.OpenToOthers, 0);
+    }
+}
+
+// Save As over an existing file and a save through a link do the same: the
+// file written, the link's target, is its owner's only once it holds a
+// password, and no password is written while others may read it.
+TEST_F(DFCommandTest, SaveAsAndALinksTargetBecomeTheOwnersOnlyWithAPassword)
+{
+    PasswordWrites Watch("open sesame");
+    const QString Team = dir.file("Team.tovx");
+    WriteBytes(Team, "a plan of the team's");
+    ASSERT_EQ(::chmod(QFile::encodeName(Team).constData(), 0664), 0);
+    {
+        Prompts p;
+        ASSERT_TRUE(df.New());
+        tds.getItems(1)->SCO()->setGenerateACT(true);
+        tds.getItems(1)->SCF()->setDSF_OpenPassword("open sesame");
+        ui.SaveAnswers.push_back(Team);
+        ASSERT_TRUE(df.SaveAs());
+        EXPECT_EQ(p.ids, QStringList{"UDF026"});
+    }
+    EXPECT_EQ(Mode(Team), 0600u);
+
+    const QString Target = Saved("Target.tovx", {"Plan"});
+    ASSERT_EQ(Mode(Target), 0644u);
+    const QString Link = dir.file("Link.tovx");
+    ASSERT_TRUE(QFile::link(Target, Link));
+    Prompts p;
+    ASSERT_TRUE(df.OpenMRU(Link));
+    tds.getItems(1)->SCF()->setTF_OpenPassword("open sesame");
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_EQ(Mode(Target), 0600u);
+    EXPECT_EQ(Mode(dir.file("Link.~tovx")), 0644u);
+    tds.getItems(1)->SCF()->setTF_OpenPassword("");
+    ASSERT_TRUE(df.Save());
+    EXPECT_TRUE(QFileInfo(Link).isSymLink());
+    EXPECT_EQ(Mode(Target), 0600u);
+    EXPECT_EQ(Mode(dir.file("Link.~tovx")), 0600u);
+
+    EXPECT_GT(Watch.Writes, 0);
+    EXPECT_EQ(Watch.OpenToOthers, 0);
 }
 
 TEST_F(DFCommandTest, StaleTemporaryFilesGoAtTheNextOpenAndSave)

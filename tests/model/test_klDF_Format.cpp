@@ -551,6 +551,41 @@ TEST_F(DFFormatTest, EncodingsAndLineEndsAreRead)
     EXPECT_TRUE(B.contains("Description=Caf\xE9 \x80\r\n"));
 }
 
+// Whether a file holds a workbook open password is read from its content as
+// a load reads it, in every encoding and format; a file that cannot be read
+// as a data file is taken to hold one.
+TEST_F(DFFormatTest, APasswordIsFoundInWhatAFileHolds)
+{
+    const QString Scf = Header("TD_Count=1") + "[Kelo TOV Vyn\\TD_1\\SCF]\n";
+    const auto Utf16 = [](const QString& Text) {
+        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        return QByteArray(enc.encode(Text));
+    };
+    const QString Fixtures = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool holds;
+    } cases[] = {
+        {"no password", Ansi(Scf + "DSF_OpenPasswordXL=\nTF_OpenPasswordXL=  \n"), false},
+        {"the data source's", Ansi(Scf + "DSF_OpenPasswordXL=open sesame\n"), true},
+        {"the template's, its key in other case", Ansi(Scf + " tf_openpasswordxl = x\n"), true},
+        {"in UTF-16", Utf16(Scf + "DSF_OpenPasswordXL=Ωμέγα\n"), true},
+        {"a password key's name as a value", Ansi(Scf + "Description=DSF_OpenPasswordXL=x\n"), false},
+        {"the older edition's", ReadBytes(Fixtures + "older.tovk"), true},
+        {"the first edition's", ReadBytes(Fixtures + "first.tov"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString Path = dir.file("Judged.tovx");
+        WriteBytes(Path, c.bytes);
+        EXPECT_EQ(DFFormat::HoldsOpenPassword(Path), c.holds);
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tovx"));
+    EXPECT_TRUE(DFFormat::HoldsOpenPassword(dir.file("folder.tovx")));
+}
+
 TEST_F(DFFormatTest, OlderEditionFixtureOpens)
 {
     const QString Path = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk";

@@ -1,7 +1,8 @@
 #pragma once
 // Failures injected into the system calls of file replacements: while a
 // shim lives, the chosen call fails with the chosen error from its n-th use
-// on (counting from 1), and every use of each call is counted.
+// on (counting from 1), every use of each call is counted, and each write
+// can be looked at before it is made.
 #include "app/SafeFile.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace kltest {
 
@@ -23,6 +25,8 @@ public:
         const TSafeFileCalls Real = SystemSafeFileCalls();
         TSafeFileCalls& C = SafeFileCalls();
         C.Write = [this, Real](int Fd, const void* Buf, size_t N) -> ssize_t {
+            if (OnWrite)
+                OnWrite(Fd, QByteArray::fromRawData(static_cast<const char*>(Buf), qsizetype(N)));
             return Fails(Write) ? -1 : Real.Write(Fd, Buf, N);
         };
         C.Sync = [this, Real](int Fd) { return Fails(Sync) ? -1 : Real.Sync(Fd); };
@@ -42,6 +46,9 @@ public:
     SafeFileShim& operator=(const SafeFileShim&) = delete;
 
     int Uses(Call C) const { return m_uses[C]; }
+
+    // Called with the descriptor and the bytes of each write, before it is made.
+    std::function<void(int Fd, const QByteArray& Bytes)> OnWrite;
 
     // Only renames onto Target count, and at most Times of them fail (0:
     // every one from the chosen use on).
