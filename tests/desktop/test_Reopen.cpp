@@ -86,7 +86,7 @@ protected:
     // Moves the shown W as the user does, its frame's top-left to At.
     static void MoveTo(QWidget* W, const QPoint& At)
     {
-        W->move(At);
+        ASSERT_TRUE(kldesk::MoveFrameTo(W, At));
         ASSERT_EQ(SettlesAt(W, At), At);
     }
 
