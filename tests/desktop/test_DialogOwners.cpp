@@ -32,6 +32,7 @@
 #include <QTimer>
 
 #include <map>
+#include <utility>
 
 namespace {
 
