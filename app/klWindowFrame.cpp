@@ -273,7 +273,15 @@ TklFrameExtents WindowFrame(const QWidget* Window)
 QRect OuterGeometry(const QWidget* Window)
 {
     const TklFrameExtents f = WindowFrame(Window);
-    return Window->geometry().adjusted(-f.left, -f.top, f.right, f.bottom);
+    QRect outer = Window->geometry().adjusted(-f.left, -f.top, f.right, f.bottom);
+    // A window placed before the window manager framed it stands where the
+    // program put it until the manager has: the frame it was placed with may
+    // differ from the one known now (a window of the program framed since),
+    // and counting the one known now would take it somewhere else.
+    const TPlacementWatch* p = TPlacementWatch::Of(Window);
+    if (p && p->Pending && !ShownFrame(Window) && Window->geometry().topLeft() == p->Client)
+        outer.moveTopLeft(p->Outer);
+    return outer;
 }
 
 void SetOuterGeometry(QWidget* Window, const QRect& Outer)

@@ -24,6 +24,9 @@ struct TklFrameExtents {
 TklFrameExtents WindowFrame(const QWidget* Window);
 
 // Window's outer rectangle: its client rectangle with that frame around it.
+// A window placed (SetOuterGeometry) before the window manager framed it has
+// its outer top-left where it was placed until it is framed, whatever frame
+// is known in between.
 QRect OuterGeometry(const QWidget* Window);
 // Places Window so that its outer rectangle is Outer (the client rectangle
 // goes inside the frame, so the window manager need not guess). Before the

@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "app/Utils.h"
 #include "app/Utils_Instance.h"
+#include "app/klDialogOwner.h"
 #include "app/klMRU.h"
 #include "app/klMainHooks.h"
 #include "app/klUIL.h"
@@ -73,8 +74,8 @@ public:
     // The main window, or the program's dialog open over it that the command came from.
     QWidget* DialogOwner() override
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        return modal ? modal : F;
+        QWidget* owner = kl::DialogOwner();
+        return owner ? owner : F;
     }
 
 private:
@@ -159,12 +160,14 @@ void TUF_Main::InstallSeams()
         objProcess->setUI(std::make_unique<TMainProcessUI>(this));
     kl::SetRestoreMainWindow([this] { RestoreMainWindow(); });
     kl::SetGoToConfigError([this](int Index) { GoToConfigError(Index); });
+    kl::OwnDialogsBy(this);
 }
 
 void TUF_Main::RemoveSeams()
 {
     kl::SetRestoreMainWindow(nullptr);
     kl::SetGoToConfigError(nullptr);
+    kl::OwnDialogsBy(nullptr);
     if (objDF)
         objDF->setUI(nullptr);
     if (objMRUs)

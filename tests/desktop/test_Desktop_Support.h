@@ -12,7 +12,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
+
+#include <xcb/xcb.h>
 
 namespace kldesk {
 
@@ -98,6 +101,38 @@ inline bool ShowFramed(QWidget* W)
         last = now;
         return still >= 5;
     });
+}
+
+// Asks the window manager to move W's frame so that its top-left is At, as
+// it does when the user drags the window by its caption.
+inline bool MoveFrameTo(const QWidget* W, const QPoint& At)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const QByteArray name("_NET_MOVERESIZE_WINDOW");
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = xcb_window_t(W->winId());
+    e.type = atom->atom;
+    free(atom);
+    // North-west gravity (the frame's corner is At), x and y given, asked
+    // for by the user rather than by the program.
+    constexpr quint32 NorthWest = 1, HasX = 1 << 8, HasY = 1 << 9, FromUser = 2 << 12;
+    e.data.data32[0] = NorthWest | HasX | HasY | FromUser;
+    e.data.data32[1] = quint32(At.x());
+    e.data.data32[2] = quint32(At.y());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
 }
 
 inline QRect WorkArea()

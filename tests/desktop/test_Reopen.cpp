@@ -10,6 +10,8 @@
 #include "app/klWM.h"
 #include "model/klDV.h"
 #include "ui/F_CfgErr.h"
+#include "ui/F_DFVErr.h"
+#include "ui/F_Summary.h"
 
 #include <QDir>
 
@@ -84,7 +86,7 @@ protected:
     // Moves the shown W as the user does, its frame's top-left to At.
     static void MoveTo(QWidget* W, const QPoint& At)
     {
-        W->move(At);
+        ASSERT_TRUE(kldesk::MoveFrameTo(W, At));
         ASSERT_EQ(SettlesAt(W, At), At);
     }
 
@@ -95,15 +97,28 @@ protected:
     }
 
     // Shows the configuration errors window with one error in it.
-    static bool ShowCfgErr()
+    static TklForm* ShowCfgErr()
     {
         objDV->ClearCfgErr();
         objDV->AddCfgErr("S Curve Files", "Data Source File", "The Data Source File cannot be found.",
                          "/data/tasks.xlsx", 1, 1504, 0);
         UF_CfgErr->FillList({QStringLiteral("1")}, 0);
         UF_CfgErr->RefreshList();
-        return kldesk::ShowFramed(UF_CfgErr);
+        return kldesk::ShowFramed(UF_CfgErr) ? UF_CfgErr : nullptr;
     }
+
+    // Shows the data file validation errors window with one repair in it.
+    static TklForm* ShowDFVErr()
+    {
+        objDV->ClearDFVErr();
+        objDV->AddDFVErr(1, "Project Name", "The Project Name was too long and has been cut.");
+        UF_DFVErr->FillList(1);
+        UF_DFVErr->RefreshList();
+        return kldesk::ShowFramed(UF_DFVErr) ? UF_DFVErr : nullptr;
+    }
+
+    // Shows the run summary window.
+    static TklForm* ShowSummary() { return kldesk::ShowFramed(UF_Summary) ? UF_Summary : nullptr; }
 };
 
 TEST_F(ReopenTest, TheMainWindowReopensWhereItWasLeftRestartAfterRestart)
@@ -142,30 +157,54 @@ TEST_F(ReopenTest, TheMainWindowReopensWhereItWasLeftRestartAfterRestart)
     }
 }
 
-TEST_F(ReopenTest, AListWindowReopensWhereItWasLeftWhateverTheMainWindowsState)
+// A window reopens where it was left, whether it sizes itself to its content
+// (its Auto Size toggle down, as a new user has it) or keeps the size it was
+// left with, and whatever the state of the main window it opens over.
+TEST_F(ReopenTest, AWindowReopensWhereItWasLeftWithOrWithoutAutoSize)
 {
-    for (const bool mainMaximized : {false, true}) {
-        SCOPED_TRACE(mainMaximized ? "over the maximized main window" : "over the main window");
+    struct TCase {
+        const char* Window;
+        TklForm* (*Show)();
+        int Slot;
+        void (TklUP::*SetAutoSize)(bool);
+        bool AutoSize;
+        bool MainMaximized;
+        QPoint At;
+    };
+    const QPoint low(150, 600);
+    const TCase cases[] = {
+        {"configuration errors", ShowCfgErr, wmCfgErr, &TklUP::setAutoSizeCfgErr, true, false, low},
+        {"configuration errors", ShowCfgErr, wmCfgErr, &TklUP::setAutoSizeCfgErr, true, true, low},
+        {"configuration errors", ShowCfgErr, wmCfgErr, &TklUP::setAutoSizeCfgErr, false, false, low},
+        {"configuration errors", ShowCfgErr, wmCfgErr, &TklUP::setAutoSizeCfgErr, false, true, low},
+        {"data file validation errors", ShowDFVErr, wmDFVErr, &TklUP::setAutoSizeDFVErr, true, false, low},
+        {"data file validation errors", ShowDFVErr, wmDFVErr, &TklUP::setAutoSizeDFVErr, false, true, low},
+        {"run summary", ShowSummary, wmSummary, &TklUP::setAutoSizeSummary, true, false, QPoint(120, 80)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Window) + (c.AutoSize ? ", auto size on" : ", auto size off")
+                     + (c.MainMaximized ? ", over the maximized main window" : ", over the main window"));
         StartUp();
-        objUP->setAutoSizeCfgErr(false);
+        (objUP->*c.SetAutoSize)(c.AutoSize);
         objUP->Save();
-        const QPoint left = kldesk::WorkArea().topLeft() + QPoint(311, 257);
+        const QPoint left = kldesk::WorkArea().topLeft() + c.At;
         for (int restart = 0; restart <= 3; ++restart) {
             SCOPED_TRACE("restart " + std::to_string(restart));
             if (restart > 0)
                 Restart();
             ASSERT_TRUE(kldesk::ShowFramed(UF_Main));
-            if (mainMaximized) {
+            if (c.MainMaximized) {
                 ASSERT_TRUE(Maximize(UF_Main));
             }
-            ASSERT_TRUE(ShowCfgErr());
+            TklForm* w = c.Show();
+            ASSERT_TRUE(w);
             if (restart == 0) {
-                MoveTo(UF_CfgErr, left);
+                MoveTo(w, left);
             } else {
-                EXPECT_EQ(SettlesAt(UF_CfgErr, left), left);
+                EXPECT_EQ(SettlesAt(w, left), left);
             }
-            UF_CfgErr->done(mrCancel);
-            EXPECT_EQ(Stored(wmCfgErr), left) << "kept at " << Show(Stored(wmCfgErr));
+            w->done(mrCancel);
+            EXPECT_EQ(Stored(c.Slot), left) << "kept at " << Show(Stored(c.Slot));
         }
         Forget();
     }
