@@ -254,6 +254,11 @@ QString ProgramFilesX86Folder()
 
 bool IsWow64() { return false; }
 
+QString AbsolutePath(const QString& Path)
+{
+    return Path.isEmpty() ? Path : QFileInfo(Path).absoluteFilePath();
+}
+
 namespace {
 
 // What a file that is not a regular one is, for a message.

@@ -80,3 +80,6 @@ bool IsPrivateFolder(const QString& Dir);
 QString PrivateCacheFolder();
 // A 32-bit process on a 64-bit system: never on this platform.
 bool IsWow64();
+// Path made absolute against the working folder of this process, with "."
+// and ".." taken out; an empty path stays empty.
+QString AbsolutePath(const QString& Path);

@@ -268,6 +268,12 @@ void TklGrid::paintEvent(QPaintEvent* Event)
     QPainter p(viewport());
     if (m_pccActive) {
         m_pccCaret = PaintCurrentCellNow(p);
+        // The repaint of the current cell also brings the updates still
+        // pending, such as a cell that the typing changed: they are painted
+        // in full next.
+        const QRegion rest = Event->region().subtracted(Shrunk(CellRectToClient(BlockRect(m_pccCol, m_pccRow)), 4, 2));
+        if (!rest.isEmpty())
+            viewport()->update(rest);
         return;
     }
     if (m_updating)

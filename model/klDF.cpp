@@ -58,7 +58,7 @@ QString CutText(const QString& Value, int Max)
 
 TklDF::TklDF() : TklDF(ProgramArguments()) {}
 
-TklDF::TklDF(const QStringList& Arguments)
+TklDF::TklDF(const QStringList& Arguments) : FCmdLinePaths(Arguments)
 {
     Reset();
     FCmdLinePending = !Arguments.isEmpty() && !Arguments.first().isEmpty();

@@ -28,7 +28,8 @@ public:
     // Resets the state; CmdLinePending when the program's first argument
     // (after the program name) exists and is not empty.
     TklDF();
-    // The same with the program's arguments given (without the program name).
+    // The same with the program's arguments given (without the program name),
+    // which are kept as the paths named on the command line.
     explicit TklDF(const QStringList& Arguments);
     ~TklDF();
     TklDF(const TklDF&) = delete;
@@ -50,6 +51,8 @@ public:
     bool CmdLinePending() const { return FCmdLinePending; }
     // The same flag under the name the main window uses.
     bool CmdLineOpenPending() const { return FCmdLinePending; }
+    // The paths named on the command line, as given at creation.
+    const QStringList& CmdLinePaths() const { return FCmdLinePaths; }
     bool SecondInstancePending() const { return FSecondInstancePending; }
     bool Modified() const { return FModified; }
     bool NoDataFile() const { return FNoDataFile; }
@@ -165,6 +168,7 @@ protected:
     int FTD_Count = 0;
     QString FDPFE;
     bool FCmdLinePending = false;
+    QStringList FCmdLinePaths;
     bool FSecondInstancePending = false;
     bool FModified = false;
     bool FNoDataFile = true;

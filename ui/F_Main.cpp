@@ -298,7 +298,8 @@ void TUF_Main::UpdateCaption()
 
 void TUF_Main::OpenFromCommandLine()
 {
-    OpenGiven(TOpenFrom::CmdLine, QCoreApplication::arguments().mid(1));
+    if (objDF)
+        OpenGiven(TOpenFrom::CmdLine, objDF->CmdLinePaths());
 }
 
 void TUF_Main::OpenGiven(TOpenFrom From, const QStringList& Paths)

@@ -89,7 +89,9 @@ void SetDropDown(QComboBox* Combo, int Item)
 
 // The keys of the filter grid's drop-down editors: Tab and Return go back to
 // the grid, Left and Right move to the neighbouring cell, also from the open
-// list of a drop-down.
+// list of a drop-down. The open list holds the keyboard: keys typed while the
+// program is busy reach it only after it has closed, and then belong to the
+// control that has the focus, as they would had the list not held them.
 class TDropDownKeys : public QObject {
 public:
     TDropDownKeys(TklPage_DSF* Page, QComboBox* Combo, std::function<void()> Chosen)
@@ -106,6 +108,14 @@ protected:
             return false;
         auto* k = static_cast<QKeyEvent*>(Event);
         const bool inList = Watched == C->view();
+        if (inList && !C->view()->isVisible()) {
+            QWidget* focused = C->window()->focusWidget();
+            if (focused && focused != C->view()) {
+                QKeyEvent copy(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+                QCoreApplication::sendEvent(focused, &copy);
+            }
+            return true;
+        }
         const int key = k->key();
         const bool dialogKey = key == Qt::Key_Tab || key == Qt::Key_Backtab
                                || ((key == Qt::Key_Return || key == Qt::Key_Enter) && F->SG_DSF->MoveOnReturn());

@@ -373,13 +373,21 @@ void ListenForSecondStarts(const QString& Dir, std::unique_ptr<TklInstanceLock>&
         GiveUpInstanceGuard(Dir, Lock);
 }
 
+QStringList StartArguments(const QStringList& Arguments)
+{
+    QStringList paths;
+    for (const QString& a : Arguments)
+        paths << AbsolutePath(a);
+    return paths;
+}
+
 int RunProgram(int argc, char** argv)
 {
     KeepOutOfCoreDumps();
     QApplication app(argc, argv);
     SetUpApplication();
 
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QStringList arguments = StartArguments(QCoreApplication::arguments().mid(1));
     const QString instanceDir = InstanceDir();
     std::unique_ptr<TklInstanceLock> lock;
     // A second start ends: with success only when its files were taken.

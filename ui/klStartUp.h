@@ -71,5 +71,11 @@ void SetUpApplication();
 // the processes it starts inherit.
 void KeepOutOfCoreDumps();
 
+// The program's arguments (without the program name) as this start takes
+// them: each a data file path, made absolute against the working folder of
+// this start before it is opened here or handed over to a running instance,
+// which has a working folder of its own.
+QStringList StartArguments(const QStringList& Arguments);
+
 // The whole program; answers its exit code.
 int RunProgram(int argc, char** argv);

@@ -6,7 +6,9 @@
 #include "app/Utils_UIMetrics.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -167,6 +169,31 @@ TEST_F(GridPaint, EditModeKeepsTheEndOfALongTextInView)
     // Not the current cell: no edit mode, no caret.
     caret = grid->DrawCellText(p, true, 2, 1, 13, longWidth, longText, textRect);
     EXPECT_EQ(caret, QPoint(-1, -1));
+}
+
+// Typing repaints the current cell at once; a change that the typing makes
+// to another cell (as the filter grid fills in a row) still reaches the
+// screen: what shows equals what the grid paints afresh.
+TEST_F(GridPaint, ACellChangedWhileTypingShowsOnTheScreen)
+{
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->OnCellChange = [](TklGrid* G, int C, int R, const QString&) {
+        if (C == 2)
+            G->setCells(3, R, QStringLiteral("filled"));
+    };
+    grid->MoveToCell(2, 2);
+    QApplication::processEvents();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(grid, &key);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->getCells(3, 2), "filled");
+    const QRect view(grid->viewport()->mapTo(form.get(), QPoint(0, 0)), grid->viewport()->size());
+    const QImage shown = form->screen()->grabWindow(form->winId()).toImage().copy(view).convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    const QRect filled = grid->CellRectToClient(grid->CalcCellRect(3, 2));
+    EXPECT_EQ(shown.copy(filled), fresh.copy(filled));
 }
 
 TEST_F(GridPaint, ButtonEditorsSitAtTheRightEdgeOfTheCurrentCell)

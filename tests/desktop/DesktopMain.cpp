@@ -133,7 +133,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    kltest::PrepareEnvironment();
+    const kltest::TestEnvironment environment;
     // Without an X server of our own the tests cannot run; QProcess works
     // before the application object exists.
     TDesktop desktop;

@@ -28,7 +28,7 @@ class FreeOnDemandWindowsAfterEachTest : public ::testing::EmptyTestEventListene
 
 int main(int argc, char** argv)
 {
-    kltest::PrepareEnvironment();
+    const kltest::TestEnvironment environment;
     QApplication app(argc, argv);
     kltest::PinFont();
     kltest::InstallFailingModalHandler();

@@ -13,11 +13,12 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kltest {
 
-void PrepareEnvironment()
+TestEnvironment::TestEnvironment()
 {
     // A test program run from a copy of its own (see run-readonly-program.sh)
     // is told where that run's copy of the screen lies: the source tree may be
@@ -27,13 +28,27 @@ void PrepareEnvironment()
         screen = KL_TEST_SCREEN_CONFIG;
     const QByteArray platform = QByteArray("offscreen:configfile=") + screen;
     qputenv("QT_QPA_PLATFORM", platform);
-    // Every test program keeps its settings in its own throw-away folder.
-    const QString store = QDir::tempPath() + "/kl-test-store-" + QUuid::createUuid().toString(QUuid::Id128);
-    qputenv("KL_SETTINGS_DIR", store.toLocal8Bit());
+    // Every test program keeps its settings in a throw-away folder of its
+    // own, and there too the runtime files that the toolkit would otherwise
+    // put in the temporary folder where the session names no runtime folder.
+    m_own = QDir::tempPath() + "/kl-test-run-" + QUuid::createUuid().toString(QUuid::Id128);
+    ::mkdir(QFile::encodeName(m_own).constData(), 0700);
+    qputenv("KL_SETTINGS_DIR", QFile::encodeName(m_own + QStringLiteral("/store")));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray runtime = QFile::encodeName(m_own + QStringLiteral("/runtime"));
+        ::mkdir(runtime.constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     // The offices' profile seed is kept in a cache folder that every test
     // program of this user shares (never the user's own): made by the first
-    // office that needs it, then copied by all.
+    // office that needs it, then copied by all, and removed when the run
+    // ends (the last entry of CTest, support/remove-test-cache.cmake).
     qputenv("XDG_CACHE_HOME", QFile::encodeName(QDir::tempPath() + QStringLiteral("/kl-test-cache-%1").arg(geteuid())));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    QDir(m_own).removeRecursively();
 }
 
 void PinFont()

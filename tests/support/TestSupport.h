@@ -9,11 +9,22 @@
 
 namespace kltest {
 
-// Sets QT_QPA_PLATFORM to the offscreen platform with the test screen (the
-// file that KL_TEST_SCREEN_CONFIG names, when set, else the one in the source
-// tree), and points the settings store at a private folder, before
-// QApplication exists.
-void PrepareEnvironment();
+// The environment of a test program, made before QApplication exists: sets
+// QT_QPA_PLATFORM to the offscreen platform with the test screen (the file
+// that KL_TEST_SCREEN_CONFIG names, when set, else the one in the source
+// tree), and points the settings store, and the runtime folder where none is
+// set, at a folder of the program's own, which goes with the object.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+private:
+    QString m_own;
+};
+
 // Makes DejaVu Sans Condensed 11 px the application font.
 void PinFont();
 // A modal window or plain message box shown without a handler fails the test.

@@ -9,6 +9,7 @@
 #include "app/Splash.h"
 #include "app/UIL_EN.h"
 #include "app/Utils_Instance.h"
+#include "app/klMRU.h"
 #include "app/klUIL.h"
 #include "app/klWM.h"
 #include "model/klDF.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QPointer>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +64,25 @@ protected:
 QString Pad(int Id)
 {
     return QStringLiteral(" %1 ").arg(getUIT(Id));
+}
+
+// The working folder of this process is Dir while the object lives.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const QString& Dir) : FWas(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(Dir)); }
+    ~TWorkingFolder() { QDir::setCurrent(FWas); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    QString FWas;
+};
+
+// A copy of the sample data file at Path, its folders made.
+void CopySampleTo(const QString& Path)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).absolutePath()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_BUILD_DIR "/Samples/Sample.tovx"), Path));
 }
 
 } // namespace
@@ -325,6 +346,69 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
     ASSERT_TRUE(objDF->New());
     EXPECT_EQ(send({path}, std::chrono::seconds(1)), HandOverAccepted);
     EXPECT_EQ(objDF->getDPFE(), path);
+}
+
+// A file named relative to the working folder of the start is opened, shown
+// in the status bar and kept in the recently used list with its full path,
+// whatever the working folder is afterwards.
+TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsKeptWithItsFullPath)
+{
+    const QString path = store.file("Start/Sub/Sample.tovx");
+    CopySampleTo(path);
+    {
+        TWorkingFolder start(store.file("Start"));
+        StartUp(StartArguments({"./Sub/../Sub/Sample.tovx"}));
+    }
+    TUF_Main* m = UF_Main;
+    // The first showing opens the file named on the command line; the
+    // sample's output file, named without a folder, is reported as repaired.
+    kltest::ModalRecorder rec;
+    m->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(objDF->CmdLineOpenPending());
+    EXPECT_EQ(objDF->getDPFE(), path);
+    EXPECT_EQ(m->SB_Panels[2]->text(), QStringLiteral(" %1 ").arg(path));
+    EXPECT_EQ(objMRUs->getItems(1)->DPFE(), path);
+}
+
+// A second start, a process of its own in another working folder, names a
+// file relative to its folder; the running program, whose own folder holds
+// a file of the same relative name, opens the file the second start meant.
+TEST_F(MainWindowTest, ASecondStartFromAnotherFolderHandsOverTheFileItNamed)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    const QString meant = store.file("Second/Sub/Handed.tovx");
+    ASSERT_TRUE(QDir().mkpath(store.file("Second/Sub")));
+    SaveAs(meant);
+    ASSERT_TRUE(QFile::exists(meant));
+    CopySampleTo(store.file("Running/Sub/Handed.tovx"));
+    ASSERT_TRUE(objDF->New());
+    m->LeaveBusy();
+    TWorkingFolder running(store.file("Running"));
+    kltest::ShortTempDir dir;
+    std::unique_ptr<TklInstanceLock> lock;
+    ASSERT_FALSE(SingleInstanceGuard(dir.path(), {}, lock));
+    ASSERT_TRUE(m->ListenForHandOver(dir.path()));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KL_INSTANCE_DIR"), dir.path());
+    second.setProcessEnvironment(env);
+    second.setWorkingDirectory(store.file("Second"));
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(QStringLiteral(KL_BUILD_DIR "/kelo-tov-vyn"), {QStringLiteral("Sub/Handed.tovx")});
+    ASSERT_TRUE(second.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (second.state() != QProcess::NotRunning && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << "the running program did not take the file";
+    EXPECT_EQ(objDF->getDPFE(), meant);
+    EXPECT_EQ(m->SB_Panels[2]->text(), QStringLiteral(" %1 ").arg(meant));
+    EXPECT_EQ(objMRUs->getItems(1)->DPFE(), meant);
 }
 
 // A program that cannot listen for second starts gives its lock up, so that

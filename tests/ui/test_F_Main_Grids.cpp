@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -550,4 +551,92 @@ TEST_F(GridTabsTest, SwitchingTheFilterOffKeepsOnlyItsCompleteRowsFromRowOneDown
     m->TS_DSF->StorePageDSF();
     EXPECT_FALSE(TD()->DSF()->Enabled());
     EXPECT_EQ(TD()->DSF()->Count(), 2);
+}
+
+// A user picks an operator, presses Tab, types the value and presses Return:
+// every key and click goes through the window system to the window that has
+// the keyboard, as the keyboard and the mouse send them. An open list holds
+// the keyboard: keys typed while the program is busy go to the list's window
+// and arrive there only after the list has closed.
+TEST_F(GridTabsTest, AValueTypedAfterTabFromTheOperatorReachesTheValueCell)
+{
+    enum TPick { DownKey, ListClick, TabInList };
+    const struct {
+        TPick Pick;
+        bool Busy;
+    } cases[] = {{DownKey, false}, {ListClick, false}, {TabInList, false}, {ListClick, true}, {TabInList, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pick " << int(c.Pick) << (c.Busy ? ", busy" : ""));
+        ShowFilter();
+        m->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        TklGrid* g = m->TS_DSF->SG_DSF;
+        QComboBox* op = m->TS_DSF->DDL_DSF_FilterOperator;
+        QAbstractItemView* list = op->view();
+        QWindow* w = m->windowHandle();
+        const auto at = [&](QWidget* Widget, QPoint P) { return Widget->mapTo(m, P); };
+        const auto clickCell = [&](int ACol, int ARow) {
+            const QRect r = g->CellRectToClient(g->CalcCellRect(ACol, ARow));
+            QTest::mouseClick(w, Qt::LeftButton, {}, at(g->viewport(), QPoint(r.x() + 8, r.center().y())));
+        };
+        const auto type = [](QWindow* To, const char* Text) {
+            for (const char* t = Text; *t; ++t)
+                QTest::keyClick(To, *t);
+        };
+
+        clickCell(2, 1);
+        type(w, "B");
+        clickCell(4, 1);
+        ASSERT_TRUE(op->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), op);
+        const int contains = op->findText(TklDSF::FilterOperatorToUIT(FilterOp::Contains));
+        if (c.Pick != DownKey) {
+            if (c.Pick == ListClick)
+                QTest::mouseClick(w, Qt::LeftButton, {}, at(op, op->rect().center()));
+            else
+                QTest::keyClick(w, Qt::Key_F4);
+            ASSERT_TRUE(list->isVisible());
+        }
+        // The keys after the pick: to the list's window when it held them.
+        QWindow* keys = c.Busy ? list->window()->windowHandle() : w;
+        switch (c.Pick) {
+        case DownKey:
+            while (op->currentIndex() < contains)
+                QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(keys, Qt::Key_Tab);
+            break;
+        case ListClick:
+            // The list takes no release until a double click's time after it opened.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(op->model()->index(contains, 0)).center());
+            ASSERT_FALSE(list->isVisible());
+            QTest::keyClick(keys, Qt::Key_Tab);
+            break;
+        case TabInList:
+            while (list->currentIndex().row() < contains)
+                QTest::keyClick(w, Qt::Key_Down);
+            QTest::keyClick(w, Qt::Key_Tab);
+            ASSERT_FALSE(list->isVisible());
+            break;
+        }
+        EXPECT_EQ(g->getCells(4, 1), "Contains");
+        EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(5, 1));
+        EXPECT_EQ(m->focusWidget(), g);
+        type(keys, "100");
+        EXPECT_EQ(g->getCells(5, 1), "100");
+
+        // Return moves on in row order, past the filler column, to row 2's
+        // And/Or drop-down, which takes the keys from then on.
+        QTest::keyClick(keys, Qt::Key_Return);
+        EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(1, 2));
+        EXPECT_TRUE(m->TS_DSF->DDL_DSF_AndFlag->isVisible());
+        EXPECT_EQ(m->focusWidget(), m->TS_DSF->DDL_DSF_AndFlag);
+        EXPECT_EQ(GridRow(1), (QStringList{"", "B", "", "Contains", "100"}));
+        m->GoToPage(TUF_Main::pgPD);
+        ASSERT_EQ(TD()->DSF()->Count(), 1);
+        EXPECT_EQ(TD()->DSF()->getItems(1)->TaskFldValue(), "100");
+        EXPECT_EQ(TD()->DSF()->getItems(1)->FilterOperator(), FilterOp::Contains);
+        TD()->DSF()->Clear();
+    }
 }
