@@ -211,6 +211,13 @@ public:
 
     // --- Writing worksheets (klXL_Write.cpp) ----------------------------------
     void AutoFitCols(const QString& strFirstCol, const QString& strLastCol);
+    // Holds column Col to at most Width points: a wider column is narrowed
+    // to Width, its cells of rows intFirstRow..intLastRow wrap their texts,
+    // so that they still show whole, and the rows above intFirstRow are
+    // fitted again to their texts (a wrapped text of merged cells across the
+    // column takes more lines). A column as narrow or narrower is left as it
+    // is.
+    void LimitColWidth(const QString& Col, double Width, int intFirstRow, int intLastRow);
     void HideCol(const QString& Col);
     void DeleteRows(int intFirstRow, int intLastRow);
     // Inserts whole rows at intFirstRow (formatted as the row above) and

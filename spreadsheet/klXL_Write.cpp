@@ -63,6 +63,26 @@ void TklXL::AutoFitCols(const QString& strFirstCol, const QString& strLastCol)
         [&] { return WriteLines(*this, a, 2537); });
 }
 
+void TklXL::LimitColWidth(const QString& Col, double Width, int intFirstRow, int intLastRow)
+{
+    ColRangeCheck(Col, QStringLiteral("TklXL.LimitColWidth: strCol"));
+    RowRangeCheck(QStringLiteral("LimitColWidth"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            const QString cell = Cell(Col, 1);
+            XLRangePtr column = Block(a, cell, cell)->EntireColumn();
+            if (column->Width() <= Width)
+                return;
+            column->setWidth(Width);
+            Block(a, Cell(Col, intFirstRow), Cell(Col, intLastRow))->setWrapText(true);
+            if (intFirstRow > 1)
+                Block(a, Cell(Col, 1), Cell(Col, intFirstRow - 1))->EntireRow()->AutoFit();
+        },
+        [&] { return WriteLines(*this, a, 2536); });
+}
+
 void TklXL::HideCol(const QString& Col)
 {
     ColRangeCheck(Col, QStringLiteral("TklXL.HideCol: intCol"));
