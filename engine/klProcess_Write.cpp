@@ -199,6 +199,11 @@ void TklProcess::InsertTSData()
         XL()->ValuesToInsert = XLVariant();
         XL()->AutoFitCols(Reports().RHs_TS.getItems(TSHeader::TaskName)->CellColLetters(),
                            Reports().RHs_TS.getItems(TSHeader::SlippageFinish)->CellColLetters());
+        // A long name, detail or warning wraps rather than widening its
+        // column past what a printed page can show readably.
+        for (int header : {TSHeader::TaskName, TSHeader::InvalidTaskDetails, TSHeader::TaskWarnings})
+            XL()->LimitColWidth(Reports().RHs_TS.getItems(header)->CellColLetters(), TS_TextColWidth, f,
+                                f + std::max(n, 1) - 1);
         SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
