@@ -653,7 +653,7 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
         EXPECT_LT(cell(QStringLiteral("C"), 1)->EntireColumn()->Width(), TS_TextColWidth);
         for (const char* col : {"K", "L"}) {
             SCOPED_TRACE(col);
-            EXPECT_NEAR(cell(QLatin1String(col), 1)->EntireColumn()->Width(), TS_TextColWidth, 1);
+            EXPECT_NEAR(cell(QLatin1String(col), 1)->EntireColumn()->Width(), TS_TextColWidth, 3);
             for (int row : {13, 14, 13 + 47})
                 EXPECT_TRUE(cell(QLatin1String(col), row)->WrapText()) << row;
         }

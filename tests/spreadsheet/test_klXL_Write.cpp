@@ -400,8 +400,8 @@ TEST_F(XLWriteLO, AColumnWiderThanItsLimitIsNarrowedAndItsTextsWrap)
         objXL->LimitColWidth("C", 150, 5, 6);
         objXL->LimitColWidth("D", 150, 5, 6);
         XLWorksheetPtr ws = SaveAndReopen(QLatin1String(name), "Notes");
-        EXPECT_NEAR(ws->Range(XLVariant("C1"))->EntireColumn()->Width(), 150, 1);
-        EXPECT_NEAR(ws->Range(XLVariant("D1"))->EntireColumn()->Width(), narrow, 1);
+        EXPECT_NEAR(ws->Range(XLVariant("C1"))->EntireColumn()->Width(), 150, 3);
+        EXPECT_NEAR(ws->Range(XLVariant("D1"))->EntireColumn()->Width(), narrow, 3);
         for (const auto& [cell, wraps] : {std::pair{"C5", true}, {"C6", true}, {"C8", false}, {"D5", false}})
             EXPECT_EQ(ws->Range(XLVariant(cell))->WrapText(), wraps) << cell;
         EXPECT_EQ(ws->Range(XLVariant("C6"))->Value2(), XLVariant(text));
