@@ -77,10 +77,21 @@ void TklXL::LimitColWidth(const QString& Col, double Width, int intFirstRow, int
                 return;
             column->setWidth(Width);
             Block(a, Cell(Col, intFirstRow), Cell(Col, intLastRow))->setWrapText(true);
-            if (intFirstRow > 1)
-                Block(a, Cell(Col, 1), Cell(Col, intFirstRow - 1))->EntireRow()->AutoFit();
         },
         [&] { return WriteLines(*this, a, 2536); });
+}
+
+void TklXL::AutoFitRows(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("AutoFitRows"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            Block(a, Cell(QStringLiteral("A"), intFirstRow), Cell(QStringLiteral("A"), intLastRow))
+                ->EntireRow()->AutoFit();
+        },
+        [&] { return WriteLines(*this, a, 2579); });
 }
 
 void TklXL::HideCol(const QString& Col)

@@ -745,7 +745,7 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
 
         // The Data Options of the Project Summary: every word of the text, in
         // its order, in the merged cells of row 9, none reaching the task
-        // counts' captions in column F.
+        // counts' captions in column F nor the rows above and below.
         const QString options = td->SCO()->getDataOptionsDesc();
         const TPage* ps = nullptr;
         for (const TPage& p : pages)
@@ -762,6 +762,8 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
             if (Middle(w) > Middle(*above) && Middle(w) < Middle(*below) && w.X0 > label->X1 && w.X0 < counts->X0) {
                 words << w.Text;
                 EXPECT_LE(w.X1, counts->X0) << w.Text.toStdString();
+                EXPECT_GE(w.Y0, above->Y1 - 0.5) << w.Text.toStdString() << ": cut by row 8";
+                EXPECT_LE(w.Y1, below->Y0 + 0.5) << w.Text.toStdString() << ": cut by row 10";
             }
         EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), options.toStdString());
     }

@@ -55,6 +55,8 @@ TEST_F(XLWriteFake, RangeChecksComeFirstAndTouchNothing)
          "TklXL.LimitColWidth: strCol Index is invalid.\r\nValid Range: 1 to 16384.\r\nIndex Value: 0."},
         {"/w/out.xls", [] { objXL->LimitColWidth("K", 200, 13, 65537); },
          "TklXL.LimitColWidth: intLastRow Index is invalid.\r\nValid Range: 13 to 65536.\r\nIndex Value: 65537."},
+        {"/w/out.xlsx", [] { objXL->AutoFitRows(12, 11); },
+         "TklXL.AutoFitRows: intLastRow Index is invalid.\r\nValid Range: 12 to 1048576.\r\nIndex Value: 11."},
         {"/w/out.xls", [] { objXL->HideCol("IW"); },
          "TklXL.HideCol: intCol Index is invalid.\r\nValid Range: 1 to 256.\r\nIndex Value: 0."},
         {"/w/out.xlsx", [] { objXL->DeleteRows(20, 19); },
@@ -97,6 +99,9 @@ TEST_F(XLWriteFake, EachOperationMakesItsCalls)
             {[] { objXL->LimitColWidth("K", 200, 13, 20); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"K1\"), Text(\"K1\"))",
               R + "(Text(\"K1\"), Text(\"K1\")).EntireColumn", R + "(Text(\"K1\"), Text(\"K1\")).EntireColumn.Width"}},
+            {[] { objXL->AutoFitRows(1, 12); },
+             {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"A1\"), Text(\"A12\"))",
+              R + "(Text(\"A1\"), Text(\"A12\")).EntireRow", R + "(Text(\"A1\"), Text(\"A12\")).EntireRow.AutoFit"}},
             {[] { objXL->HideCol("IV"); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"IV1\"), Text(\"IV1\"))",
               R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn", R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn.Columns",
@@ -196,6 +201,8 @@ TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
          {"Unable to adjust column widths in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.Width", [] { objXL->LimitColWidth("K", 200, 13, 20); },
          {"Unable to adjust column width in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Range.AutoFit", [] { objXL->AutoFitRows(1, 12); },
+         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.setHidden", [] { objXL->HideCol("C"); },
          {"Unable to hide column in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
     };
@@ -217,7 +224,7 @@ TEST_F(XLWriteFake, ACancelCallsNothingAndKeepsErrorLines)
     objXL->ErrorLines = QStringList{"earlier", ""};
     const std::function<void()> runs[] = {
         [] { objXL->AutoFitCols("A", "C"); }, [] { objXL->LimitColWidth("K", 200, 13, 20); },
-        [] { objXL->HideCol("C"); },
+        [] { objXL->AutoFitRows(1, 12); },    [] { objXL->HideCol("C"); },
         [] { objXL->DeleteRows(5, 6); },      [] { objXL->InsertRows(5, 6); },
         [] { objXL->InsertValues("C", 5, 6); }, [] { objXL->InsertText("B3", "x"); },
         [] { objXL->InsertNumber("B3", 1); }, [] { objXL->InsertDate("B3", 1); },
