@@ -36,8 +36,14 @@ constexpr int TaskCol(int Col) { return GrowthCost + Col; }
 // series' columns.
 namespace TSHeader {
 constexpr int TaskName = 24, BaselineEarlyTask = 25, BaselineLateTask = 27, TargetEarlyTask = 29,
-              TargetLateTask = 31, SlippageFinish = 38;
+              TargetLateTask = 31, InvalidTaskDetails = 32, TaskWarnings = 33, SlippageFinish = 38;
 } // namespace TSHeader
+
+// The widest, in points, that the run lets a per-task column of free text
+// (task names, invalid task details, task warnings) grow: about fifty
+// characters of the report's font. Longer texts wrap within it, so that the
+// worksheet still prints at a size that can be read.
+constexpr double TS_TextColWidth = 280;
 
 // The layout tables, in item order.
 std::span<const TklRHDef> TSRHDefs();

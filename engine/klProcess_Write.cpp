@@ -28,11 +28,26 @@ void InsertTitle(TklXL& XL, const TklRHs& RHs)
     XL.InsertText(title.Cell(), title.Caption());
 }
 
-// The title and field items 1 to Last (every item when Last is 0).
+// The last worksheet row of the header items and of field items 1 to Last.
+int LastItemRow(const TklRHs& RHs, const TklRFs& RFs, int Last)
+{
+    int row = 1;
+    auto take = [&](const TklRItem& Item) { row = std::max({row, Item.Row(), Item.Merge() ? Item.MergeToRow() : 0}); };
+    for (int i = 1; i <= RHs.Count(); ++i)
+        take(*RHs.getItems(i));
+    for (int i = 1; i <= Last; ++i)
+        take(*RFs.getItems(i));
+    return row;
+}
+
+// The title and field items 1 to Last (every item when Last is 0), and the
+// rows they stand in fitted to them: a long text wraps in its merged cells
+// and shows whole, whatever height the template gave its row.
 void InsertFieldValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int Last = 0)
 {
     InsertTitle(XL, RHs);
     WriteFieldValues(XL, RFs, Last);
+    XL.AutoFitRows(1, LastItemRow(RHs, RFs, Last > 0 ? Last : RFs.Count()));
 }
 
 // The rows of a table written in one call each, at most about this many
@@ -199,6 +214,13 @@ void TklProcess::InsertTSData()
         XL()->ValuesToInsert = XLVariant();
         XL()->AutoFitCols(Reports().RHs_TS.getItems(TSHeader::TaskName)->CellColLetters(),
                            Reports().RHs_TS.getItems(TSHeader::SlippageFinish)->CellColLetters());
+        // A long name, detail or warning wraps rather than widening its
+        // column past what a printed page can show readably.
+        for (int header : {TSHeader::TaskName, TSHeader::InvalidTaskDetails, TSHeader::TaskWarnings})
+            XL()->LimitColWidth(Reports().RHs_TS.getItems(header)->CellColLetters(), TS_TextColWidth, f,
+                                f + std::max(n, 1) - 1);
+        // The texts above the table wrap again in their final widths.
+        XL()->AutoFitRows(1, f - 1);
         SelectHome(*XL(), QStringLiteral("C13"));
     });
 }

@@ -41,6 +41,8 @@
 //   ws->Range("A1", "IV1")->EntireColumn()->Columns()->Select();
 //   ws->Range("A1", "IV1")->EntireColumn()->setHidden(false);
 //   ws->Range("A1", "C1")->EntireColumn()->AutoFit();
+//   if (ws->Range("K1")->EntireColumn()->Width() > 280) ws->Range("K1")->EntireColumn()->setWidth(280);
+//   ws->Range("K13", "K40")->setWrapText(true);
 //   ws->Range("A5", "A7")->EntireRow()->Rows()->Delete(XLVariant(xlUp));
 //   ws->Range("A5", "A7")->EntireRow()->Rows()->Insert(XLVariant(xlDown), XLVariant::Missing());
 //   ws->Range("B3", "B3")->setValue(XLVariant(QStringLiteral("Alpha")), XLVariant(10));
@@ -503,6 +505,16 @@ public:
     virtual void setHidden(bool value) = 0;
     // Optimal width of whole columns, or optimal height of whole rows.
     virtual void AutoFit() = 0;
+    // The width in points of the range's first column; setting it gives
+    // every column of the range that width. (Unlike the spreadsheet
+    // program's ColumnWidth, which counts characters, both are in points.)
+    virtual double Width() = 0;
+    virtual void setWidth(double value) = 0;
+    // Whether the top-left cell wraps its text at the cell's right edge;
+    // setting it sets every cell of the range. A row whose height follows its
+    // contents grows to show the wrapped lines.
+    virtual bool WrapText() = 0;
+    virtual void setWrapText(bool value) = 0;
     // Deletes the cells; whole rows or columns are removed, other blocks
     // shift up (xlUp or omitted) or left (xlToLeft).
     virtual void Delete(const XLVariant& Shift = XLVariant::Missing()) = 0;

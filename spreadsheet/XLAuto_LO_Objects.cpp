@@ -2,6 +2,8 @@
 // and fill, worksheets, the worksheet collection and the window.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include <cmath>
+
 namespace xllo {
 
 namespace {
@@ -131,6 +133,10 @@ public:
     bool Hidden() override { Fail(); }
     void setHidden(bool) override { Fail(); }
     void AutoFit() override { Fail(); }
+    double Width() override { Fail(); }
+    void setWidth(double) override { Fail(); }
+    bool WrapText() override { Fail(); }
+    void setWrapText(bool) override { Fail(); }
     void Delete(const XLVariant&) override { Fail(); }
     void Insert(const XLVariant&, const XLVariant&) override { Fail(); }
     XLFontPtr Font() override { return std::make_shared<FontLO>(m_book, m_sheet, m_areas); }
@@ -328,6 +334,45 @@ public:
             } else {
                 Fail();
             }
+        });
+    }
+
+    double Width() override
+    {
+        return m_book->Call([&] {
+            Reference<css::table::XColumnRowRange> cr(UnoRange(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> first(cr->getColumns()->getByIndex(0), UNO_QUERY_THROW);
+            sal_Int32 width = 0; // 1/100 mm
+            first->getPropertyValue(A("Width")) >>= width;
+            return width * 72.0 / 2540.0;
+        });
+    }
+    void setWidth(double value) override
+    {
+        if (!(value >= 0))
+            Fail();
+        m_book->Changed();
+        m_book->Call([&] {
+            Reference<css::table::XColumnRowRange> cr(UnoRange(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> p(cr->getColumns(), UNO_QUERY_THROW);
+            p->setPropertyValue(A("Width"), Any(static_cast<sal_Int32>(std::lround(value * 2540.0 / 72.0))));
+        });
+    }
+    bool WrapText() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(m_sheet->getCellByPosition(m_a.c1, m_a.r1), UNO_QUERY_THROW);
+            bool wraps = false;
+            p->getPropertyValue(A("IsTextWrapped")) >>= wraps;
+            return wraps;
+        });
+    }
+    void setWrapText(bool value) override
+    {
+        m_book->Changed();
+        m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(UnoRange(), UNO_QUERY_THROW);
+            p->setPropertyValue(A("IsTextWrapped"), Any(value));
         });
     }
 

@@ -349,7 +349,11 @@ QByteArray ProfileSettings()
         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
         "oor:op=\"fuse\"><value>0</value></prop></item>\n"
         "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
-        "oor:op=\"fuse\"><value>0</value></prop></item>\n");
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        // Texts are laid out as they print: a row fitted to a wrapped text
+        // is as tall as its printed lines, not one line short of them.
+        "<item oor:path=\"/org.openoffice.Office.Calc/Input\"><prop oor:name=\"UsePrinterMetrics\" "
+        "oor:op=\"fuse\"><value>true</value></prop></item>\n");
     return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                       "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "

@@ -211,6 +211,15 @@ public:
 
     // --- Writing worksheets (klXL_Write.cpp) ----------------------------------
     void AutoFitCols(const QString& strFirstCol, const QString& strLastCol);
+    // Holds column Col to at most Width points: a wider column is narrowed
+    // to Width and its cells of rows intFirstRow..intLastRow wrap their
+    // texts, so that they still show whole. A column as narrow or narrower is
+    // left as it is.
+    void LimitColWidth(const QString& Col, double Width, int intFirstRow, int intLastRow);
+    // Fits the heights of whole rows intFirstRow..intLastRow to their texts,
+    // wrapped texts of merged cells among them, which a row keeps to the
+    // height it had when the text was written.
+    void AutoFitRows(int intFirstRow, int intLastRow);
     void HideCol(const QString& Col);
     void DeleteRows(int intFirstRow, int intLastRow);
     // Inserts whole rows at intFirstRow (formatted as the row above) and

@@ -63,6 +63,37 @@ void TklXL::AutoFitCols(const QString& strFirstCol, const QString& strLastCol)
         [&] { return WriteLines(*this, a, 2537); });
 }
 
+void TklXL::LimitColWidth(const QString& Col, double Width, int intFirstRow, int intLastRow)
+{
+    ColRangeCheck(Col, QStringLiteral("TklXL.LimitColWidth: strCol"));
+    RowRangeCheck(QStringLiteral("LimitColWidth"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            const QString cell = Cell(Col, 1);
+            XLRangePtr column = Block(a, cell, cell)->EntireColumn();
+            if (column->Width() <= Width)
+                return;
+            column->setWidth(Width);
+            Block(a, Cell(Col, intFirstRow), Cell(Col, intLastRow))->setWrapText(true);
+        },
+        [&] { return WriteLines(*this, a, 2536); });
+}
+
+void TklXL::AutoFitRows(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("AutoFitRows"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            ActivateSheet(a);
+            Block(a, Cell(QStringLiteral("A"), intFirstRow), Cell(QStringLiteral("A"), intLastRow))
+                ->EntireRow()->AutoFit();
+        },
+        [&] { return WriteLines(*this, a, 2579); });
+}
+
 void TklXL::HideCol(const QString& Col)
 {
     ColRangeCheck(Col, QStringLiteral("TklXL.HideCol: intCol"));

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds the program, its tests and its benchmarks into ./build.
+# Configures and builds into ./build: the targets given, or without any,
+# everything (the program, its tests and its benchmarks).
+#   tools/build.sh [target...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"

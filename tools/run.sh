@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program with the sample data file.
-# Without a display the program runs in a virtual X server.
+# Installs what is missing, builds what the program needs to run (the program,
+# its templates, the sample and the documents; not the tests and benchmarks),
+# and starts it with the sample data file. Without a display the program runs
+# in a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-tools/build.sh
+tools/build.sh kl_program
 exe=build/kelo-tov-vyn
 sample="build/Samples/Sample.tovx"
 args=()

@@ -6,6 +6,7 @@
 // KL_KEEP_REPORTS=<folder> keeps the output workbooks and their PDF files
 // there, for a person to look at.
 #include "app/Utils_Text.h"
+#include "engine/RF_TS_Consts.h"
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/support/RunReports.h"
 #include "tests/support/WorkbookFooters.h"
@@ -16,8 +17,10 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -154,6 +157,99 @@ std::vector<int> ChartAnchorRows(const QString& DrawingXml)
     return rows;
 }
 
+// One word of a printed page: its text and its box, in points from the
+// page's top left corner.
+struct TWord {
+    QString Text;
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    double Height() const { return Y1 - Y0; }
+};
+double Middle(const TWord& W) { return (W.Y0 + W.Y1) / 2; }
+struct TPage {
+    double Height = 0;
+    std::vector<TWord> Words; // in reading order
+    // The footer's line: the lowest "Page" followed by a number, and the
+    // words beside it.
+    const TWord* PageWord() const
+    {
+        const TWord* page = nullptr;
+        for (size_t i = 0; i + 1 < Words.size(); ++i)
+            if (Words[i].Text == QLatin1String("Page") && !Words[i + 1].Text.isEmpty() &&
+                Words[i + 1].Text.front().isDigit() && (!page || Words[i].Y0 > page->Y0))
+                page = &Words[i];
+        return page;
+    }
+    bool InFooter(const TWord& W, const TWord* Page) const { return Page && std::abs(Middle(W) - Middle(*Page)) < 3; }
+    QString Footer() const
+    {
+        QStringList t;
+        const TWord* page = PageWord();
+        for (const TWord& w : Words)
+            if (InFooter(w, page))
+                t << w.Text;
+        return t.join(QLatin1Char(' '));
+    }
+    // The words above the footer.
+    std::vector<TWord> Body() const
+    {
+        std::vector<TWord> b;
+        const TWord* page = PageWord();
+        for (const TWord& w : Words)
+            if (!InFooter(w, page))
+                b.push_back(w);
+        return b;
+    }
+    // Where Text's words first stand one after the other, as one word
+    // boxing them all; the leftmost such place when there are several.
+    std::optional<TWord> Find(const QString& Text) const
+    {
+        const QStringList words = Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::optional<TWord> found;
+        for (size_t i = 0; i + size_t(words.size()) <= Words.size(); ++i) {
+            TWord box = Words[i];
+            bool match = true;
+            for (qsizetype k = 0; k < words.size() && match; ++k) {
+                const TWord& w = Words[i + size_t(k)];
+                match = w.Text == words[k];
+                box.X1 = w.X1;
+                box.Y0 = std::min(box.Y0, w.Y0);
+                box.Y1 = std::max(box.Y1, w.Y1);
+            }
+            if (match && (!found || box.X0 < found->X0)) {
+                box.Text = Text;
+                found = box;
+            }
+        }
+        return found;
+    }
+};
+
+// The words of every page of the PDF file Pdf, as pdftotext places them.
+std::vector<TPage> PdfPages(const QString& Pdf)
+{
+    std::vector<TPage> pages;
+    QXmlStreamReader x(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")}, 120).Out);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        if (x.name() == QLatin1String("page")) {
+            pages.emplace_back();
+            pages.back().Height = a.value(QLatin1String("height")).toDouble();
+        } else if (x.name() == QLatin1String("word") && !pages.empty()) {
+            TWord w;
+            w.X0 = a.value(QLatin1String("xMin")).toDouble();
+            w.Y0 = a.value(QLatin1String("yMin")).toDouble();
+            w.X1 = a.value(QLatin1String("xMax")).toDouble();
+            w.Y1 = a.value(QLatin1String("yMax")).toDouble();
+            w.Text = x.readElementText();
+            pages.back().Words.push_back(w);
+        }
+    }
+    return pages;
+}
+
 class ReportTest : public SampleRunTest {
 protected:
     // The number of Chart Data day rows of the saved output.
@@ -247,9 +343,10 @@ protected:
     }
     // The print setup of every report worksheet of the saved workbook Path:
     // landscape, the worksheet's name and the page number in the footer; the
-    // summaries one page wide, the Chart Data at 70% with its pages across
-    // and then down; the headings of the two tables, and the Chart Data's
-    // dates, repeat on every page.
+    // three summaries of fixed size one page wide, the two tables (the Task
+    // Summary and the Chart Data) at 70% with their pages across and then
+    // down; the headings of the two tables, the task rows' numbers and IDs
+    // and the Chart Data's dates repeat on every page.
     void ExpectReportPages(const QString& Path)
     {
         for (int sheet = 1; sheet <= 5; ++sheet) {
@@ -257,7 +354,7 @@ protected:
             const QString xml = XlsxPart(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
             static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
             const QString page = setup.match(xml).captured(0);
-            if (sheet < 5) {
+            if (sheet != 2 && sheet != 5) {
                 EXPECT_TRUE(xml.contains(QLatin1String("fitToPage=\"true\"")));
                 EXPECT_TRUE(page.contains(QLatin1String("fitToWidth=\"1\""))) << page.toStdString();
             } else {
@@ -269,7 +366,8 @@ protected:
             ExpectReportFooter(kltest::XlsxFooterCode(xml));
         }
         const QString book = XlsxPart(Path, QStringLiteral("xl/workbook.xml"));
-        EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$12:$12"))) << book.toStdString();
+        EXPECT_TRUE(book.contains(QLatin1String("&apos;Task Summary&apos;!$A:$B,&apos;Task Summary&apos;!$12:$12")))
+            << book.toStdString();
         EXPECT_TRUE(book.contains(QLatin1String("&apos;Chart Data&apos;!$A:$A,&apos;Chart Data&apos;!$6:$7")))
             << book.toStdString();
     }
@@ -334,6 +432,36 @@ protected:
         EXPECT_EQ(frozen, (QStringList{{}, QStringLiteral("A13"), {}, {}, QStringLiteral("B8")}));
         EXPECT_EQ(selected, (QStringList{QStringLiteral("B3"), QStringLiteral("C13"), QStringLiteral("B3"),
                                          QStringLiteral("B3"), QStringLiteral("B8")}));
+    }
+    // A task workbook of Count tasks a planner's large run is made of: every
+    // fourth task has no dates for the Baseline series and the Target's early
+    // and late variants (a long list of invalid task fields), every fourth
+    // after it has no man hours, no cost and no progress (a long list of
+    // warnings), and the others are valid and start 3 days and finish 5 days
+    // later than their baseline.
+    void MakeLongTextTasks(int Count)
+    {
+        klengtest::Sheet tasks{QStringLiteral("Tasks"),
+                    {{T("ID"), T("Name"), T("BL Start"), T("BL Finish"), T("BL Early Start"), T("BL Early Finish"),
+                      T("BL Late Start"), T("BL Late Finish"), T("BL MH"), T("BL Cost"), T("Start"), T("Finish"),
+                      T("Early Start"), T("Early Finish"), T("Late Start"), T("Late Finish"), T("MH"), T("Cost"),
+                      T("% Complete")}},
+                    {},
+                    {}};
+        for (int i = 1; i <= Count; ++i) {
+            const QDate monday = QDate(2014, 3, 3).addDays(7 * (i % 20));
+            auto day = [&](int d) { return Cell::Date(monday.addDays(d).toString(Qt::ISODate)); };
+            const bool invalid = i % 4 == 1, warned = i % 4 == 2;
+            const Cell none;
+            tasks.Rows.push_back(
+                {T(QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'))), T(QStringLiteral("Task %1").arg(i)),
+                 invalid ? none : day(0), invalid ? none : day(9), invalid ? none : day(0), invalid ? none : day(7),
+                 invalid ? none : day(2), invalid ? none : day(9), Cell::Num(warned ? 0 : 80),
+                 Cell::Num(warned ? 0 : 800), day(3), day(14), invalid ? none : day(3), invalid ? none : day(12),
+                 invalid ? none : day(5), invalid ? none : day(14), Cell::Num(warned ? 0 : 88),
+                 Cell::Num(warned ? 0 : 880), Cell::Pct(warned ? 0 : 1)});
+        }
+        WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")), {tasks});
     }
     // Keeps the output and its PDF in KL_KEEP_REPORTS when that is set.
     void Keep(const QStringList& Files)
@@ -402,17 +530,19 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
             EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
         for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
             EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
-        // The summaries print on a page each and the Task Summary's 300 tasks
-        // on a few. The Chart Data prints readably, not one page wide: at 70%
-        // a page holds its dates, about 11 of its 122 columns and 44 to 52 of
-        // the sample's 459 days, so it takes 11 pages across and 9 or 10 down
-        // (99 pages from the .xlsx output, 110 from the .xls, whose rows print
-        // taller), every page headed by the dates and the series names.
+        // The summaries print on a page each. The two tables print readably,
+        // not one page wide: at 70% the Task Summary's 300 tasks take 2 pages
+        // across and 6 or 7 down (12 pages from the .xlsx output, 14 from the
+        // .xls, whose rows print taller); a page of the Chart Data holds its
+        // dates, about 11 of its 122 columns and 44 to 52 of the sample's 459
+        // days, so it takes 11 pages across and 9 or 10 down (99 pages from
+        // the .xlsx output, 110 from the .xls), every page headed by the
+        // dates and the series names.
         const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 60).Out);
         static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
         const int n = pages.match(info).captured(1).toInt();
-        EXPECT_GE(n, 105);
-        EXPECT_LE(n, 125) << "pages printed";
+        EXPECT_GE(n, 112);
+        EXPECT_LE(n, 135) << "pages printed";
         static const QRegularExpression chartDataFooter(QStringLiteral("Chart Data +Page \\d+\\s*$"));
         static const QRegularExpression dayRow(QStringLiteral("^ *\\d\\d-[A-Z][a-z]{2}-20\\d\\d\\b"),
                                                QRegularExpression::MultilineOption);
@@ -495,6 +625,147 @@ TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
         for (const char* heading : {"(Baseline=100%)", "(BL Early=100%)", "(TGT Late=100%)", "% of Baseline Early",
                                     "Progress To Date", "Man Hours: Peak/Day"})
             EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
+    }
+}
+
+// The Task Summary of a run whose invalid task details and warnings run
+// long, and the Project Summary, read back from the output workbook and
+// printed to PDF: the long text columns stay at a readable width and wrap,
+// whole days show without decimals, the Task Summary prints at 70%, its
+// pages across and then down, each with the headings and the task IDs, and
+// the Data Options text shows whole beside the task counts.
+TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
+{
+    if (!HaveTool(QStringLiteral("pdftotext")))
+        GTEST_FAIL() << "pdftotext is missing: tools/install-deps.sh installs poppler-utils";
+    MakeLongTextTasks(48);
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        UseDefaultTemplate(QLatin1String(ext));
+        DialogLog log;
+        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+
+        Open(Output());
+        XLWorksheetPtr ts = Sheet(QStringLiteral("Task Summary"));
+        auto cell = [&](const QString& Col, int Row) { return ts->Range(XLVariant(Col + QString::number(Row))); };
+        // The task names are short; the invalid task details and the
+        // warnings are held to the width and wrap in every task row.
+        EXPECT_LT(cell(QStringLiteral("C"), 1)->EntireColumn()->Width(), TS_TextColWidth);
+        for (const char* col : {"K", "L"}) {
+            SCOPED_TRACE(col);
+            EXPECT_NEAR(cell(QLatin1String(col), 1)->EntireColumn()->Width(), TS_TextColWidth, 3);
+            for (int row : {13, 14, 13 + 47})
+                EXPECT_TRUE(cell(QLatin1String(col), row)->WrapText()) << row;
+        }
+        const QString details = cell(QStringLiteral("K"), 13)->Text(); // task 1's invalid fields
+        EXPECT_GT(details.size(), 100);
+        EXPECT_GT(cell(QStringLiteral("L"), 14)->Text().size(), 100) << "task 2's warnings";
+        // Task 3, valid: the days of its growth and slippage are whole
+        // numbers, its man hours and cost keep their decimals.
+        const std::pair<const char*, const char*> shown[] = {
+            {"M", "2"}, {"P", "3"}, {"Q", "5"}, {"N", "8.00"}, {"O", "80.00"}};
+        for (const auto& [col, text] : shown)
+            EXPECT_EQ(cell(QLatin1String(col), 15)->Text().toStdString(), text) << col;
+        m_book->Close(XLVariant(false));
+        m_book.reset();
+
+        // Its print setup, read from the workbook saved as ".xlsx".
+        QString xlsx = Output();
+        if (xlsx.endsWith(QLatin1String(".xls"))) {
+            xlsx += QStringLiteral(".setup.xlsx");
+            XLWorkbookPtr book = WorkbookMaker::Get().Open(Output());
+            book->SaveAs(XLVariant(xlsx));
+            book->Close(XLVariant(false));
+        }
+        const QString sheet = XlsxPart(xlsx, QStringLiteral("xl/worksheets/sheet2.xml"));
+        static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
+        const QString page = setup.match(sheet).captured(0);
+        EXPECT_FALSE(sheet.contains(QLatin1String("fitToPage=\"true\""))) << "fitted to the page";
+        EXPECT_TRUE(page.contains(QLatin1String("scale=\"70\""))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QLatin1String("pageOrder=\"overThenDown\""))) << page.toStdString();
+        EXPECT_TRUE(XlsxPart(xlsx, QStringLiteral("xl/workbook.xml"))
+                        .contains(QLatin1String("&apos;Task Summary&apos;!$A:$B,&apos;Task Summary&apos;!$12:$12")));
+
+        const QString pdf = ExportPdf(Output());
+        Keep({Output(), pdf});
+        const std::vector<TPage> pages = PdfPages(pdf);
+        ASSERT_FALSE(pages.empty());
+        // Every page of the Task Summary: its text as large as the Chart
+        // Data's, which prints at 70%, headed by the column headings and
+        // with the task IDs; the first two pages are the two halves of the
+        // first tasks, side by side.
+        auto medianHeight = [](const std::vector<const TPage*>& Pages) {
+            std::vector<double> heights;
+            for (const TPage* p : Pages)
+                for (const TWord& w : p->Body())
+                    heights.push_back(w.Height());
+            if (heights.empty())
+                return 0.0;
+            std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+            return heights[heights.size() / 2];
+        };
+        std::vector<const TPage*> taskPages, chartPages;
+        for (const TPage& p : pages) {
+            if (p.Footer().startsWith(QLatin1String("Task Summary")))
+                taskPages.push_back(&p);
+            else if (p.Footer().startsWith(QLatin1String("Chart Data")))
+                chartPages.push_back(&p);
+        }
+        const double chartText = medianHeight(chartPages);
+        ASSERT_GT(chartText, 0);
+        EXPECT_GE(taskPages.size(), 4u);
+        for (size_t i = 0; i < taskPages.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const TPage& p = *taskPages[i];
+            EXPECT_GE(medianHeight({&p}), 0.95 * chartText) << "the size of the printed text";
+            EXPECT_TRUE(p.Find(QStringLiteral("Row No.")) && p.Find(QStringLiteral("Task ID"))) << "headings";
+        }
+        for (size_t i = 0; i < std::min<size_t>(2, taskPages.size()); ++i)
+            EXPECT_TRUE(taskPages[i]->Find(QStringLiteral("T001"))) << "page " << i + 1 << " shows the first task";
+        // Task 1's invalid fields, wrapped in column K, show whole: every
+        // word, in its order, above the row of task 2.
+        if (!taskPages.empty()) {
+            const TPage& p = *taskPages.front();
+            const std::optional<TWord> first = p.Find(QStringLiteral("T001")), second = p.Find(QStringLiteral("T002"));
+            const std::optional<TWord> heading = p.Find(getUIT(1419)); // K12: Invalid Task Details
+            const std::optional<TWord> above = p.Find(getUIT(1393));   // A11: Filter Details
+            ASSERT_TRUE(first && second && heading && above);
+            double left = 0; // the right end of the headings of row 12 left of column K
+            for (const TWord& w : p.Words)
+                if (Middle(w) > Middle(*above) + 3 && Middle(w) < first->Y0 && w.X1 < heading->X0)
+                    left = std::max(left, w.X1);
+            QStringList words;
+            for (const TWord& w : p.Words)
+                if (w.X0 > left && Middle(w) > first->Y0 && Middle(w) < second->Y1) {
+                    words << w.Text;
+                    EXPECT_LE(w.Y1, second->Y0 + 0.5) << w.Text.toStdString() << ": cut by the next row";
+                }
+            EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), details.simplified().toStdString());
+        }
+
+        // The Data Options of the Project Summary: every word of the text, in
+        // its order, in the merged cells of row 9, none reaching the task
+        // counts' captions in column F nor the rows above and below.
+        const QString options = td->SCO()->getDataOptionsDesc();
+        const TPage* ps = nullptr;
+        for (const TPage& p : pages)
+            if (p.Footer().startsWith(QLatin1String("Project Summary")))
+                ps = &p;
+        ASSERT_TRUE(ps);
+        const std::optional<TWord> above = ps->Find(getUIT(664)); // A8: Data Source File
+        const std::optional<TWord> label = ps->Find(getUIT(665)); // A9: Data Options
+        const std::optional<TWord> below = ps->Find(getUIT(666)); // A10: Quantity Options
+        const std::optional<TWord> counts = ps->Find(getUIT(671)); // F9: Tasks: Ignored
+        ASSERT_TRUE(above && label && below && counts);
+        QStringList words;
+        for (const TWord& w : ps->Words)
+            if (Middle(w) > Middle(*above) && Middle(w) < Middle(*below) && w.X0 > label->X1 && w.X0 < counts->X0) {
+                words << w.Text;
+                EXPECT_LE(w.X1, counts->X0) << w.Text.toStdString();
+                EXPECT_GE(w.Y0, above->Y1 - 0.5) << w.Text.toStdString() << ": cut by row 8";
+                EXPECT_LE(w.Y1, below->Y0 + 0.5) << w.Text.toStdString() << ": cut by row 10";
+            }
+        EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), options.toStdString());
     }
 }
 

@@ -148,6 +148,10 @@ public:
     bool Hidden() override { S->Call("Range.Hidden", P + ".Hidden"); return false; }
     void setHidden(bool v) override { S->Call("Range.setHidden", P + ".setHidden" + Args({v})); }
     void AutoFit() override { S->Call("Range.AutoFit", P + ".AutoFit"); }
+    double Width() override { S->Call("Range.Width", P + ".Width"); return 0; }
+    void setWidth(double v) override { S->Call("Range.setWidth", P + ".setWidth" + Args({v})); }
+    bool WrapText() override { S->Call("Range.WrapText", P + ".WrapText"); return false; }
+    void setWrapText(bool v) override { S->Call("Range.setWrapText", P + ".setWrapText" + Args({v})); }
     void Delete(const XLVariant& sh) override { S->Call("Range.Delete", P + ".Delete" + Args({sh})); }
     void Insert(const XLVariant& sh, const XLVariant& co) override
     {

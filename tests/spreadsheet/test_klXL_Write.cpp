@@ -51,6 +51,12 @@ TEST_F(XLWriteFake, RangeChecksComeFirstAndTouchNothing)
          "TklXL.AutoFitCols: strLastCol Index is invalid.\r\nValid Range: 1 to 16384.\r\nIndex Value: 0."},
         {"/w/out.xlsx", [] { objXL->AutoFitCols("A1", "C"); },
          "TklXL.AutoFitCols: strFirstCol Index is invalid.\r\nValid Range: 1 to 16384.\r\nIndex Value: 0."},
+        {"/w/out.xlsx", [] { objXL->LimitColWidth("", 200, 13, 20); },
+         "TklXL.LimitColWidth: strCol Index is invalid.\r\nValid Range: 1 to 16384.\r\nIndex Value: 0."},
+        {"/w/out.xls", [] { objXL->LimitColWidth("K", 200, 13, 65537); },
+         "TklXL.LimitColWidth: intLastRow Index is invalid.\r\nValid Range: 13 to 65536.\r\nIndex Value: 65537."},
+        {"/w/out.xlsx", [] { objXL->AutoFitRows(12, 11); },
+         "TklXL.AutoFitRows: intLastRow Index is invalid.\r\nValid Range: 12 to 1048576.\r\nIndex Value: 11."},
         {"/w/out.xls", [] { objXL->HideCol("IW"); },
          "TklXL.HideCol: intCol Index is invalid.\r\nValid Range: 1 to 256.\r\nIndex Value: 0."},
         {"/w/out.xlsx", [] { objXL->DeleteRows(20, 19); },
@@ -89,6 +95,13 @@ TEST_F(XLWriteFake, EachOperationMakesItsCalls)
               R + "(Text(\"c1\"), Text(\"A1\")).EntireColumn", R + "(Text(\"c1\"), Text(\"A1\")).EntireColumn.Columns",
               R + "(Text(\"c1\"), Text(\"A1\")).EntireColumn.Columns.Select", R + "(Text(\"c1\"), Text(\"A1\"))",
               R + "(Text(\"c1\"), Text(\"A1\")).EntireColumn", R + "(Text(\"c1\"), Text(\"A1\")).EntireColumn.AutoFit"}},
+            // A column no wider than the limit is only measured.
+            {[] { objXL->LimitColWidth("K", 200, 13, 20); },
+             {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"K1\"), Text(\"K1\"))",
+              R + "(Text(\"K1\"), Text(\"K1\")).EntireColumn", R + "(Text(\"K1\"), Text(\"K1\")).EntireColumn.Width"}},
+            {[] { objXL->AutoFitRows(1, 12); },
+             {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"A1\"), Text(\"A12\"))",
+              R + "(Text(\"A1\"), Text(\"A12\")).EntireRow", R + "(Text(\"A1\"), Text(\"A12\")).EntireRow.AutoFit"}},
             {[] { objXL->HideCol("IV"); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"IV1\"), Text(\"IV1\"))",
               R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn", R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn.Columns",
@@ -186,6 +199,10 @@ TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
          {"Unable to delete rows in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.AutoFit", [] { objXL->AutoFitCols("A", "C"); },
          {"Unable to adjust column widths in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Range.Width", [] { objXL->LimitColWidth("K", 200, 13, 20); },
+         {"Unable to adjust column width in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Range.AutoFit", [] { objXL->AutoFitRows(1, 12); },
+         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.setHidden", [] { objXL->HideCol("C"); },
          {"Unable to hide column in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
     };
@@ -206,7 +223,8 @@ TEST_F(XLWriteFake, ACancelCallsNothingAndKeepsErrorLines)
     kltest::ScopedGlobal progressSwap(UF_Progress, &progress);
     objXL->ErrorLines = QStringList{"earlier", ""};
     const std::function<void()> runs[] = {
-        [] { objXL->AutoFitCols("A", "C"); }, [] { objXL->HideCol("C"); },
+        [] { objXL->AutoFitCols("A", "C"); }, [] { objXL->LimitColWidth("K", 200, 13, 20); },
+        [] { objXL->AutoFitRows(1, 12); },    [] { objXL->HideCol("C"); },
         [] { objXL->DeleteRows(5, 6); },      [] { objXL->InsertRows(5, 6); },
         [] { objXL->InsertValues("C", 5, 6); }, [] { objXL->InsertText("B3", "x"); },
         [] { objXL->InsertNumber("B3", 1); }, [] { objXL->InsertDate("B3", 1); },
@@ -368,6 +386,34 @@ TEST_F(XLWriteLO, InsertedRowsCarryTheFormatAndTheChartFollows)
     EXPECT_TRUE(chart.contains(QStringLiteral("$B$2:$B$8"))) << chart.toStdString();
     EXPECT_TRUE(chart.contains(QStringLiteral("$A$2:$A$8")));
     EXPECT_FALSE(chart.contains(QStringLiteral("$B$2:$B$5")));
+}
+
+// A column fitted wider than its limit is narrowed to it and the texts of
+// the rows given wrap, in the saved ".xlsx" and ".xls" files alike; a column
+// within its limit, and the cells outside the rows given, keep their look.
+TEST_F(XLWriteLO, AColumnWiderThanItsLimitIsNarrowedAndItsTextsWrap)
+{
+    const QString text = QStringLiteral("A text far longer than the width that the column is allowed to take");
+    for (const char* name : {"limited.xlsx", "limited.xls"}) {
+        SCOPED_TRACE(name);
+        Open(QStringLiteral("Notes"));
+        for (const char* cell : {"C5", "C6", "C8"})
+            objXL->InsertText(QLatin1String(cell), text);
+        objXL->InsertText("D5", "Short");
+        objXL->AutoFitCols("C", "D");
+        ASSERT_GT(WS().Range(XLVariant("C1"))->EntireColumn()->Width(), 200);
+        const double narrow = WS().Range(XLVariant("D1"))->EntireColumn()->Width();
+        ASSERT_LT(narrow, 150);
+        objXL->LimitColWidth("C", 150, 5, 6);
+        objXL->LimitColWidth("D", 150, 5, 6);
+        XLWorksheetPtr ws = SaveAndReopen(QLatin1String(name), "Notes");
+        EXPECT_NEAR(ws->Range(XLVariant("C1"))->EntireColumn()->Width(), 150, 3);
+        EXPECT_NEAR(ws->Range(XLVariant("D1"))->EntireColumn()->Width(), narrow, 3);
+        for (const auto& [cell, wraps] : {std::pair{"C5", true}, {"C6", true}, {"C8", false}, {"D5", false}})
+            EXPECT_EQ(ws->Range(XLVariant(cell))->WrapText(), wraps) << cell;
+        EXPECT_EQ(ws->Range(XLVariant("C6"))->Value2(), XLVariant(text));
+        objXL->CloseWorkbook(false);
+    }
 }
 
 TEST_F(XLWriteLO, DeleteHideAndAutoFit)

@@ -84,6 +84,10 @@ QString CellStyles()
             o << " fo:background-color=\"" << Rgb(st.Fill) << "\"";
         if (st.Wrap)
             o << " fo:wrap-option=\"wrap\" style:vertical-align=\"middle\"";
+        else if (st.WrapText)
+            o << " fo:wrap-option=\"wrap\"";
+        if (st.Top && !st.Wrap)
+            o << " style:vertical-align=\"top\"";
         o << "/><style:paragraph-properties fo:text-align=\""
           << (st.Align == 0 ? "start" : st.Align == 1 ? "center" : "end") << "\"/><style:text-properties";
         if (st.Bold)

@@ -22,10 +22,12 @@ struct TStyle {
     QString NumFmt; // "", "date", "float", "int", "pct"
     int Align = 0;  // 0 left, 1 centre, 2 right
     bool Wrap = false; // a heading: its lines wrap at word boundaries, centred from top to bottom
+    bool WrapText = false; // a text value: wraps at word boundaries, its row growing to show it whole
+    bool Top = false; // from the top of the cell, beside the first line of a taller neighbour
     bool operator<(const TStyle& o) const
     {
-        return std::tie(Bold, Font, Fill, NumFmt, Align, Wrap) <
-               std::tie(o.Bold, o.Font, o.Fill, o.NumFmt, o.Align, o.Wrap);
+        return std::tie(Bold, Font, Fill, NumFmt, Align, Wrap, WrapText, Top) <
+               std::tie(o.Bold, o.Font, o.Fill, o.NumFmt, o.Align, o.Wrap, o.WrapText, o.Top);
     }
 };
 

@@ -63,13 +63,15 @@ QString KindFormat(TRFValueKind Kind)
     }
 }
 
-void PutItem(TSheet& S, const TklRItem& Item, const QString& Text, const QString& NumFmt, int FontColor, bool Heading)
+void PutItem(TSheet& S, const TklRItem& Item, const QString& Text, const QString& NumFmt, int FontColor, bool Heading,
+             bool WrapText = false)
 {
     int col = 0, row = 0;
     CellToColRow(Item.Cell(), col, row);
     TCell& c = S.At(row, col);
     c.Text = Text;
-    c.Style = StyleOf({Item.FontBold(), FontColor, LayoutColor(Item.CellColor()), NumFmt, int(Item.HorAlign()), Heading});
+    c.Style = StyleOf({Item.FontBold(), FontColor, LayoutColor(Item.CellColor()), NumFmt, int(Item.HorAlign()), Heading,
+                       WrapText});
     if (Item.Merge()) {
         c.SpanCols = Item.MergeToCol() - col + 1;
         c.SpanRows = Item.MergeToRow() - row + 1;
@@ -86,7 +88,9 @@ void Fit(TSheet& S, int Col, double Cm)
 
 // A report worksheet of a layout: its captions (headings that wrap, each
 // line fitting its column), the formats of its values, and columns as wide
-// as the widest caption line or value of a cell that stands alone.
+// as the widest caption line or value of a cell that stands alone. A text
+// in a block of merged cells (a title, a path, the options, the filter)
+// wraps in its block, which grows as tall as it needs to show it whole.
 TSheet LayoutSheet(const QString& Name, const TklRHs& RHs, const TklRFs& RFs)
 {
     TSheet s;
@@ -101,7 +105,8 @@ TSheet LayoutSheet(const QString& Name, const TklRHs& RHs, const TklRFs& RFs)
     }
     for (int i = 1; i <= RFs.Count(); ++i) {
         const TklRF& f = *RFs.getItems(i);
-        PutItem(s, f, {}, KindFormat(f.ValueKind()), LayoutColor(f.FontColor()), false);
+        PutItem(s, f, {}, KindFormat(f.ValueKind()), LayoutColor(f.FontColor()), false,
+                f.Merge() && f.ValueKind() == rfvkText);
         if (f.Merge())
             continue;
         const double value = f.ValueKind() == rfvkText ? WidestStatusCm(f.FontBold())
@@ -257,21 +262,28 @@ std::vector<TSheet> TemplateSheets()
     sheets.push_back(ps);
 
     TSheet ts = LayoutSheet(QStringLiteral("Task Summary"), *objRHs_TS, *objRFs_TS);
-    // The task table: two rows in the formats of the per-task columns.
+    // The task table: two rows in the formats of the per-task columns, whole
+    // numbers (rows, days) without decimals, every cell from the top of its
+    // row, which a long text that wraps makes taller.
     for (int col = 1; col <= TaskSummaryColCount; ++col) {
-        const TklRF& f = *objRFs_TS->getItems(17 + col);
+        const TklRF& f = *objRFs_TS->getItems(TSItem::TaskCol(col));
         int c = 0, r = 0;
         CellToColRow(f.Cell(), c, r);
-        const QString fmt = col == 1 ? QStringLiteral("int") : col >= 13 ? QStringLiteral("float") : QString();
         ts.At(TS_FirstTaskRow + 1, c).Style = ts.At(TS_FirstTaskRow, c).Style =
-            StyleOf({false, 0, 0xFFFFFF, fmt, col <= 3 || col >= 13 ? 2 * (col == 1 || col >= 13) : 0});
+            StyleOf({false, 0, 0xFFFFFF, KindFormat(f.ValueKind()),
+                     col <= 3 || col >= 13 ? 2 * (col == 1 || col >= 13) : 0, false, false, true});
     }
     // The run fits columns C to Q to their contents; A and B keep these.
     Fit(ts, 1, TextWidthCm(QStringLiteral("1,048,576"), false));
     Fit(ts, 2, 2.6);
     Fit(ts, 3, 6.0);
+    // However many tasks and however long their texts, the table prints at
+    // the scale of the Chart Data, its pages across and then down, each
+    // headed by the column headings and each row by its number and task ID.
     ts.OnePage = false;
+    ts.Scale = 70;
     ts.TitleRows = {TS_FirstTaskRow - 1, TS_FirstTaskRow - 1};
+    ts.TitleCols = 2;
     // The headings stay in view.
     ts.FreezeAt = QStringLiteral("A%1").arg(TS_FirstTaskRow);
     ts.Home = QStringLiteral("C%1").arg(TS_FirstTaskRow);
