@@ -164,6 +164,31 @@ TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
     EXPECT_EQ(CheckWorkbookSize(prefixed, QString(), kLimit).reason, QStringLiteral("its zip directory cannot be read"));
 }
 
+// A whole file, what it is counted with and the verdict it gets.
+struct FileCase {
+    const char* what;
+    QByteArray file;
+    QString password;
+    long long limit;
+    WorkbookSize::Kind kind;
+    const char* reason; // a part of it
+};
+
+void ExpectVerdicts(const std::vector<FileCase>& cases)
+{
+    kltest::TempDir dir;
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = Write(dir, QStringLiteral("case.xlsx"), c.file);
+        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
+        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
+        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+        if (c.kind == WorkbookSize::TooLarge) {
+            EXPECT_GT(size.bytes, c.limit);
+        }
+    }
+}
+
 // A password-protected workbook is decrypted with the password the office
 // gets (or the one it tries by itself) and counted like any zip; one whose
 // encryption cannot be read passes only when even the most that deflate makes
@@ -186,15 +211,7 @@ TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
     }
     QByteArray broken = zipforge::Compound({{QStringLiteral("Workbook"), intact}});
     broken[0x1E] = 10; // sectors of 1024 bytes
-    struct Encrypted {
-        const char* what;
-        QByteArray file;
-        QString password;
-        long long limit;
-        WorkbookSize::Kind kind;
-        const char* reason;
-    };
-    const std::vector<Encrypted> cases = {
+    const std::vector<FileCase> cases = {
         {"standard", zipforge::Standard(intact, pw), pw, kLimit, WorkbookSize::Fine, ""},
         {"agile", zipforge::Agile(intact, pw), pw, kLimit, WorkbookSize::Fine, ""},
         {"agile, a wrong password", zipforge::Agile(intact, pw), QStringLiteral("pa55 wörd"), kLimit,
@@ -217,14 +234,7 @@ TEST(WorkbookSize, EncryptedWorkbooksAreCountedAfterDecryption)
         {"a file larger than the limit", zipforge::Compound({{QStringLiteral("Workbook"), intact}}), QString(),
          intact.size() / 2, WorkbookSize::FileTooLarge, ""},
     };
-    kltest::TempDir dir;
-    for (const Encrypted& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = Write(dir, QStringLiteral("secret.xlsx"), c.file);
-        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
-        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
-        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
-    }
+    ExpectVerdicts(cases);
 }
 
 // Files made to cost the count: each is refused with what is wrong, or,
@@ -251,15 +261,7 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
         ASSERT_GT(at, 0);
         standard129[at + 8] = char(0x81);
     }
-    struct Hostile {
-        const char* what;
-        QByteArray file;
-        QString password;
-        long long limit;
-        WorkbookSize::Kind kind;
-        const char* reason;
-    };
-    const std::vector<Hostile> cases = {
+    const std::vector<FileCase> cases = {
         {"one member listed 2,000 times", hostile::OneMemberListedOften(2000, 20000), QString(), kLimit,
          WorkbookSize::Damaged, "the member 'xl/media/image1.bin' is in the zip twice"},
         {"members whose headers make them share their data", hostile::MembersSharingTheirData(500, 20000), QString(),
@@ -305,17 +307,7 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
          hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}),
          pw, 512LL << 20, WorkbookSize::Fine, ""},
     };
-    kltest::TempDir dir;
-    for (const Hostile& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = Write(dir, QStringLiteral("hostile.xlsx"), c.file);
-        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
-        EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
-        EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
-        if (c.kind == WorkbookSize::TooLarge) {
-            EXPECT_GT(size.bytes, c.limit);
-        }
-    }
+    ExpectVerdicts(cases);
 }
 
 // The count runs the caller's poll while it works, and what the poll raises
