@@ -255,9 +255,12 @@ void TUF_Main::FormActivate()
     if (FActivating || FClosing)
         return;
     FActivating = true;
+    // An activation after a dialog of busy work leaves the work busy.
+    const bool wasBusy = blnBusy;
     blnBusy = true;
-    const auto leave = qScopeGuard([this] {
-        LeaveBusy();
+    const auto leave = qScopeGuard([this, wasBusy] {
+        if (!wasBusy)
+            LeaveBusy();
         FActivating = false;
     });
     if (PC_Main->isEnabled())

@@ -7,6 +7,7 @@
 #include "tests/ui/test_F_Main_Support.h"
 
 #include "app/F_StdDlg.h"
+#include "app/klUIL.h"
 #include "controls/klGrid.h"
 #include "model/klDSF.h"
 #include "model/klSCF.h"
@@ -179,6 +180,23 @@ TEST_F(FocusTest, ComingBackFromAnotherWindowPutsTheFocusOnTheTabs)
     ASSERT_TRUE(kldesk::ActivateAsUser(m));
     ASSERT_TRUE(kldesk::WaitFor([this] { return m->isActiveWindow(); }));
     EXPECT_TRUE(m->PC_Main->hasFocus()) << "focus on " << FocusName();
+}
+
+// A message shown while the window is busy with a piece of work leaves it
+// busy when it closes and the window is activated again: dropped files stay
+// refused until the work ends.
+TEST_F(FocusTest, AMessageOfBusyWorkLeavesTheWindowBusy)
+{
+    {
+        const TklBusy busy(m);
+        answer = QStringLiteral("Close");
+        ShowClose(dkInformation, QStringLiteral("MF006"), {getUIT(2275)}, 2070);
+        ASSERT_TRUE(BackInMain());
+        EXPECT_TRUE(m->blnBusy);
+        EXPECT_FALSE(m->AcceptsDrops());
+    }
+    EXPECT_FALSE(m->blnBusy);
+    EXPECT_TRUE(m->AcceptsDrops());
 }
 
 } // namespace
