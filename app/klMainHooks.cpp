@@ -7,6 +7,11 @@ std::function<void()>& RestoreHandler()
     static std::function<void()> h;
     return h;
 }
+std::function<void()>& ModalClosedHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
 std::function<void(int)>& GoToConfigErrorHandler()
 {
     static std::function<void(int)> h;
@@ -20,6 +25,14 @@ void RestoreMainWindow()
 {
     if (RestoreHandler())
         RestoreHandler()();
+}
+
+void SetModalClosed(std::function<void()> Handler) { ModalClosedHandler() = std::move(Handler); }
+
+void ModalClosed()
+{
+    if (ModalClosedHandler())
+        ModalClosedHandler()();
 }
 
 void SetGoToConfigError(std::function<void(int Index)> Handler)

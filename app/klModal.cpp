@@ -1,5 +1,7 @@
 #include "app/klModal.h"
 
+#include "app/klMainHooks.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -20,20 +22,20 @@ PlainBoxHandler& plainHandler()
 
 int ExecModal(QDialog* dlg)
 {
-    if (modalHandler())
-        return modalHandler()(dlg);
-    return dlg->exec();
+    const int result = modalHandler() ? modalHandler()(dlg) : dlg->exec();
+    ModalClosed();
+    return result;
 }
 
 void PlainErrorBox(const QString& caption, const QString& text)
 {
     if (plainHandler()) {
         plainHandler()(caption, text);
-        return;
+    } else {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
     }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    ModalClosed();
 }
 
 void SetModalHandler(ModalHandler handler) { modalHandler() = std::move(handler); }

@@ -13,6 +13,8 @@ using ModalHandler = std::function<int(QDialog*)>;
 using PlainBoxHandler = std::function<void(const QString& caption, const QString& text)>;
 
 // Runs `dlg` modally and answers its result (the pressed button's modal result).
+// Both calls tell the main window when the window has closed (kl::ModalClosed),
+// also when a test's handler stood in for it.
 int ExecModal(QDialog* dlg);
 // The platform's plain error box with a single OK button; waits until closed.
 void PlainErrorBox(const QString& caption, const QString& text);

@@ -42,6 +42,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QScopeGuard>
+#include <QWindow>
+
+#include <utility>
 
 TUF_Main* UF_Main = nullptr;
 
@@ -160,13 +163,21 @@ void TUF_Main::InstallSeams()
         objProcess->setUI(std::make_unique<TMainProcessUI>(this));
     kl::SetRestoreMainWindow([this] { RestoreMainWindow(); });
     kl::SetGoToConfigError([this](int Index) { GoToConfigError(Index); });
+    kl::SetModalClosed([this] { ModalClosed(); });
     kl::OwnDialogsBy(this);
+    // The activation after a dialog stands for the window manager's only
+    // until another window of the program is activated first.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* Window) {
+        if (Window && Window != windowHandle() && Window->isVisible())
+            FActivatedAfterModal = false;
+    });
 }
 
 void TUF_Main::RemoveSeams()
 {
     kl::SetRestoreMainWindow(nullptr);
     kl::SetGoToConfigError(nullptr);
+    kl::SetModalClosed(nullptr);
     kl::OwnDialogsBy(nullptr);
     if (objDF)
         objDF->setUI(nullptr);
@@ -244,9 +255,12 @@ void TUF_Main::FormActivate()
     if (FActivating || FClosing)
         return;
     FActivating = true;
+    // An activation after a dialog of busy work leaves the work busy.
+    const bool wasBusy = blnBusy;
     blnBusy = true;
-    const auto leave = qScopeGuard([this] {
-        LeaveBusy();
+    const auto leave = qScopeGuard([this, wasBusy] {
+        if (!wasBusy)
+            LeaveBusy();
         FActivating = false;
     });
     if (PC_Main->isEnabled())
@@ -282,13 +296,28 @@ void TUF_Main::changeEvent(QEvent* Event)
     QMainWindow::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && !QApplication::activeWindow())
         HideBalloon();
-    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+    // The activation that follows a dialog of the window has run when the
+    // dialog closed.
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !std::exchange(FActivatedAfterModal, false))
         FormActivate();
     if (Event->type() == QEvent::WindowStateChange && objWMs) {
         auto* e = static_cast<QWindowStateChangeEvent*>(Event);
         if (isMinimized())
             objWMs->getItems(wmMain)->setWasMaximized(e->oldState() & Qt::WindowMaximized);
     }
+}
+
+void TUF_Main::ModalClosed()
+{
+    // The window is activated again as the code that showed the dialog goes
+    // on, before that code sets a focus of its own: the window manager
+    // activates it later, in its own time, and that activation is this one.
+    // Only a shown window that a dialog has left is activated: one still
+    // covered by another dialog waits for that one.
+    if (FClosing || !isVisible() || isMinimized() || isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    FActivatedAfterModal = true;
+    FormActivate();
 }
 
 void TUF_Main::UpdateCaption()

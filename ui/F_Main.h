@@ -317,6 +317,8 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
+    // A modal window of the program has closed (kl::ModalClosed).
+    void ModalClosed();
     bool FormCloseQuery();
     void FormDestroy();
 
@@ -414,6 +416,9 @@ private:
     QPointer<TklInstanceServer> FServer;
     bool FDropsRefused = true;
     bool FActivating = false;
+    // The window's activation after its dialog closed has run; the window
+    // manager's activation of it that follows is the same one.
+    bool FActivatedAfterModal = false;
     bool FClosing = false;
     int FMinWidth = 0;
     int FMinHeight = 0;

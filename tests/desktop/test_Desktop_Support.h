@@ -103,36 +103,126 @@ inline bool ShowFramed(QWidget* W)
     });
 }
 
-// Asks the window manager to move W's frame so that its top-left is At, as
-// it does when the user drags the window by its caption.
-inline bool MoveFrameTo(const QWidget* W, const QPoint& At)
+// The application's connection to the X server.
+inline xcb_connection_t* Connection()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    const QByteArray name("_NET_MOVERESIZE_WINDOW");
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atom named Name.
+inline xcb_atom_t Atom(xcb_connection_t* C, const QByteArray& Name)
+{
     xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
+        xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(Name.size()), Name.constData()), nullptr);
+    const xcb_atom_t a = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    return a;
+}
+
+// A request of Type about W's window, to fill in and send with SendToRoot.
+inline xcb_client_message_event_t WindowMessage(xcb_connection_t* C, const QWidget* W, const QByteArray& Type)
+{
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = xcb_window_t(W->winId());
-    e.type = atom->atom;
-    free(atom);
+    e.type = Atom(C, Type);
+    return e;
+}
+
+// Sends a request to the window manager as a client message to the root window.
+inline void SendToRoot(xcb_connection_t* C, const xcb_client_message_event_t& E)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    xcb_send_event(C, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&E));
+    xcb_flush(C);
+}
+
+// Asks the window manager to move W's frame so that its top-left is At, as
+// it does when the user drags the window by its caption.
+inline bool MoveFrameTo(const QWidget* W, const QPoint& At)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    xcb_client_message_event_t e = WindowMessage(c, W, "_NET_MOVERESIZE_WINDOW");
     // North-west gravity (the frame's corner is At), x and y given, asked
     // for by the user rather than by the program.
     constexpr quint32 NorthWest = 1, HasX = 1 << 8, HasY = 1 << 9, FromUser = 2 << 12;
     e.data.data32[0] = NorthWest | HasX | HasY | FromUser;
     e.data.data32[1] = quint32(At.x());
     e.data.data32[2] = quint32(At.y());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    SendToRoot(c, e);
     return true;
+}
+
+// Asks the window manager to activate W as it does when the user comes back
+// to it from another window (a click on it, a task bar, Alt+Tab).
+inline bool ActivateAsUser(const QWidget* W)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    xcb_client_message_event_t e = WindowMessage(c, W, "_NET_ACTIVE_WINDOW");
+    // Asked for by the user (a pager), at the current time.
+    e.data.data32[0] = 2;
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    SendToRoot(c, e);
+    return true;
+}
+
+// Types Text as the keyboard does: each character's key is pressed and
+// released in the window that has the X input focus, the one the window
+// manager gave it to. Only characters of the keyboard map without a
+// modifier are typed.
+inline bool TypeToFocus(const QString& Text)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map)
+        return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int per = map->keysyms_per_keycode;
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    // The server does not fill in the window a sent event is for.
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    free(focus);
+    bool typed = true;
+    for (const QChar ch : Text) {
+        // Latin-1 characters are their own key symbols.
+        const xcb_keysym_t sym = ch.unicode();
+        int code = -1;
+        for (int k = 0; k < count && code < 0; ++k)
+            if (syms[k * per] == sym)
+                code = setup->min_keycode + k;
+        if (code < 0) {
+            typed = false;
+            continue;
+        }
+        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+            xcb_key_press_event_t e{};
+            e.response_type = type;
+            e.detail = xcb_keycode_t(code);
+            e.time = XCB_CURRENT_TIME;
+            e.root = root;
+            e.event = focused;
+            e.same_screen = 1;
+            // The server hands it to the window with the input focus.
+            xcb_send_event(c, 1, XCB_SEND_EVENT_DEST_ITEM_FOCUS, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&e));
+        }
+    }
+    free(map);
+    xcb_flush(c);
+    return typed;
 }
 
 inline QRect WorkArea()
