@@ -100,6 +100,19 @@ WorkbookSize Damaged(const QString& reason)
     return {WorkbookSize::Damaged, 0, reason};
 }
 
+// A file the office takes as it is: as large in it as on the disk.
+WorkbookSize AsIs(qint64 size)
+{
+    return {WorkbookSize::Fine, size, QString()};
+}
+
+// A file small enough to leave to the office unread: it may unpack to the
+// most deflate makes of it.
+WorkbookSize Unread(qint64 size)
+{
+    return {WorkbookSize::Fine, size * kMaxDeflateRatio, QString()};
+}
+
 // Sums of declared sizes stop here: no sum of them wraps, and any sum at it
 // is far beyond every limit.
 constexpr quint64 kSizeCap = quint64(1) << 62;
@@ -345,9 +358,10 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
     // Members encrypted inside the package are inflated after decryption,
     // beyond what their zip says: unread, they may unpack to the most
     // deflate makes of them.
-    if (encryption.contains("encryption-data") && src.size() > limit / kMaxDeflateRatio)
-        return {WorkbookSize::Uncountable, src.size(), QString()};
-    return {};
+    if (encryption.contains("encryption-data"))
+        return src.size() > limit / kMaxDeflateRatio ? WorkbookSize {WorkbookSize::Uncountable, src.size(), QString()}
+                                                     : Unread(src.size());
+    return {WorkbookSize::Fine, qint64(declared), QString()};
 }
 
 // --- Compound files ------------------------------------------------------------
@@ -810,7 +824,7 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
     Ticker tick(poll);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {}; // the office judges what cannot be read here
+        return AsIs(f.size()); // the office judges what cannot be read here
     FileSource file(f);
     // Whatever a file is, the office holds at least its bytes.
     if (file.size() > limit)
@@ -827,13 +841,13 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         // unpacks to the most deflate makes of it.
         const bool small = file.size() <= limit / kMaxDeflateRatio;
         if (!compound.load())
-            return small ? WorkbookSize {} : Damaged(QStringLiteral("its compound file cannot be read"));
+            return small ? Unread(file.size()) : Damaged(QStringLiteral("its compound file cannot be read"));
         // An encrypted package (or its description) whose sectors do not hold
         // its size cannot be counted; it is refused, never passed as an .xls.
         const Compound::Found packaged =
             compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize);
         if (packaged == Compound::Missing)
-            return {};
+            return AsIs(file.size());
         const QString unreadablePackage = QStringLiteral("its encrypted package cannot be read");
         if (packaged == Compound::Broken)
             return Damaged(unreadablePackage);
@@ -843,7 +857,7 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         if (described == Compound::Broken)
             return Damaged(unreadablePackage);
         if (described == Compound::Missing || infoSize > 1 << 20)
-            return small ? WorkbookSize {} : uncountable;
+            return small ? Unread(file.size()) : uncountable;
         StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);
         const QByteArray info = infoStream.bytes(0, qint64(infoSize));
         if (quint64(info.size()) != infoSize)
@@ -862,7 +876,7 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
         else if (major >= 2 && major <= 4 && minor == 2 && (flags & 0x24) == 0x24)
             opened = OpenStandard(info, package, passwords, tick);
         if (opened.state == Opened::Unknown)
-            return small ? WorkbookSize {} : uncountable;
+            return small ? Unread(file.size()) : uncountable;
         if (opened.state == Opened::WrongPassword)
             return {password.isEmpty() ? WorkbookSize::NoPassword : WorkbookSize::WrongPassword, 0, QString()};
         if (!opened.source)
@@ -875,7 +889,7 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
                                        std::min<qint64>(file.size(), 65536 + 22));
     if (head.startsWith(QByteArray("PK\x03\x04", 4)) || tail.contains(QByteArray("PK\x05\x06", 4)))
         return CheckZip(file, limit, tick);
-    return {};
+    return AsIs(file.size());
 }
 
 } // namespace xllo

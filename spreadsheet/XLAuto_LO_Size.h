@@ -14,7 +14,7 @@ namespace xllo {
 
 struct WorkbookSize {
     enum Kind {
-        Fine,          // within the limit
+        Fine,          // within the limit (bytes: the most it unpacks to, as counted)
         FileTooLarge,  // the file itself is larger than the limit (bytes: its size)
         TooLarge,      // its members declare more than the limit (bytes: their sum)
         Damaged,       // the zip is not what it says it is (reason says why)

@@ -352,6 +352,9 @@ TEST(WorkbookSize, RealWorkbooksPass)
         const QString password = f.contains(QLatin1String(".password-pw.")) ? QStringLiteral("pw") : QString();
         const WorkbookSize size = CheckWorkbookSize(f, password, 512LL << 20);
         EXPECT_EQ(size.kind, WorkbookSize::Fine) << size.reason.toStdString();
+        // What it unpacks to, which the office's budget is made from: at
+        // least its bytes, packed or not.
+        EXPECT_GE(size.bytes, QFileInfo(f).size());
     }
     // Without its password, the encrypted .xlsx is told apart.
     EXPECT_EQ(CheckWorkbookSize(QStringLiteral(KL_SOURCE_DIR "/tests/fuzz/seeds/tasks-standard.password-pw.xlsx"),
