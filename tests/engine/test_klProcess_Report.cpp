@@ -290,8 +290,8 @@ protected:
         static const QRegularExpression chartPart(QStringLiteral("^xl/charts/chart\\d+\\.xml$"));
         const QStringList charts = members.filter(chartPart);
         EXPECT_EQ(charts.size(), 6);
-        // The first worksheet, the Project Summary, holds them beside its
-        // table, whose rows never grow.
+        // The first worksheet, the Project Summary, holds them to the right
+        // of its table, from its top.
         const QString rels = XlsxPart(Path, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"));
         static const QRegularExpression drawingRef(QStringLiteral("Target=\"../drawings/(drawing\\d+\\.xml)\""));
         const QString drawing = drawingRef.match(rels).captured(1);
@@ -343,25 +343,47 @@ protected:
     }
     // The print setup of every report worksheet of the saved workbook Path:
     // landscape, the worksheet's name and the page number in the footer; the
-    // three summaries of fixed size one page wide, the two tables (the Task
-    // Summary and the Chart Data) at 70% with their pages across and then
-    // down; the headings of the two tables, the task rows' numbers and IDs
-    // and the Chart Data's dates repeat on every page.
+    // Baseline and Target Summaries one page wide; the Project Summary at 70%
+    // with its pages down and then across, a page beginning at the charts
+    // right of its table (column H) and at their third block (column T); the
+    // two tables (the Task Summary and the Chart Data) at 70% with their
+    // pages across and then down; the headings of the two tables, the task
+    // rows' numbers and IDs and the Chart Data's dates repeat on every page.
     void ExpectReportPages(const QString& Path)
     {
+        struct TSetup {
+            bool OnePageWide;
+            const char* Order;
+            const char* ColBreaks; // the 0-based columns that begin a page
+        };
+        const TSetup setups[] = {
+            {false, "downThenOver", "7 19"}, // Project Summary
+            {false, "overThenDown", ""},     // Task Summary
+            {true, nullptr, ""},             // Baseline Summary
+            {true, nullptr, ""},             // Target Summary
+            {false, "overThenDown", ""},     // Chart Data
+        };
         for (int sheet = 1; sheet <= 5; ++sheet) {
             SCOPED_TRACE(sheet);
+            const TSetup& want = setups[sheet - 1];
             const QString xml = XlsxPart(Path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
             static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
             const QString page = setup.match(xml).captured(0);
-            if (sheet != 2 && sheet != 5) {
+            if (want.OnePageWide) {
                 EXPECT_TRUE(xml.contains(QLatin1String("fitToPage=\"true\"")));
                 EXPECT_TRUE(page.contains(QLatin1String("fitToWidth=\"1\""))) << page.toStdString();
             } else {
                 EXPECT_FALSE(xml.contains(QLatin1String("fitToPage=\"true\"")));
                 EXPECT_TRUE(page.contains(QLatin1String("scale=\"70\""))) << page.toStdString();
-                EXPECT_TRUE(page.contains(QLatin1String("pageOrder=\"overThenDown\""))) << page.toStdString();
+                EXPECT_TRUE(page.contains(QStringLiteral("pageOrder=\"%1\"").arg(QLatin1String(want.Order))))
+                    << page.toStdString();
             }
+            static const QRegularExpression breaks(QStringLiteral("<colBreaks[ >].*</colBreaks>"));
+            static const QRegularExpression id(QStringLiteral("<brk id=\"(\\d+)\""));
+            QStringList cols;
+            for (auto it = id.globalMatch(breaks.match(xml).captured(0)); it.hasNext();)
+                cols << it.next().captured(1);
+            EXPECT_EQ(cols.join(QLatin1Char(' ')).toStdString(), want.ColBreaks) << "pages begun at columns";
             EXPECT_TRUE(page.contains(QLatin1String("orientation=\"landscape\""))) << page.toStdString();
             ExpectReportFooter(kltest::XlsxFooterCode(xml));
         }
@@ -530,19 +552,20 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
             EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
         for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
             EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
-        // The summaries print on a page each. The two tables print readably,
-        // not one page wide: at 70% the Task Summary's 300 tasks take 2 pages
-        // across and 6 or 7 down (12 pages from the .xlsx output, 14 from the
-        // .xls, whose rows print taller); a page of the Chart Data holds its
-        // dates, about 11 of its 122 columns and 44 to 52 of the sample's 459
-        // days, so it takes 11 pages across and 9 or 10 down (99 pages from
-        // the .xlsx output, 110 from the .xls), every page headed by the
-        // dates and the series names.
+        // The Baseline and Target Summaries print on a page each, the Project
+        // Summary on three (its table, then its charts on two). The two
+        // tables print readably, not one page wide: at 70% the Task
+        // Summary's 300 tasks take 2 pages across and 6 or 7 down (12 pages
+        // from the .xlsx output, 14 from the .xls, whose rows print taller);
+        // a page of the Chart Data holds its dates, about 11 of its 122
+        // columns and 44 to 52 of the sample's 459 days, so it takes 11 pages
+        // across and 9 or 10 down (99 pages from the .xlsx output, 110 from
+        // the .xls), every page headed by the dates and the series names.
         const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 60).Out);
         static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
         const int n = pages.match(info).captured(1).toInt();
-        EXPECT_GE(n, 112);
-        EXPECT_LE(n, 135) << "pages printed";
+        EXPECT_GE(n, 114);
+        EXPECT_LE(n, 137) << "pages printed";
         static const QRegularExpression chartDataFooter(QStringLiteral("Chart Data +Page \\d+\\s*$"));
         static const QRegularExpression dayRow(QStringLiteral("^ *\\d\\d-[A-Z][a-z]{2}-20\\d\\d\\b"),
                                                QRegularExpression::MultilineOption);
@@ -632,9 +655,11 @@ TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
 // long, and the Project Summary, read back from the output workbook and
 // printed to PDF: the long text columns stay at a readable width and wrap,
 // whole days show without decimals, the Task Summary prints at 70%, its
-// pages across and then down, each with the headings and the task IDs, and
-// the Data Options text shows whole beside the task counts.
-TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
+// pages across and then down, each with the headings and the task IDs, the
+// Project Summary at 70%, its table on the first page and its charts whole
+// on the pages after it, and the Data Options text shows whole beside the
+// task counts.
+TEST_F(ReportTest, TheTaskAndProjectSummariesPrintReadably)
 {
     if (!HaveTool(QStringLiteral("pdftotext")))
         GTEST_FAIL() << "pdftotext is missing: tools/install-deps.sh installs poppler-utils";
@@ -669,7 +694,8 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
         m_book->Close(XLVariant(false));
         m_book.reset();
 
-        // Its print setup, read from the workbook saved as ".xlsx".
+        // The print setup of its report worksheets, read from the workbook
+        // saved as ".xlsx".
         QString xlsx = Output();
         if (xlsx.endsWith(QLatin1String(".xls"))) {
             xlsx += QStringLiteral(".setup.xlsx");
@@ -677,23 +703,12 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
             book->SaveAs(XLVariant(xlsx));
             book->Close(XLVariant(false));
         }
-        const QString sheet = XlsxPart(xlsx, QStringLiteral("xl/worksheets/sheet2.xml"));
-        static const QRegularExpression setup(QStringLiteral("<pageSetup [^>]*>"));
-        const QString page = setup.match(sheet).captured(0);
-        EXPECT_FALSE(sheet.contains(QLatin1String("fitToPage=\"true\""))) << "fitted to the page";
-        EXPECT_TRUE(page.contains(QLatin1String("scale=\"70\""))) << page.toStdString();
-        EXPECT_TRUE(page.contains(QLatin1String("pageOrder=\"overThenDown\""))) << page.toStdString();
-        EXPECT_TRUE(XlsxPart(xlsx, QStringLiteral("xl/workbook.xml"))
-                        .contains(QLatin1String("&apos;Task Summary&apos;!$A:$B,&apos;Task Summary&apos;!$12:$12")));
+        ExpectReportPages(xlsx);
 
         const QString pdf = ExportPdf(Output());
         Keep({Output(), pdf});
         const std::vector<TPage> pages = PdfPages(pdf);
         ASSERT_FALSE(pages.empty());
-        // Every page of the Task Summary: its text as large as the Chart
-        // Data's, which prints at 70%, headed by the column headings and
-        // with the task IDs; the first two pages are the two halves of the
-        // first tasks, side by side.
         auto medianHeight = [](const std::vector<const TPage*>& Pages) {
             std::vector<double> heights;
             for (const TPage* p : Pages)
@@ -704,24 +719,74 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
             std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
             return heights[heights.size() / 2];
         };
-        std::vector<const TPage*> taskPages, chartPages;
-        for (const TPage& p : pages) {
-            if (p.Footer().startsWith(QLatin1String("Task Summary")))
-                taskPages.push_back(&p);
-            else if (p.Footer().startsWith(QLatin1String("Chart Data")))
-                chartPages.push_back(&p);
-        }
-        const double chartText = medianHeight(chartPages);
+        auto sheetPages = [&](const QString& Sheet) {
+            std::vector<const TPage*> own;
+            for (const TPage& p : pages)
+                if (p.Footer().startsWith(Sheet))
+                    own.push_back(&p);
+            return own;
+        };
+        // The Chart Data prints at 70%: the size of its cells' 10 pt text is
+        // the measure of the others.
+        const double chartText = medianHeight(sheetPages(QStringLiteral("Chart Data")));
         ASSERT_GT(chartText, 0);
-        EXPECT_GE(taskPages.size(), 4u);
-        for (size_t i = 0; i < taskPages.size(); ++i) {
-            SCOPED_TRACE(i + 1);
-            const TPage& p = *taskPages[i];
-            EXPECT_GE(medianHeight({&p}), 0.95 * chartText) << "the size of the printed text";
-            EXPECT_TRUE(p.Find(QStringLiteral("Row No.")) && p.Find(QStringLiteral("Task ID"))) << "headings";
+        // The pages of the Task Summary and of the Project Summary, in order:
+        // the size in points of the text most of a page is made of (a cell's
+        // 10 pt, a chart's labels 7 pt), which prints at 70% or more of it;
+        // the texts that show the page whole and in its place; and the charts
+        // it holds whole, each with its date axis title and the cut-off
+        // date's entry in its legend. A worksheet's last entry stands for
+        // each of its later pages. The Task Summary's pages each have the
+        // headings and the task IDs, the first two (the two halves of the
+        // first tasks, side by side) the first task. The Project Summary
+        // prints its table whole on its first page, from its title to its
+        // last row, then its charts, four on a page and two on the next, and
+        // no page more.
+        struct TPrintedPage {
+            double Pt;
+            QStringList Texts;
+            QStringList Charts = {};
+        };
+        struct TPrinted {
+            QString Sheet;
+            size_t MinPages, MaxPages;
+            std::vector<TPrintedPage> Pages;
+        };
+        const QStringList taskHeads{QStringLiteral("Row No."), QStringLiteral("Task ID")};
+        const TPrinted printed[] = {
+            {QStringLiteral("Task Summary"), 4, 40,
+             {{10, taskHeads + QStringList{QStringLiteral("T001")}},
+              {10, taskHeads + QStringList{QStringLiteral("T001")}},
+              {10, taskHeads}}},
+            {QStringLiteral("Project Summary"), 3, 3,
+             {{10, {getUIT(659), getUIT(680), getUIT(733), getUIT(741)}}, // A3, G12, A44, E44
+              {7,
+               {},
+               {QStringLiteral("Man Hours S Curves"), QStringLiteral("Cost S Curves"),
+                QStringLiteral("Man Hours per Day"), QStringLiteral("Cost per Day")}},
+              {7, {}, {QStringLiteral("Man Hours % S Curves (Baseline = 100%)"), QStringLiteral("Tasks Finished")}}}},
+        };
+        for (const TPrinted& sheet : printed) {
+            SCOPED_TRACE(sheet.Sheet.toStdString());
+            const std::vector<const TPage*> own = sheetPages(sheet.Sheet);
+            EXPECT_GE(own.size(), sheet.MinPages);
+            EXPECT_LE(own.size(), sheet.MaxPages);
+            for (size_t i = 0; i < own.size(); ++i) {
+                SCOPED_TRACE(i + 1);
+                const TPage& p = *own[i];
+                const TPrintedPage& want = sheet.Pages[std::min(i, sheet.Pages.size() - 1)];
+                EXPECT_GE(medianHeight({&p}), 0.95 * want.Pt / 10 * chartText) << "the size of the printed text";
+                for (const QString& t : want.Texts + want.Charts)
+                    EXPECT_TRUE(p.Find(t)) << t.toStdString();
+                if (!want.Charts.isEmpty()) {
+                    EXPECT_EQ(std::count_if(p.Words.begin(), p.Words.end(),
+                                            [](const TWord& w) { return w.Text == QLatin1String("Date"); }),
+                              2 * want.Charts.size())
+                        << "a chart cut across pages";
+                }
+            }
         }
-        for (size_t i = 0; i < std::min<size_t>(2, taskPages.size()); ++i)
-            EXPECT_TRUE(taskPages[i]->Find(QStringLiteral("T001"))) << "page " << i + 1 << " shows the first task";
+        const std::vector<const TPage*> taskPages = sheetPages(QStringLiteral("Task Summary"));
         // Task 1's invalid fields, wrapped in column K, show whole: every
         // word, in its order, above the row of task 2.
         if (!taskPages.empty()) {
@@ -747,11 +812,9 @@ TEST_F(ReportTest, ALargeTaskSummaryPrintsReadably)
         // its order, in the merged cells of row 9, none reaching the task
         // counts' captions in column F nor the rows above and below.
         const QString options = td->SCO()->getDataOptionsDesc();
-        const TPage* ps = nullptr;
-        for (const TPage& p : pages)
-            if (p.Footer().startsWith(QLatin1String("Project Summary")))
-                ps = &p;
-        ASSERT_TRUE(ps);
+        const std::vector<const TPage*> psPages = sheetPages(QStringLiteral("Project Summary"));
+        ASSERT_FALSE(psPages.empty());
+        const TPage* ps = psPages.front();
         const std::optional<TWord> above = ps->Find(getUIT(664)); // A8: Data Source File
         const std::optional<TWord> label = ps->Find(getUIT(665)); // A9: Data Options
         const std::optional<TWord> below = ps->Find(getUIT(666)); // A10: Quantity Options

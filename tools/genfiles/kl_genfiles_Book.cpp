@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -152,6 +153,15 @@ void WriteRows(QTextStream& o, TSheet& S)
     }
 }
 
+// The columns of S that have a style of their own.
+std::set<int> ColumnsStyled(const TSheet& S)
+{
+    std::set<int> cols = S.BreakCols;
+    for (const auto& [col, cm] : S.Widths)
+        cols.insert(col);
+    return cols;
+}
+
 QString Content(std::vector<TSheet>& Sheets, int& Objects)
 {
     QString x;
@@ -167,13 +177,20 @@ QString Content(std::vector<TSheet>& Sheets, int& Objects)
             o << "<style:style style:name=\"ta" << &s - Sheets.data() << "\" style:family=\"table\" "
               << "style:master-page-name=\"Report" << &s - Sheets.data() << "\"><style:table-properties "
               << "table:display=\"true\" style:first-page-number=\"1\"/></style:style>\n";
+    // A style of its own for each column of a set width, or that begins a
+    // printed page.
     for (const TSheet& s : Sheets)
-        for (const auto& [col, cm] : s.Widths)
+        for (int col : ColumnsStyled(s)) {
             o << QStringLiteral("<style:style style:name=\"co%1_%2\" style:family=\"table-column\">"
-                                "<style:table-column-properties style:column-width=\"%3cm\"/></style:style>\n")
+                                "<style:table-column-properties")
                      .arg(&s - Sheets.data())
-                     .arg(col)
-                     .arg(cm, 0, 'f', 3);
+                     .arg(col);
+            if (const auto w = s.Widths.find(col); w != s.Widths.end())
+                o << QStringLiteral(" style:column-width=\"%1cm\"").arg(w->second, 0, 'f', 3);
+            if (s.BreakCols.count(col))
+                o << " fo:break-before=\"page\"";
+            o << "/></style:style>\n";
+        }
     o << CellStyles() << "</office:automatic-styles>\n<office:body><office:spreadsheet>\n";
     for (TSheet& s : Sheets) {
         const int si = int(&s - Sheets.data());
@@ -199,10 +216,14 @@ QString Content(std::vector<TSheet>& Sheets, int& Objects)
             }
             o << "</table:shapes>\n";
         }
-        for (int c = 1; c <= s.MaxCol; ++c) {
+        // The columns of the cells, and those right of them that have a
+        // width or begin a page (beside the charts).
+        const std::set<int> styled = ColumnsStyled(s);
+        const int cols = std::max(s.MaxCol, styled.empty() ? 0 : *styled.rbegin());
+        for (int c = 1; c <= cols; ++c) {
             if (c == 1 && s.TitleCols > 0)
                 o << "<table:table-header-columns>";
-            if (s.Widths.count(c))
+            if (styled.count(c))
                 o << QStringLiteral("<table:table-column table:style-name=\"co%1_%2\"/>").arg(si).arg(c);
             else
                 o << "<table:table-column/>";
@@ -219,9 +240,8 @@ QString Content(std::vector<TSheet>& Sheets, int& Objects)
 
 // The default cell style and the report pages: A4 landscape, one page wide
 // (and one page tall for a report that does not grow) or at the report's
-// scale with its pages across and then down, the worksheet's name on the
-// left of the footer and its page number, counted from 1 on each worksheet,
-// on the right.
+// scale with its pages in its order, the worksheet's name on the left of the
+// footer and its page number, counted from 1 on each worksheet, on the right.
 QString Styles(const std::vector<TSheet>& Sheets)
 {
     QString x;
@@ -232,13 +252,15 @@ QString Styles(const std::vector<TSheet>& Sheets)
       << "<style:style style:name=\"Default\" style:family=\"table-cell\"/></office:styles>\n"
       << "<office:automatic-styles>";
     auto layout = [](const TSheet& S) {
-        return S.Scale > 0 ? QStringLiteral("pmScale%1").arg(S.Scale)
+        return S.Scale > 0 ? QStringLiteral("pmScale%1%2").arg(S.Scale).arg(QLatin1String(S.PagesDown ? "Down" : ""))
                            : QString::fromLatin1(S.OnePage ? "pmOnePage" : "pmReport");
     };
     std::map<QString, QString> layouts; // name -> its scale and page order
     for (const TSheet& s : Sheets)
         if (s.Report)
-            layouts[layout(s)] = s.Scale > 0 ? QStringLiteral("style:scale-to=\"%1%\" style:print-page-order=\"ltr\"").arg(s.Scale)
+            layouts[layout(s)] = s.Scale > 0 ? QStringLiteral("style:scale-to=\"%1%\" style:print-page-order=\"%2\"")
+                                                   .arg(s.Scale)
+                                                   .arg(QLatin1String(s.PagesDown ? "ttb" : "ltr"))
                                              : QStringLiteral("style:scale-to-X=\"1\" style:scale-to-Y=\"%1\" "
                                                               "style:print-page-order=\"ttb\"").arg(s.OnePage ? 1 : 0);
     for (const auto& [name, scale] : layouts)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -70,13 +71,16 @@ struct TSheet {
     // Printed as a report: landscape, one page wide, the sheet name and page
     // number in the footer, and rows TitleRows.first..second on every page.
     // A report that does not grow prints on one page. A report with a scale
-    // prints at that scale (percent) instead, its pages across and then
-    // down, with its first TitleCols columns on every page too.
+    // prints at that scale (percent) instead, its pages across and then down
+    // (down and then across where PagesDown), with its first TitleCols
+    // columns on every page too; each of BreakCols begins a new page.
     bool Report = false;
     bool OnePage = false;
     int Scale = 0;
+    bool PagesDown = false;
     int TitleCols = 0;
     std::pair<int, int> TitleRows{0, 0};
+    std::set<int> BreakCols;
     // How the worksheet opens: the cell its panes are frozen at ("" for no
     // frozen panes) and the cell selected.
     QString FreezeAt;

@@ -2,7 +2,7 @@
 // the report layouts, the cell formats of their values, column widths that
 // fit the largest values a run writes, headings that wrap at word
 // boundaries, the print setup of a report, and the charts of the Chart Data
-// on the Project Summary, beside its table, where the output opens.
+// on the Project Summary, to the right of its table, where the output opens.
 #include "tools/genfiles/kl_genfiles_Template.h"
 
 #include "app/OBJ_Utils.h"
@@ -227,8 +227,16 @@ TSheet ChartDataSheet()
     return cd;
 }
 
-// The charts of the Chart Data, two abreast in three rows, from Left cm.
-std::vector<TChart> Charts(double Left)
+// The charts of the Project Summary, from its column FirstCol on: three
+// blocks of columns, each two charts tall, the man hours and cost S curves
+// over the man hours and cost per day in the first two blocks, the man hours
+// percent S curves over the tasks finished in the third. Each chart stands
+// inside its block, clear of the block's edges, so that a page that begins
+// at a block holds its charts whole.
+constexpr double ChartWidth = 12.5, ChartHeight = 8, ChartGap = 0.4;
+constexpr int ChartBlocks = 3, ChartBlockCols = 6;
+
+std::vector<TChart> Charts(TSheet& S, int FirstCol)
 {
     std::vector<TChart> charts = {
         {QStringLiteral("Man Hours S Curves"), QStringLiteral("Man Hours"), QStringLiteral("int"), SeriesGroup(2)},
@@ -239,12 +247,18 @@ std::vector<TChart> Charts(double Left)
          SeriesGroup(9)},
         {QStringLiteral("Tasks Finished"), QStringLiteral("Tasks"), QStringLiteral("int"), TaskGroup(117)},
     };
-    constexpr double width = 12.5, height = 8, gap = 0.4;
+    constexpr double blockWidth = ChartWidth + ChartGap;
+    double left = 0;
+    for (int c = 1; c < FirstCol; ++c)
+        left += S.Widths[c];
+    for (int c = FirstCol; c < FirstCol + ChartBlocks * ChartBlockCols; ++c)
+        S.Widths[c] = blockWidth / ChartBlockCols;
     for (size_t i = 0; i < charts.size(); ++i) {
-        charts[i].X = Left + double(i % 2) * (width + gap);
-        charts[i].Y = 0.2 + double(i / 2) * (height + gap);
-        charts[i].Width = width;
-        charts[i].Height = height;
+        const int block = i < 4 ? int(i % 2) : 2, row = i < 4 ? int(i / 2) : int(i - 4);
+        charts[i].X = left + block * blockWidth + ChartGap / 2;
+        charts[i].Y = ChartGap / 2 + row * (ChartHeight + ChartGap);
+        charts[i].Width = ChartWidth;
+        charts[i].Height = ChartHeight;
     }
     return charts;
 }
@@ -255,10 +269,19 @@ std::vector<TSheet> TemplateSheets()
 {
     std::vector<TSheet> sheets;
     TSheet ps = LayoutSheet(QStringLiteral("Project Summary"), *objRHs_PS, *objRFs_PS);
-    double right = 0.4;
-    for (int c = 1; c <= ps.MaxCol; ++c)
-        right += ps.Widths[c];
-    ps.Charts = Charts(right);
+    const int table = ps.MaxCol;
+    ps.Charts = Charts(ps, table + 1);
+    // The table prints on a page of its own, the first; the charts on the
+    // pages after it, the first two blocks on one and the third on the next.
+    // At the scale of the Task Summary and the Chart Data the table's text
+    // and the charts' text can be read, and the table fits its page with room
+    // for its texts to wrap onto a few more lines (an ".xls" output's rows
+    // print taller); a table that outgrows its page goes on down the next
+    // one, before the charts.
+    ps.OnePage = false;
+    ps.Scale = 70;
+    ps.PagesDown = true;
+    ps.BreakCols = {table + 1, table + 1 + 2 * ChartBlockCols};
     sheets.push_back(ps);
 
     TSheet ts = LayoutSheet(QStringLiteral("Task Summary"), *objRHs_TS, *objRFs_TS);
