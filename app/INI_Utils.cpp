@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -310,23 +311,33 @@ TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName)
 
 namespace {
 
-// The first CR or LF from p on, or End. Four characters are looked at at
-// once while none of them is below 14 (CR and LF are 13 and 10).
-const char16_t* LineEnd(const char16_t* p, const char16_t* End)
+// The first CR or LF from p on, or End, in the units of a text: bytes or
+// UTF-16 characters. A word of units is looked at at once while none of
+// them is below 14 (CR and LF are 13 and 10).
+template <class Unit>
+const Unit* LineEnd(const Unit* p, const Unit* End)
 {
-    constexpr quint64 Ones = 0x0001000100010001ull;
-    constexpr quint64 Highs = 0x8000800080008000ull;
-    while (End - p >= 4) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        if ((w - 14 * Ones) & ~w & Highs)
-            break;
-        p += 4;
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+    constexpr qsizetype PerWord = qsizetype(sizeof(quint64) / sizeof(Unit));
+    constexpr quint64 Ones = sizeof(Unit) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+    constexpr quint64 Highs = Ones << (8 * sizeof(Unit) - 1);
+    for (;;) {
+        while (End - p >= PerWord) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            if ((w - 14 * Ones) & ~w & Highs)
+                break;
+            p += PerWord;
+        }
+        // A unit below 14 in the next word (or among the last few units): a
+        // line end, or a tab or another control character to step over.
+        const Unit* const Stop = End - p >= PerWord ? p + PerWord : End;
+        for (; p < Stop; ++p)
+            if (*p == '\n' || *p == '\r')
+                return p;
+        if (p == End)
+            return End;
     }
-    for (; p < End; ++p)
-        if (*p == u'\n' || *p == u'\r')
-            return p;
-    return End;
 }
 
 } // namespace
@@ -711,31 +722,6 @@ QByteArray TMemIniFile::FileBytes() const
 // ---------------------------------------------------------------------------
 namespace {
 
-// The first CR or LF from p on, or End, in bytes. Eight bytes are looked at
-// at once while none of them is below 14.
-const uchar* LineEnd(const uchar* p, const uchar* End)
-{
-    constexpr quint64 Ones = 0x0101010101010101ull;
-    constexpr quint64 Highs = 0x8080808080808080ull;
-    for (;;) {
-        while (End - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, sizeof w);
-            if ((w - 14 * Ones) & ~w & Highs)
-                break;
-            p += 8;
-        }
-        // A byte below 14 among the next eight (or the last few bytes): a
-        // line end, or a tab or another control character to step over.
-        const uchar* const Stop = End - p >= 8 ? p + 8 : End;
-        for (; p < Stop; ++p)
-            if (*p == '\n' || *p == '\r')
-                return p;
-        if (p == End)
-            return End;
-    }
-}
-
 // A character of plain ASCII in lower case.
 inline char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
 
@@ -758,7 +744,10 @@ bool ScanLines(const Unit* p, const Unit* const End, std::span<const QLatin1Stri
     while (p < End) {
         const Unit* b = p;
         const Unit* e = LineEnd(b, End);
+        // A CR LF pair only leaves an empty line between them: stepped over.
         p = e < End ? e + 1 : End;
+        if (p < End && *e == '\r' && *p == '\n')
+            ++p;
         while (b < e && *b <= 32)
             ++b;
         while (e > b && e[-1] <= 32)
@@ -771,11 +760,12 @@ bool ScanLines(const Unit* p, const Unit* const End, std::span<const QLatin1Stri
         }
         if (!InSection || *b == ';')
             continue;
-        const Unit* Eq = b;
-        bool Ascii = true;
-        while (Eq < e && *Eq != '=') {
-            Ascii = Ascii && *Eq < 0x80;
-            ++Eq;
+        const Unit* Eq;
+        if constexpr (sizeof(Unit) == 1) {
+            const void* Found = std::memchr(b, '=', size_t(e - b));
+            Eq = Found ? static_cast<const Unit*>(Found) : e;
+        } else {
+            Eq = std::find(b, e, Unit('='));
         }
         // The line ends in a character above the blank: its value is empty
         // only when the "=" is its last character.
@@ -788,7 +778,7 @@ bool ScanLines(const Unit* p, const Unit* const End, std::span<const QLatin1Stri
         const qsizetype Units = KeyEnd - b;
         if (Units < Shortest)
             continue;
-        if (Ascii) {
+        if (std::all_of(b, KeyEnd, [](Unit u) { return u < 0x80; })) {
             for (const QLatin1StringView K : Keys) {
                 if (K.size() != Units)
                     continue;
