@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -280,6 +281,28 @@ bool TMemIniFile::TryStrToFloat(QStringView S, double& Value)
 // ---------------------------------------------------------------------------
 // TMemIniFile
 // ---------------------------------------------------------------------------
+TMemIniFile::TEncoding TMemIniFile::EncodingOf(QByteArrayView Bytes)
+{
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return encUtf8;
+    if (Bytes.startsWith("\xFF\xFE"))
+        return encUtf16LE;
+    if (Bytes.startsWith("\xFE\xFF"))
+        return encUtf16BE;
+    return encAnsi;
+}
+
+QString TMemIniFile::Decode(const QByteArray& Bytes, TEncoding Encoding)
+{
+    switch (Encoding) {
+    case encUtf8: return QString::fromUtf8(QByteArrayView(Bytes).sliced(3));
+    case encUtf16LE: return QStringDecoder(QStringConverter::Utf16LE).decode(QByteArrayView(Bytes).sliced(2));
+    case encUtf16BE: return QStringDecoder(QStringConverter::Utf16BE).decode(QByteArrayView(Bytes).sliced(2));
+    case encAnsi: break;
+    }
+    return AnsiToString(Bytes);
+}
+
 TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName)
 {
     if (QFileInfo::exists(m_fileName))
@@ -288,23 +311,33 @@ TMemIniFile::TMemIniFile(const QString& FileName) : m_fileName(FileName)
 
 namespace {
 
-// The first CR or LF from p on, or End. Four characters are looked at at
-// once while none of them is below 14 (CR and LF are 13 and 10).
-const char16_t* LineEnd(const char16_t* p, const char16_t* End)
+// The first CR or LF from p on, or End, in the units of a text: bytes or
+// UTF-16 characters. A word of units is looked at at once while none of
+// them is below 14 (CR and LF are 13 and 10).
+template <class Unit>
+const Unit* LineEnd(const Unit* p, const Unit* End)
 {
-    constexpr quint64 Ones = 0x0001000100010001ull;
-    constexpr quint64 Highs = 0x8000800080008000ull;
-    while (End - p >= 4) {
-        quint64 w;
-        std::memcpy(&w, p, sizeof w);
-        if ((w - 14 * Ones) & ~w & Highs)
-            break;
-        p += 4;
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+    constexpr qsizetype PerWord = qsizetype(sizeof(quint64) / sizeof(Unit));
+    constexpr quint64 Ones = sizeof(Unit) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+    constexpr quint64 Highs = Ones << (8 * sizeof(Unit) - 1);
+    for (;;) {
+        while (End - p >= PerWord) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            if ((w - 14 * Ones) & ~w & Highs)
+                break;
+            p += PerWord;
+        }
+        // A unit below 14 in the next word (or among the last few units): a
+        // line end, or a tab or another control character to step over.
+        const Unit* const Stop = End - p >= PerWord ? p + PerWord : End;
+        for (; p < Stop; ++p)
+            if (*p == '\n' || *p == '\r')
+                return p;
+        if (p == End)
+            return End;
     }
-    for (; p < End; ++p)
-        if (*p == u'\n' || *p == u'\r')
-            return p;
-    return End;
 }
 
 } // namespace
@@ -321,21 +354,8 @@ void TMemIniFile::load()
     }
 
     QString& text = m_text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        m_encoding = encUtf8;
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        m_encoding = encUtf16LE;
-        QStringDecoder dec(QStringConverter::Utf16LE);
-        text = dec.decode(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        m_encoding = encUtf16BE;
-        QStringDecoder dec(QStringConverter::Utf16BE);
-        text = dec.decode(bytes.mid(2));
-    } else {
-        m_encoding = encAnsi;
-        text = AnsiToString(bytes);
-    }
+    m_encoding = EncodingOf(bytes);
+    text = Decode(bytes, m_encoding);
 
     // The names, keys and values point into the text, which stays as it is.
     const auto raw = [](QStringView v) { return QString::fromRawData(v.data(), v.size()); };
@@ -695,6 +715,123 @@ QByteArray TMemIniFile::FileBytes() const
     }
 
     return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Looking for a value without loading
+// ---------------------------------------------------------------------------
+namespace {
+
+// A character of plain ASCII in lower case.
+inline char16_t AsciiLower(char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c; }
+
+// Lines are found as a load finds them (see TMemIniFile::load): split at
+// each CR and LF, trimmed of the characters up to the blank, a line of
+// "[...]" starting a section, lines before the first section and those
+// starting with ";" left out, key and value split at the first "=" and
+// trimmed. Units are the bytes of a file in Windows-1252 or UTF-8 (a
+// character up to the blank, a line end, "[", "]", ";" and "=" are one byte
+// there, a byte that never is part of another character) or the characters
+// of a UTF-16 file's text. KeyText gives a key's text from its units, as the
+// text of the whole file holds it.
+template <class Unit, class KeyTextOf>
+bool ScanLines(const Unit* p, const Unit* const End, std::span<const QLatin1StringView> Keys, KeyTextOf KeyText)
+{
+    qsizetype Shortest = std::numeric_limits<qsizetype>::max();
+    for (const QLatin1StringView K : Keys)
+        Shortest = std::min(Shortest, K.size());
+    bool InSection = false;
+    while (p < End) {
+        const Unit* b = p;
+        const Unit* e = LineEnd(b, End);
+        // A CR LF pair only leaves an empty line between them: stepped over.
+        p = e < End ? e + 1 : End;
+        if (p < End && *e == '\r' && *p == '\n')
+            ++p;
+        while (b < e && *b <= 32)
+            ++b;
+        while (e > b && e[-1] <= 32)
+            --e;
+        if (b == e)
+            continue;
+        if (*b == '[' && e[-1] == ']') {
+            InSection = true;
+            continue;
+        }
+        if (!InSection || *b == ';')
+            continue;
+        const Unit* Eq;
+        if constexpr (sizeof(Unit) == 1) {
+            const void* Found = std::memchr(b, '=', size_t(e - b));
+            Eq = Found ? static_cast<const Unit*>(Found) : e;
+        } else {
+            Eq = std::find(b, e, Unit('='));
+        }
+        // The line ends in a character above the blank: its value is empty
+        // only when the "=" is its last character.
+        if (Eq == e || Eq + 1 == e)
+            continue;
+        const Unit* KeyEnd = Eq;
+        while (KeyEnd > b && KeyEnd[-1] <= 32)
+            --KeyEnd;
+        // A key has no more characters than units; plain ASCII has as many.
+        const qsizetype Units = KeyEnd - b;
+        if (Units < Shortest)
+            continue;
+        if (std::all_of(b, KeyEnd, [](Unit u) { return u < 0x80; })) {
+            for (const QLatin1StringView K : Keys) {
+                if (K.size() != Units)
+                    continue;
+                qsizetype i = 0;
+                while (i < Units && AsciiLower(b[i]) == AsciiLower(K[i].unicode()))
+                    ++i;
+                if (i == Units)
+                    return true;
+            }
+            continue;
+        }
+        const QString Key = KeyText(b, KeyEnd);
+        for (const QLatin1StringView K : Keys)
+            if (QStringView(Key).compare(K, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IniBytesHoldValue(const QByteArray& Bytes, std::span<const QLatin1StringView> Keys)
+{
+    const TMemIniFile::TEncoding Encoding = TMemIniFile::EncodingOf(Bytes);
+    const auto* Begin = reinterpret_cast<const uchar*>(Bytes.constData());
+    const auto* End = Begin + Bytes.size();
+    switch (Encoding) {
+    case TMemIniFile::encAnsi:
+        return ScanLines(Begin, End, Keys, [](const uchar* b, const uchar* e) {
+            return AnsiToString(QByteArray::fromRawData(reinterpret_cast<const char*>(b), e - b));
+        });
+    case TMemIniFile::encUtf8: {
+        // The text's decoding takes a second mark right after the first as
+        // part of it; any other is a character of its own.
+        const QByteArrayView Mark("\xEF\xBB\xBF");
+        const uchar* Start = Begin + 3;
+        if (QByteArrayView(Start, End - Start).startsWith(Mark))
+            Start += 3;
+        return ScanLines(Start, End, Keys, [](const uchar* b, const uchar* e) {
+            // A mark is a character here, and the key is all there is to
+            // decode: a sequence it cuts short is a bad byte, as in the text.
+            QStringDecoder Decoder(QStringConverter::Utf8,
+                                   QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+            return QString(Decoder.decode(QByteArrayView(b, e - b)));
+        });
+    }
+    case TMemIniFile::encUtf16LE:
+    case TMemIniFile::encUtf16BE: break;
+    }
+    const QString Text = TMemIniFile::Decode(Bytes, Encoding);
+    const auto* Chars = reinterpret_cast<const char16_t*>(Text.constData());
+    return ScanLines(Chars, Chars + Text.size(), Keys,
+                     [](const char16_t* b, const char16_t* e) { return QString(reinterpret_cast<const QChar*>(b), e - b); });
 }
 
 // ---------------------------------------------------------------------------

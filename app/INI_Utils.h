@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TMemIniFile {
@@ -63,6 +64,12 @@ public:
     // Replaces the file with the whole content. A failure raises Exception and
     // leaves the old file as it was.
     void UpdateFile();
+
+    // The encoding of a file's bytes: the one their byte-order mark gives,
+    // or Windows-1252.
+    static TEncoding EncodingOf(QByteArrayView Bytes);
+    // The text of a file's bytes in Encoding, the byte-order mark left out.
+    static QString Decode(const QByteArray& Bytes, TEncoding Encoding);
 
     // Conversions of the typed values, also used by the tests.
     static bool TryStrToInt(QStringView S, int& Value);
@@ -156,6 +163,12 @@ void IniWriteString(const QString& Section, const QString& Key, const QString& V
 void IniWriteInteger(const QString& Section, const QString& Key, int Value);
 void IniWriteFloat(const QString& Section, const QString& Key, double Value);
 void IniWriteBool(const QString& Section, const QString& Key, bool Value);
+
+// Whether the bytes of an INI file hold a line of one of Keys (plain ASCII,
+// compared ignoring case) with a value that is not empty, in any section,
+// exactly as a load of them finds it; answered by a plain scan of the bytes,
+// without the sections and lines a load builds.
+bool IniBytesHoldValue(const QByteArray& Bytes, std::span<const QLatin1StringView> Keys);
 
 // Windows-1252 conversions of the data files. ToAnsi answers false when a
 // character has no Windows-1252 code.

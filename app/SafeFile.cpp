@@ -1,5 +1,6 @@
 #include "app/SafeFile.h"
 
+#include "app/Utils_Files.h"
 #include "app/Utils_Text.h"
 
 #include <QDir>
@@ -62,21 +63,43 @@ bool MayFollow(const QString& Link, const struct stat& St)
 }
 
 // Creates the file Template names, its last six characters ("XXXXXX")
-// replaced by random letters and digits, as a new file with Mode less the
-// umask; answers its descriptor, or -1 with errno set.
-int CreateTemp(QByteArray& Template, mode_t Mode)
+// replaced by random letters and digits, as a new file readable and writable
+// by its owner only; answers its descriptor, or -1 with errno set. Whatever
+// it is to hold, nobody else can open it while it is written.
+int CreateTemp(QByteArray& Template)
 {
     static const char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const qsizetype Start = Template.size() - 6;
     for (int Try = 0; Try < 1000; ++Try) {
         for (qsizetype i = Start; i < Template.size(); ++i)
             Template[i] = Chars[QRandomGenerator::global()->bounded(int(sizeof Chars - 1))];
-        const int Fd = ::open(Template.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+        const int Fd = SafeFileCalls().Open(Template.constData(),
+                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
         if (Fd >= 0 || errno != EEXIST)
             return Fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// The process's umask, read without changing it: setting it to read it back
+// would change it for every thread meanwhile. Where it cannot be read, the
+// most private one.
+mode_t CurrentUmask()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (Status.open(QIODevice::ReadOnly)) {
+        for (QByteArray Line = Status.readLine(); !Line.isEmpty(); Line = Status.readLine()) {
+            if (!Line.startsWith("Umask:"))
+                continue;
+            bool Ok = false;
+            const uint Mask = Line.mid(6).trimmed().toUInt(&Ok, 8);
+            if (Ok && Mask <= 0777)
+                return mode_t(Mask);
+            break;
+        }
+    }
+    return 077;
 }
 
 void SyncFolder(const QString& Folder)
@@ -95,6 +118,7 @@ void SyncFolder(const QString& Folder)
 TSafeFileCalls SystemSafeFileCalls()
 {
     TSafeFileCalls C;
+    C.Open = [](const char* Path, int Flags, mode_t Mode) { return ::open(Path, Flags, Mode); };
     C.Write = [](int Fd, const void* Buf, size_t Count) { return ::write(Fd, Buf, Count); };
     C.Sync = [](int Fd) { return ::fdatasync(Fd); };
     C.Close = [](int Fd) { return ::close(Fd); };
@@ -167,11 +191,9 @@ void RemoveStaleTemps(const QStringList& Targets)
 TSafeFile::TSafeFile(const QString& Path, TLinks Links, TNewFile NewFile)
     : m_target(Links == TLinks::Follow ? FollowLinks(Path) : Path)
 {
-    // The kernel takes the umask off the mode of the new file, so a new
-    // target gets what any program's new file gets.
     QByteArray Template = QFile::encodeName(FolderOf(m_target) + QLatin1Char('/') + TempStem(m_target)
                                             + QStringLiteral("XXXXXX"));
-    m_fd = CreateTemp(Template, NewFile == TNewFile::Private ? 0600 : 0666);
+    m_fd = CreateTemp(Template);
     if (m_fd < 0)
         throw Exception(QStringLiteral("Cannot create a file in the folder \"%1\". %2")
                             .arg(FolderOf(m_target), SystemMessage(errno)));
@@ -180,21 +202,19 @@ TSafeFile::TSafeFile(const QString& Path, TLinks Links, TNewFile NewFile)
     // An existing file keeps its mode and group. When the group cannot be
     // kept, the group gets no access rather than another group getting it.
     // A link in the target's place (one not to be followed) is no file to
-    // take anything from.
+    // take anything from. A new target gets what any program's new file
+    // gets: the mode less the umask. The file gets that mode only once its
+    // content is whole (Finish).
     struct stat Old, New;
     if (::fstat(m_fd, &New) != 0)
         Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
-    m_mode = New.st_mode & 07777;
+    m_mode = (NewFile == TNewFile::Private ? kOwnerOnly : mode_t(0666)) & ~CurrentUmask();
     m_new = ::lstat(QFile::encodeName(m_target).constData(), &Old) != 0 || !S_ISREG(Old.st_mode);
     if (!m_new) {
         m_mode = Old.st_mode & 07777;
         if (New.st_gid != Old.st_gid && ::fchown(m_fd, uid_t(-1), Old.st_gid) != 0)
             m_mode &= ~mode_t(S_IRWXG | S_ISGID);
     }
-    // Whether the content holds a password may be known only once it is
-    // written (a copy): until then it is the owner's only.
-    if (::fchmod(m_fd, m_mode & kOwnerOnly) != 0)
-        Fail(QStringLiteral("Cannot write file \"%1\"."), errno);
 }
 
 TSafeFile::~TSafeFile()
@@ -239,9 +259,10 @@ void TSafeFile::Write(const QByteArray& Bytes)
     }
 }
 
-void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
+std::optional<QByteArray> TSafeFile::CopyFrom(const QString& Source, TLinks Links)
 {
     int In = -1;
+    std::optional<QByteArray> Content(std::in_place);
     try {
         const QString From = Links == TLinks::Follow ? FollowLinks(Source) : Source;
         In = ::open(QFile::encodeName(From).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -251,13 +272,14 @@ void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
         }
         // A new copy is open to no more users than its source.
         struct stat Src;
-        if (m_new) {
-            if (::fstat(In, &Src) != 0) {
-                const int Err = errno;
-                throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
-            }
-            m_mode &= Src.st_mode & 0666;
+        if (::fstat(In, &Src) != 0) {
+            const int Err = errno;
+            throw Exception(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, SystemMessage(Err)));
         }
+        if (m_new)
+            m_mode &= Src.st_mode & 0666;
+        if (Src.st_size > 0 && Src.st_size <= kMaxReadFileBytes)
+            Content->reserve(qsizetype(Src.st_size));
     } catch (const Exception&) {
         if (In >= 0)
             ::close(In);
@@ -279,6 +301,10 @@ void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
         }
         if (N == 0)
             break;
+        if (Content && Content->size() + N <= kMaxReadFileBytes)
+            Content->append(Buf.constData(), N);
+        else
+            Content.reset();
         try {
             Write(QByteArray::fromRawData(Buf.constData(), N));
         } catch (const Exception&) {
@@ -287,6 +313,7 @@ void TSafeFile::CopyFrom(const QString& Source, TLinks Links)
         }
     }
     ::close(In);
+    return Content;
 }
 
 void TSafeFile::MakePrivate()
@@ -335,7 +362,7 @@ void TSafeFile::PlaceKeepingOld(QString& Aside)
         // The old content keeps a temporary name of its own until the set is kept.
         QByteArray Name = QFile::encodeName(FolderOf(m_target) + QLatin1Char('/') + TempStem(m_target)
                                             + QStringLiteral("XXXXXX"));
-        const int Fd = ::mkostemp(Name.data(), O_CLOEXEC);
+        const int Fd = CreateTemp(Name);
         if (Fd < 0)
             Fail(QStringLiteral("Cannot replace file \"%1\"."), errno);
         ::close(Fd);

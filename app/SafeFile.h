@@ -10,14 +10,16 @@
 // the chain, so every link stays, unless the links are to be replaced (see
 // TLinks). An existing target keeps its mode and group; a new file gets the
 // mode the umask gives (see TNewFile); content that holds a password is its
-// owner's only (see MakePrivate). Until the new content is whole the
-// temporary file is its owner's only, so what it holds is never open to
-// others before its mode is settled.
+// owner's only (see MakePrivate). The temporary file is created readable
+// and writable by its owner only and gets its own mode when its content is
+// whole, just before it is renamed into place, so what it holds is never
+// open to others before its mode is settled.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -55,9 +57,11 @@ public:
 
     // Appends Bytes to the new content.
     void Write(const QByteArray& Bytes);
-    // Appends the whole content of the file Source, reached as Links says.
+    // Appends the whole content of the file Source, reached as Links says,
+    // and answers it; nothing is answered for a content larger than any file
+    // the program reads (kMaxReadFileBytes), which is copied all the same.
     // A new target is then never open to more users than Source is.
-    void CopyFrom(const QString& Source, TLinks Links = TLinks::Follow);
+    std::optional<QByteArray> CopyFrom(const QString& Source, TLinks Links = TLinks::Follow);
     // The new content holds a password: the file is readable and writable by
     // its owner at most, whatever mode it had or the umask gives (the group
     // and others lose their rights, the owner keeps no more than reading and
@@ -152,6 +156,8 @@ void RemoveStaleTemps(const QStringList& Targets);
 // failures (a full disk, a delayed write error). Each answers as the system
 // call does: -1 with errno set on failure.
 struct TSafeFileCalls {
+    // Creates the temporary files (open with O_CREAT and the mode they are created with).
+    std::function<int(const char*, int, mode_t)> Open;
     std::function<ssize_t(int, const void*, size_t)> Write;
     std::function<int(int)> Sync;
     std::function<int(int)> Close;

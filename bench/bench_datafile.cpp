@@ -3,14 +3,24 @@
 // floor in the same run: the same bytes written to the file the same safe
 // way, and read back and decoded, with nothing of the data file's own work.
 //
-// Usage: bench_datafile [rounds] [copy]   (7 rounds; with a copy path, the
-// file written is also copied there)
+// File > Save (TklDF::Save) is timed with the backups a save makes: with
+// three backups present and numbered backups kept (four copies), and with
+// the default preferences (one copy), each with and without workbook open
+// passwords. Its floor is the same bytes and the same copies put in place
+// the same safe way, with no serialising and no look at what a copy holds.
+// The look alone (whether a copy holds a password) is timed beside its
+// floor, counting the lines of the same bytes.
+//
+// Usage: bench_datafile [rounds] [copy]   (7 rounds, 15 for the saves; with
+// a copy path, the file written is also copied there)
 #include "app/INI_Utils.h"
 #include "app/OBJ_Utils.h"
 #include "app/SafeFile.h"
 #include "app/UIL_EN.h"
 #include "app/klUIL.h"
 #include "model/klDF.h"
+#include "model/klDF_Format.h"
+#include "model/klDF_UI.h"
 #include "model/klDSF.h"
 #include "model/klDSM.h"
 #include "model/klDV.h"
@@ -26,6 +36,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,6 +72,67 @@ void Fill(TklTD& TD, int i)
         X.setFilterOperator(n + 7);
         X.setTaskFldValue("Value " + QString::number(n));
     }
+}
+// The preferences a save reads: a backup, numbered copies as chosen.
+class BenchUI : public TklDFUI {
+public:
+    bool BackupDF() override { return true; }
+    bool IncBackup() override { return Numbered; }
+    bool Numbered = false;
+};
+
+void SetPasswords(bool On)
+{
+    for (int i = 1; i <= objTDs->Count(); ++i)
+        objTDs->getItems(i)->SCF()->setDSF_OpenPassword(On ? "secret" + QString::number(i) : QString());
+}
+
+// The backups of Path: the first one without a number, then 1 to 9.
+QString BackupName(const QString& Path, int N)
+{
+    return Path.left(Path.size() - 4) + "~tovx" + (N > 0 ? QString::number(N) : QString());
+}
+
+QByteArray FileBytes(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Leaves exactly Count backups of Path, each a copy of Path.
+bool KeepBackups(const QString& Path, int Count)
+{
+    bool Ok = true;
+    for (int n = 0; n <= 9; ++n) {
+        const QString B = BackupName(Path, n);
+        QFile::remove(B);
+        if (n < Count)
+            Ok = QFile::copy(Path, B) && Ok;
+    }
+    return Ok;
+}
+
+// What a save with backups does with files, without its own work: Bytes
+// written beside Path, the copies of the backups made beside theirs, all put
+// in place together.
+void FloorSave(const QString& Path, const QByteArray& Bytes, int Backups, bool Numbered)
+{
+    TSafeFile NewFile(Path);
+    NewFile.Write(Bytes);
+    NewFile.Finish();
+    TSafeFileSet Copies;
+    const auto Copy = [&](const QString& From, const QString& To) {
+        TSafeFile& F = Copies.Add(To, TLinks::Replace);
+        F.CopyFrom(From, TLinks::Replace);
+        F.Finish();
+    };
+    if (Numbered)
+        for (int n = Backups - 1; n >= 0; --n)
+            Copy(BackupName(Path, n), BackupName(Path, n + 1));
+    Copy(Path, BackupName(Path, 0));
+    Copies.Commit();
+    NewFile.Commit();
+    Copies.Keep();
 }
 } // namespace
 
@@ -128,6 +201,74 @@ int main(int argc, char** argv)
         }
         floorReads.push_back(ms(T));
     }
+
+    // File > Save with its backups, beside the same bytes and copies.
+    BenchUI UI;
+    DF.setUI(&UI);
+    DF.SetPath(Path);
+    Ok = DF.SaveFile(false) && Ok;
+    const int SaveRounds = argc > 1 ? Rounds : 15;
+    struct TSaveCase {
+        const char* Name;
+        bool Numbered;
+        int Backups;
+        bool Passwords;
+    };
+    const TSaveCase SaveCases[] = {
+        {"three backups, passwords   ", true, 3, true},
+        {"three backups, no passwords", true, 3, false},
+        {"default prefs, passwords   ", false, 1, true},
+        {"default prefs, no passwords", false, 1, false},
+    };
+    std::vector<std::pair<double, double>> SaveTimes;
+    for (const TSaveCase& C : SaveCases) {
+        UI.Numbered = C.Numbered;
+        SetPasswords(C.Passwords);
+        std::vector<double> saves, floors;
+        for (int r = 0; r < SaveRounds; ++r) {
+            QElapsedTimer T;
+            Ok = KeepBackups(Path, C.Backups) && Ok;
+            DF.setModified(true);
+            T.start();
+            Ok = DF.Save() && Ok;
+            saves.push_back(ms(T));
+            const QByteArray Saved = FileBytes(Path);
+            Ok = KeepBackups(Path, C.Backups) && Ok;
+            T.start();
+            FloorSave(Path, Saved, C.Backups, C.Numbered);
+            floors.push_back(ms(T));
+        }
+        SaveTimes.emplace_back(median(saves), median(floors));
+    }
+    DF.setUI(nullptr);
+
+    // The look at what a copy holds, alone, on the file without passwords
+    // (the whole of it is looked at) and with them.
+    std::vector<double> checks, checksWith, checksFloor;
+    SetPasswords(false);
+    Ok = DF.SaveFile(false) && Ok;
+    const QByteArray Plain = FileBytes(Path);
+    SetPasswords(true);
+    Ok = DF.SaveFile(false) && Ok;
+    const QByteArray WithPasswords = FileBytes(Path);
+    for (int r = 0; r < 3 * SaveRounds; ++r) {
+        QElapsedTimer T;
+        T.start();
+        Ok = !DFFormat::HoldsOpenPassword(Plain) && Ok;
+        checks.push_back(ms(T));
+        T.start();
+        Ok = DFFormat::HoldsOpenPassword(WithPasswords) && Ok;
+        checksWith.push_back(ms(T));
+        // The floor: the same bytes looked at once, their line ends counted.
+        T.start();
+        qsizetype Lines = 0;
+        for (const char* p = Plain.constData(), *e = p + Plain.size();
+             (p = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)))) != nullptr; ++p)
+            ++Lines;
+        Ok = Lines > 0 && Ok;
+        checksFloor.push_back(ms(T));
+    }
+
     if (argc > 2) {
         QFile::remove(QString::fromLocal8Bit(argv[2]));
         QFile::copy(Path, QString::fromLocal8Bit(argv[2]));
@@ -138,8 +279,16 @@ int main(int argc, char** argv)
                 Rounds, loadavg.readAll().trimmed().constData());
     std::printf("write: %7.1f ms   floor %6.1f ms\n", median(writes), median(floorWrites));
     std::printf("read:  %7.1f ms   floor %6.1f ms\n", median(reads), median(floorReads));
+    std::printf("File > Save, medians of %d rounds (floor: the same bytes and copies, nothing looked at):\n",
+                SaveRounds);
+    for (size_t i = 0; i < SaveTimes.size(); ++i)
+        std::printf("  %s: %7.1f ms   floor %6.1f ms\n", SaveCases[i].Name, SaveTimes[i].first,
+                    SaveTimes[i].second);
+    std::printf("password look, one copy: %6.2f ms without passwords, %6.2f ms with   floor %6.2f ms\n",
+                median(checks), median(checksWith), median(checksFloor));
     if (!Ok)
-        std::printf("FAILED: a save or an open failed, or the read found other than 255 definitions\n");
+        std::printf("FAILED: a save or an open failed, the read found other than 255 definitions, or the look "
+                    "at a copy was wrong\n");
     objDF = nullptr;
     return Ok ? 0 : 1;
 }

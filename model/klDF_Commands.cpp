@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -400,11 +401,11 @@ void TklDF::CreateBackup(TSafeFileSet& Copies)
     const QString B = ChangeExtension(Path, QStringLiteral(".~tovx"));
     // Each copy follows its own content, known once it is copied: one that
     // holds a password is its owner's only (until it is finished a copy is
-    // its owner's only anyway).
+    // its owner's only anyway), and so is one too large to be a data file.
     const auto Copy = [&](const QString& From, TLinks FromLinks, const QString& To) {
         TSafeFile& F = Copies.Add(To, TLinks::Replace);
-        F.CopyFrom(From, FromLinks);
-        if (HoldsOpenPassword(F.TempPath()))
+        const std::optional<QByteArray> Content = F.CopyFrom(From, FromLinks);
+        if (!Content || HoldsOpenPassword(*Content))
             F.MakePrivate();
         F.Finish();
     };

@@ -18,7 +18,6 @@
 #include "model/klTD.h"
 #include "model/klTDField.h"
 
-#include <QStringTokenizer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -348,27 +347,14 @@ int AskYesNoCancel(const QString& MsgID, const QStringList& Lines, int HintYes, 
     return R == mrYes || R == mrNo ? R : int(mrCancel);
 }
 
-bool HoldsOpenPassword(const QString& Path)
+bool HoldsOpenPassword(const QByteArray& Bytes)
 {
     // The keys of the two workbook passwords in this edition's and the older
     // edition's files, and of the first edition's one.
-    static const char* const Keys[] = {"DSF_OpenPasswordXL", "TF_OpenPasswordXL", "XLsOpenPwd"};
-    QString Text;
-    try {
-        Text = TMemIniFile(Path).Text();
-    } catch (const Exception&) {
-        return true;
-    }
-    // The text holds each line as "key=value", key and value trimmed.
-    for (const QStringView Line : QStringTokenizer(Text, u"\r\n")) {
-        const qsizetype Eq = Line.indexOf(QLatin1Char('='));
-        if (Eq < 0 || Eq + 1 == Line.size())
-            continue;
-        for (const char* Key : Keys)
-            if (Line.left(Eq).compare(QLatin1String(Key), Qt::CaseInsensitive) == 0)
-                return true;
-    }
-    return false;
+    static constexpr QLatin1StringView Keys[] = {QLatin1StringView("DSF_OpenPasswordXL"),
+                                                 QLatin1StringView("TF_OpenPasswordXL"),
+                                                 QLatin1StringView("XLsOpenPwd")};
+    return IniBytesHoldValue(Bytes, Keys);
 }
 
 QStringList FailureLines(int Headline, const QString& Path, const QString& Details)

@@ -13,6 +13,7 @@
 // files and the options, and once per map or filter row read or written).
 #include "model/klDF.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -69,10 +70,10 @@ std::uint8_t TOVActionToFilterOperator(const QString& Text);
 // First edition booleans: true only for the word "TRUE", ignoring case.
 bool TOVWordToBool(const QString& Text);
 
-// Whether the data file Path, in any of the three formats, holds a workbook
-// open password: a password key with a value in any section. A file that
-// cannot be read as a data file is taken to hold one.
-bool HoldsOpenPassword(const QString& Path);
+// Whether the bytes of a data file, in any of the three formats, hold a
+// workbook open password: a password key with a value in any section, as a
+// load finds it; found by a plain scan of the bytes, without loading them.
+bool HoldsOpenPassword(const QByteArray& Bytes);
 
 // --- Standard dialog messages of the data file ---------------------------
 // A question with Yes (hint text HintYes) and No (HintNo); answers mrYes or mrNo.

@@ -4,17 +4,22 @@
 // and another user's link is never followed.
 #include "app/SafeFile.h"
 #include "app/Utils.h"
+#include "app/Utils_Files.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/SafeFileShim.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -201,6 +206,77 @@ TEST(SafeFileTest, PrivateContentIsTheOwnersOnlyFromItsFirstByte)
         EXPECT_EQ(Read(target), "DSF_OpenPasswordXL=open sesame");
         EXPECT_EQ(QFileInfo(path).isSymLink(), c.link);
     }
+}
+
+// Nothing a replacement creates is open to others at any moment: each file
+// is created readable and writable by its owner only, so another user who
+// opens it the moment it appears is refused, and it gets its own mode only
+// once its content is whole. So it is for every writer: a new file, a file
+// of the settings store, a replaced file, a copy, and the name an old
+// content is kept under while a set is put in place.
+TEST(SafeFileTest, EveryFileIsItsOwnersOnlyFromTheMomentItIsCreated)
+{
+    kltest::ScopedUmask mask(002);
+    kltest::TempDir dir;
+    Put(dir.file("source"), "DSF_OpenPasswordXL=open sesame");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("source")).constData(), 0644), 0);
+    Put(dir.file("shared"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.file("shared")).constData(), 0664), 0);
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        const char* file;
+        mode_t mode;
+        int created;
+    } cases[] = {
+        {"a new file", [&] { ReplaceFile(dir.file("new"), "1"); }, "new", 0664, 1},
+        {"a new private file", [&] { ReplaceFile(dir.file("store"), "1", TNewFile::Private); }, "store", 0600, 1},
+        {"a replaced file", [&] { ReplaceFile(dir.file("shared"), "new"); }, "shared", 0664, 1},
+        {"a new copy", [&] { CopyFileOver(dir.file("source"), dir.file("copy")); }, "copy", 0644, 1},
+        {"a set that keeps the old content aside",
+         [&] {
+             TSafeFileSet set;
+             set.Add(dir.file("shared")).Write("set");
+             set.Commit();
+             set.Keep();
+         },
+         "shared", 0664, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SafeFileShim shim;
+        std::vector<mode_t> modes;
+        shim.OnCreate = [&](int Fd, const QString&) {
+            struct stat st {};
+            ASSERT_EQ(::fstat(Fd, &st), 0);
+            modes.push_back(st.st_mode & 07777);
+        };
+        c.write();
+        EXPECT_EQ(int(modes.size()), c.created);
+        for (const mode_t m : modes)
+            EXPECT_EQ(m & ~mode_t(0600), 0u) << std::oct << m;
+        EXPECT_EQ(StatOf(dir.file(c.file)).st_mode & 07777, c.mode);
+    }
+}
+
+// A copy answers what it copied, so that its content can be judged without
+// reading it again; content larger than any file the program reads is
+// copied all the same but not answered.
+TEST(SafeFileTest, ACopyAnswersItsContentUpToTheLargestFileRead)
+{
+    kltest::TempDir dir;
+    Put(dir.file("small"), "DSF_OpenPasswordXL=open sesame");
+    const QString large = dir.file("large");
+    Put(large, "");
+    ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), kMaxReadFileBytes + 1), 0);
+
+    TSafeFile small(dir.file("copy"));
+    EXPECT_EQ(small.CopyFrom(dir.file("small")), std::optional<QByteArray>("DSF_OpenPasswordXL=open sesame"));
+    small.Commit();
+    TSafeFile big(dir.file("copy"));
+    EXPECT_EQ(big.CopyFrom(large), std::nullopt);
+    big.Commit();
+    EXPECT_EQ(QFileInfo(dir.file("copy")).size(), kMaxReadFileBytes + 1);
 }
 
 TEST(SafeFileTest, LinkChainsStayAndTheirEndIsReplaced)

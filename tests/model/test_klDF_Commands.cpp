@@ -82,11 +82,19 @@ unsigned Mode(const QString& Path)
 }
 
 // While it lives, every write of a replacement that holds Password is
-// counted, and so is each of them made to a file that others may read.
+// counted, and so is each of them made to a file that others may read; so
+// is every file that others may open at the moment it is created, before
+// anything is written to it.
 class PasswordWrites {
 public:
     explicit PasswordWrites(const QByteArray& Password)
     {
+        m_shim.OnCreate = [this](int Fd, const QString&) {
+            ++Created;
+            struct stat st {};
+            if (::fstat(Fd, &st) != 0 || (st.st_mode & 077) != 0)
+                ++CreatedOpenToOthers;
+        };
         m_shim.OnWrite = [this, Password](int Fd, const QByteArray& Bytes) {
             if (!Bytes.contains(Password))
                 return;
@@ -98,6 +106,8 @@ public:
     }
     int Writes = 0;
     int OpenToOthers = 0;
+    int Created = 0;
+    int CreatedOpenToOthers = 0;
 
 private:
     kltest::SafeFileShim m_shim;
@@ -931,7 +941,8 @@ TEST_F(DFCommandTest, NewDataFilesFollowTheUmaskUnlessTheyHoldAPassword)
 }
 
 // A data file that holds a workbook open password is open to its owner only
-// (0600 at most), whatever mode it had, from the first byte written; saved
+// (0600 at most), whatever mode it had, and no file of a save is open to
+// others from the moment it is created, before its first byte; saved
 // again without one it stays so: a tightening is never undone silently. Each
 // backup follows its own content: a new one that holds a password-free
 // version is no more open than the umask and the file it came from allow,
@@ -997,6 +1008,8 @@ TEST_F(DFCommandTest, AFileThatGainsAPasswordBecomesItsOwnersOnly)
 
         EXPECT_GT(Watch.Writes, 0);
         EXPECT_EQ(Watch.OpenToOthers, 0);
+        EXPECT_GT(Watch.Created, 0);
+        EXPECT_EQ(Watch.CreatedOpenToOthers, 0);
     }
 }
 
@@ -1039,6 +1052,8 @@ TEST_F(DFCommandTest, SaveAsAndALinksTargetBecomeTheOwnersOnlyWithAPassword)
 
     EXPECT_GT(Watch.Writes, 0);
     EXPECT_EQ(Watch.OpenToOthers, 0);
+    EXPECT_GT(Watch.Created, 0);
+    EXPECT_EQ(Watch.CreatedOpenToOthers, 0);
 }
 
 TEST_F(DFCommandTest, StaleTemporaryFilesGoAtTheNextOpenAndSave)

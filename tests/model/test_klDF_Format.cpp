@@ -29,9 +29,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringEncoder>
+#include <QStringTokenizer>
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
+#include <random>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -551,39 +555,162 @@ TEST_F(DFFormatTest, EncodingsAndLineEndsAreRead)
     EXPECT_TRUE(B.contains("Description=Caf\xE9 \x80\r\n"));
 }
 
-// Whether a file holds a workbook open password is read from its content as
-// a load reads it, in every encoding and format; a file that cannot be read
-// as a data file is taken to hold one.
-TEST_F(DFFormatTest, APasswordIsFoundInWhatAFileHolds)
+namespace {
+
+// Whether a load of the file Path finds a password key with a value: every
+// line of every section as the INI object holds it, key and value trimmed.
+bool LoadFindsPassword(const QString& Path)
+{
+    const QString Text = TMemIniFile(Path).Text();
+    for (const QStringView Line : QStringTokenizer(Text, u"\r\n")) {
+        const qsizetype Eq = Line.indexOf(QLatin1Char('='));
+        if (Eq < 0 || Eq + 1 == Line.size())
+            continue;
+        for (const char* Key : {"DSF_OpenPasswordXL", "TF_OpenPasswordXL", "XLsOpenPwd"})
+            if (Line.left(Eq).compare(QLatin1String(Key), Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
+// Text in each encoding a data file may come in that can hold it: Windows-1252,
+// UTF-8 and UTF-16 (both byte orders), each after its byte-order mark.
+std::vector<std::pair<const char*, QByteArray>> Encodings(const QString& Text)
+{
+    std::vector<std::pair<const char*, QByteArray>> E;
+    QByteArray Ansi;
+    if (StringToAnsi(Text, Ansi))
+        E.emplace_back("Windows-1252", Ansi);
+    E.emplace_back("UTF-8", "\xEF\xBB\xBF" + Text.toUtf8());
+    for (const auto& [Name, Enc] : {std::pair{"UTF-16 LE", QStringConverter::Utf16LE},
+                                    std::pair{"UTF-16 BE", QStringConverter::Utf16BE}}) {
+        QStringEncoder Encoder(Enc, QStringConverter::Flag::WriteBom);
+        E.emplace_back(Name, QByteArray(Encoder.encode(Text)));
+    }
+    return E;
+}
+
+} // namespace
+
+// Whether a file holds a workbook open password is found by a plain scan of
+// its bytes, and the scan finds exactly what a load of them finds: a password
+// key with a value in any section, in every encoding and format. A scan that
+// misses one would leave a backup's password open to others.
+TEST_F(DFFormatTest, APasswordIsFoundByAScanExactlyAsALoadFindsIt)
 {
     const QString Scf = Header("TD_Count=1") + "[Kelo TOV Vyn\\TD_1\\SCF]\n";
-    const auto Utf16 = [](const QString& Text) {
-        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        return QByteArray(enc.encode(Text));
+    const struct {
+        const char* name;
+        QString text;
+        bool holds;
+    } texts[] = {
+        {"keys without values", Scf + "DSF_OpenPasswordXL=\nTF_OpenPasswordXL=  \nXLsOpenPwd=\t\n", false},
+        {"the data source's", Scf + "DSF_OpenPasswordXL=open sesame\n", true},
+        {"the template's", Scf + "TF_OpenPasswordXL=x\n", true},
+        {"the first edition's", "[Kelo TOV\\SCFs\\SCF1]\nXLsOpenPwd=Ωμέγα\n", true},
+        {"a key in other case with blanks around", Scf + " \ttf_openpasswordxl \t= x \n", true},
+        {"a key in capitals at the end without a line end", Scf + "XLSOPENPWD=x", true},
+        {"a value of one \"=\"", Scf + "DSF_OpenPasswordXL==\n", true},
+        {"a key whose s is a long s", Scf + QString::fromUtf8("DSF_OpenPa\u017F\u017FwordXL=x\n"), true},
+        {"in another section", Header("") + "[Other]\nDSF_OpenPasswordXL=x\n", true},
+        {"in a repeated section", Header("") + "[A]\nX=1\n[B]\n[a]\nTF_OpenPasswordXL=x\n", true},
+        {"in a section of an empty name", "[]\nDSF_OpenPasswordXL=x\n", true},
+        {"CR line ends", "[S]\rDSF_OpenPasswordXL=\rx\rTF_OpenPasswordXL=x", true},
+        {"a value on the next line", "[S]\rDSF_OpenPasswordXL=\rx\n\nTF_OpenPasswordXL=\r\n=x", false},
+        {"before the first section", "DSF_OpenPasswordXL=x\n[S ]x\nTF_OpenPasswordXL=x\n", false},
+        {"after a line that only looks like a section", "[S\nDSF_OpenPasswordXL=x\n", false},
+        {"in comments", Scf + "; DSF_OpenPasswordXL=x\n;TF_OpenPasswordXL=x\n", false},
+        {"as a value", Scf + "Description=DSF_OpenPasswordXL=x\nA = TF_OpenPasswordXL=x\n", false},
+        {"in section names", "[DSF_OpenPasswordXL=x]\n[TF_OpenPasswordXL=y]\nA=1\n", false},
+        {"keys a character longer or shorter",
+         Scf + "DSF_OpenPasswordXL2=x\nXDSF_OpenPasswordXL=x\nF_OpenPasswordXL=x\nXLsOpenPw=x\n", false},
+        {"keys with a blank or another character inside",
+         Scf + "DSF_Open PasswordXL=x\nTF_OpenPass\u00E9ordXL=x\nXLsOpenPwd\u00A0=x\n", false},
+        {"keys without \"=\"", Scf + "DSF_OpenPasswordXL x\nTF_OpenPasswordXL\n", false},
+        {"a non-breaking space before a key", Scf + QString(QChar(0xA0)) + "DSF_OpenPasswordXL=x\n", false},
+        // A second mark right after the first is taken as part of it; any
+        // other is a character that no key begins with.
+        {"a repeated byte-order mark", QString(QChar(0xFEFF)) + "[S]\nDSF_OpenPasswordXL=x\n", true},
+        {"a byte-order mark before a key", "[S]\n" + QString(QChar(0xFEFF)) + "DSF_OpenPasswordXL=x\n", false},
+        {"control characters around", Scf + QString(QChar(0)) + "\x01TF_OpenPasswordXL\x1f=\x0bx\x0c\n", true},
     };
+    for (const auto& t : texts) {
+        for (const auto& [encoding, bytes] : Encodings(t.text)) {
+            SCOPED_TRACE(t.name);
+            SCOPED_TRACE(encoding);
+            const QString Path = dir.file("Judged.tovx");
+            WriteBytes(Path, bytes);
+            EXPECT_EQ(LoadFindsPassword(Path), t.holds);
+            EXPECT_EQ(DFFormat::HoldsOpenPassword(bytes), t.holds);
+        }
+    }
+
+    // Bytes that are no text of any encoding: each byte that is not UTF-8
+    // stands for a character of its own, never for a line end or a blank.
     const QString Fixtures = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/";
     const struct {
         const char* name;
         QByteArray bytes;
         bool holds;
-    } cases[] = {
-        {"no password", Ansi(Scf + "DSF_OpenPasswordXL=\nTF_OpenPasswordXL=  \n"), false},
-        {"the data source's", Ansi(Scf + "DSF_OpenPasswordXL=open sesame\n"), true},
-        {"the template's, its key in other case", Ansi(Scf + " tf_openpasswordxl = x\n"), true},
-        {"in UTF-16", Utf16(Scf + "DSF_OpenPasswordXL=Ωμέγα\n"), true},
-        {"a password key's name as a value", Ansi(Scf + "Description=DSF_OpenPasswordXL=x\n"), false},
+    } files[] = {
+        {"a bad UTF-8 byte before a key", "\xEF\xBB\xBF[S]\n\xC3" "DSF_OpenPasswordXL=x\n", false},
+        {"a bad UTF-8 byte on a line of its own", "\xEF\xBB\xBF[S]\n\xE2\x82\nDSF_OpenPasswordXL=x\n", true},
+        {"a bad UTF-8 byte in the value", "\xEF\xBB\xBF[S]\nDSF_OpenPasswordXL=\xC0\n", true},
+        {"an overlong line end in UTF-8", "\xEF\xBB\xBF[S]\nDSF_OpenPasswordXL=\xC0\x8A", true},
+        {"Windows-1252 codes in the value", "[S]\r\nDescription=Caf\xE9\r\nTF_OpenPasswordXL=\x80\x81\r\n", true},
+        // The lone byte at the end is no character: the value is empty.
+        {"UTF-16 of an odd length", QByteArray("\xFF\xFE[\0S\0]\0\n\0", 10) + QByteArray("X\0L\0s\0O\0p\0e\0n\0P\0w\0d\0=\0x", 23), false},
+        {"an empty file", "", false},
         {"the older edition's", ReadBytes(Fixtures + "older.tovk"), true},
         {"the first edition's", ReadBytes(Fixtures + "first.tov"), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.bytes.isEmpty());
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         const QString Path = dir.file("Judged.tovx");
-        WriteBytes(Path, c.bytes);
-        EXPECT_EQ(DFFormat::HoldsOpenPassword(Path), c.holds);
+        WriteBytes(Path, f.bytes);
+        EXPECT_EQ(LoadFindsPassword(Path), f.holds);
+        EXPECT_EQ(DFFormat::HoldsOpenPassword(f.bytes), f.holds);
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tovx"));
-    EXPECT_TRUE(DFFormat::HoldsOpenPassword(dir.file("folder.tovx")));
+}
+
+// The scan and a load agree on files made at random of the pieces that
+// matter: keys in any case, blanks, line ends, section brackets, comments,
+// characters that fold to a key's letters and bytes that are no UTF-8.
+TEST_F(DFFormatTest, AScanOfRandomFilesFindsWhatALoadFinds)
+{
+    const QString Before[] = {"", "", "", "", "", " ", "\t", ";", "[", "x", "\u017F", "\u00A0", "\uFEFF",
+                              QString(QChar(0)), "\u00E9"};
+    const QString Keys[] = {"DSF_OpenPasswordXL", "tf_openPASSWORDxl", "XLsOpenPwd", "XLsOpenPw",
+                            "DSF_OpenPa\u017F\u017FwordXL", "[S]", "[S]", "[", "", "Description"};
+    const QString After[] = {"=", "=", "=", " ", "==", "x", "\t", "\u20AC", "]", "\u03A9", "DSF_OpenPasswordXL"};
+    const QString Ends[] = {"\n", "\r\n", "\r", "\n", "\r\n", ""};
+    std::mt19937_64 Rng(2108);
+    const auto Pick = [&Rng](const auto& Pieces) { return Pieces[Rng() % std::size(Pieces)]; };
+    const QString Path = dir.file("Random.tovx");
+    int Holding = 0;
+    for (int n = 0; n < 3000; ++n) {
+        // Half of them in a section from their first line.
+        QString Text = Rng() % 2 ? QStringLiteral("[S]\r\n") : QString();
+        for (int Line = int(Rng() % 6); Line >= 0; --Line) {
+            for (int k = int(Rng() % 2); k > 0; --k)
+                Text += Pick(Before);
+            Text += Pick(Keys);
+            for (int k = int(Rng() % 4); k > 0; --k)
+                Text += Pick(After);
+            Text += Pick(Ends);
+        }
+        const auto E = Encodings(Text);
+        QByteArray Bytes = E[Rng() % E.size()].second;
+        if (Bytes.startsWith("\xEF\xBB\xBF") && Rng() % 3 == 0)
+            Bytes.insert(3 + qsizetype(Rng() % (Bytes.size() - 2)), "\xC3\xE2\x82\xC0"[Rng() % 4]);
+        WriteBytes(Path, Bytes);
+        const bool Loaded = LoadFindsPassword(Path);
+        Holding += Loaded;
+        ASSERT_EQ(DFFormat::HoldsOpenPassword(Bytes), Loaded) << Bytes.toHex().constData();
+    }
+    // Both answers came up often enough for the agreement to mean something.
+    EXPECT_GT(Holding, 100);
+    EXPECT_LT(Holding, 2700);
 }
 
 TEST_F(DFFormatTest, OlderEditionFixtureOpens)

@@ -1,8 +1,8 @@
 #pragma once
 // Failures injected into the system calls of file replacements: while a
 // shim lives, the chosen call fails with the chosen error from its n-th use
-// on (counting from 1), every use of each call is counted, and each write
-// can be looked at before it is made.
+// on (counting from 1), every use of each call is counted, each file can be
+// looked at the moment it is created, and each write before it is made.
 #include "app/SafeFile.h"
 
 #include <QByteArray>
@@ -17,13 +17,21 @@ namespace kltest {
 
 class SafeFileShim {
 public:
-    enum Call { None, Write, Sync, Close, Rename };
+    enum Call { None, Open, Write, Sync, Close, Rename };
 
     explicit SafeFileShim(Call Failing = None, int Err = EIO, int FromUse = 1)
         : m_saved(SafeFileCalls()), m_failing(Failing), m_err(Err), m_from(FromUse)
     {
         const TSafeFileCalls Real = SystemSafeFileCalls();
         TSafeFileCalls& C = SafeFileCalls();
+        C.Open = [this, Real](const char* Path, int Flags, mode_t Mode) {
+            if (Fails(Open))
+                return -1;
+            const int Fd = Real.Open(Path, Flags, Mode);
+            if (Fd >= 0 && OnCreate)
+                OnCreate(Fd, QFile::decodeName(Path));
+            return Fd;
+        };
         C.Write = [this, Real](int Fd, const void* Buf, size_t N) -> ssize_t {
             if (OnWrite)
                 OnWrite(Fd, QByteArray::fromRawData(static_cast<const char*>(Buf), qsizetype(N)));
@@ -47,6 +55,9 @@ public:
 
     int Uses(Call C) const { return m_uses[C]; }
 
+    // Called with the descriptor and the name of each file created, as soon
+    // as the call that creates it has returned.
+    std::function<void(int Fd, const QString& Path)> OnCreate;
     // Called with the descriptor and the bytes of each write, before it is made.
     std::function<void(int Fd, const QByteArray& Bytes)> OnWrite;
 
@@ -73,7 +84,7 @@ private:
     Call m_failing;
     int m_err;
     int m_from;
-    int m_uses[5] = {};
+    int m_uses[6] = {};
     QByteArray m_onto;
     int m_times = 0;
     int m_failed = 0;
