@@ -5,6 +5,8 @@
 // profile up and may ask to be started again) is made once and not timed,
 // so no timed start redoes the office's first-start work. FloorOffice drives
 // such an office over UNO directly, with nothing of ours in between.
+#include "spreadsheet/XLAuto_LO.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,20 +58,11 @@ inline rtl::OUString ToO(const QString& S)
 
 inline QString OfficeProgram() { return QStringLiteral(LO_PROGRAM_DIR "/soffice.bin"); }
 
-// The installed office's version, as "7.4".
+// The installed office's version, as "7.4", read from its installation's
+// files as our offices read it.
 inline QString InstalledOfficeVersion()
 {
-    static QString version;
-    if (version.isEmpty()) {
-        QProcess p;
-        p.start(OfficeProgram(), {QStringLiteral("--version")});
-        p.waitForFinished(20000);
-        const auto m =
-            QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-        if (m.hasMatch())
-            version = m.captured(1) + QLatin1Char('.') + m.captured(2);
-    }
-    return version;
+    return XLReadOfficeIdentity(QStringLiteral(LO_PROGRAM_DIR)).version;
 }
 
 // The version recorded in the profile in Dir ("" when none is).

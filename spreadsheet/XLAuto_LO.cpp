@@ -220,11 +220,11 @@ void Office::RemoveFiles()
         QDir(workDir).removeRecursively();
 }
 
-long long Office::CpuTicks(bool* running) const
+long long GroupCpuTicks(pid_t leader, std::vector<QByteArray>& group, bool* running)
 {
     if (running)
         *running = false;
-    if (pid <= 0 || reaped)
+    if (leader <= 0)
         return -1;
     // pid (comm) state ppid pgrp ...: the state (field 3), the process group
     // (field 5), and the processor time of all the process's threads (utime,
@@ -237,27 +237,26 @@ long long Office::CpuTicks(bool* running) const
         const QByteArray stat = f.readAll();
         return stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     };
-    const QByteArray leader = QByteArray::number(pid.load());
-    const QList<QByteArray> office = fields(QStringLiteral("/proc/") + QString::fromLatin1(leader) + QStringLiteral("/stat"));
+    const QByteArray pgrp = QByteArray::number(leader);
+    const QList<QByteArray> office = fields(QStringLiteral("/proc/") + QString::fromLatin1(pgrp) + QStringLiteral("/stat"));
     if (office.size() < 15 || office[0] == "T" || office[0] == "t" || office[0] == "Z")
         return -1;
     auto ticksOf = [](const QList<QByteArray>& process) {
         return process[11].toLongLong() + process[12].toLongLong() + process[13].toLongLong() + process[14].toLongLong();
     };
     long long ticks = ticksOf(office);
-    std::lock_guard<std::mutex> lock(groupMutex);
     if (!running) {
         // Cheap, at the start of every call: the processes of the group seen
         // at the last look.
         for (const QByteArray& p : group) {
             const QList<QByteArray> process = fields(QStringLiteral("/proc/") + QString::fromLatin1(p) + QStringLiteral("/stat"));
-            if (process.size() >= 15 && process[2] == leader)
+            if (process.size() >= 15 && process[2] == pgrp)
                 ticks += ticksOf(process);
         }
         return ticks;
     }
-    // The office works on a call in any of its threads, and in the processes
-    // it starts for it (its process group): a thread that runs or waits for a
+    // The office works in any of its threads, and in the processes it
+    // starts (its process group): a thread that runs or waits for a
     // processor (R), or waits for the disk (D), is working.
     group.clear();
     auto working = [&](const QString& dir) {
@@ -268,13 +267,13 @@ long long Office::CpuTicks(bool* running) const
         }
         return false;
     };
-    *running = working(QStringLiteral("/proc/") + QString::fromLatin1(leader));
+    *running = working(QStringLiteral("/proc/") + QString::fromLatin1(pgrp));
     for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (p.isEmpty() || !p.at(0).isDigit() || p == QLatin1String(leader))
+        if (p.isEmpty() || !p.at(0).isDigit() || p == QLatin1String(pgrp))
             continue;
         const QString dir = QStringLiteral("/proc/") + p;
         const QList<QByteArray> process = fields(dir + QStringLiteral("/stat"));
-        if (process.size() < 15 || process[2] != leader)
+        if (process.size() < 15 || process[2] != pgrp)
             continue;
         group.push_back(p.toLatin1());
         ticks += ticksOf(process);
@@ -282,6 +281,48 @@ long long Office::CpuTicks(bool* running) const
             *running = working(dir);
     }
     return ticks;
+}
+
+long long Office::CpuTicks(bool* running) const
+{
+    if (running)
+        *running = false;
+    if (pid <= 0 || reaped)
+        return -1;
+    std::lock_guard<std::mutex> lock(groupMutex);
+    return GroupCpuTicks(pid, group, running);
+}
+
+StartWait::StartWait(std::function<long long(bool* running)> ticks) : m_ticksOf(std::move(ticks))
+{
+    Restart();
+}
+
+void StartWait::Restart()
+{
+    m_startedAt = std::chrono::steady_clock::now();
+    m_deadline = m_startedAt + kPeriod;
+    m_ticks = -1;
+}
+
+bool StartWait::Overdue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now <= m_deadline)
+        return false;
+    bool running = false;
+    const long long ticks = m_ticksOf(&running);
+    if (now - m_startedAt < kLimit && ticks >= 0 && (running || ticks > m_ticks)) {
+        m_ticks = ticks;
+        m_deadline = now + kPeriod;
+        return false;
+    }
+    return true;
+}
+
+std::chrono::seconds StartWait::Waited() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_startedAt);
 }
 
 bool Office::Working()
@@ -456,6 +497,8 @@ void Office::Start()
     workDir = QString::fromLocal8Bit(tmpl);
     const QString profile = workDir + QStringLiteral("/profile");
     fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
+    if (!seed.isEmpty() && !fromSeed)
+        WarnFreshProfile(SeedLoss::NotCopied, QStringLiteral("its profile seed %1 could not be copied.").arg(seed));
     if (!fromSeed)
         WriteProfile(profile);
     profileUrl = toQ(FileUrl(profile));
@@ -494,29 +537,9 @@ void Office::Start()
 
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
-    // The start waits for an office that makes progress: 30 seconds at a
-    // time, and another 30 as long as the office ran or used processor time
-    // in the last ones (on a loaded machine a start can take minutes), up to
-    // ten minutes in all. An office that makes no progress for 30 seconds
-    // has hung.
-    constexpr auto kStartPeriod = std::chrono::seconds(30);
-    constexpr auto kStartLimit = std::chrono::minutes(10);
-    auto startedAt = std::chrono::steady_clock::now();
-    auto deadline = startedAt + kStartPeriod;
-    long long startTicks = -1;
-    auto overdue = [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (now <= deadline)
-            return false;
-        bool running = false;
-        const long long ticks = CpuTicks(&running);
-        if (now - startedAt < kStartLimit && ticks >= 0 && (running || ticks > startTicks)) {
-            startTicks = ticks;
-            deadline = now + kStartPeriod;
-            return false;
-        }
-        return true;
-    };
+    // On a loaded machine a start can take minutes: the start is waited for
+    // as long as the office makes progress.
+    StartWait startWait([this](bool* running) { return CpuTicks(running); });
     // An office that fails to start from a copy of the seed is started once
     // more on a fresh profile, and the seed goes (the next office makes it
     // again). Answers false when the office did not start from the seed.
@@ -531,6 +554,8 @@ void Office::Start()
         }
         fromSeed = false;
         retriedFresh = true;
+        WarnFreshProfile(SeedLoss::FailedToStart,
+                         QStringLiteral("it did not start from its profile seed %1, which is made again.").arg(seed));
         DropProfileSeed(seed);
         QDir(profile).removeRecursively();
         WriteProfile(profile);
@@ -540,9 +565,7 @@ void Office::Start()
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
         }
-        startedAt = std::chrono::steady_clock::now();
-        deadline = startedAt + kStartPeriod;
-        startTicks = -1;
+        startWait.Restart();
         return true;
     };
     Reference<css::uno::XComponentContext> remote;
@@ -571,7 +594,7 @@ void Office::Start()
                     pid = 0;
                     fail(QStringLiteral("LibreOffice could not be started."));
                 }
-                startTicks = -1;
+                startWait.NewProcess();
                 continue;
             }
             if (startFresh(true))
@@ -579,12 +602,11 @@ void Office::Start()
             reaped = true;
             fail(QStringLiteral("LibreOffice ended while starting (exit status %1).").arg(info.si_status));
         }
-        if (overdue()) {
+        if (startWait.Overdue()) {
             if (startFresh(false))
                 continue;
-            const auto waited =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt);
-            fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.").arg(waited.count()));
+            fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
+                     .arg(startWait.Waited().count()));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {

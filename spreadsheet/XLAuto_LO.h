@@ -26,6 +26,8 @@
 // unexpectedly.", as after a crash).
 #include "spreadsheet/XLAuto.h"
 
+#include <QByteArray>
+
 #include <sys/types.h>
 
 // Starts a new office and answers its application object.
@@ -57,6 +59,16 @@ struct XLOfficeStart {
 XLOfficeStart XLOfficeStartInfo(XLApplication* app);
 // How many profile seeds this program has made.
 long XLProfileSeedsMade();
+// What the office installed in programDir is, read from its files without
+// starting it: its version as the office records it in a profile ("7.4",
+// from bootstraprc's ProductKey; "" when it cannot be read), and what tells
+// one build from another (bootstraprc, versionrc, and soffice.bin's size
+// and time), which names the profile seed made for that build.
+struct XLOfficeIdentity {
+    QString version;
+    QByteArray build;
+};
+XLOfficeIdentity XLReadOfficeIdentity(const QString& programDir);
 // Records in the mark of the profile seed in seed what it holds now, so
 // that it is used as it stands: for the tests, which need a seed that passes
 // every check and on which the office still fails.

@@ -169,6 +169,40 @@ rlim_t OfficeMemoryLimit();
 // it could not be started.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir);
 
+// The processor time so far (clock ticks) of the process group of leader,
+// -1 when the leader is stopped or gone. Asked whether it is running (a
+// thread of the group runs, waits for a processor or for the disk), it
+// looks at all the processes of the group and keeps them in group; else it
+// looks only at those group holds from the last look.
+long long GroupCpuTicks(pid_t leader, std::vector<QByteArray>& group, bool* running);
+
+// The wait for an office to start: 30 seconds at a time, and another 30 as
+// long as it ran or used processor time in the last ones (on a loaded
+// machine a start can take minutes), up to ten minutes in all. An office
+// that makes no progress for 30 seconds has hung.
+class StartWait {
+public:
+    // ticks: the office's processor time so far as GroupCpuTicks answers it.
+    explicit StartWait(std::function<long long(bool* running)> ticks);
+    // Waits again from now, for an office started anew.
+    void Restart();
+    // The office was started again (it asked to be): its processor time
+    // counts from its new process.
+    void NewProcess() { m_ticks = -1; }
+    // Whether the office is overdue: a period ended without its progress,
+    // or the ten minutes have passed.
+    bool Overdue();
+    std::chrono::seconds Waited() const;
+
+private:
+    static constexpr auto kPeriod = std::chrono::seconds(30);
+    static constexpr auto kLimit = std::chrono::minutes(10);
+    std::function<long long(bool* running)> m_ticksOf;
+    std::chrono::steady_clock::time_point m_startedAt;
+    std::chrono::steady_clock::time_point m_deadline;
+    long long m_ticks = -1;
+};
+
 // --- Profiles (XLAuto_LO_Profile.cpp) ---------------------------------------
 // The installed office's version ("7.4"); "" when it cannot be found.
 QString OfficeVersion();
@@ -181,11 +215,18 @@ bool WriteProfile(const QString& profileDir);
 // needed (wait runs while it is made, and what it throws ends the making);
 // "" when no seed can be kept or made.
 QString ProfileSeed(const std::function<void()>& wait);
+// Why an office starts without the profile seed, each warned of once in
+// the program's life: the office's version cannot be read, no private cache
+// folder can hold the seed, the seed cannot be made, it cannot be copied,
+// or the office failed to start from it (and it is made again).
+enum class SeedLoss { NoVersion, NoCacheFolder, NotMade, NotCopied, FailedToStart };
+void WarnFreshProfile(SeedLoss loss, const QString& why);
 // Copies the seed into profileDir (without locks); false, and nothing left
-// in profileDir, when that fails.
+// in profileDir, when that fails or the copy is not the seed as it was made.
 bool CopyProfile(const QString& seed, const QString& profileDir);
-// Removes a seed that did not work, so that the next office makes it again.
-void DropProfileSeed(const QString& seed);
+// Removes a seed that did not work, so that the next office makes it again;
+// given what was judged (its lstat), only that.
+void DropProfileSeed(const QString& seed, const struct stat* judged = nullptr);
 // How many seeds this program has made.
 long ProfileSeedsMade();
 // Removes the office's pipe and the single-instance pipe of its profile,

@@ -11,66 +11,66 @@
 // of its own beside it and renamed into place, so that programs that make it
 // at the same time never see half of one: the first rename wins, and the
 // others use the winner's. Its mark records a digest of everything it holds;
-// a seed that is not exactly as it was made is dropped and made again; where no seed can be kept or made, the office
-// starts on a fresh profile as before.
+// a seed that is not exactly as it was made is dropped and made again. The
+// office build is known from the files of its program folder, never by
+// starting it (see XLReadOfficeIdentity). Where no seed can be kept, made or
+// used, the office starts on a fresh profile, and the program says why,
+// once for each reason.
 #include "app/Utils_Files.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include <QDirIterator>
 
+#include <cstdio>
+
 namespace xllo {
 
 namespace {
 
-struct OfficeIdentity {
-    QString version; // "7.4"
-    QString build;   // the whole answer to --version
-};
+// The value of key in the key=value lines of an office's bootstrap file
+// ("" when the key is missing).
+QString BootstrapValue(const QByteArray& text, const QByteArray& key)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray l = line.trimmed();
+        if (l.startsWith(key + '='))
+            return QString::fromUtf8(l.mid(key.size() + 1)).trimmed();
+    }
+    return QString();
+}
 
-const OfficeIdentity& Identity()
+// At most 64 kB of a small text file of the installation ("" when unreadable).
+QByteArray InstallationFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(64 * 1024) : QByteArray();
+}
+
+// The identity of the installed office, read once.
+const XLOfficeIdentity& Identity()
 {
     static std::once_flag once;
-    static OfficeIdentity identity;
-    std::call_once(once, [] {
-        QProcess p;
-        p.start(QString::fromUtf8(kProgramDir) + QStringLiteral("/soffice.bin"), {QStringLiteral("--version")});
-        if (p.waitForFinished(10000)) {
-            const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)")).match(out);
-            if (m.hasMatch()) {
-                identity.version = m.captured(1) + QLatin1Char('.') + m.captured(2);
-                identity.build = out;
-            }
-        } else {
-            p.kill();
-            p.waitForFinished(1000);
-        }
-    });
+    static XLOfficeIdentity identity;
+    std::call_once(once, [] { identity = XLReadOfficeIdentity(QString::fromUtf8(kProgramDir)); });
     return identity;
 }
 
 std::atomic<long> g_seedsMade{0};
-std::atomic<bool> g_seedWarned{false};
+std::atomic<unsigned> g_seedLossesWarned{0};
 
 // The file that marks a seed as complete; it holds the seed's name.
 const QString kSeedMark = QStringLiteral("kl-profile-seed");
-
-void WarnOnce(const QString& why)
-{
-    if (!g_seedWarned.exchange(true))
-        qWarning("LibreOffice starts on a fresh profile each time: %s", qPrintable(why));
-}
 
 // The seed's folder name: the office version, and a hash of the office build
 // and of the settings, so that either change makes a new seed.
 QString SeedName()
 {
-    const OfficeIdentity& id = Identity();
+    const XLOfficeIdentity& id = Identity();
     if (id.version.isEmpty())
         return QString();
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(ProfileSettings());
-    h.addData(id.build.toUtf8());
+    h.addData(id.build);
     h.addData(QByteArray(kProgramDir));
     return QStringLiteral("office-profile-%1-%2").arg(id.version, QString::fromLatin1(h.result().toHex().left(16)));
 }
@@ -214,13 +214,17 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     };
     bool done = false;
     try {
+        // The seed's office is waited for as any office's start: as long as
+        // it makes progress.
+        std::vector<QByteArray> group;
+        StartWait startWait([&](bool* running) { return GroupCpuTicks(pid, group, running); });
         for (int start = 0; start < 3 && !done; ++start) {
             pid = Spawn(args, tmpDir);
             if (pid <= 0) {
                 pid = 0;
                 break;
             }
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            startWait.NewProcess();
             int status = 0;
             for (;;) {
                 const pid_t r = waitpid(pid, &status, WNOHANG);
@@ -230,11 +234,14 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
                     status = -1;
                     break;
                 }
-                if (std::chrono::steady_clock::now() > deadline) {
+                if (startWait.Overdue()) {
+                    // Hung: killed, unless it has ended meanwhile.
                     ::kill(-pid, SIGKILL);
-                    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                    pid_t w = 0;
+                    while ((w = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
                     }
-                    status = -1;
+                    if (w != pid)
+                        status = -1;
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -327,6 +334,13 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
     return pid;
 }
 
+void WarnFreshProfile(SeedLoss loss, const QString& why)
+{
+    const unsigned bit = 1u << static_cast<unsigned>(loss);
+    if (!(g_seedLossesWarned.fetch_or(bit) & bit))
+        qWarning("LibreOffice starts on a fresh profile: %s", qPrintable(why));
+}
+
 QString OfficeVersion()
 {
     return Identity().version;
@@ -373,30 +387,39 @@ bool WriteProfile(const QString& profileDir)
 QString ProfileSeed(const std::function<void()>& wait)
 {
     const QString name = SeedName();
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        WarnFreshProfile(SeedLoss::NoVersion, QStringLiteral("its version could not be read from %1/bootstraprc.")
+                                                   .arg(QString::fromUtf8(kProgramDir)));
         return QString();
+    }
     const QString root = PrivateCacheFolder();
     if (root.isEmpty()) {
-        WarnOnce(QStringLiteral("no private cache folder of this user holds its profile seed."));
+        WarnFreshProfile(SeedLoss::NoCacheFolder,
+                         QStringLiteral("no private cache folder of this user holds its profile seed."));
         return QString();
     }
     SweepStaleSeedFolders(root);
     const QString seed = root + QLatin1Char('/') + name;
-    if (SeedUsable(seed, name))
-        return seed;
-    struct stat st {};
-    if (::lstat(QFile::encodeName(seed).constData(), &st) == 0)
-        DropProfileSeed(seed);
+    // What is found in the seed's place is judged, and only that goes: a
+    // seed that another program puts in place meanwhile stays.
+    struct stat found {};
+    if (::lstat(QFile::encodeName(seed).constData(), &found) == 0) {
+        if (SeedUsable(seed, name))
+            return seed;
+        DropProfileSeed(seed, &found);
+    }
     const QString made = MakeSeed(root, name, wait);
     if (made.isEmpty())
-        WarnOnce(QStringLiteral("its profile seed could not be made in %1.").arg(root));
+        WarnFreshProfile(SeedLoss::NotMade, QStringLiteral("its profile seed could not be made in %1.").arg(root));
     return made;
 }
 
 bool CopyProfile(const QString& seed, const QString& profileDir)
 {
+    QFile mark(seed + QLatin1Char('/') + kSeedMark);
+    const QByteArray recorded = mark.open(QIODevice::ReadOnly) ? mark.read(4096) : QByteArray();
     const QDir from(seed);
-    bool ok = QDir().mkpath(profileDir);
+    bool ok = !recorded.isEmpty() && QDir().mkpath(profileDir);
     QDirIterator it(seed, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (ok && it.hasNext()) {
@@ -413,30 +436,42 @@ bool CopyProfile(const QString& seed, const QString& profileDir)
         else if (fi.isFile())
             ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(fi.filePath(), target);
     }
+    // The copy is the seed as it was made, whole: not what is left of a
+    // seed removed meanwhile, nor a mix with one put in its place.
+    ok = ok && recorded == SeedMark(QFileInfo(seed).fileName(), ProfileDigest(profileDir));
     if (!ok)
         QDir(profileDir).removeRecursively();
     return ok;
 }
 
-void DropProfileSeed(const QString& seed)
+void DropProfileSeed(const QString& seed, const struct stat* judged)
 {
     const QByteArray path = QFile::encodeName(seed);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0)
         return;
+    auto same = [judged](const struct stat& now) {
+        return !judged || (now.st_dev == judged->st_dev && now.st_ino == judged->st_ino);
+    };
     if (!S_ISDIR(st.st_mode)) {
-        ::unlink(path.constData());
+        if (same(st))
+            ::unlink(path.constData());
         return;
     }
     // Renamed away first, so that no other program copies it half removed.
     const QString drop = NewSibling(QFileInfo(seed).path(), "drop");
     if (drop.isEmpty())
         return;
-    const QString moved = drop + QStringLiteral("/seed");
-    if (::rename(path.constData(), QFile::encodeName(moved).constData()) != 0)
+    const QByteArray moved = QFile::encodeName(drop + QStringLiteral("/seed"));
+    if (::rename(path.constData(), moved.constData()) != 0) {
         ::rmdir(QFile::encodeName(drop).constData());
-    else
-        QDir(drop).removeRecursively();
+        return;
+    }
+    // Another program's seed, put in place since it was judged, goes back
+    // (unless a third one is there by now).
+    if (::lstat(moved.constData(), &st) == 0 && !same(st))
+        ::renameat2(AT_FDCWD, moved.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE);
+    QDir(drop).removeRecursively();
 }
 
 long ProfileSeedsMade()
@@ -472,6 +507,29 @@ void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl)
 }
 
 } // namespace xllo
+
+XLOfficeIdentity XLReadOfficeIdentity(const QString& programDir)
+{
+    XLOfficeIdentity identity;
+    const QByteArray bootstrap = xllo::InstallationFile(programDir + QStringLiteral("/bootstraprc"));
+    const QByteArray version = xllo::InstallationFile(programDir + QStringLiteral("/versionrc"));
+    struct stat program {};
+    if (::stat(QFile::encodeName(programDir + QStringLiteral("/soffice.bin")).constData(), &program) != 0 ||
+        !S_ISREG(program.st_mode))
+        return identity;
+    // "LibreOffice 7.4": the version the office records in its profile.
+    static const QRegularExpression product(QStringLiteral("(?:^|\\s)(\\d+)\\.(\\d+)(?:$|[\\s.])"));
+    const QRegularExpressionMatch m = product.match(xllo::BootstrapValue(bootstrap, "ProductKey"));
+    if (!m.hasMatch())
+        return identity;
+    identity.version = m.captured(1) + QLatin1Char('.') + m.captured(2);
+    // Each build installed brings its own files: the program's size and
+    // time, and the bootstrap files with its build id.
+    identity.build = bootstrap + '\0' + version + '\0' + QByteArray::number(qint64(program.st_size)) + ' ' +
+                     QByteArray::number(qint64(program.st_mtim.tv_sec)) + '.' +
+                     QByteArray::number(qint64(program.st_mtim.tv_nsec));
+    return identity;
+}
 
 void XLResealProfileSeed(const QString& seed)
 {

@@ -1,7 +1,9 @@
 // The offices' profile seed against a real LibreOffice: offices start from a
 // copy of it without the first-start restart, share one seed, never use one
 // in a folder that is not private to this user, never use one changed after
-// it was made, and start whatever a broken seed holds. Each test keeps its seeds in a cache folder of its own.
+// it was made, and start whatever a broken seed holds. Each test keeps its
+// seeds in a cache folder of its own. The office's identity, which names
+// the seed, is read from its installation's files.
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
@@ -19,10 +21,129 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A program folder of an office: its bootstrap files, and a soffice.bin that
+// marks that it was started and then never answers.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        Write(QStringLiteral("bootstraprc"), "[Bootstrap]\nInstallMode=<installmode>\nProductKey=LibreOffice 7.4\n"
+                                             "UserInstallation=$SYSUSERCONFIG/libreoffice/4\n");
+        Write(QStringLiteral("versionrc"), "[Version]\nbuildid=40(Build:2)\nVendor=The Document Foundation\n");
+        Write(QStringLiteral("soffice.bin"),
+              "#!/bin/sh\ntouch '" + QFile::encodeName(Started()) + "'\necho 'LibreOffice 7.4.7.2'\nexec sleep 600\n");
+        ::chmod(QFile::encodeName(File(QStringLiteral("soffice.bin"))).constData(), 0755);
+    }
+    QString Path() const { return m_dir.path(); }
+    QString File(const QString& name) const { return m_dir.file(name); }
+    QString Started() const { return m_dir.file(QStringLiteral("started")); }
+    void Write(const QString& name, const QByteArray& text) const
+    {
+        QFile f(File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    QByteArray Read(const QString& name) const
+    {
+        QFile f(File(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    kltest::TempDir m_dir;
+};
+
+TEST(OfficeIdentity, IsReadFromTheInstallationWithoutStartingTheOffice)
+{
+    ProgramFolder folder;
+    const XLOfficeIdentity first = XLReadOfficeIdentity(folder.Path());
+    EXPECT_EQ(first.version, QStringLiteral("7.4"));
+    EXPECT_FALSE(first.build.isEmpty());
+    // An office that never answers costs nothing: it is not started.
+    EXPECT_FALSE(QFileInfo::exists(folder.Started()));
+    EXPECT_EQ(XLReadOfficeIdentity(folder.Path()).build, first.build);
+
+    // Each other build installed is another identity, and another seed.
+    struct Case {
+        const char* name;
+        std::function<void(const ProgramFolder&)> install;
+        const char* version;
+    };
+    const QString program = folder.File(QStringLiteral("soffice.bin"));
+    const std::vector<Case> cases = {
+        {"another build id",
+         [](const ProgramFolder& f) {
+             f.Write(QStringLiteral("versionrc"), f.Read(QStringLiteral("versionrc")).replace("40(Build:2)", "40(Build:3)"));
+         },
+         "7.4"},
+        {"a program of another size",
+         [](const ProgramFolder& f) {
+             f.Write(QStringLiteral("soffice.bin"), f.Read(QStringLiteral("soffice.bin")) + "# another build\n");
+         },
+         "7.4"},
+        {"a program of another time, as a package update of the same size installs it",
+         [program](const ProgramFolder&) {
+             const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(program).constData(), times, 0), 0);
+         },
+         "7.4"},
+        {"another version",
+         [](const ProgramFolder& f) {
+             f.Write(QStringLiteral("bootstraprc"),
+                     f.Read(QStringLiteral("bootstraprc")).replace("LibreOffice 7.4", "LibreOffice 24.8"));
+         },
+         "24.8"},
+    };
+    QList<QByteArray> builds{first.build};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.install(folder));
+        const XLOfficeIdentity now = XLReadOfficeIdentity(folder.Path());
+        EXPECT_EQ(now.version, QString::fromLatin1(c.version));
+        EXPECT_FALSE(builds.contains(now.build));
+        builds << now.build;
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.Started()));
+}
+
+TEST(OfficeIdentity, AnInstallationWithoutAReadableVersionHasNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const ProgramFolder&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"no bootstraprc", [](const ProgramFolder& f) { QFile::remove(f.File(QStringLiteral("bootstraprc"))); }},
+        {"no product key", [](const ProgramFolder& f) { f.Write(QStringLiteral("bootstraprc"), "[Bootstrap]\n"); }},
+        {"a product key without a version",
+         [](const ProgramFolder& f) { f.Write(QStringLiteral("bootstraprc"), "[Bootstrap]\nProductKey=LibreOffice\n"); }},
+        {"no soffice.bin", [](const ProgramFolder& f) { QFile::remove(f.File(QStringLiteral("soffice.bin"))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        ASSERT_NO_FATAL_FAILURE(c.spoil(folder));
+        EXPECT_EQ(XLReadOfficeIdentity(folder.Path()).version, QString());
+    }
+}
+
+// The installed office's files tell the version its program answers.
+TEST(OfficeIdentity, OfTheInstalledOfficeIsTheVersionItAnswers)
+{
+    QProcess p;
+    p.start(QStringLiteral(LO_PROGRAM_DIR "/soffice.bin"), {QStringLiteral("--version")});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString answer = QString::fromUtf8(p.readAllStandardOutput());
+    const XLOfficeIdentity identity = XLReadOfficeIdentity(QStringLiteral(LO_PROGRAM_DIR));
+    ASSERT_FALSE(identity.version.isEmpty());
+    EXPECT_TRUE(answer.contains(QStringLiteral(" ") + identity.version + QLatin1Char('.'))) << answer.toStdString();
+}
 
 class OfficeProfileSeed : public ::testing::Test {
 protected:
@@ -83,6 +204,9 @@ TEST_F(OfficeProfileSeed, OfficesStartFromOneSeedWithoutTheFirstStartRestart)
     ExpectWorks(*first);
     const QString seed = Seed();
     ASSERT_FALSE(seed.isEmpty()) << Seeds(Root()).join(", ").toStdString();
+    // Named after the version the office itself recorded in it.
+    EXPECT_TRUE(QFileInfo(seed).fileName().startsWith(
+        QStringLiteral("office-profile-") + XLReadOfficeIdentity(QStringLiteral(LO_PROGRAM_DIR)).version + '-'));
     EXPECT_EQ(QFileInfo(Root()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
@@ -321,8 +445,10 @@ TEST_F(OfficeProfileSeed, ProgramsMakingTheSeedAtOnceAllWork)
                  {QStringLiteral("--gtest_filter=OfficeProfileSeed.OneOfManyPrograms")});
         programs.push_back(std::move(p));
     }
+    // However long a loaded machine makes them: each office's start and
+    // calls end a program that hangs.
     for (auto& p : programs) {
-        ASSERT_TRUE(p->waitForFinished(300000));
+        ASSERT_TRUE(p->waitForFinished(-1));
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     }
