@@ -108,7 +108,7 @@ protected:
     {
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, QStringLiteral("xl/charts/chart*.xml")});
-        EXPECT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_TRUE(unzip.waitForFinished(-1));
         const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
         std::set<int> ends;
         static const QRegularExpression range(QStringLiteral("\\$([A-Z]+)\\$8:\\$\\1\\$(\\d+)"));

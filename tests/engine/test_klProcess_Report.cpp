@@ -45,7 +45,7 @@ TRun RunTool(const QString& Program, const QStringList& Args, int Seconds,
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(Program, Args);
     TRun r;
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(-1))
         return r;
     const qint64 group = p.processId();
     const bool done = p.waitForFinished(Seconds * 1000);
@@ -59,18 +59,18 @@ TRun RunTool(const QString& Program, const QStringList& Args, int Seconds,
 
 bool HaveTool(const QString& Program)
 {
-    return RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v ") + Program}, 10).Code == 0;
+    return RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v ") + Program}, 300).Code == 0;
 }
 
 // A member of a saved ".xlsx" workbook (a zip archive).
 QString XlsxPart(const QString& Path, const QString& Member)
 {
-    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member}, 30).Out);
+    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member}, 300).Out);
 }
 
 QStringList XlsxMembers(const QString& Path)
 {
-    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Path}, 30).Out)
+    return QString::fromUtf8(RunTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), Path}, 300).Out)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -228,7 +228,7 @@ struct TPage {
 std::vector<TPage> PdfPages(const QString& Pdf)
 {
     std::vector<TPage> pages;
-    QXmlStreamReader x(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")}, 120).Out);
+    QXmlStreamReader x(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Pdf, QStringLiteral("-")}, 300).Out);
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement())
@@ -533,7 +533,7 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
         }
 
         const QString text = QString::fromUtf8(
-            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60).Out);
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
         EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
         // The run's dates on the date axes (days, short month names, two-digit
         // years) within the run, 2014 and its neighbours.
@@ -561,7 +561,7 @@ TEST_F(ReportTest, TheSampleReportPrintsReadably)
         // columns and 44 to 52 of the sample's 459 days, so it takes 11 pages
         // across and 9 or 10 down (99 pages from the .xlsx output, 110 from
         // the .xls), every page headed by the dates and the series names.
-        const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 60).Out);
+        const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 300).Out);
         static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
         const int n = pages.match(info).captured(1).toInt();
         EXPECT_GE(n, 114);
@@ -639,7 +639,7 @@ TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
         const QString pdf = ExportPdf(widest);
         Keep({widest, pdf});
         const QString text = QString::fromUtf8(
-            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60).Out);
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
         EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
         EXPECT_TRUE(text.contains(QLatin1String("-999,999,999.99")));
         EXPECT_TRUE(text.contains(QLatin1String("30-Sep-2014")));

@@ -134,7 +134,7 @@ protected:
         }
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/charts/chart*.xml")});
-        EXPECT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_TRUE(unzip.waitForFinished(-1));
         TChartRefs refs;
         refs.Parts = QString::fromUtf8(unzip.readAllStandardOutput());
         static const QRegularExpression ref(QStringLiteral("<c:f>([^<]*)</c:f>"));

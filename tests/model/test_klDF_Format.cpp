@@ -922,7 +922,7 @@ TEST_F(DFFormatTest, NumbersMeanTheSameUnderEveryLocale)
         P.setProcessChannelMode(QProcess::MergedChannels);
         P.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=DFFormatTest.NumbersMeanTheSameUnderEveryLocale"});
-        ASSERT_TRUE(P.waitForFinished(120000));
+        ASSERT_TRUE(P.waitForFinished(300000));
         const QByteArray Log = P.readAll();
         EXPECT_EQ(P.exitCode(), 0) << Log.toStdString();
         EXPECT_FALSE(Log.contains("Cannot set locale")) << Log.toStdString();

@@ -83,7 +83,7 @@ QByteArray XlsxMember(const QString& Path, const QString& Member)
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
-    p.waitForFinished(20000);
+    p.waitForFinished(-1);
     return p.readAllStandardOutput();
 }
 

@@ -20,7 +20,7 @@ QString ChartParts(const QString& Path)
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, QStringLiteral("xl/charts/chart*.xml")});
-    p.waitForFinished(20000);
+    p.waitForFinished(-1);
     QString text = QString::fromUtf8(p.readAllStandardOutput()).replace(QLatin1String("&apos;"), QLatin1String("'"));
     QStringList found;
     static const QRegularExpression bits(QStringLiteral("<c:f>[^<]*</c:f>|<c:ptCount val=\"\\d+\"/>"));

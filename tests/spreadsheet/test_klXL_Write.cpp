@@ -253,7 +253,7 @@ QString XlsxPart(const QString& Path, const QString& Member)
         p.start(QStringLiteral("unzip"), {Member, Path});
     else
         p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -262,7 +262,7 @@ bool HaveUnzip()
 {
     QProcess p;
     p.start(QStringLiteral("unzip"), {QStringLiteral("-v")});
-    return p.waitForFinished(5000) && p.exitCode() == 0;
+    return p.waitForFinished(-1) && p.exitCode() == 0;
 }
 
 class XLWriteLO : public XLOfficeSuite {

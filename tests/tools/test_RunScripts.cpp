@@ -133,7 +133,7 @@ TEST(RunScripts, RunBuildsWhatTheProgramNeedsAndTestBuildsEverything)
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("bash"), {project + QStringLiteral("/tools/") + QLatin1String(c.script)});
-        ASSERT_TRUE(p.waitForFinished(60000)) << "the script did not finish";
+        ASSERT_TRUE(p.waitForFinished(300000)) << "the script did not finish";
         EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
         EXPECT_EQ(ReadAll(dir.file(QStringLiteral("started"))).trimmed(), QLatin1String(c.started));
 

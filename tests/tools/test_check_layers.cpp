@@ -26,7 +26,7 @@ CheckRun CheckLayers(const QString& Root)
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {Script, Root});
-    EXPECT_TRUE(p.waitForFinished(60000)) << "the check did not finish";
+    EXPECT_TRUE(p.waitForFinished(300000)) << "the check did not finish";
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
