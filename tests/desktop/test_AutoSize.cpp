@@ -24,7 +24,6 @@
 #include "ui/F_Summary.h"
 #include "ui/klBrowseWindow.h"
 
-#include <QDir>
 #include <QToolButton>
 
 #include <xcb/xcb.h>
@@ -160,18 +159,7 @@ TklForm* PreviewDSF()
     return UF_PreviewDSF;
 }
 
-class AutoSizeTest : public kluitest::MainTest {
-protected:
-    // Ends the program and forgets its settings, as for a new user.
-    void Forget()
-    {
-        FreeWindows();
-        FreeOnDemandWindows();
-        FreeGlobalObjects();
-        QDir(store.path()).removeRecursively();
-        QDir().mkpath(store.path());
-    }
-};
+using AutoSizeTest = kluitest::MainTest;
 
 // Each window with an Auto Size toggle, on the default preferences, is moved
 // by the user through the window manager. Each opens before any other window
