@@ -256,7 +256,32 @@ bool IsWow64() { return false; }
 
 QString AbsolutePath(const QString& Path)
 {
-    return Path.isEmpty() ? Path : QFileInfo(Path).absoluteFilePath();
+    if (Path.isEmpty())
+        return Path;
+    const QString full = QDir::isAbsolutePath(Path) ? Path : QDir::currentPath() + QLatin1Char('/') + Path;
+    // The path so far, without its trailing "/" ("" is the root).
+    QString done;
+    bool found = true;
+    for (const QString& part : full.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && found) {
+            // The parent of the folder the path so far leads to, as the
+            // system finds it: through a link, the parent of the link's
+            // target, not the folder the link is in.
+            const QFileInfo folder(done.isEmpty() ? QStringLiteral("/") : done);
+            const QString real = folder.isDir() ? folder.canonicalFilePath() : QString();
+            if (!real.isEmpty()) {
+                done = real.left(real.lastIndexOf(QLatin1Char('/')));
+                continue;
+            }
+            // Not a folder there: the system finds nothing further on either,
+            // and the rest stays as it was given.
+            found = false;
+        }
+        done += QLatin1Char('/') + part;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
 }
 
 namespace {

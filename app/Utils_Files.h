@@ -80,6 +80,11 @@ bool IsPrivateFolder(const QString& Dir);
 QString PrivateCacheFolder();
 // A 32-bit process on a 64-bit system: never on this platform.
 bool IsWow64();
-// Path made absolute against the working folder of this process, with "."
-// and ".." taken out; an empty path stays empty.
+// Path made absolute against the working folder of this process, naming the
+// file the system would open for it: "." and empty parts are taken out, and
+// each ".." is taken as the system takes it, the parent of the folder the
+// path before it leads to through any link in it (so "lnk/.." is the parent
+// of the link's target). A link is otherwise kept as it is named. Where the
+// path before a ".." leads to no folder, the rest is kept as it was given.
+// An empty path stays empty.
 QString AbsolutePath(const QString& Path);

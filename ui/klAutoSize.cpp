@@ -122,10 +122,9 @@ bool TklAutoSize::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Move: {
         // Moving a window that had to be made smaller than its computed size
         // switches Auto Size off; the preference follows when it closes.
-        if (away || f->IsProgramPos())
+        if (away || !f->MovedByUser())
             break;
-        const QRect r = f->OuterRect();
-        if (FToggle->isChecked() && (r.width() < f->AutoSize().width() || r.height() < f->AutoSize().height()))
+        if (FToggle->isChecked() && f->SmallerThanAutoSize())
             Release(false);
         break;
     }

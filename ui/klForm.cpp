@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -88,6 +89,7 @@ void TklForm::SetMinOuterSize(int Width, int Height)
     FMin.Width = Width;
     FMin.Height = Height;
     FAutoSize = QSize(Width, Height);
+    FAutoSizeFrame = WindowFrame(this);
     // A fixed-border window that the new minimum makes larger grows around its centre.
     const QRect before = OuterRect();
     ApplyMinSize();
@@ -96,6 +98,20 @@ void TklForm::SetMinOuterSize(int Width, int Height)
         r.moveCenter(before.center());
         SetOuterRect(r);
     }
+}
+
+QSize TklForm::AutoSize() const
+{
+    const TklFrameExtents now = WindowFrame(this);
+    return FAutoSize +
+           QSize(now.horizontal() - FAutoSizeFrame.horizontal(), now.vertical() - FAutoSizeFrame.vertical());
+}
+
+bool TklForm::SmallerThanAutoSize() const
+{
+    const QSize now = OuterRect().size();
+    const QSize wanted = AutoSize();
+    return now.width() < wanted.width() || now.height() < wanted.height();
 }
 
 void TklForm::ApplyMinSize()
@@ -112,6 +128,12 @@ bool TklForm::IsProgramSize() const
 bool TklForm::IsProgramPos() const
 {
     return geometry().topLeft() == FProgramPos || OuterRect().topLeft() == FProgramOuterPos;
+}
+
+bool TklForm::MovedByUser() const
+{
+    const QWindow* handle = windowHandle();
+    return isVisible() && handle && handle->isExposed() && !isMaximized() && !isMinimized() && !IsProgramPos();
 }
 
 void TklForm::FitToWorkArea()
@@ -139,6 +161,7 @@ void TklForm::AutoSizeForm()
     const QSize content = AutoSizeContent();
     const QSize wanted(OuterWidth(content.width()), OuterHeight(content.height()));
     const QRect r = AutoSizeRect(OuterRect(), wanted, FMin, WorkArea(), FAutoSize);
+    FAutoSizeFrame = WindowFrame(this);
     ApplyMinSize();
     if (AutoSizeOnlyComputes())
         return;

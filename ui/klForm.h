@@ -31,8 +31,13 @@ public:
 
     int MinWidth() const { return FMin.Width; }
     int MinHeight() const { return FMin.Height; }
-    // The size the last automatic sizing wanted (the minimum size until then).
-    QSize AutoSize() const { return FAutoSize; }
+    // The size the last automatic sizing wanted (the minimum size until then),
+    // counted with the frame the window has now: a window sized before the
+    // window manager framed it was sized with a frame guessed in its place.
+    QSize AutoSize() const;
+    // Whether the window is narrower or lower than that size: it had to be
+    // made smaller than the size worked out for it.
+    bool SmallerThanAutoSize() const;
 
     // A fixed-border window: exactly its minimum size, or the work area where
     // that is smaller, around its centre and inside the work area.
@@ -56,6 +61,10 @@ public:
     // while its frame's top-left stands where the program asked).
     bool IsProgramSize() const;
     bool IsProgramPos() const;
+    // Whether the window, just moved, was moved by the user: it is shown on
+    // the screen in its normal state, away from where the program put it. The
+    // window manager's steps in framing a window move it before it is shown.
+    bool MovedByUser() const;
 
 protected:
     // Runs the construction steps in their order; the window's constructor
@@ -103,6 +112,8 @@ private:
 
     TklMinSize FMin;
     QSize FAutoSize;
+    // The frame FAutoSize was worked out with.
+    TklFrameExtents FAutoSizeFrame;
     QSize FProgramSize;
     QPoint FProgramPos;
     QPoint FProgramOuterPos;

@@ -532,13 +532,12 @@ void TklListWindow::resizeEvent(QResizeEvent* Event)
 void TklListWindow::moveEvent(QMoveEvent* Event)
 {
     TklForm::moveEvent(Event);
-    if (!isVisible() || FInActivate || FClosing || isMaximized() || isMinimized() || IsProgramPos())
+    if (FInActivate || FClosing || !MovedByUser())
         return;
     UserMoved();
     // Moving a window that had to be made smaller than its computed size
     // switches Auto Size off; the preference follows when it closes.
-    const QRect r = OuterRect();
-    if (SBtn_AutoSize->isChecked() && (r.width() < AutoSize().width() || r.height() < AutoSize().height())) {
+    if (SBtn_AutoSize->isChecked() && SmallerThanAutoSize()) {
         FLoading = true;
         SBtn_AutoSize->setChecked(false);
         FLoading = false;

@@ -295,6 +295,53 @@ TEST(ReadRegularFileTest, ReadsOnlyARegularFileOfASaneSize)
     }
 }
 
+// A path given from outside names the file the system opens for it: a ".."
+// after a linked folder leads to the parent of the link's target, not back
+// to the folder that holds the link. deep/lnk2 is a link to real/sub, and
+// deep and real each hold a Sample.tovx.
+TEST(AbsolutePathTest, NamesTheFileTheSystemOpens)
+{
+    kltest::TempDir dir;
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(base + "/real/sub"));
+    ASSERT_TRUE(QDir().mkpath(base + "/deep"));
+    Touch(base + "/real/Sample.tovx");
+    Touch(base + "/deep/Sample.tovx");
+    ASSERT_TRUE(QFile::link(base + "/real/sub", base + "/deep/lnk2"));
+    kltest::WorkingFolder start(base);
+    struct Case {
+        QString given;
+        QString named;
+    };
+    const Case cases[] = {
+        {"deep/lnk2/../Sample.tovx", base + "/real/Sample.tovx"},
+        {base + "/deep/lnk2/../Sample.tovx", base + "/real/Sample.tovx"},
+        {"./deep//lnk2/.././Sample.tovx", base + "/real/Sample.tovx"},
+        {"deep/lnk2/../../deep/Sample.tovx", base + "/deep/Sample.tovx"},
+        // A file still to be made: its folder as the system finds it.
+        {"deep/lnk2/../New.tovx", base + "/real/New.tovx"},
+        // A link without a ".." after it stays as it is named.
+        {"deep/lnk2", base + "/deep/lnk2"},
+        {"real/sub/..", base + "/real"},
+        // Where there is no folder before the "..", the system finds nothing
+        // and the rest is kept as given.
+        {"deep/none/../Sample.tovx", base + "/deep/none/../Sample.tovx"},
+        {"deep/Sample.tovx/../Sample.tovx", base + "/deep/Sample.tovx/../Sample.tovx"},
+        {"/..", "/"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        const QString named = AbsolutePath(c.given);
+        EXPECT_EQ(named.toStdString(), c.named.toStdString());
+        // The file the system opens for the path given, where there is one.
+        const QString opened = QFileInfo(c.given).canonicalFilePath();
+        if (!opened.isEmpty()) {
+            EXPECT_EQ(QFileInfo(named).canonicalFilePath().toStdString(), opened.toStdString());
+        }
+    }
+}
+
 TEST(ShellTest, OpenHandsOverTheWholePath)
 {
     kltest::TempDir dir;

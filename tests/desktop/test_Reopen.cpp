@@ -13,7 +13,6 @@
 #include "ui/F_DFVErr.h"
 #include "ui/F_Summary.h"
 
-#include <QDir>
 
 // Points shown as x,y in the failures.
 static void PrintTo(const QPoint& P, std::ostream* Os)
@@ -42,16 +41,6 @@ protected:
         UF_Splash = nullptr;
         FreeGlobalObjects();
         StartUp();
-    }
-
-    // Ends the program and forgets its settings, as for a new user.
-    void Forget()
-    {
-        FreeWindows();
-        FreeOnDemandWindows();
-        FreeGlobalObjects();
-        QDir(store.path()).removeRecursively();
-        QDir().mkpath(store.path());
     }
 
     // Waits until the frame of W stands still at At; answers where it stands.

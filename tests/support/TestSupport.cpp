@@ -102,6 +102,16 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name);
 }
 
+WorkingFolder::WorkingFolder(const QString& Dir) : m_was(QDir::currentPath())
+{
+    EXPECT_TRUE(QDir::setCurrent(Dir)) << Dir.toStdString();
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    QDir::setCurrent(m_was);
+}
+
 TempDir::TempDir()
 {
     m_path = QDir::tempPath() + "/kl-test-" + QUuid::createUuid().toString(QUuid::Id128);

@@ -60,6 +60,17 @@ private:
     QByteArray m_old;
 };
 
+// The working folder of this process is Dir while the object lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& Dir);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+private:
+    QString m_was;
+};
+
 // A fresh empty folder under the system temporary folder, removed with the object.
 class TempDir {
 public:

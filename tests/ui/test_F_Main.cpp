@@ -66,18 +66,6 @@ QString Pad(int Id)
     return QStringLiteral(" %1 ").arg(getUIT(Id));
 }
 
-// The working folder of this process is Dir while the object lives.
-class TWorkingFolder {
-public:
-    explicit TWorkingFolder(const QString& Dir) : FWas(QDir::currentPath()) { EXPECT_TRUE(QDir::setCurrent(Dir)); }
-    ~TWorkingFolder() { QDir::setCurrent(FWas); }
-    TWorkingFolder(const TWorkingFolder&) = delete;
-    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
-
-private:
-    QString FWas;
-};
-
 // A copy of the sample data file at Path, its folders made.
 void CopySampleTo(const QString& Path)
 {
@@ -356,7 +344,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsKeptWithItsFullPath)
     const QString path = store.file("Start/Sub/Sample.tovx");
     CopySampleTo(path);
     {
-        TWorkingFolder start(store.file("Start"));
+        kltest::WorkingFolder start(store.file("Start"));
         StartUp(StartArguments({"./Sub/../Sub/Sample.tovx"}));
     }
     TUF_Main* m = UF_Main;
@@ -372,20 +360,25 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsKeptWithItsFullPath)
 }
 
 // A second start, a process of its own in another working folder, names a
-// file relative to its folder; the running program, whose own folder holds
-// a file of the same relative name, opens the file the second start meant.
+// file relative to its folder, through a linked folder and a ".." after it;
+// the running program opens the file the second start meant: not the one of
+// the same relative name in its own folder, nor the one beside the link.
 TEST_F(MainWindowTest, ASecondStartFromAnotherFolderHandsOverTheFileItNamed)
 {
     StartUp();
     TUF_Main* m = UF_Main;
     const QString meant = store.file("Second/Sub/Handed.tovx");
-    ASSERT_TRUE(QDir().mkpath(store.file("Second/Sub")));
+    ASSERT_TRUE(QDir().mkpath(store.file("Second/Sub/Deeper")));
     SaveAs(meant);
     ASSERT_TRUE(QFile::exists(meant));
+    ASSERT_TRUE(QFile::link(store.file("Second/Sub/Deeper"), store.file("Second/Link")));
+    CopySampleTo(store.file("Second/Handed.tovx"));
+    ASSERT_TRUE(QDir().mkpath(store.file("Running/Sub/Deeper")));
+    ASSERT_TRUE(QFile::link(store.file("Running/Sub/Deeper"), store.file("Running/Link")));
     CopySampleTo(store.file("Running/Sub/Handed.tovx"));
     ASSERT_TRUE(objDF->New());
     m->LeaveBusy();
-    TWorkingFolder running(store.file("Running"));
+    kltest::WorkingFolder running(store.file("Running"));
     kltest::ShortTempDir dir;
     std::unique_ptr<TklInstanceLock> lock;
     ASSERT_FALSE(SingleInstanceGuard(dir.path(), {}, lock));
@@ -397,7 +390,7 @@ TEST_F(MainWindowTest, ASecondStartFromAnotherFolderHandsOverTheFileItNamed)
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(store.file("Second"));
     second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start(QStringLiteral(KL_BUILD_DIR "/kelo-tov-vyn"), {QStringLiteral("Sub/Handed.tovx")});
+    second.start(QStringLiteral(KL_BUILD_DIR "/kelo-tov-vyn"), {QStringLiteral("Link/../Handed.tovx")});
     ASSERT_TRUE(second.waitForStarted());
     QElapsedTimer timer;
     timer.start();

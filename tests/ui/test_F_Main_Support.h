@@ -13,6 +13,7 @@
 #include "ui/klStartUp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -48,6 +49,15 @@ protected:
         ASSERT_TRUE(UF_Main);
     }
 
+    // Ends the program and forgets its settings, as for a new user.
+    void Forget()
+    {
+        FreeWindows();
+        FreeOnDemandWindows();
+        FreeGlobalObjects();
+        QDir(store.path()).removeRecursively();
+        QDir().mkpath(store.path());
+    }
     // The start-up, then the main window shown and taking input; null when
     // the start-up failed.
     TUF_Main* StartUpShown()
