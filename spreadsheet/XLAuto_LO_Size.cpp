@@ -556,6 +556,8 @@ public:
         if (!chain(quint32(U32(h, 0x30)), UINT64_MAX, dirSectors))
             return false;
         QByteArray root;
+        m_wanted.reserve(dirSectors.size() * size_t(m_sector / 128));
+        m_links.reserve(2 * m_wanted.capacity());
         for (const quint32 d : dirSectors) {
             const QByteArray s = sector(d, false);
             if (s.isEmpty())
@@ -602,19 +604,21 @@ public:
         // The root's children are a tree through their left and right links;
         // each entry is looked at once.
         const quint32 count = quint32(m_wanted.size());
+        if (m_rootChild >= count)
+            return Missing;
         std::vector<bool> seen(count, false);
         std::vector<quint32> todo {m_rootChild};
+        seen[m_rootChild] = true;
         for (quint64 n = 0; !todo.empty(); ++n) {
             if (n % 4096 == 0)
                 m_tick();
             const quint32 id = todo.back();
             todo.pop_back();
-            if (id >= count || seen[id])
-                continue;
-            seen[id] = true;
             for (const quint32 next : {m_links[2 * size_t(id)], m_links[2 * size_t(id) + 1]})
-                if (next < count && !seen[next])
+                if (next < count && !seen[next]) {
+                    seen[next] = true;
                     todo.push_back(next);
+                }
             if (m_wanted[id] != which + 1)
                 continue;
             // The entry itself: where its stream starts, and its size.

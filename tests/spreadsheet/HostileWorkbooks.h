@@ -335,13 +335,14 @@ enum CompoundFaults {
     ListLoops = 1,      // the first sector listing the table's sectors beyond the header's is its own successor
     TableAsLong = 2,    // the header claims a sector table as long as the file
     DirectoryLoops = 4, // the directory's sector is its own successor
+    HugeDirectory = 8,  // the directory runs on through every sector after the table (of nothing)
 };
 
 // A compound file of `size` bytes (sectors of 512) with the faults `faults`
 // (none for an honest one): the sectors that list the sector table's
 // sectors beyond the 109 the header holds, the directory (its root alone),
-// then the sector table, of which only the first sector holds anything; the
-// rest of the file is a hole.
+// then the sector table, of which only the first sector holds anything
+// (all of it, for a huge directory); the rest of the file is a hole.
 inline SparseFile SparseCompound(qint64 size, int faults)
 {
     const uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
@@ -390,11 +391,22 @@ inline SparseFile SparseCompound(qint64 size, int faults)
     Put32(root, kEnd);
     Put64(root, 0);
     out += root + QByteArray(512 - root.size(), '\0');
-    // The table's first sector: the list sectors, the directory and the
-    // table's own sectors that it covers; the rest free.
-    for (uint32_t s = 0; s < 128; ++s)
-        Put32(out, s < lists ? 0xFFFFFFFC : s == dir ? ((faults & DirectoryLoops) ? dir : kEnd)
-                                          : s >= table && s < table + tableSectors ? 0xFFFFFFFD : kFree);
+    // The table: the list sectors, the directory and the table's own
+    // sectors; the rest free, or the directory's.
+    const uint32_t after = table + tableSectors;
+    const bool huge = faults & HugeDirectory;
+    for (uint32_t s = 0; s < (huge ? tableSectors * 128 : 128); ++s) {
+        uint32_t next = kFree;
+        if (s < lists)
+            next = 0xFFFFFFFC;
+        else if (s == dir)
+            next = (faults & DirectoryLoops) ? dir : huge && after < sectors ? after : kEnd;
+        else if (s >= table && s < after)
+            next = 0xFFFFFFFD;
+        else if (huge && s >= after && s < sectors)
+            next = s + 1 < sectors ? s + 1 : kEnd;
+        Put32(out, next);
+    }
     return {out, size};
 }
 
