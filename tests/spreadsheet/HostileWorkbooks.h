@@ -350,27 +350,11 @@ inline SparseFile SparseCompound(qint64 size, int faults)
     const uint32_t tableSectors = (sectors + 127) / 128;
     const uint32_t lists = tableSectors > 109 ? (tableSectors - 109 + 126) / 127 : 0;
     const uint32_t dir = lists, table = lists + 1; // sector numbers
-    QByteArray h;
-    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    h.append(QByteArray(16, '\0'));
-    Put16(h, 0x3E);
-    Put16(h, 3);
-    Put16(h, 0xFFFE);
-    Put16(h, 9);
-    Put16(h, 6);
-    h.append(QByteArray(6, '\0'));
-    Put32(h, 0);
-    Put32(h, (faults & TableAsLong) ? sectors : tableSectors);
-    Put32(h, dir);
-    Put32(h, 0);
-    Put32(h, 4096);
-    Put32(h, kEnd);
-    Put32(h, 0);
-    Put32(h, lists ? 0 : kEnd);
-    Put32(h, lists);
-    for (uint32_t i = 0; i < 109; ++i)
-        Put32(h, i < tableSectors ? table + i : kFree);
-    QByteArray out = h;
+    std::vector<uint32_t> first109;
+    for (uint32_t i = 0; i < std::min<uint32_t>(tableSectors, 109); ++i)
+        first109.push_back(table + i);
+    QByteArray out = zipforge::CompoundHeader((faults & TableAsLong) ? sectors : tableSectors, first109,
+                                              lists ? 0 : kEnd, lists, dir, kEnd, 0);
     for (uint32_t l = 0; l < lists; ++l) {
         for (uint32_t i = 0; i < 127; ++i) {
             const uint32_t k = 109 + l * 127 + i;
@@ -378,18 +362,7 @@ inline SparseFile SparseCompound(qint64 size, int faults)
         }
         Put32(out, (faults & ListLoops) && l == 0 ? 0 : l + 1 < lists ? l + 1 : kEnd);
     }
-    QByteArray root;
-    for (QChar c : QStringLiteral("Root Entry"))
-        Put16(root, c.unicode());
-    root.append(QByteArray(64 - root.size(), '\0'));
-    Put16(root, 22);
-    root.append(char(5)).append(char(1));
-    Put32(root, kFree);
-    Put32(root, kFree);
-    Put32(root, kFree);
-    root.append(QByteArray(36, '\0'));
-    Put32(root, kEnd);
-    Put64(root, 0);
+    const QByteArray root = zipforge::CompoundEntry(QStringLiteral("Root Entry"), 5, kFree, kFree, kEnd, 0);
     out += root + QByteArray(512 - root.size(), '\0');
     // The table: the list sectors, the directory and the table's own
     // sectors; the rest free, or the directory's.

@@ -306,6 +306,57 @@ inline Entry Padded(const QByteArray& name, const QByteArray& head, long long bl
 
 // --- Password-protected workbooks ------------------------------------------------
 
+// The header of a compound file of 512-byte sectors: its sector table of
+// `tableSectors` sectors, the first 109 of them listed in it, the rest in
+// `lists` sectors from `listStart`; its directory's first sector, and the
+// mini stream's table.
+inline QByteArray CompoundHeader(uint32_t tableSectors, const std::vector<uint32_t>& first109, uint32_t listStart,
+                                 uint32_t lists, uint32_t dirStart, uint32_t miniTableStart, uint32_t miniTableSectors)
+{
+    QByteArray h;
+    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    h.append(QByteArray(16, '\0'));
+    Put16(h, 0x3E);
+    Put16(h, 3);
+    Put16(h, 0xFFFE);
+    Put16(h, 9);
+    Put16(h, 6);
+    h.append(QByteArray(6, '\0'));
+    Put32(h, 0);
+    Put32(h, tableSectors);
+    Put32(h, dirStart);
+    Put32(h, 0);
+    Put32(h, 4096);
+    Put32(h, miniTableStart);
+    Put32(h, miniTableSectors);
+    Put32(h, listStart);
+    Put32(h, lists);
+    for (size_t i = 0; i < 109; ++i)
+        Put32(h, i < first109.size() ? first109[i] : 0xFFFFFFFF);
+    return h;
+}
+
+// An entry of a compound file's directory: a storage or stream `name` of
+// `type` (5 the root, 2 a stream, 0 none), its first child and its right
+// sibling, its first sector and its size.
+inline QByteArray CompoundEntry(const QString& name, int type, uint32_t child, uint32_t right, uint32_t first,
+                                uint64_t size)
+{
+    QByteArray e;
+    for (QChar c : name)
+        Put16(e, c.unicode());
+    e.append(QByteArray(64 - e.size(), '\0'));
+    Put16(e, uint64_t(name.size() + 1) * 2);
+    e.append(char(type)).append(char(1));
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, right);
+    Put32(e, child);
+    e.append(QByteArray(16 + 4 + 16, '\0'));
+    Put32(e, first);
+    Put64(e, size);
+    return e;
+}
+
 // A compound file (512-byte sectors) holding the streams at its root; those
 // under 4096 bytes go into the mini stream.
 inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& streams)
@@ -362,51 +413,20 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
         if (streams[i].second.size() >= 4096)
             start[i] = run(sectors(big[b++].size()));
 
-    QByteArray h;
-    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    h.append(QByteArray(16, '\0'));
-    Put16(h, 0x3E);
-    Put16(h, 3);
-    Put16(h, 0xFFFE);
-    Put16(h, 9);
-    Put16(h, 6);
-    h.append(QByteArray(6, '\0'));
-    Put32(h, 0);
-    Put32(h, fatSectors);
-    Put32(h, dirStart);
-    Put32(h, 0);
-    Put32(h, 4096);
-    Put32(h, miniFatStart);
-    Put32(h, miniFatSectors);
-    Put32(h, difatSectors ? fatSectors : kEnd);
-    Put32(h, difatSectors);
-    for (uint32_t i = 0; i < 109; ++i)
-        Put32(h, i < fatSectors ? i : kFree);
-
-    auto entry = [](const QString& name, int type, uint32_t child, uint32_t right, uint32_t first, uint64_t size) {
-        QByteArray e;
-        for (QChar c : name)
-            Put16(e, c.unicode());
-        e.append(QByteArray(64 - e.size(), '\0'));
-        Put16(e, uint64_t(name.size() + 1) * 2);
-        e.append(char(type)).append(char(1));
-        Put32(e, 0xFFFFFFFF);
-        Put32(e, right);
-        Put32(e, child);
-        e.append(QByteArray(16 + 4 + 16, '\0'));
-        Put32(e, first);
-        Put64(e, size);
-        return e;
-    };
+    std::vector<uint32_t> first109;
+    for (uint32_t i = 0; i < std::min<uint32_t>(fatSectors, 109); ++i)
+        first109.push_back(i);
+    const QByteArray h = CompoundHeader(fatSectors, first109, difatSectors ? fatSectors : kEnd, difatSectors, dirStart,
+                                        miniFatStart, miniFatSectors);
     // The root's children hang as a chain of right links, in the order of
     // their names (shorter first, then alphabetically).
-    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, streams.empty() ? kFree : 1, kFree,
-                           miniSectors ? miniStart : kEnd, uint64_t(mini.size()));
+    QByteArray dir = CompoundEntry(QStringLiteral("Root Entry"), 5, streams.empty() ? kFree : 1, kFree,
+                                   miniSectors ? miniStart : kEnd, uint64_t(mini.size()));
     for (size_t i = 0; i < streams.size(); ++i)
-        dir += entry(streams[i].first, 2, kFree, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, start[i],
-                     uint64_t(streams[i].second.size()));
+        dir += CompoundEntry(streams[i].first, 2, kFree, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, start[i],
+                             uint64_t(streams[i].second.size()));
     while (dir.size() % 512)
-        dir += entry(QString(), 0, kFree, kFree, 0, 0);
+        dir += CompoundEntry(QString(), 0, kFree, kFree, 0, 0);
 
     QByteArray out = h;
     for (uint32_t v : fat)
