@@ -421,7 +421,7 @@ bool CountBounds(const QString& dir, int rounds)
          QString(), xllo::WorkbookSize::Damaged},
         {"compound file of 511 MB, all directory", sparse(hostile::SparseCompound(511LL << 20, hostile::HugeDirectory)),
          QString(), xllo::WorkbookSize::Fine},
-        {"zip of 533 MB, only a directory", directoryOnly(9700000), QString(), xllo::WorkbookSize::Damaged},
+        {"zip of 9.7 million entries, only a directory", directoryOnly(9700000), QString(), xllo::WorkbookSize::Damaged},
         {"zip of 33 MB, only the largest directory read", directoryOnly(largest), QString(),
          xllo::WorkbookSize::Damaged},
         {"the same, encrypted", bytes(zipforge::Agile(hostile::DirectoryOnly(largest), pw, 1000)), pw,
