@@ -171,18 +171,19 @@ public:
     // Inflates (or, stored, measures) one member whose data starts at `at`,
     // discarding what it makes unless `keep` is given; empty when it unpacks
     // to exactly its declared size, else why not.
-    QString count(Source& src, const Member& m, const QString& shown, qint64 at, Ticker& tick,
+    QString count(Source& src, const Member& m, QByteArrayView memberName, qint64 at, Ticker& tick,
                   QByteArray* keep = nullptr)
     {
+        auto name = [&] { return Shown(memberName); };
         if (m.method == 0) {
             if (m.packed != m.unpacked)
                 return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
-                    .arg(shown, QString::number(m.packed), QString::number(m.unpacked));
+                    .arg(name(), QString::number(m.packed), QString::number(m.unpacked));
             if (keep)
                 *keep = src.bytes(at, qint64(m.packed), tick);
             return QString();
         }
-        auto unreadable = [&] { return QStringLiteral("the member '%1' cannot be unpacked").arg(shown); };
+        auto unreadable = [&] { return QStringLiteral("the member '%1' cannot be unpacked").arg(name()); };
         if (!m_ready || inflateReset(&m_z) != Z_OK)
             return unreadable();
         m_z.avail_in = 0;
@@ -207,7 +208,7 @@ public:
             // together are within the limit, so the real ones are too.
             if (made > m.unpacked)
                 return QStringLiteral("the member '%1' unpacks to more than the %2 bytes its zip directory gives")
-                    .arg(shown, QString::number(m.unpacked));
+                    .arg(name(), QString::number(m.unpacked));
             if (keep)
                 keep->append(m_out.data(), qsizetype(now));
             if (rc == Z_STREAM_END)
@@ -219,7 +220,7 @@ public:
         }
         if (made != m.unpacked)
             return QStringLiteral("the member '%1' unpacks to %2 bytes, not the %3 its zip directory gives")
-                .arg(shown, QString::number(made), QString::number(m.unpacked));
+                .arg(name(), QString::number(made), QString::number(m.unpacked));
         return QString();
     }
 
@@ -422,17 +423,17 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         tick();
         const Member& m = members[index];
         const QByteArrayView memberName = NameOf(dir, m);
-        const QString name = Shown(memberName);
+        auto name = [&] { return Shown(memberName); };
         if (m.method != 0 && m.method != 8)
-            return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name));
+            return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name()));
         if (m.flags & 1)
-            return Damaged(QStringLiteral("the member '%1' is encrypted").arg(name));
+            return Damaged(QStringLiteral("the member '%1' is encrypted").arg(name()));
         // Its own header: the same name, method and sizes as its directory
         // entry (a member whose sizes follow its data may give none).
         const QByteArray local = src.bytes(qint64(std::min<quint64>(m.offset, quint64(src.size()))), 30);
         auto differs = [&] {
             return Damaged(
-                QStringLiteral("the header of the member '%1' does not match its entry in the zip directory").arg(name));
+                QStringLiteral("the header of the member '%1' does not match its entry in the zip directory").arg(name()));
         };
         if (local.size() < 30 || U32(local, 0) != 0x04034b50)
             return differs();
@@ -461,16 +462,17 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         // Its data lies before the directory, and after every member before it.
         const quint64 dataAt = m.offset + 30 + quint64(localName + localExtra);
         if (dataAt > dirOffset || m.packed > dirOffset - dataAt)
-            return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name));
+            return Damaged(QStringLiteral("the member '%1' lies outside the file").arg(name()));
         if (m.offset < taken)
-            return Damaged(QStringLiteral("the member '%1' overlaps another member").arg(name));
+            return Damaged(QStringLiteral("the member '%1' overlaps another member").arg(name()));
         taken = dataAt + m.packed;
         // An OpenDocument package lists its encrypted members in its manifest
         // (one too large to read is taken to list some).
         const bool manifest = memberName == "META-INF/manifest.xml";
         const bool readManifest = manifest && m.unpacked <= kMaxManifest;
         QByteArray manifestBytes;
-        const QString wrong = inflater.count(src, m, name, qint64(dataAt), tick, readManifest ? &manifestBytes : nullptr);
+        const QString wrong =
+            inflater.count(src, m, memberName, qint64(dataAt), tick, readManifest ? &manifestBytes : nullptr);
         if (!wrong.isEmpty())
             return Damaged(wrong);
         if (manifest)
