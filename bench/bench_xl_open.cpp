@@ -4,8 +4,12 @@
 // count of what a large workbook unpacks to, which runs before every open
 // (a plain and a password-protected one of about 16 MB), and the count of
 // files made to cost it (members that share their data, a manifest listed
-// 127 times, sizes whose sum wraps), each beside a real workbook of the same
-// size and beside zlib alone inflating that workbook's members once.
+// 127 times, sizes whose sum wraps, two zip directories), each beside a real
+// workbook of the same size and beside zlib alone inflating that workbook's
+// members once; then the count's peak memory and longest stretch without a
+// poll, for real workbooks of 50,000 to 150,000 tasks beside zlib's, and for
+// the largest files made to cost it (compound files whose chains loop, zips
+// that are only a directory).
 //
 //   bench_xl_open [rounds] [--count-only]      (default 5 rounds)
 #include "spreadsheet/XLAuto_LO.h"
@@ -17,15 +21,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -95,23 +102,37 @@ bool Count(const char* what, const QString& path, const QString& password, int r
 }
 
 // What one count of a file cost, run in a process of its own so that its
-// peak memory is its own: processor time and the growth of the peak
-// resident memory over what the process held before it.
+// peak memory is its own: processor time, the growth of the peak resident
+// memory over what the process held before it, and the longest stretch
+// without a poll (from the start to the first, between two, from the last
+// to the end), the poll run as the program runs it.
 struct Cost {
     double seconds = 0;
     double peakMb = 0;
+    double longestGapMs = 0;
     xllo::WorkbookSize::Kind kind = xllo::WorkbookSize::Fine;
 };
 
-long ResidentKb()
+// A field of /proc/self/status in kB: VmRSS (resident now) or VmHWM (the
+// peak).
+long StatusKb(const char* field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name = QByteArray(field) + ':';
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return 0;
+}
+
+// Sets the peak resident memory to what is resident now: a forked child
+// starts with its parent's peak.
+bool ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 double CpuSeconds()
@@ -121,7 +142,28 @@ double CpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-bool CountAlone(const QString& path, Cost& cost)
+// The longest stretches between the calls of a poll.
+class Gaps {
+public:
+    Gaps() { m_clock.start(); }
+    void poll()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    double longestMs()
+    {
+        poll();
+        return double(m_longest) / 1e6;
+    }
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0;
+};
+
+// Runs `work` in a child process and tells what it cost.
+bool RunAlone(const std::function<Cost()>& work, Cost& cost)
 {
     int pipefd[2];
     if (pipe(pipefd) != 0)
@@ -131,14 +173,16 @@ bool CountAlone(const QString& path, Cost& cost)
         return false;
     if (pid == 0) {
         close(pipefd[0]);
-        const long before = ResidentKb();
+        // The heap the parent freed goes back to the system first, so that
+        // what the work takes of it counts as it comes back.
+        malloc_trim(0);
+        if (!ResetPeak())
+            _exit(1);
+        const long before = StatusKb("VmRSS");
         const double start = CpuSeconds();
-        Cost c;
-        c.kind = xllo::CheckWorkbookSize(path, QString(), 512LL << 20).kind;
+        Cost c = work();
         c.seconds = CpuSeconds() - start;
-        struct rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
-        c.peakMb = double(usage.ru_maxrss - before) / 1024.0;
+        c.peakMb = double(StatusKb("VmHWM") - before) / 1024.0;
         const ssize_t written = write(pipefd[1], &c, sizeof c);
         _exit(written == sizeof c ? 0 : 1);
     }
@@ -149,12 +193,28 @@ bool CountAlone(const QString& path, Cost& cost)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == sizeof cost;
 }
 
-// zlib alone inflating each member of an honest zip once, its output thrown
-// away: the least any count of the same workbook can cost.
-double InflateFloor(const std::vector<zipforge::Entry>& entries)
+bool CountAlone(const QString& path, const QString& password, Cost& cost)
 {
-    QElapsedTimer t;
+    return RunAlone(
+        [&] {
+            Cost c;
+            Gaps gaps;
+            c.kind = xllo::CheckWorkbookSize(path, password, 512LL << 20, [&] { gaps.poll(); }).kind;
+            c.longestGapMs = gaps.longestMs();
+            return c;
+        },
+        cost);
+}
+
+// zlib alone inflating each member of an honest zip once, its output thrown
+// away: the least any count of the same workbook can cost. `poll`, when
+// given, runs after each piece that inflate makes, at most every 25 ms, as
+// the count runs it.
+double InflateFloor(const std::vector<zipforge::Entry>& entries, const std::function<void()>& poll = {})
+{
+    QElapsedTimer t, sincePoll;
     t.start();
+    sincePoll.start();
     std::vector<char> out(256 * 1024);
     for (const zipforge::Entry& e : entries) {
         z_stream z {};
@@ -166,10 +226,27 @@ double InflateFloor(const std::vector<zipforge::Entry>& entries)
             z.next_out = reinterpret_cast<Bytef*>(out.data());
             z.avail_out = uInt(out.size());
             rc = inflate(&z, Z_NO_FLUSH);
+            if (poll && sincePoll.elapsed() >= 25) {
+                poll();
+                sincePoll.restart();
+            }
         }
         inflateEnd(&z);
     }
     return t.nsecsElapsed() / 1e9;
+}
+
+bool FloorAlone(const std::vector<zipforge::Entry>& entries, Cost& cost)
+{
+    return RunAlone(
+        [&] {
+            Cost c;
+            Gaps gaps;
+            InflateFloor(entries, [&] { gaps.poll(); });
+            c.longestGapMs = gaps.longestMs();
+            return c;
+        },
+        cost);
 }
 
 const char* KindName(xllo::WorkbookSize::Kind k)
@@ -177,6 +254,43 @@ const char* KindName(xllo::WorkbookSize::Kind k)
     static const char* names[] = {"fine", "file too large", "too large", "damaged", "no password", "wrong password",
                                   "uncountable"};
     return names[int(k)];
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The medians of the costs of `rounds` runs.
+struct Medians {
+    double ms = 0, peakMb = 0, gapMs = 0;
+};
+
+bool Measure(const std::function<bool(Cost&)>& run, int rounds, xllo::WorkbookSize::Kind expected, const char* what,
+             Medians& m)
+{
+    std::vector<double> seconds, peak, gap;
+    for (int r = 0; r < rounds; ++r) {
+        Cost c;
+        if (!run(c))
+            return false;
+        if (c.kind != expected) {
+            std::fprintf(stderr, "%s: counted as %s, not %s\n", what, KindName(c.kind), KindName(expected));
+            return false;
+        }
+        seconds.push_back(c.seconds);
+        peak.push_back(c.peakMb);
+        gap.push_back(c.longestGapMs);
+    }
+    m = {Median(seconds) * 1e3, Median(peak), Median(gap)};
+    return true;
 }
 
 // The count of each hostile file beside that of a real workbook of the same
@@ -196,6 +310,7 @@ bool HostileCounts(const QString& dir, int rounds)
         {"a manifest of 4 MB listed 127 times (.ods)", hostile::ManifestListedOften(127, 4 << 20),
          xllo::WorkbookSize::Damaged},
         {"four sizes of 2^62 bytes whose sum wraps", hostile::SizesThatWrap(1 << 20), xllo::WorkbookSize::TooLarge},
+        {"two directories, the office's of 1.5 GB", hostile::TwoDirectories(1536LL << 20), xllo::WorkbookSize::Damaged},
     };
     std::printf("\ncount of hostile files, each beside a real workbook of the same size (processor time of the count, "
                 "growth of the peak memory; %d rounds, medians)\n",
@@ -209,47 +324,127 @@ bool HostileCounts(const QString& dir, int rounds)
         real = TaskWorkbook(rows);
         realZip = zipforge::Write(real);
         const QString hostilePath = dir + QStringLiteral("/hostile.xlsx"), realPath = dir + QStringLiteral("/real.xlsx");
-        QFile a(hostilePath), b(realPath);
-        if (!a.open(QIODevice::WriteOnly) || a.write(h.file) != h.file.size() || !b.open(QIODevice::WriteOnly) ||
-            b.write(realZip) != realZip.size())
+        if (!WriteFile(hostilePath, h.file) || !WriteFile(realPath, realZip))
             return false;
-        a.close();
-        b.close();
-        std::vector<Cost> hc, rc;
+        Medians hm, rm;
         std::vector<double> floor;
-        for (int r = 0; r < rounds; ++r) {
-            Cost x, y;
-            if (!CountAlone(hostilePath, x) || !CountAlone(realPath, y))
-                return false;
-            if (x.kind != h.kind || y.kind != xllo::WorkbookSize::Fine) {
-                std::fprintf(stderr, "%s: counted as %s, the real workbook as %s\n", h.what, KindName(x.kind),
-                             KindName(y.kind));
-                return false;
-            }
-            hc.push_back(x);
-            rc.push_back(y);
+        if (!Measure([&](Cost& c) { return CountAlone(hostilePath, QString(), c); }, rounds, h.kind, h.what, hm) ||
+            !Measure([&](Cost& c) { return CountAlone(realPath, QString(), c); }, rounds, xllo::WorkbookSize::Fine,
+                     "the real workbook", rm))
+            return false;
+        for (int r = 0; r < rounds; ++r)
             floor.push_back(InflateFloor(real));
-        }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        auto seconds = [&](const std::vector<Cost>& v) {
-            std::vector<double> s;
-            for (const Cost& c : v)
-                s.push_back(c.seconds);
-            return median(s);
-        };
-        auto peak = [&](const std::vector<Cost>& v) {
-            std::vector<double> s;
-            for (const Cost& c : v)
-                s.push_back(c.peakMb);
-            return median(s);
-        };
         std::printf("  %-44s %6.2f MB: %-9s %8.1f ms %6.1f MB | real workbook %6.2f MB: %8.1f ms %6.1f MB | "
                     "zlib alone %7.1f ms\n",
-                    h.what, h.file.size() / 1048576.0, KindName(h.kind), seconds(hc) * 1e3, peak(hc),
-                    realZip.size() / 1048576.0, seconds(rc) * 1e3, peak(rc), median(floor) * 1e3);
+                    h.what, h.file.size() / 1048576.0, KindName(h.kind), hm.ms, hm.peakMb, realZip.size() / 1048576.0,
+                    rm.ms, rm.peakMb, Median(floor) * 1e3);
+    }
+    return true;
+}
+
+// The most the count holds of a zip it reads whole: 600,000 members of a
+// byte each (a directory of 31 MB, near the most the count reads), after a
+// manifest of 4 MB in UTF-16 (the most it reads as XML).
+QByteArray LargestZipRead()
+{
+    QString manifest = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><manifest:manifest "
+                                      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">");
+    const QString entry =
+        QStringLiteral("<manifest:file-entry manifest:full-path=\"m/x\" manifest:media-type=\"text/xml\"/>");
+    while (manifest.size() + entry.size() < (2 << 20) - 64)
+        manifest += entry;
+    manifest += QStringLiteral("</manifest:manifest>");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+    std::vector<zipforge::Entry> v = zipforge::Entries({{"META-INF/manifest.xml", utf16(manifest)}});
+    std::vector<std::pair<QByteArray, QByteArray>> files;
+    for (int i = 1; i < 600000; ++i)
+        files.emplace_back("m/" + QByteArray::number(i).rightJustified(7, '0'), QByteArray(1, 'x'));
+    const std::vector<zipforge::Entry> members = zipforge::Entries(files, false);
+    v.insert(v.end(), members.begin(), members.end());
+    return zipforge::Write(v, true);
+}
+
+// The count's peak memory and its longest stretch without a poll, for real
+// task workbooks (each beside zlib alone inflating it once, polling as the
+// count does: the least either can be) and for the largest files made to
+// cost it, up to the 512 MB a workbook may take: two zip directories, an
+// encrypted OpenDocument package whose manifest is in UTF-16, compound
+// files whose chains loop or whose directory fills them, zips that are only
+// a directory, the largest zip the count reads whole, and a spin count that
+// does not read as a number.
+bool CountBounds(const QString& dir, int rounds)
+{
+    std::printf("\nthe count's processor time, growth of the peak memory and longest stretch without a poll "
+                "(%d rounds, medians)\n",
+                rounds);
+    for (const int tasks : {50000, 100000, 150000}) {
+        const std::vector<zipforge::Entry> entries = TaskWorkbook(tasks);
+        const QByteArray zip = zipforge::Write(entries);
+        const QString path = dir + QStringLiteral("/tasks.xlsx");
+        if (!WriteFile(path, zip))
+            return false;
+        Medians ours, floor;
+        if (!Measure([&](Cost& c) { return CountAlone(path, QString(), c); }, rounds, xllo::WorkbookSize::Fine,
+                     "real workbook", ours) ||
+            !Measure([&](Cost& c) { return FloorAlone(entries, c); }, rounds, xllo::WorkbookSize::Fine, "floor", floor))
+            return false;
+        std::printf("  real workbook, %6d tasks %31.1f MB: %-9s %8.1f ms %6.1f MB %6.1f ms | zlib alone %8.1f ms "
+                    "%6.1f MB %6.1f ms\n",
+                    tasks, zip.size() / 1048576.0, KindName(xllo::WorkbookSize::Fine), ours.ms, ours.peakMb, ours.gapMs,
+                    floor.ms, floor.peakMb, floor.gapMs);
+    }
+    const QString pw = QStringLiteral("pw");
+    struct Hostile {
+        const char* what;
+        std::function<bool(const QString&)> write;
+        QString password;
+        xllo::WorkbookSize::Kind kind;
+    };
+    auto bytes = [](const QByteArray& b) { return [b](const QString& path) { return WriteFile(path, b); }; };
+    auto sparse = [](const hostile::SparseFile& f) { return [f](const QString& path) { return hostile::WriteSparse(path, f); }; };
+    auto directoryOnly = [](long long entries) {
+        return [entries](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && hostile::WriteDirectoryOnly(f, entries);
+        };
+    };
+    const long long largest = 600000; // entries of a directory of 31.5 MB, the largest the count reads
+    const QByteArray tasks = zipforge::Write(TaskWorkbook(3000));
+    const std::vector<Hostile> files = {
+        {"two directories, the office's of 1.5 GB", bytes(hostile::TwoDirectories(1536LL << 20)), QString(),
+         xllo::WorkbookSize::Damaged},
+        {"encrypted .ods, its manifest in UTF-16",
+         bytes(hostile::OpenDocument(hostile::Manifest(true, QStringConverter::Utf16LE))), QString(),
+         xllo::WorkbookSize::Fine},
+        {"compound file of 511 MB whose chains loop",
+         sparse(hostile::SparseCompound(511LL << 20, hostile::ListLoops | hostile::TableAsLong | hostile::DirectoryLoops)),
+         QString(), xllo::WorkbookSize::Damaged},
+        {"compound file of 511 MB, all directory", sparse(hostile::SparseCompound(511LL << 20, hostile::HugeDirectory)),
+         QString(), xllo::WorkbookSize::Fine},
+        {"zip of 9.7 million entries, only a directory", directoryOnly(9700000), QString(), xllo::WorkbookSize::Damaged},
+        {"zip of 33 MB, only the largest directory read", directoryOnly(largest), QString(),
+         xllo::WorkbookSize::Damaged},
+        {"the same, encrypted", bytes(zipforge::Agile(hostile::DirectoryOnly(largest), pw, 1000)), pw,
+         xllo::WorkbookSize::Damaged},
+        {"600,000 members after a manifest of 4 MB", bytes(LargestZipRead()), QString(), xllo::WorkbookSize::Fine},
+        {"the same, encrypted", bytes(zipforge::Agile(LargestZipRead(), pw, 1000)), pw, xllo::WorkbookSize::Fine},
+        {"agile, a spin count beyond 64 bits",
+         bytes(hostile::AgileEdited(tasks, pw, {hostile::SetAttribute("p:encryptedKey", "spinCount", "18446744073709551617")})),
+         pw, xllo::WorkbookSize::Fine},
+    };
+    for (const Hostile& h : files) {
+        const QString path = dir + QStringLiteral("/hostile.xlsx");
+        if (!h.write(path))
+            return false;
+        Medians ours;
+        const bool measured =
+            Measure([&](Cost& c) { return CountAlone(path, h.password, c); }, rounds, h.kind, h.what, ours);
+        const double mb = QFileInfo(path).size() / 1048576.0;
+        QFile::remove(path);
+        if (!measured)
+            return false;
+        std::printf("  %-44s %7.1f MB: %-9s %8.1f ms %6.1f MB %6.1f ms\n", h.what, mb, KindName(h.kind), ours.ms,
+                    ours.peakMb, ours.gapMs);
     }
     return true;
 }
@@ -283,7 +478,7 @@ int main(int argc, char** argv)
             !Count("count unpacked size, large encrypted workbook", secret, QStringLiteral("pw"), rounds))
             return 1;
     }
-    if (!HostileCounts(dir.path(), rounds))
+    if (!HostileCounts(dir.path(), rounds) || !CountBounds(dir.path(), rounds))
         return 1;
     if (countOnly)
         return 0;

@@ -1,11 +1,14 @@
 // Counting what a workbook file unpacks to: the zip reader that inflates
 // every member, the compound-file reader and the decryption of a
-// password-protected package.
+// password-protected package. Whatever a file holds, each of its parts is
+// read once, every chain and list in it is bounded by the file's size, what
+// is held of it stays small, and every loop runs the poll.
 #include "spreadsheet/XLAuto_LO_Size.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
-#include <QSet>
+#include <QHashFunctions>
 #include <QXmlStreamReader>
 
 #include <openssl/evp.h>
@@ -16,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace xllo {
@@ -28,6 +32,29 @@ quint64 U16(const QByteArray& b, qsizetype at)
 }
 quint64 U32(const QByteArray& b, qsizetype at) { return U16(b, at) | U16(b, at + 2) << 16; }
 quint64 U64(const QByteArray& b, qsizetype at) { return U32(b, at) | U32(b, at + 4) << 32; }
+
+// Runs the caller's poll while the count goes on, at most every few
+// hundredths of a second however often it is called.
+class Ticker {
+public:
+    Ticker(const std::function<void()>& poll, const WorkbookSizeTrace* trace) : m_poll(poll), m_trace(trace) {}
+    void operator()()
+    {
+        if (m_trace && m_trace->ready)
+            m_trace->ready();
+        if (!m_poll)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(25))
+            return;
+        m_poll();
+        m_last = std::chrono::steady_clock::now();
+    }
+private:
+    const std::function<void()>& m_poll;
+    const WorkbookSizeTrace* m_trace;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
 
 // Bytes read at any place of a file or of a stream inside one.
 class Source {
@@ -43,45 +70,43 @@ public:
         QByteArray b(n, Qt::Uninitialized);
         return read(at, b.data(), n) ? b : QByteArray();
     }
+    // The same, a mebibyte at a time with the poll run between.
+    QByteArray bytes(qint64 at, qint64 n, Ticker& tick)
+    {
+        if (at < 0 || n < 0 || at > size() || n > size() - at)
+            return QByteArray();
+        QByteArray b(n, Qt::Uninitialized);
+        for (qint64 done = 0; done < n;) {
+            tick();
+            const qint64 k = std::min<qint64>(n - done, 1 << 20);
+            if (!read(at + done, b.data() + done, k))
+                return QByteArray();
+            done += k;
+        }
+        return b;
+    }
 };
 
 class FileSource : public Source {
 public:
-    explicit FileSource(QFile& f) : m_file(f), m_size(f.size()) {}
+    FileSource(QFile& f, const WorkbookSizeTrace* trace) : m_file(f), m_size(f.size()), m_trace(trace) {}
     qint64 size() const override { return m_size; }
     bool read(qint64 at, char* out, qint64 n) override
     {
+        if (m_trace && m_trace->read)
+            m_trace->read(at, n);
         return at >= 0 && n >= 0 && n <= m_size - at && m_file.seek(at) && m_file.read(out, n) == n;
     }
 private:
     QFile& m_file;
     qint64 m_size;
-};
-
-// Runs the caller's poll while the count goes on, at most every few
-// hundredths of a second however often it is called.
-class Ticker {
-public:
-    explicit Ticker(const std::function<void()>& poll) : m_poll(poll) {}
-    void operator()()
-    {
-        if (!m_poll)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < std::chrono::milliseconds(25))
-            return;
-        m_poll();
-        m_last = std::chrono::steady_clock::now();
-    }
-private:
-    const std::function<void()>& m_poll;
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    const WorkbookSizeTrace* m_trace;
 };
 
 // A member's name as it may be shown: printable, and not too long.
-QString Shown(const QByteArray& name)
+QString Shown(QByteArrayView name)
 {
-    QString s = QString::fromUtf8(name.left(200));
+    QString s = QString::fromUtf8(name.first(std::min<qsizetype>(name.size(), 200)));
     for (QChar& c : s)
         if (!c.isPrint())
             c = QLatin1Char('?');
@@ -90,10 +115,18 @@ QString Shown(const QByteArray& name)
 
 // --- Zip -----------------------------------------------------------------------
 
+// A member as its directory entry gives it; its name is a part of the
+// directory's bytes, so that a member costs the count a few words.
 struct Member {
-    QByteArray name;
-    quint64 flags = 0, method = 0, packed = 0, unpacked = 0, offset = 0;
+    quint64 packed = 0, unpacked = 0, offset = 0;
+    quint32 nameAt = 0;
+    quint16 nameLength = 0, flags = 0, method = 0;
 };
+
+QByteArrayView NameOf(const QByteArray& dir, const Member& m)
+{
+    return QByteArrayView(dir.constData() + m.nameAt, m.nameLength);
+}
 
 WorkbookSize Damaged(const QString& reason)
 {
@@ -138,15 +171,16 @@ public:
     // Inflates (or, stored, measures) one member whose data starts at `at`,
     // discarding what it makes unless `keep` is given; empty when it unpacks
     // to exactly its declared size, else why not.
-    QString count(Source& src, const Member& m, qint64 at, Ticker& tick, QByteArray* keep = nullptr)
+    QString count(Source& src, const Member& m, QByteArrayView memberName, qint64 at, Ticker& tick,
+                  QByteArray* keep = nullptr)
     {
-        auto name = [&] { return Shown(m.name); };
+        auto name = [&] { return Shown(memberName); };
         if (m.method == 0) {
             if (m.packed != m.unpacked)
                 return QStringLiteral("the stored member '%1' declares %2 bytes packed and %3 unpacked")
                     .arg(name(), QString::number(m.packed), QString::number(m.unpacked));
             if (keep)
-                *keep = src.bytes(at, qint64(m.packed));
+                *keep = src.bytes(at, qint64(m.packed), tick);
             return QString();
         }
         auto unreadable = [&] { return QStringLiteral("the member '%1' cannot be unpacked").arg(name()); };
@@ -200,6 +234,65 @@ private:
 // is taken to list encrypted members.
 constexpr quint64 kMaxManifest = 4 << 20;
 
+// Whether an OpenDocument package's manifest lists encrypted members: an
+// element encryption-data, under any prefix, in any encoding the XML reader
+// knows (the office reads UTF-16 manifests as well). A manifest that cannot
+// be read to its end, or that declares entities (whose text could hold such
+// an element), is taken to list some.
+bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
+{
+    if (manifest.contains("encryption-data"))
+        return true;
+    QXmlStreamReader xml(manifest);
+    xml.setNamespaceProcessing(false);
+    for (qint64 n = 0; !xml.atEnd(); ++n) {
+        if (n % 1024 == 0)
+            tick();
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == QLatin1String("encryption-data"))
+                return true;
+            break;
+        case QXmlStreamReader::DTD:
+            if (!xml.entityDeclarations().isEmpty())
+                return true;
+            break;
+        case QXmlStreamReader::EntityReference:
+            return true;
+        default:
+            break;
+        }
+    }
+    return xml.hasError();
+}
+
+// The first member whose name an earlier member has already: members of one
+// name are found through a table of their indices, open-addressed by the
+// hash of their names; -1 when every name is the only one.
+qint64 RepeatedName(const QByteArray& dir, const std::vector<Member>& members, Ticker& tick)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * members.size())
+        capacity <<= 1;
+    constexpr quint32 kEmpty = UINT32_MAX;
+    std::vector<quint32> table(capacity, kEmpty);
+    const size_t seed = QHashSeed::globalSeed();
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i % 4096 == 0)
+            tick();
+        const QByteArrayView name = NameOf(dir, members[i]);
+        for (size_t s = qHash(name, seed) & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
+            if (table[s] == kEmpty) {
+                table[s] = quint32(i);
+                break;
+            }
+            if (NameOf(dir, members[table[s]]) == name)
+                return qint64(i);
+        }
+    }
+    return -1;
+}
+
 // The zip's directory, each member's own header against it, and each
 // member's real unpacked size against its declared one. No byte of the file
 // is read as the data of two members, so the count reads each byte once.
@@ -228,6 +321,23 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         if (end64.size() < 56 || !end64.startsWith(QByteArray("PK\x06\x06", 4)) ||
             end64At + 12 + std::min(U64(end64, 4), kSizeCap) != quint64(tailAt + end - 20))
             return Damaged(unreadable);
+        // A reader that knows no zip64 records takes the plain record's
+        // fields, and the office may be one: each that holds a value rather
+        // than the mark sending a reader on to the zip64 record must give the
+        // same as that record, or the office may read another directory than
+        // the one counted. Its disks, its entries (on this disk and in all),
+        // the directory's size and place.
+        struct Field {
+            qsizetype plainAt, plainBytes, wideAt;
+        };
+        for (const Field& f : {Field {4, 2, 16}, Field {6, 2, 20}, Field {8, 2, 24}, Field {10, 2, 32},
+                               Field {12, 4, 40}, Field {16, 4, 48}}) {
+            const quint64 plain = f.plainBytes == 2 ? U16(tail, end + f.plainAt) : U32(tail, end + f.plainAt);
+            const quint64 mark = f.plainBytes == 2 ? 0xFFFF : 0xFFFFFFFF;
+            const quint64 wide = f.wideAt == 16 || f.wideAt == 20 ? U32(end64, f.wideAt) : U64(end64, f.wideAt);
+            if (plain != mark && plain != wide)
+                return Damaged(QStringLiteral("its zip end records disagree"));
+        }
         entries = U64(end64, 32);
         dirSize = U64(end64, 40);
         dirOffset = U64(end64, 48);
@@ -235,14 +345,15 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
     }
     if (dirSize > dirEnd || dirOffset != dirEnd - dirSize || entries > dirSize / 46)
         return Damaged(unreadable);
-    const QByteArray dir = src.bytes(qint64(dirOffset), qint64(dirSize));
+    if (dirSize > quint64(kMaxZipDirectory))
+        return Damaged(QStringLiteral("its zip directory takes %1 MB, more than the %2 MB a workbook's may take")
+                           .arg(QString::number((dirSize + (1 << 20) - 1) >> 20), QString::number(kMaxZipDirectory >> 20)));
+    const QByteArray dir = src.bytes(qint64(dirOffset), qint64(dirSize), tick);
     if (quint64(dir.size()) != dirSize)
         return Damaged(unreadable);
 
     std::vector<Member> members;
     members.reserve(entries);
-    QSet<QByteArray> seen;
-    seen.reserve(qsizetype(entries));
     quint64 declared = 0;
     qsizetype at = 0;
     for (quint64 i = 0; i < entries; ++i) {
@@ -251,8 +362,8 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         if (at + 46 > dir.size() || U32(dir, at) != 0x02014b50)
             return Damaged(unreadable);
         Member m;
-        m.flags = U16(dir, at + 8);
-        m.method = U16(dir, at + 10);
+        m.flags = quint16(U16(dir, at + 8));
+        m.method = quint16(U16(dir, at + 10));
         m.packed = U32(dir, at + 20);
         m.unpacked = U32(dir, at + 24);
         const qsizetype nameLength = qsizetype(U16(dir, at + 28));
@@ -261,7 +372,8 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         m.offset = U32(dir, at + 42);
         if (at + 46 + nameLength + extraLength + commentLength > dir.size())
             return Damaged(unreadable);
-        m.name = dir.mid(at + 46, nameLength);
+        m.nameAt = quint32(at + 46);
+        m.nameLength = quint16(nameLength);
         // The zip64 extra field holds, in this order, those of the unpacked
         // size, the packed size and the offset that do not fit their fields.
         const qsizetype extraAt = at + 46 + nameLength;
@@ -281,28 +393,37 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
             }
             x += 4 + length;
         }
-        // Two members of one name: which of them a reader takes is its own
-        // choice, so the one counted need not be the one read.
-        if (seen.contains(m.name))
-            return Damaged(QStringLiteral("the member '%1' is in the zip twice").arg(Shown(m.name)));
-        seen.insert(m.name);
         declared = SaturatingAdd(declared, m.unpacked);
-        members.push_back(std::move(m));
+        members.push_back(m);
         at += 46 + nameLength + extraLength + commentLength;
     }
+    // Two members of one name: which of them a reader takes is its own
+    // choice, so the one counted need not be the one read.
+    const qint64 repeated = RepeatedName(dir, members, tick);
+    if (repeated >= 0)
+        return Damaged(QStringLiteral("the member '%1' is in the zip twice")
+                           .arg(Shown(NameOf(dir, members[size_t(repeated)]))));
     if (declared > quint64(limit))
         return {WorkbookSize::TooLarge, qint64(declared), QString()};
 
-    // The members in the order of their places: each must start after the
-    // one before it ends.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Member& a, const Member& b) { return a.offset < b.offset; });
+    // The members in the order of their places (those at one place in the
+    // directory's order): each must start after the one before it ends.
+    std::vector<quint32> order(members.size());
+    std::iota(order.begin(), order.end(), quint32(0));
+    quint64 compared = 0;
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        if (++compared % 4096 == 0)
+            tick();
+        return members[a].offset != members[b].offset ? members[a].offset < members[b].offset : a < b;
+    });
     Inflater inflater;
-    QByteArray encryption;
+    bool encrypted = false;
     quint64 taken = 0; // the end of the last member's data
-    for (const Member& m : members) {
+    for (const quint32 index : order) {
         tick();
-        auto name = [&] { return Shown(m.name); };
+        const Member& m = members[index];
+        const QByteArrayView memberName = NameOf(dir, m);
+        auto name = [&] { return Shown(memberName); };
         if (m.method != 0 && m.method != 8)
             return Damaged(QStringLiteral("the member '%1' is packed in a way that cannot be read").arg(name()));
         if (m.flags & 1)
@@ -319,8 +440,8 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         const qint64 localName = qint64(U16(local, 26));
         const qint64 localExtra = qint64(U16(local, 28));
         const QByteArray names = src.bytes(qint64(m.offset) + 30, localName + localExtra);
-        if (names.size() != localName + localExtra || names.left(localName) != m.name || U16(local, 8) != m.method ||
-            (U16(local, 6) & 0x9) != (m.flags & 0x9))
+        if (names.size() != localName + localExtra || QByteArrayView(names).first(localName) != memberName ||
+            U16(local, 8) != m.method || (U16(local, 6) & 0x9) != (m.flags & 0x9u))
             return differs();
         quint64 packed = U32(local, 18), unpacked = U32(local, 22);
         if (packed == 0xFFFFFFFF || unpacked == 0xFFFFFFFF) {
@@ -347,18 +468,20 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
         taken = dataAt + m.packed;
         // An OpenDocument package lists its encrypted members in its manifest
         // (one too large to read is taken to list some).
-        const bool manifest = m.name == "META-INF/manifest.xml";
-        if (manifest && m.unpacked > kMaxManifest)
-            encryption = "encryption-data";
-        const QString wrong = inflater.count(src, m, qint64(dataAt), tick,
-                                             manifest && m.unpacked <= kMaxManifest ? &encryption : nullptr);
+        const bool manifest = memberName == "META-INF/manifest.xml";
+        const bool readManifest = manifest && m.unpacked <= kMaxManifest;
+        QByteArray manifestBytes;
+        const QString wrong =
+            inflater.count(src, m, memberName, qint64(dataAt), tick, readManifest ? &manifestBytes : nullptr);
         if (!wrong.isEmpty())
             return Damaged(wrong);
+        if (manifest)
+            encrypted = encrypted || !readManifest || ListsEncryptedMembers(manifestBytes, tick);
     }
     // Members encrypted inside the package are inflated after decryption,
     // beyond what their zip says: unread, they may unpack to the most
     // deflate makes of them.
-    if (encryption.contains("encryption-data"))
+    if (encrypted)
         return src.size() > limit / kMaxDeflateRatio ? WorkbookSize {WorkbookSize::Uncountable, src.size(), QString()}
                                                      : Unread(src.size());
     return {WorkbookSize::Fine, qint64(declared), QString()};
@@ -368,13 +491,23 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 
-// A compound file's streams, as lists of the places of their sectors.
+// A compound file's streams, as lists of the places of their sectors. Each
+// sector of the file serves one purpose and is read once: a sector that a
+// chain reaches twice, or that two of the file's tables claim, makes the
+// file one that cannot be read, so no chain is longer than the file has
+// sectors. Of the tables only what covers the file is read, and of each
+// directory entry only its links and whether it is a stream looked for.
 class Compound {
 public:
-    explicit Compound(Source& src) : m_src(src) {}
+    // `names`: the streams that may be looked for, at most three.
+    Compound(Source& src, Ticker& tick, std::vector<QString> names)
+        : m_src(src), m_tick(tick), m_names(std::move(names))
+    {
+    }
 
-    // Reads the header, the sector table and the root's entries; false when
-    // the file is not a compound file that can be read.
+    // Reads the header, the sector table, the directory and the mini
+    // stream's table; false when the file is not a compound file that can be
+    // read.
     bool load()
     {
         const QByteArray h = m_src.bytes(0, 512);
@@ -385,120 +518,222 @@ public:
             return false;
         m_sector = qint64(1) << shift;
         m_cutoff = U32(h, 0x38);
-        const qint64 sectors = (m_src.size() + m_sector - 1) / m_sector;
-        // The sector table's own sectors: 109 in the header, the rest in a chain of further sectors.
+        // The sectors after the header, the last of them perhaps cut short.
+        const qint64 sectors = std::max<qint64>(0, (m_src.size() - 1) / m_sector);
+        m_used.assign(size_t(sectors), false);
+        // The sector table's own sectors: 109 in the header, the rest in a
+        // chain of further sectors, which must list as many as the header
+        // gives. Only those that cover the file are read: the rest could
+        // only describe sectors beyond its end.
+        const quint64 perSector = quint64(m_sector / 4);
+        const quint64 tableCount = U32(h, 0x2C);
+        if (tableCount > quint64(sectors))
+            return false;
+        const quint64 needed = std::min<quint64>(tableCount, (quint64(sectors) + perSector - 1) / perSector);
         std::vector<quint32> tableSectors;
-        for (int i = 0; i < 109; ++i)
-            tableSectors.push_back(quint32(U32(h, 0x4C + 4 * i)));
-        quint32 next = quint32(U32(h, 0x44));
-        for (qint64 n = 0; next < kEndOfChain && n < sectors; ++n) {
-            const QByteArray s = m_src.bytes(place(next), m_sector);
-            if (s.size() != m_sector)
+        for (quint64 i = 0; i < std::min<quint64>(needed, 109); ++i)
+            tableSectors.push_back(quint32(U32(h, 0x4C + 4 * qsizetype(i))));
+        quint64 listed = 109;
+        for (quint32 next = quint32(U32(h, 0x44)); listed < tableCount && next < kEndOfChain;) {
+            const QByteArray s = sector(next);
+            if (s.isEmpty())
                 return false;
-            for (qint64 i = 0; i + 4 < m_sector; i += 4)
-                tableSectors.push_back(quint32(U32(s, i)));
+            for (qint64 i = 0; i + 4 < m_sector; i += 4, ++listed)
+                if (tableSectors.size() < needed)
+                    tableSectors.push_back(quint32(U32(s, i)));
             next = quint32(U32(s, m_sector - 4));
         }
-        const quint64 tableCount = U32(h, 0x2C);
-        if (tableCount > quint64(sectors) || tableCount > tableSectors.size())
+        if (listed < tableCount || tableSectors.size() < needed)
             return false;
-        for (quint64 i = 0; i < tableCount; ++i) {
-            const QByteArray s = m_src.bytes(place(tableSectors[i]), m_sector);
-            if (s.size() != m_sector)
+        m_table.reserve(size_t(needed * perSector));
+        for (const quint32 t : tableSectors) {
+            const QByteArray s = sector(t);
+            if (s.isEmpty())
                 return false;
             for (qint64 k = 0; k < m_sector; k += 4)
                 m_table.push_back(quint32(U32(s, k)));
         }
-        // The directory, then the mini stream (held by the root) and its table.
-        std::vector<qint64> dirPlaces;
-        if (!chain(m_table, quint32(U32(h, 0x30)), m_sector, dirPlaces, nullptr))
+        // The directory, of which each entry's links, kind and name are kept.
+        std::vector<quint32> dirSectors;
+        if (!chain(quint32(U32(h, 0x30)), UINT64_MAX, dirSectors))
             return false;
-        for (qint64 p : dirPlaces)
-            m_dir += m_src.bytes(p, m_sector);
-        if (m_dir.size() < 128 || m_dir[0x42] != 5) // the root
+        QByteArray root;
+        m_wanted.reserve(dirSectors.size() * size_t(m_sector / 128));
+        m_links.reserve(2 * m_wanted.capacity());
+        for (const quint32 d : dirSectors) {
+            const QByteArray s = sector(d, false);
+            if (s.isEmpty())
+                return false;
+            if (root.isEmpty())
+                root = s.left(128);
+            for (qint64 e = 0; e < m_sector; e += 128)
+                addEntry(s, e);
+        }
+        if (root.size() < 128 || root[0x42] != 5)
             return false;
-        std::vector<qint64> miniTablePlaces;
-        if (!chain(m_table, quint32(U32(h, 0x3C)), m_sector, miniTablePlaces, nullptr))
+        m_dirSectors = std::move(dirSectors);
+        m_rootChild = quint32(U32(root, 0x4C));
+        // The mini stream (held by the root), then the part of its table
+        // that covers it.
+        std::vector<quint32> miniSectors;
+        quint64 miniSize = U64(root, 0x78);
+        if (m_sector == 512)
+            miniSize &= 0xFFFFFFFF;
+        if (!chain(quint32(U32(root, 0x74)), (miniSize + quint64(m_sector) - 1) / quint64(m_sector), miniSectors))
             return false;
-        for (qint64 p : miniTablePlaces) {
-            const QByteArray s = m_src.bytes(p, m_sector);
+        for (const quint32 s : miniSectors)
+            m_miniStream.push_back(place(s));
+        const quint64 miniPieces = quint64(m_miniStream.size()) * quint64(m_sector) / 64;
+        std::vector<quint32> miniTableSectors;
+        if (!chain(quint32(U32(h, 0x3C)), (miniPieces + perSector - 1) / perSector, miniTableSectors))
+            return false;
+        for (const quint32 t : miniTableSectors) {
+            const QByteArray s = sector(t, false);
+            if (s.isEmpty())
+                return false;
             for (qint64 k = 0; k + 4 <= s.size(); k += 4)
                 m_miniTable.push_back(quint32(U32(s, k)));
-        }
-        return chain(m_table, quint32(U32(m_dir, 0x74)), m_sector, m_miniStream, nullptr);
-    }
-
-    enum Found { Missing, Here, Broken };
-    // The places of the sectors of the stream named `name` among the root's
-    // children, their size and the stream's size: Missing when there is no
-    // such stream, Broken when its sectors do not hold its size.
-    Found find(const QString& name, std::vector<qint64>& places, qint64& pieceSize, quint64& size) const
-    {
-        // The root's children are a tree through their left and right links.
-        std::vector<quint32> todo {quint32(U32(m_dir, 0x4C))};
-        const quint32 count = quint32(m_dir.size() / 128);
-        for (quint32 seen = 0; !todo.empty() && seen <= 3 * count; ++seen) {
-            const quint32 id = todo.back();
-            todo.pop_back();
-            if (id >= count)
-                continue;
-            const qsizetype e = qsizetype(id) * 128;
-            todo.push_back(quint32(U32(m_dir, e + 0x44)));
-            todo.push_back(quint32(U32(m_dir, e + 0x48)));
-            const qsizetype nameBytes = qsizetype(std::min<quint64>(U16(m_dir, e + 0x40), 64));
-            QString entry;
-            for (qsizetype i = 0; i + 1 < nameBytes - 1; i += 2)
-                entry += QChar(char16_t(U16(m_dir, e + i)));
-            if (m_dir[e + 0x42] != 2 || entry.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            size = U64(m_dir, e + 0x78);
-            if (m_sector == 512)
-                size &= 0xFFFFFFFF;
-            const quint32 first = quint32(U32(m_dir, e + 0x74));
-            bool whole = false;
-            if (size < m_cutoff) {
-                pieceSize = 64;
-                whole = chain(m_miniTable, first, 64, places, &m_miniStream) && quint64(places.size()) * 64 >= size;
-            } else {
-                pieceSize = m_sector;
-                whole = chain(m_table, first, m_sector, places, nullptr) &&
-                        quint64(places.size()) * quint64(m_sector) >= size;
-            }
-            return whole ? Here : Broken;
-        }
-        return Missing;
-    }
-
-    Source& source() { return m_src; }
-
-private:
-    qint64 place(quint32 sector) const { return (qint64(sector) + 1) * m_sector; }
-    // Follows a chain of a table from `first`; a piece's place is in the
-    // file, or in the mini stream (whose sectors are `in`).
-    bool chain(const std::vector<quint32>& table, quint32 first, qint64 piece, std::vector<qint64>& places,
-               const std::vector<qint64>* in) const
-    {
-        for (quint32 s = first; s != kEndOfChain;) {
-            if (s >= table.size() || places.size() > table.size())
-                return false;
-            if (in) {
-                const qint64 at = qint64(s) * piece;
-                if (at / m_sector >= qint64(in->size()))
-                    return false;
-                places.push_back((*in)[size_t(at / m_sector)] + at % m_sector);
-            } else {
-                places.push_back(place(s));
-            }
-            s = table[s];
         }
         return true;
     }
 
+    enum Found { Missing, Here, Broken };
+    // The places of the sectors of the stream named `names[which]` among the
+    // root's children, their size and the stream's size: Missing when there
+    // is no such stream, Broken when its sectors do not hold its size.
+    Found find(int which, std::vector<qint64>& places, qint64& pieceSize, quint64& size)
+    {
+        // The root's children are a tree through their left and right links;
+        // each entry is looked at once.
+        const quint32 count = quint32(m_wanted.size());
+        if (m_rootChild >= count)
+            return Missing;
+        std::vector<bool> seen(count, false);
+        std::vector<quint32> todo {m_rootChild};
+        seen[m_rootChild] = true;
+        for (quint64 n = 0; !todo.empty(); ++n) {
+            if (n % 4096 == 0)
+                m_tick();
+            const quint32 id = todo.back();
+            todo.pop_back();
+            for (const quint32 next : {m_links[2 * size_t(id)], m_links[2 * size_t(id) + 1]})
+                if (next < count && !seen[next]) {
+                    seen[next] = true;
+                    todo.push_back(next);
+                }
+            if (m_wanted[id] != which + 1)
+                continue;
+            // The entry itself: where its stream starts, and its size.
+            const qint64 inSector = qint64(id) * 128 % m_sector;
+            const QByteArray e = m_src.bytes(place(m_dirSectors[size_t(qint64(id) * 128 / m_sector)]) + inSector, 128);
+            if (e.size() < 128)
+                return Broken;
+            size = U64(e, 0x78);
+            if (m_sector == 512)
+                size &= 0xFFFFFFFF;
+            const quint32 first = quint32(U32(e, 0x74));
+            if (size < m_cutoff) {
+                pieceSize = 64;
+                return miniChain(first, size, places) ? Here : Broken;
+            }
+            pieceSize = m_sector;
+            std::vector<quint32> sectors;
+            const quint64 wanted = (size + quint64(m_sector) - 1) / quint64(m_sector);
+            if (!chain(first, wanted, sectors) || sectors.size() < wanted)
+                return Broken;
+            for (const quint32 s : sectors)
+                places.push_back(place(s));
+            return Here;
+        }
+        return Missing;
+    }
+
+private:
+    qint64 place(quint32 sector) const { return (qint64(sector) + 1) * m_sector; }
+
+    // The sector's bytes; empty when it is beyond the file or, when `claim`,
+    // when something else of the file has claimed it already.
+    QByteArray sector(quint32 s, bool claim = true)
+    {
+        m_tick();
+        if (s >= m_used.size() || (claim && m_used[s]))
+            return QByteArray();
+        m_used[s] = true;
+        const QByteArray b = m_src.bytes(place(s), m_sector);
+        return b.size() == m_sector ? b : QByteArray();
+    }
+
+    // Follows a chain of the sector table from `first`, at most `most`
+    // sectors of it; false where it leaves the file or reaches a sector
+    // claimed already (a loop, or a sector of another chain or table).
+    bool chain(quint32 first, quint64 most, std::vector<quint32>& out)
+    {
+        for (quint32 s = first; s != kEndOfChain && out.size() < most;) {
+            if (out.size() % 4096 == 0)
+                m_tick();
+            if (s >= m_table.size() || s >= m_used.size() || m_used[s])
+                return false;
+            m_used[s] = true;
+            out.push_back(s);
+            s = m_table[s];
+        }
+        return true;
+    }
+
+    // The same in the mini stream's table, for a stream of `size` bytes: the
+    // places of its pieces in the file.
+    bool miniChain(quint32 first, quint64 size, std::vector<qint64>& places)
+    {
+        const quint64 wanted = (size + 63) / 64;
+        const quint64 pieces = std::min<quint64>(m_miniTable.size(), quint64(m_miniStream.size()) * quint64(m_sector) / 64);
+        std::vector<bool> taken(size_t(pieces), false);
+        for (quint32 s = first; s != kEndOfChain && places.size() < wanted;) {
+            if (places.size() % 4096 == 0)
+                m_tick();
+            if (s >= pieces || taken[s])
+                return false;
+            taken[s] = true;
+            const qint64 at = qint64(s) * 64;
+            places.push_back(m_miniStream[size_t(at / m_sector)] + at % m_sector);
+            s = m_miniTable[s];
+        }
+        return places.size() >= wanted;
+    }
+
+    // Keeps of the directory entry at `at` of the sector its links and,
+    // for a stream, which of the names looked for it has (1 for the first;
+    // 0 for none).
+    void addEntry(const QByteArray& s, qint64 at)
+    {
+        quint8 wanted = 0;
+        const qsizetype nameBytes = qsizetype(std::min<quint64>(U16(s, at + 0x40), 64));
+        for (size_t n = 0; n < m_names.size() && s[at + 0x42] == 2; ++n) {
+            if (nameBytes != (m_names[n].size() + 1) * 2)
+                continue;
+            QString entry;
+            for (qsizetype i = 0; i + 1 < nameBytes - 1; i += 2)
+                entry += QChar(char16_t(U16(s, at + i)));
+            if (entry.compare(m_names[n], Qt::CaseInsensitive) == 0) {
+                wanted = quint8(n + 1);
+                break;
+            }
+        }
+        m_wanted.push_back(wanted);
+        m_links.push_back(quint32(U32(s, at + 0x44)));
+        m_links.push_back(quint32(U32(s, at + 0x48)));
+    }
+
     Source& m_src;
+    Ticker& m_tick;
+    std::vector<QString> m_names;
     qint64 m_sector = 512;
     quint64 m_cutoff = 4096;
+    std::vector<bool> m_used; // the sectors read or taken by a chain
     std::vector<quint32> m_table, m_miniTable;
-    QByteArray m_dir;
+    std::vector<quint32> m_dirSectors;
+    std::vector<quint8> m_wanted; // of each directory entry
+    std::vector<quint32> m_links; // left and right of each directory entry
+    quint32 m_rootChild = 0xFFFFFFFF;
     std::vector<qint64> m_miniStream;
 };
 
@@ -515,9 +750,15 @@ public:
         if (at < 0 || n < 0 || n > m_size - at)
             return false;
         while (n > 0) {
-            const qint64 piece = at / m_piece, within = at % m_piece;
-            const qint64 k = std::min(n, m_piece - within);
-            if (!m_src.read(m_places[size_t(piece)] + within, out, k))
+            // One read for each run of pieces that follow each other in the file.
+            size_t piece = size_t(at / m_piece);
+            const qint64 from = m_places[piece] + at % m_piece;
+            qint64 k = std::min(n, m_piece - at % m_piece);
+            while (k < n && piece + 1 < m_places.size() && m_places[piece + 1] == m_places[piece] + m_piece) {
+                ++piece;
+                k = std::min(n, k + m_piece);
+            }
+            if (!m_src.read(from, out, k))
                 return false;
             at += k;
             out += k;
@@ -717,7 +958,9 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
 {
     QXmlStreamReader xml(info.mid(8));
     QXmlStreamAttributes data, key;
-    while (!xml.atEnd()) {
+    for (qint64 n = 0; !xml.atEnd(); ++n) {
+        if (n % 1024 == 0)
+            tick();
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("keyData"))
@@ -728,7 +971,13 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
     }
     auto text = [](const QXmlStreamAttributes& a, const char* n) { return a.value(QLatin1String(n)).toString(); };
     auto bytes = [&](const QXmlStreamAttributes& a, const char* n) { return QByteArray::fromBase64(text(a, n).toLatin1()); };
-    auto number = [&](const QXmlStreamAttributes& a, const char* n) { return text(a, n).toLongLong(); };
+    // A number that does not read as one (beyond 64 bits, say) is -1,
+    // which no field takes: the description is then one that cannot be read.
+    auto number = [&](const QXmlStreamAttributes& a, const char* n) {
+        bool ok = false;
+        const qint64 v = text(a, n).toLongLong(&ok);
+        return ok ? v : -1;
+    };
     Opened none;
     if (xml.hasError() || data.isEmpty() || key.isEmpty())
         return none;
@@ -816,73 +1065,79 @@ Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& 
     return {Opened::WrongPassword, nullptr};
 }
 
-} // namespace
-
-WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit,
-                               const std::function<void()>& poll)
+// A compound file: an .xls, whose records are not packed (so its size
+// bounds it), or an encrypted package, decrypted with the password and
+// counted as a zip.
+WorkbookSize CheckCompound(FileSource& file, const QString& password, long long limit, Ticker& tick)
 {
-    Ticker tick(poll);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return AsIs(f.size()); // the office judges what cannot be read here
-    FileSource file(f);
-    // Whatever a file is, the office holds at least its bytes.
-    if (file.size() > limit)
-        return {WorkbookSize::FileTooLarge, file.size(), QString()};
-    const QByteArray head = file.bytes(0, std::min<qint64>(file.size(), 8));
-    Compound compound(file);
-    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-        // A compound file: an .xls, whose records are not packed (so its
-        // size bounds it), or an encrypted package.
-        std::vector<qint64> infoPlaces, packagePlaces;
-        qint64 infoPiece = 0, packagePiece = 0;
-        quint64 infoSize = 0, packageSize = 0;
-        // What cannot be read may hold an encrypted package, a zip that
-        // unpacks to the most deflate makes of it.
-        const bool small = file.size() <= limit / kMaxDeflateRatio;
+    // What cannot be read may hold an encrypted package, a zip that unpacks
+    // to the most deflate makes of it.
+    const bool small = file.size() <= limit / kMaxDeflateRatio;
+    const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
+    const QString unreadablePackage = QStringLiteral("its encrypted package cannot be read");
+    std::vector<qint64> infoPlaces, packagePlaces;
+    qint64 infoPiece = 0, packagePiece = 0;
+    quint64 infoSize = 0, packageSize = 0;
+    {
+        // The file's tables go once the two streams are found.
+        Compound compound(file, tick, {QStringLiteral("EncryptedPackage"), QStringLiteral("EncryptionInfo")});
         if (!compound.load())
             return small ? Unread(file.size()) : Damaged(QStringLiteral("its compound file cannot be read"));
         // An encrypted package (or its description) whose sectors do not hold
         // its size cannot be counted; it is refused, never passed as an .xls.
-        const Compound::Found packaged =
-            compound.find(QStringLiteral("EncryptedPackage"), packagePlaces, packagePiece, packageSize);
+        const Compound::Found packaged = compound.find(0, packagePlaces, packagePiece, packageSize);
         if (packaged == Compound::Missing)
             return AsIs(file.size());
-        const QString unreadablePackage = QStringLiteral("its encrypted package cannot be read");
         if (packaged == Compound::Broken)
             return Damaged(unreadablePackage);
-        const WorkbookSize uncountable {WorkbookSize::Uncountable, file.size(), QString()};
-        const Compound::Found described =
-            compound.find(QStringLiteral("EncryptionInfo"), infoPlaces, infoPiece, infoSize);
+        const Compound::Found described = compound.find(1, infoPlaces, infoPiece, infoSize);
         if (described == Compound::Broken)
             return Damaged(unreadablePackage);
         if (described == Compound::Missing || infoSize > 1 << 20)
             return small ? Unread(file.size()) : uncountable;
-        StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);
-        const QByteArray info = infoStream.bytes(0, qint64(infoSize));
-        if (quint64(info.size()) != infoSize)
-            return Damaged(unreadablePackage);
-        StreamSource package(file, std::move(packagePlaces), packagePiece, packageSize);
-        // The office tries the password it is given, then the one a
-        // workbook protected only against changes is encrypted with.
-        QStringList passwords;
-        if (!password.isEmpty())
-            passwords << password;
-        passwords << QStringLiteral("VelvetSweatshop");
-        const quint64 major = U16(info, 0), minor = U16(info, 2), flags = U32(info, 4);
-        Opened opened;
-        if (major == 4 && minor == 4 && flags == 0x40)
-            opened = OpenAgile(info, package, passwords, tick);
-        else if (major >= 2 && major <= 4 && minor == 2 && (flags & 0x24) == 0x24)
-            opened = OpenStandard(info, package, passwords, tick);
-        if (opened.state == Opened::Unknown)
-            return small ? Unread(file.size()) : uncountable;
-        if (opened.state == Opened::WrongPassword)
-            return {password.isEmpty() ? WorkbookSize::NoPassword : WorkbookSize::WrongPassword, 0, QString()};
-        if (!opened.source)
-            return Damaged(unreadablePackage);
-        return CheckZip(*opened.source, limit, tick);
     }
+    StreamSource infoStream(file, std::move(infoPlaces), infoPiece, infoSize);
+    const QByteArray info = infoStream.bytes(0, qint64(infoSize), tick);
+    if (quint64(info.size()) != infoSize)
+        return Damaged(unreadablePackage);
+    StreamSource package(file, std::move(packagePlaces), packagePiece, packageSize);
+    // The office tries the password it is given, then the one a workbook
+    // protected only against changes is encrypted with.
+    QStringList passwords;
+    if (!password.isEmpty())
+        passwords << password;
+    passwords << QStringLiteral("VelvetSweatshop");
+    const quint64 major = U16(info, 0), minor = U16(info, 2), flags = U32(info, 4);
+    Opened opened;
+    if (major == 4 && minor == 4 && flags == 0x40)
+        opened = OpenAgile(info, package, passwords, tick);
+    else if (major >= 2 && major <= 4 && minor == 2 && (flags & 0x24) == 0x24)
+        opened = OpenStandard(info, package, passwords, tick);
+    if (opened.state == Opened::Unknown)
+        return small ? Unread(file.size()) : uncountable;
+    if (opened.state == Opened::WrongPassword)
+        return {password.isEmpty() ? WorkbookSize::NoPassword : WorkbookSize::WrongPassword, 0, QString()};
+    if (!opened.source)
+        return Damaged(unreadablePackage);
+    return CheckZip(*opened.source, limit, tick);
+}
+
+} // namespace
+
+WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit,
+                               const std::function<void()>& poll, const WorkbookSizeTrace* trace)
+{
+    Ticker tick(poll, trace);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return AsIs(f.size()); // the office judges what cannot be read here
+    FileSource file(f, trace);
+    // Whatever a file is, the office holds at least its bytes.
+    if (file.size() > limit)
+        return {WorkbookSize::FileTooLarge, file.size(), QString()};
+    const QByteArray head = file.bytes(0, std::min<qint64>(file.size(), 8));
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return CheckCompound(file, password, limit, tick);
     // A zip file: it starts with a member, or a reader that looks for its
     // directory at its end finds one.
     const QByteArray tail = file.bytes(file.size() - std::min<qint64>(file.size(), 65536 + 22),

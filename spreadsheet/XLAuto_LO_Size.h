@@ -27,18 +27,33 @@ struct WorkbookSize {
     QString reason;
 };
 
+// What a count does, seen from outside, for the tests and the benchmark:
+// `ready` runs at each point where the count may run its poll (the poll
+// itself runs there only when a few hundredths of a second have passed),
+// `read` at each read of the file, with its place and length.
+struct WorkbookSizeTrace {
+    std::function<void()> ready;
+    std::function<void(long long at, long long length)> read;
+};
+
 // The verdict on the file at path for a limit of `limit` unpacked bytes;
 // password is the one the office will be given (empty when none). The count
 // costs time in proportion to the file's size (and to the work a password
-// asks for); `poll`, when given, is run every few hundredths of a second
-// while it goes on, and what it raises ends the count and leaves it.
+// asks for), and memory within a bound whatever the file holds; `poll`, when
+// given, is run every few hundredths of a second while it goes on, and what
+// it raises ends the count and leaves it.
 WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, long long limit,
-                               const std::function<void()>& poll = {});
+                               const std::function<void()>& poll = {}, const WorkbookSizeTrace* trace = nullptr);
 
 // The largest factor by which deflate can multiply its input: a copy of 258
 // bytes takes at least two bits, and a block's codes need a little more, so
 // 1032 is the bound for streams of any real length. A file that cannot be
 // read unpacked is safe when its size times this stays within the limit.
 constexpr long long kMaxDeflateRatio = 1032;
+
+// The most a zip's directory may take. A workbook's takes kilobytes, and
+// one of 65,535 members some 4 MB; a directory beyond this is refused, so
+// that the entries the count holds stay few however the file is made.
+constexpr long long kMaxZipDirectory = 32LL << 20;
 
 } // namespace xllo

@@ -5,13 +5,15 @@
 //
 // A count that runs longer than a few seconds is ended through its poll, as
 // a cancel would end it; one that cannot be ended that way shows as a
-// timeout of the fuzzer.
+// timeout of the fuzzer. A count that reads parts of the file over and
+// over, or reads much of it without a point where it may poll, is a crash.
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -43,11 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     const auto start = std::chrono::steady_clock::now();
+    long long read = 0, readSincePoll = 0, mostReadWithoutPoll = 0;
+    xllo::WorkbookSizeTrace trace;
+    trace.ready = [&] { readSincePoll = 0; };
+    trace.read = [&](long long, long long n) {
+        read += n;
+        readSincePoll += n;
+        mostReadWithoutPoll = std::max(mostReadWithoutPoll, readSincePoll);
+    };
     try {
-        const xllo::WorkbookSize verdict = xllo::CheckWorkbookSize(path, input.password, input.limit, [&] {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
-                throw Ended();
-        });
+        const xllo::WorkbookSize verdict = xllo::CheckWorkbookSize(
+            path, input.password, input.limit,
+            [&] {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
+                    throw Ended();
+            },
+            &trace);
         // A verdict of too large names what it counted; every other refusal
         // of a damaged file says why.
         if ((verdict.kind == xllo::WorkbookSize::TooLarge || verdict.kind == xllo::WorkbookSize::FileTooLarge) &&
@@ -56,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (verdict.kind == xllo::WorkbookSize::Damaged && verdict.reason.isEmpty())
             std::abort();
     } catch (const Ended&) {
+    }
+    // Each part of the file is read about once (a zip's end and directory,
+    // and the blocks of an encrypted package around them, perhaps twice),
+    // and the poll may run at least every two mebibytes read.
+    if (read > 2 * input.file.size() + (1 << 20) || mostReadWithoutPoll > (2 << 20)) {
+        std::fprintf(stderr, "read %lld bytes of %lld, at most %lld without a poll\n", read,
+                     (long long)input.file.size(), mostReadWithoutPoll);
+        std::abort();
     }
     return 0;
 }

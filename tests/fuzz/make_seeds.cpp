@@ -1,8 +1,9 @@
 // Writes the seeds of the workbook-size fuzzer into a folder: honest zips
 // of every form the count reads (deflated, stored, zip64, data descriptors),
 // workbooks protected by a password with standard and agile encryption, an
-// OpenDocument package with encrypted members, the hostile files the count
-// must refuse, and the real workbooks named on the command line.
+// OpenDocument package with encrypted members (its manifest in UTF-8 or
+// UTF-16), the hostile files the count must refuse (small forms of them),
+// and the real workbooks named on the command line.
 //
 //   fuzz_workbook_size_seeds FOLDER [[--password PW] FILE]...
 #include "tests/fuzz/FuzzInput.h"
@@ -28,6 +29,12 @@ bool Put(const QString& folder, const QString& name, const QByteArray& input)
         return false;
     }
     return true;
+}
+
+// A sparse file's bytes, its hole as zeros.
+QByteArray Whole(const hostile::SparseFile& f)
+{
+    return f.head + QByteArray(f.size - f.head.size(), '\0');
 }
 
 } // namespace
@@ -89,6 +96,17 @@ int main(int argc, char** argv)
          Write(hostile::AgileEdited(zip, qpw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}, 1),
                1, pw)},
         {"agile-key-129-bits", Write(hostile::AgileEdited(zip, qpw, {SetAttribute(key, "keyBits", "129")}, 1), 1, pw)},
+        {"agile-spin-count-beyond-64-bits",
+         Write(hostile::AgileEdited(zip, qpw, {SetAttribute(key, "spinCount", "18446744073709551617")}, 1), 1, pw)},
+        {"zip64-ends-with-values", Write(zipforge::Write(tasks, zipforge::Ends::Zip64WithValues))},
+        {"two-directories", Write(hostile::TwoDirectories(100000), 2)},
+        {"ods-utf16-manifest", Write(hostile::OpenDocument(hostile::Manifest(false, QStringConverter::Utf16LE)))},
+        {"ods-utf16-manifest-encrypted",
+         Write(hostile::OpenDocument(hostile::Manifest(true, QStringConverter::Utf16BE)), 2)},
+        {"compound-honest", Write(Whole(hostile::SparseCompound(256 << 10, 0)))},
+        {"compound-directory-loop", Write(Whole(hostile::SparseCompound(256 << 10, hostile::DirectoryLoops)))},
+        {"compound-table-as-long", Write(Whole(hostile::SparseCompound(256 << 10, hostile::TableAsLong)))},
+        {"directory-only", Write(hostile::DirectoryOnly(2000))},
     };
     for (const auto& [name, input] : seeds)
         if (!Put(folder, QString::fromLatin1(name), input))

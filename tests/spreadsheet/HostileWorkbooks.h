@@ -1,15 +1,20 @@
 #pragma once
 // Workbooks made to cost the reader that counts them: members that share
 // their data, one member listed thousands of times, sizes whose sum wraps,
-// encrypted packages whose sectors are missing, and encryption descriptions
-// with fields of sizes no writer gives. Each is a whole file that a sender
-// could mail; the tests, the benchmark and the fuzzer's seeds share them.
-// Header only.
+// encrypted packages whose sectors are missing, encryption descriptions
+// with fields of sizes no writer gives, two zip directories in one file,
+// manifests in UTF-16, compound files whose chains loop, and a zip that is
+// only a directory. Each is a whole file that a sender could mail; the
+// tests, the benchmark and the fuzzer's seeds share them. Header only.
 #include "tests/spreadsheet/ZipForge.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringEncoder>
 
 #include <cstdint>
 #include <utility>
@@ -20,6 +25,7 @@ namespace hostile {
 using zipforge::Entry;
 using zipforge::Put16;
 using zipforge::Put32;
+using zipforge::Put64;
 
 // The members of a small honest workbook: the parts around the hostile ones.
 inline std::vector<Entry> Workbook(int tasks = 3)
@@ -223,6 +229,190 @@ inline QByteArray AgileEdited(const QByteArray& zip, const QString& password,
         for (const auto& edit : edits)
             edit(xml);
     });
+}
+
+// --- Two directories -------------------------------------------------------------
+
+// A zip with two directories: the zip64 end record names that of a small
+// honest workbook (tasks T1 to T3), while the plain end record after it,
+// which a reader that knows no zip64 records takes, names another: that of
+// a workbook whose worksheet (tasks O1 to O3) unpacks to `unpacks` bytes
+// (or its own text, if more), blanks filling it. The two share their other
+// parts.
+inline QByteArray TwoDirectories(long long unpacks)
+{
+    const std::vector<Entry> counted = Workbook(3);
+    xlsxgen::Book book;
+    for (int r = 1; r <= 3; ++r)
+        book.rows += xlsxgen::Row(r, xlsxgen::TextCell("A" + QByteArray::number(r), QStringLiteral("O%1").arg(r)));
+    QByteArray out, countedDir, readDir;
+    std::vector<uint64_t> at;
+    for (const Entry& e : counted) {
+        at.push_back(uint64_t(out.size()));
+        out += zipforge::LocalPart(e);
+    }
+    for (size_t i = 0; i < counted.size(); ++i)
+        countedDir += zipforge::DirectoryEntry(counted[i], at[i]);
+    uint64_t readEntries = 0;
+    for (const auto& [name, data] : book.Files()) {
+        ++readEntries;
+        size_t shared = 0;
+        while (shared < counted.size() && counted[shared].name != name)
+            ++shared;
+        if (name != "xl/worksheets/sheet1.xml" && shared < counted.size()) {
+            readDir += zipforge::DirectoryEntry(counted[shared], at[shared]);
+            continue;
+        }
+        const qsizetype close = data.lastIndexOf("</worksheet>");
+        const QByteArray head = data.left(close), tail = data.mid(close);
+        const Entry sheet =
+            zipforge::Padded(name, head, std::max<long long>(0, unpacks - head.size() - tail.size()), tail);
+        readDir += zipforge::DirectoryEntry(sheet, uint64_t(out.size()));
+        out += zipforge::LocalPart(sheet);
+    }
+    const uint64_t readAt = uint64_t(out.size());
+    out += readDir;
+    const uint64_t countedAt = uint64_t(out.size());
+    out += countedDir;
+    out += zipforge::Zip64End(counted.size(), uint64_t(countedDir.size()), countedAt, uint64_t(out.size()));
+    out += zipforge::End(readEntries, uint64_t(out.size()) - readAt, readAt);
+    return out;
+}
+
+// --- Manifests -------------------------------------------------------------------
+
+// An OpenDocument package's manifest that lists its content, encrypted
+// when `encrypted`, in `encoding` (with its byte order mark, if it has one,
+// and declared).
+inline QByteArray Manifest(bool encrypted, QStringConverter::Encoding encoding = QStringConverter::Utf8)
+{
+    const QString declared = encoding == QStringConverter::Utf16LE || encoding == QStringConverter::Utf16BE
+                                 ? QStringLiteral("UTF-16")
+                                 : QString::fromLatin1(QStringConverter::nameForEncoding(encoding));
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(declared) +
+                  QStringLiteral("<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+                                 "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+                                 "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+                                 "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">");
+    if (encrypted)
+        xml += QStringLiteral("<manifest:encryption-data manifest:checksum-type=\"urn:oasis:names:tc:opendocument:xmlns:"
+                              "manifest:1.0#sha256-1k\" manifest:checksum=\"AAAA\"><manifest:algorithm "
+                              "manifest:algorithm-name=\"http://www.w3.org/2001/04/xmlenc#aes256-cbc\" "
+                              "manifest:initialisation-vector=\"AAAA\"/></manifest:encryption-data>");
+    xml += QStringLiteral("</manifest:file-entry></manifest:manifest>");
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(xml);
+}
+
+// An OpenDocument spreadsheet package around the manifest.
+inline QByteArray OpenDocument(const QByteArray& manifest)
+{
+    std::vector<Entry> v = zipforge::Entries({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, false);
+    const std::vector<Entry> parts =
+        zipforge::Entries({{"content.xml", QByteArray(3000, 'x')}, {"META-INF/manifest.xml", manifest}});
+    v.insert(v.end(), parts.begin(), parts.end());
+    return zipforge::Write(v);
+}
+
+// --- Compound files whose chains loop ----------------------------------------------
+
+// A file of `size` bytes whose first bytes are `head`, the rest a hole:
+// zeros that take no room on the disk.
+struct SparseFile {
+    QByteArray head;
+    qint64 size = 0;
+};
+
+inline bool WriteSparse(const QString& path, const SparseFile& f)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(f.head) == f.head.size() &&
+           file.resize(f.size);
+}
+
+// What is wrong with a compound file made to cost its reader.
+enum CompoundFaults {
+    ListLoops = 1,      // the first sector listing the table's sectors beyond the header's is its own successor
+    TableAsLong = 2,    // the header claims a sector table as long as the file
+    DirectoryLoops = 4, // the directory's sector is its own successor
+    HugeDirectory = 8,  // the directory runs on through every sector after the table (of nothing)
+};
+
+// A compound file of `size` bytes (sectors of 512) with the faults `faults`
+// (none for an honest one): the sectors that list the sector table's
+// sectors beyond the 109 the header holds, the directory (its root alone),
+// then the sector table, of which only the first sector holds anything
+// (all of it, for a huge directory); the rest of the file is a hole.
+inline SparseFile SparseCompound(qint64 size, int faults)
+{
+    const uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF;
+    const uint32_t sectors = uint32_t(size / 512 - 1);
+    const uint32_t tableSectors = (sectors + 127) / 128;
+    const uint32_t lists = tableSectors > 109 ? (tableSectors - 109 + 126) / 127 : 0;
+    const uint32_t dir = lists, table = lists + 1; // sector numbers
+    std::vector<uint32_t> first109;
+    for (uint32_t i = 0; i < std::min<uint32_t>(tableSectors, 109); ++i)
+        first109.push_back(table + i);
+    QByteArray out = zipforge::CompoundHeader((faults & TableAsLong) ? sectors : tableSectors, first109,
+                                              lists ? 0 : kEnd, lists, dir, kEnd, 0);
+    for (uint32_t l = 0; l < lists; ++l) {
+        for (uint32_t i = 0; i < 127; ++i) {
+            const uint32_t k = 109 + l * 127 + i;
+            Put32(out, k < tableSectors ? table + k : kFree);
+        }
+        Put32(out, (faults & ListLoops) && l == 0 ? 0 : l + 1 < lists ? l + 1 : kEnd);
+    }
+    const QByteArray root = zipforge::CompoundEntry(QStringLiteral("Root Entry"), 5, kFree, kFree, kEnd, 0);
+    out += root + QByteArray(512 - root.size(), '\0');
+    // The table: the list sectors, the directory and the table's own
+    // sectors; the rest free, or the directory's.
+    const uint32_t after = table + tableSectors;
+    const bool huge = faults & HugeDirectory;
+    for (uint32_t s = 0; s < (huge ? tableSectors * 128 : 128); ++s) {
+        uint32_t next = kFree;
+        if (s < lists)
+            next = 0xFFFFFFFC;
+        else if (s == dir)
+            next = (faults & DirectoryLoops) ? dir : huge && after < sectors ? after : kEnd;
+        else if (s >= table && s < after)
+            next = 0xFFFFFFFD;
+        else if (huge && s >= after && s < sectors)
+            next = s + 1 < sectors ? s + 1 : kEnd;
+        Put32(out, next);
+    }
+    return {out, size};
+}
+
+// --- A zip that is only a directory ------------------------------------------------
+
+// Writes a zip64 directory of `entries` entries of names of their own and
+// no members: each entry points at the start of the file, where the
+// directory is.
+inline bool WriteDirectoryOnly(QIODevice& out, long long entries)
+{
+    QByteArray chunk;
+    for (long long i = 0; i < entries; ++i) {
+        const QByteArray name = "m/" + QByteArray::number(i).rightJustified(7, '0');
+        Entry e;
+        e.name = name;
+        chunk += zipforge::DirectoryEntry(e, 0);
+        if (chunk.size() >= (1 << 20) || i + 1 == entries) {
+            if (out.write(chunk) != chunk.size())
+                return false;
+            chunk.clear();
+        }
+    }
+    const uint64_t size = uint64_t(out.pos());
+    return out.write(zipforge::Zip64End(uint64_t(entries), size, 0, size)) == 76 &&
+           out.write(zipforge::End(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)) == 22;
+}
+
+inline QByteArray DirectoryOnly(long long entries)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    WriteDirectoryOnly(b, entries);
+    return b.data();
 }
 
 } // namespace hostile

@@ -14,6 +14,7 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -122,105 +123,239 @@ inline Entry Bomb(const QByteArray& name, long long real, uint64_t declared)
     return e;
 }
 
-// The zip file; `zip64End` writes the zip64 end records as well.
-inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false)
+// The bytes of a member as they stand in the zip before the directory: its
+// own header, its data and its data descriptor, if any.
+inline QByteArray LocalPart(const Entry& e)
+{
+    QByteArray out;
+    if (!e.local)
+        return out;
+    Put32(out, 0x04034b50);
+    Put16(out, e.zip64 ? 45 : 20);
+    Put16(out, e.flags);
+    Put16(out, e.localMethod);
+    Put16(out, 0);
+    Put16(out, 0x21);
+    Put32(out, e.descriptor ? 0 : e.crc);
+    Put32(out, e.zip64 ? 0xFFFFFFFF : e.localPacked);
+    Put32(out, e.zip64 ? 0xFFFFFFFF : e.localUnpacked);
+    Put16(out, uint64_t(e.localName.size()));
+    Put16(out, (e.zip64 ? 20 : 0) + uint64_t(e.localExtra.size()));
+    out += e.localName;
+    if (e.zip64) {
+        Put16(out, 1);
+        Put16(out, 16);
+        Put64(out, e.localUnpacked);
+        Put64(out, e.localPacked);
+    }
+    out += e.localExtra;
+    out += e.data;
+    if (e.descriptor) {
+        Put32(out, 0x08074b50);
+        Put32(out, e.crc);
+        if (e.zip64) {
+            Put64(out, e.packed);
+            Put64(out, e.unpacked);
+        } else {
+            Put32(out, e.packed);
+            Put32(out, e.unpacked);
+        }
+    }
+    return out;
+}
+
+// The member's entry in the directory, its header at `offset`.
+inline QByteArray DirectoryEntry(const Entry& e, uint64_t offset)
+{
+    QByteArray dir;
+    Put32(dir, 0x02014b50);
+    Put16(dir, 45);
+    Put16(dir, e.zip64 ? 45 : 20);
+    Put16(dir, e.flags);
+    Put16(dir, e.method);
+    Put16(dir, 0);
+    Put16(dir, 0x21);
+    Put32(dir, e.crc);
+    Put32(dir, e.zip64 ? 0xFFFFFFFF : e.packed);
+    Put32(dir, e.zip64 ? 0xFFFFFFFF : e.unpacked);
+    Put16(dir, uint64_t(e.name.size()));
+    Put16(dir, e.zip64 ? 20 : 0);
+    Put16(dir, 0);
+    Put16(dir, 0);
+    Put16(dir, 0);
+    Put32(dir, 0);
+    Put32(dir, offset);
+    dir += e.name;
+    if (e.zip64) {
+        Put16(dir, 1);
+        Put16(dir, 16);
+        Put64(dir, e.unpacked);
+        Put64(dir, e.packed);
+    }
+    return dir;
+}
+
+// The zip64 end record and its locator, for a directory of `entries`
+// entries and `size` bytes at `offset`, the record itself at `at`.
+inline QByteArray Zip64End(uint64_t entries, uint64_t size, uint64_t offset, uint64_t at)
+{
+    QByteArray out;
+    Put32(out, 0x06064b50);
+    Put64(out, 44);
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put64(out, entries);
+    Put64(out, entries);
+    Put64(out, size);
+    Put64(out, offset);
+    Put32(out, 0x07064b50);
+    Put32(out, 0);
+    Put64(out, at);
+    Put32(out, 1);
+    return out;
+}
+
+// The plain end record, for a directory of `entries` entries and `size`
+// bytes at `offset`; values too large for its fields are written as their
+// marks.
+inline QByteArray End(uint64_t entries, uint64_t size, uint64_t offset)
+{
+    QByteArray out;
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, std::min<uint64_t>(entries, 0xFFFF));
+    Put16(out, std::min<uint64_t>(entries, 0xFFFF));
+    Put32(out, std::min<uint64_t>(size, 0xFFFFFFFF));
+    Put32(out, std::min<uint64_t>(offset, 0xFFFFFFFF));
+    Put16(out, 0);
+    return out;
+}
+
+// How a zip ends: with the plain end record alone, or the zip64 end records
+// as well, the plain one holding the marks that send a reader on to them,
+// or the values themselves where they fit (as some writers write it).
+enum class Ends { Plain, Zip64, Zip64WithValues };
+
+// The zip file, ending as `ends` says.
+inline QByteArray Write(const std::vector<Entry>& entries, Ends ends)
 {
     QByteArray out, dir;
     std::vector<uint64_t> offsets;
     for (const Entry& e : entries) {
         offsets.push_back(uint64_t(out.size()));
-        if (!e.local)
-            continue;
-        Put32(out, 0x04034b50);
-        Put16(out, e.zip64 ? 45 : 20);
-        Put16(out, e.flags);
-        Put16(out, e.localMethod);
-        Put16(out, 0);
-        Put16(out, 0x21);
-        Put32(out, e.descriptor ? 0 : e.crc);
-        Put32(out, e.zip64 ? 0xFFFFFFFF : e.localPacked);
-        Put32(out, e.zip64 ? 0xFFFFFFFF : e.localUnpacked);
-        Put16(out, uint64_t(e.localName.size()));
-        Put16(out, (e.zip64 ? 20 : 0) + uint64_t(e.localExtra.size()));
-        out += e.localName;
-        if (e.zip64) {
-            Put16(out, 1);
-            Put16(out, 16);
-            Put64(out, e.localUnpacked);
-            Put64(out, e.localPacked);
-        }
-        out += e.localExtra;
-        out += e.data;
-        if (e.descriptor) {
-            Put32(out, 0x08074b50);
-            Put32(out, e.crc);
-            if (e.zip64) {
-                Put64(out, e.packed);
-                Put64(out, e.unpacked);
-            } else {
-                Put32(out, e.packed);
-                Put32(out, e.unpacked);
-            }
-        }
+        out += LocalPart(e);
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
-        Put32(dir, 0x02014b50);
-        Put16(dir, 45);
-        Put16(dir, e.zip64 ? 45 : 20);
-        Put16(dir, e.flags);
-        Put16(dir, e.method);
-        Put16(dir, 0);
-        Put16(dir, 0x21);
-        Put32(dir, e.crc);
-        Put32(dir, e.zip64 ? 0xFFFFFFFF : e.packed);
-        Put32(dir, e.zip64 ? 0xFFFFFFFF : e.unpacked);
-        Put16(dir, uint64_t(e.name.size()));
-        Put16(dir, e.zip64 ? 20 : 0);
-        Put16(dir, 0);
-        Put16(dir, 0);
-        Put16(dir, 0);
-        Put32(dir, 0);
-        Put32(dir, e.at >= 0 ? uint64_t(e.at) : offsets[e.offsetOf >= 0 ? size_t(e.offsetOf) : i]);
-        dir += e.name;
-        if (e.zip64) {
-            Put16(dir, 1);
-            Put16(dir, 16);
-            Put64(dir, e.unpacked);
-            Put64(dir, e.packed);
-        }
+        dir += DirectoryEntry(e, e.at >= 0 ? uint64_t(e.at) : offsets[e.offsetOf >= 0 ? size_t(e.offsetOf) : i]);
     }
     const uint64_t dirOffset = uint64_t(out.size());
     out += dir;
-    if (zip64End) {
-        const uint64_t end64 = uint64_t(out.size());
-        Put32(out, 0x06064b50);
-        Put64(out, 44);
-        Put16(out, 45);
-        Put16(out, 45);
-        Put32(out, 0);
-        Put32(out, 0);
-        Put64(out, entries.size());
-        Put64(out, entries.size());
-        Put64(out, uint64_t(dir.size()));
-        Put64(out, dirOffset);
-        Put32(out, 0x07064b50);
-        Put32(out, 0);
-        Put64(out, end64);
-        Put32(out, 1);
-    }
-    Put32(out, 0x06054b50);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, zip64End ? 0xFFFF : entries.size());
-    Put16(out, zip64End ? 0xFFFF : entries.size());
-    Put32(out, zip64End ? 0xFFFFFFFF : uint64_t(dir.size()));
-    Put32(out, zip64End ? 0xFFFFFFFF : dirOffset);
-    Put16(out, 0);
+    if (ends != Ends::Plain)
+        out += Zip64End(entries.size(), uint64_t(dir.size()), dirOffset, uint64_t(out.size()));
+    if (ends == Ends::Zip64)
+        out += End(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    else
+        out += End(entries.size(), uint64_t(dir.size()), dirOffset);
     return out;
 }
 
+// The zip file; `zip64End` writes the zip64 end records as well.
+inline QByteArray Write(const std::vector<Entry>& entries, bool zip64End = false)
+{
+    return Write(entries, zip64End ? Ends::Zip64 : Ends::Plain);
+}
+
+// A member named `name` that unpacks to `head`, then `blanks` blanks, then
+// `tail`: deflated as it is made, so that a member of gigabytes takes a
+// megabyte or two and no more memory.
+inline Entry Padded(const QByteArray& name, const QByteArray& head, long long blanks, const QByteArray& tail)
+{
+    Entry e;
+    e.name = e.localName = name;
+    z_stream z {};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_RLE);
+    const QByteArray spaces(1 << 20, ' ');
+    std::vector<char> out(1 << 20);
+    uLong crc = crc32(0, nullptr, 0);
+    auto feed = [&](const char* data, qsizetype n, int flush) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = uInt(n);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            e.data.append(out.data(), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(head.constData(), head.size(), Z_NO_FLUSH);
+    for (long long left = blanks; left > 0; left -= spaces.size())
+        feed(spaces.constData(), qsizetype(std::min<long long>(left, spaces.size())), Z_NO_FLUSH);
+    feed(tail.constData(), tail.size(), Z_FINISH);
+    deflateEnd(&z);
+    e.crc = uint32_t(crc);
+    e.packed = e.localPacked = uint64_t(e.data.size());
+    e.unpacked = e.localUnpacked = uint64_t(head.size() + blanks + tail.size());
+    e.zip64 = e.unpacked >= 0xFFFFFFFF;
+    return e;
+}
+
 // --- Password-protected workbooks ------------------------------------------------
+
+// The header of a compound file of 512-byte sectors: its sector table of
+// `tableSectors` sectors, the first 109 of them listed in it, the rest in
+// `lists` sectors from `listStart`; its directory's first sector, and the
+// mini stream's table.
+inline QByteArray CompoundHeader(uint32_t tableSectors, const std::vector<uint32_t>& first109, uint32_t listStart,
+                                 uint32_t lists, uint32_t dirStart, uint32_t miniTableStart, uint32_t miniTableSectors)
+{
+    QByteArray h;
+    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    h.append(QByteArray(16, '\0'));
+    Put16(h, 0x3E);
+    Put16(h, 3);
+    Put16(h, 0xFFFE);
+    Put16(h, 9);
+    Put16(h, 6);
+    h.append(QByteArray(6, '\0'));
+    Put32(h, 0);
+    Put32(h, tableSectors);
+    Put32(h, dirStart);
+    Put32(h, 0);
+    Put32(h, 4096);
+    Put32(h, miniTableStart);
+    Put32(h, miniTableSectors);
+    Put32(h, listStart);
+    Put32(h, lists);
+    for (size_t i = 0; i < 109; ++i)
+        Put32(h, i < first109.size() ? first109[i] : 0xFFFFFFFF);
+    return h;
+}
+
+// An entry of a compound file's directory: a storage or stream `name` of
+// `type` (5 the root, 2 a stream, 0 none), its first child and its right
+// sibling, its first sector and its size.
+inline QByteArray CompoundEntry(const QString& name, int type, uint32_t child, uint32_t right, uint32_t first,
+                                uint64_t size)
+{
+    QByteArray e;
+    for (QChar c : name)
+        Put16(e, c.unicode());
+    e.append(QByteArray(64 - e.size(), '\0'));
+    Put16(e, uint64_t(name.size() + 1) * 2);
+    e.append(char(type)).append(char(1));
+    Put32(e, 0xFFFFFFFF);
+    Put32(e, right);
+    Put32(e, child);
+    e.append(QByteArray(16 + 4 + 16, '\0'));
+    Put32(e, first);
+    Put64(e, size);
+    return e;
+}
 
 // A compound file (512-byte sectors) holding the streams at its root; those
 // under 4096 bytes go into the mini stream.
@@ -278,51 +413,20 @@ inline QByteArray Compound(const std::vector<std::pair<QString, QByteArray>>& st
         if (streams[i].second.size() >= 4096)
             start[i] = run(sectors(big[b++].size()));
 
-    QByteArray h;
-    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    h.append(QByteArray(16, '\0'));
-    Put16(h, 0x3E);
-    Put16(h, 3);
-    Put16(h, 0xFFFE);
-    Put16(h, 9);
-    Put16(h, 6);
-    h.append(QByteArray(6, '\0'));
-    Put32(h, 0);
-    Put32(h, fatSectors);
-    Put32(h, dirStart);
-    Put32(h, 0);
-    Put32(h, 4096);
-    Put32(h, miniFatStart);
-    Put32(h, miniFatSectors);
-    Put32(h, difatSectors ? fatSectors : kEnd);
-    Put32(h, difatSectors);
-    for (uint32_t i = 0; i < 109; ++i)
-        Put32(h, i < fatSectors ? i : kFree);
-
-    auto entry = [](const QString& name, int type, uint32_t child, uint32_t right, uint32_t first, uint64_t size) {
-        QByteArray e;
-        for (QChar c : name)
-            Put16(e, c.unicode());
-        e.append(QByteArray(64 - e.size(), '\0'));
-        Put16(e, uint64_t(name.size() + 1) * 2);
-        e.append(char(type)).append(char(1));
-        Put32(e, 0xFFFFFFFF);
-        Put32(e, right);
-        Put32(e, child);
-        e.append(QByteArray(16 + 4 + 16, '\0'));
-        Put32(e, first);
-        Put64(e, size);
-        return e;
-    };
+    std::vector<uint32_t> first109;
+    for (uint32_t i = 0; i < std::min<uint32_t>(fatSectors, 109); ++i)
+        first109.push_back(i);
+    const QByteArray h = CompoundHeader(fatSectors, first109, difatSectors ? fatSectors : kEnd, difatSectors, dirStart,
+                                        miniFatStart, miniFatSectors);
     // The root's children hang as a chain of right links, in the order of
     // their names (shorter first, then alphabetically).
-    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, streams.empty() ? kFree : 1, kFree,
-                           miniSectors ? miniStart : kEnd, uint64_t(mini.size()));
+    QByteArray dir = CompoundEntry(QStringLiteral("Root Entry"), 5, streams.empty() ? kFree : 1, kFree,
+                                   miniSectors ? miniStart : kEnd, uint64_t(mini.size()));
     for (size_t i = 0; i < streams.size(); ++i)
-        dir += entry(streams[i].first, 2, kFree, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, start[i],
-                     uint64_t(streams[i].second.size()));
+        dir += CompoundEntry(streams[i].first, 2, kFree, i + 1 < streams.size() ? uint32_t(i + 2) : kFree, start[i],
+                             uint64_t(streams[i].second.size()));
     while (dir.size() % 512)
-        dir += entry(QString(), 0, kFree, kFree, 0, 0);
+        dir += CompoundEntry(QString(), 0, kFree, kFree, 0, 0);
 
     QByteArray out = h;
     for (uint32_t v : fat)

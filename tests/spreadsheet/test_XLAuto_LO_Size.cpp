@@ -12,9 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -75,6 +78,7 @@ TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
         e.descriptor = true;
         e.localPacked = e.localUnpacked = 0;
     };
+    auto manifest = [](const QByteArray& text) { return zipforge::Entries({{"META-INF/manifest.xml", text}})[0]; };
     const std::vector<Case> cases = {
         {"intact", [](auto&) {}, false, WorkbookSize::Fine, ""},
         {"both headers understate the sheet", [&](auto& v) { understate(v[kSheet]); }, false, WorkbookSize::Damaged,
@@ -137,6 +141,29 @@ TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
              v.push_back(zipforge::Entries({{"META-INF/manifest.xml", "<manifest:manifest/>"}})[0]);
          },
          false, WorkbookSize::Fine, ""},
+        // The office reads a manifest in UTF-16 as well, and decrypts what it lists.
+        {"a manifest in UTF-16 listing encrypted members",
+         [&](auto& v) { v.push_back(manifest(hostile::Manifest(true, QStringConverter::Utf16LE))); }, false,
+         WorkbookSize::Uncountable, ""},
+        {"a manifest in UTF-16, big-endian, listing encrypted members",
+         [&](auto& v) { v.push_back(manifest(hostile::Manifest(true, QStringConverter::Utf16BE))); }, false,
+         WorkbookSize::Uncountable, ""},
+        {"a manifest in UTF-16 listing none",
+         [&](auto& v) { v.push_back(manifest(hostile::Manifest(false, QStringConverter::Utf16LE))); }, false,
+         WorkbookSize::Fine, ""},
+        {"a manifest in UTF-16 whose entity holds the encryption",
+         [&](auto& v) {
+             QStringEncoder utf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+             v.push_back(manifest(utf16(QStringLiteral(
+                 "<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE manifest:manifest [<!ENTITY e "
+                 "\"<manifest:encryption-data/>\">]><manifest:manifest>&e;</manifest:manifest>"))));
+         },
+         false, WorkbookSize::Uncountable, ""},
+        {"a manifest in an encoding that cannot be read",
+         [&](auto& v) {
+             v.push_back(manifest(hostile::Manifest(false).replace("encoding=\"UTF-8\"", "encoding=\"x-unknown\"")));
+         },
+         false, WorkbookSize::Uncountable, ""},
         {"a bomb that declares little",
          [](auto& v) { v.push_back(zipforge::Bomb("xl/sharedStrings.xml", 2 * kLimit, 1000)); }, false,
          WorkbookSize::Damaged, "the member 'xl/sharedStrings.xml' unpacks to more than the 1000 bytes"},
@@ -150,6 +177,7 @@ TEST(WorkbookSize, ZipsAreCountedByWhatTheirMembersReallyUnpackTo)
         const WorkbookSize size = CheckWorkbookSize(path, QString(), kLimit);
         EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
         EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+        EXPECT_EQ(size.reason.isEmpty(), !*c.reason) << size.reason.toStdString();
         if (c.kind == WorkbookSize::TooLarge) {
             uint64_t declared = 0;
             for (const Entry& e : v)
@@ -171,22 +199,55 @@ struct FileCase {
     QString password;
     long long limit;
     WorkbookSize::Kind kind;
-    const char* reason; // a part of it
+    const char* reason;             // a part of it; empty where it gives none
+    hostile::SparseFile sparse {};  // the file instead, where this has a size
+    long long pollsAtLeast = 0;     // the least number of points where it may poll
 };
 
+// Besides its verdict, a count reads each part of a file once (so no more
+// than the file and the places it reads twice to find its way: the zip's
+// end, its directory), and it may poll at least every mebibyte it reads.
 void ExpectVerdicts(const std::vector<FileCase>& cases)
 {
     kltest::TempDir dir;
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = Write(dir, QStringLiteral("case.xlsx"), c.file);
-        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit);
+        const QString path = dir.file(QStringLiteral("case.xlsx"));
+        if (c.sparse.size > 0)
+            ASSERT_TRUE(hostile::WriteSparse(path, c.sparse));
+        else
+            Write(dir, QStringLiteral("case.xlsx"), c.file);
+        long long polls = 0, read = 0, readSincePoll = 0, mostReadWithoutPoll = 0;
+        xllo::WorkbookSizeTrace trace;
+        trace.ready = [&] {
+            ++polls;
+            readSincePoll = 0;
+        };
+        trace.read = [&](long long, long long n) {
+            read += n;
+            readSincePoll += n;
+            mostReadWithoutPoll = std::max(mostReadWithoutPoll, readSincePoll);
+        };
+        const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit, {}, &trace);
         EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
         EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
+        EXPECT_EQ(size.reason.isEmpty(), !*c.reason) << size.reason.toStdString();
         if (c.kind == WorkbookSize::TooLarge) {
             EXPECT_GT(size.bytes, c.limit);
         }
+        EXPECT_LE(read, QFileInfo(path).size() + (256 << 10));
+        EXPECT_LE(mostReadWithoutPoll, 1 << 20);
+        EXPECT_GE(polls, c.pollsAtLeast);
     }
+}
+
+// The zip with one field of its plain end record (at `at`, of `bytes`
+// bytes) set to `value`.
+QByteArray PlainEndSet(QByteArray zip, int at, int bytes, uint64_t value)
+{
+    for (int i = 0; i < bytes; ++i)
+        zip[zip.size() - 22 + at + i] = char((value >> (8 * i)) & 0xFF);
+    return zip;
 }
 
 // A password-protected workbook is decrypted with the password the office
@@ -306,6 +367,78 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
         {"agile, a key salt of one byte, small enough to leave to the office",
          hostile::AgileEdited(zip, pw, {SetAttribute(key, "saltValue", "AQ=="), SetAttribute(key, "saltSize", "1")}),
          pw, 512LL << 20, WorkbookSize::Fine, ""},
+        // A number of rounds that does not read as one is no reason to call
+        // the right password wrong.
+        {"agile, a spin count beyond 64 bits",
+         hostile::AgileEdited(zip, pw, {SetAttribute(key, "spinCount", "18446744073709551617")}), pw, kLimit,
+         WorkbookSize::Uncountable, ""},
+        {"agile, a spin count that is no whole number", hostile::AgileEdited(zip, pw, {SetAttribute(key, "spinCount", "1e3")}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, an empty spin count", hostile::AgileEdited(zip, pw, {SetAttribute(key, "spinCount", "")}), pw, kLimit,
+         WorkbookSize::Uncountable, ""},
+    };
+    ExpectVerdicts(cases);
+}
+
+// A zip whose plain end record names another directory than its zip64 end
+// record does: a reader that knows no zip64 records (the office may be one)
+// reads a workbook the count never saw, or one far beyond the limit. Where
+// the plain record holds a value rather than the mark that sends a reader
+// on, the value must be the zip64 record's.
+TEST(WorkbookSize, AZipWhoseEndRecordsDisagreeIsDamaged)
+{
+    const QByteArray both = zipforge::Write(zipforge::Entries(TaskFiles(300)), zipforge::Ends::Zip64WithValues);
+    const char* disagree = "its zip end records disagree";
+    const std::vector<FileCase> cases = {
+        {"the plain record with the same values", both, QString(), kLimit, WorkbookSize::Fine, ""},
+        {"the plain record with the marks", zipforge::Write(zipforge::Entries(TaskFiles(300)), zipforge::Ends::Zip64),
+         QString(), kLimit, WorkbookSize::Fine, ""},
+        {"two directories, the office's holding another worksheet", hostile::TwoDirectories(4000), QString(), kLimit,
+         WorkbookSize::Damaged, disagree},
+        {"two directories, the office's holding a worksheet beyond the limit", hostile::TwoDirectories(2 * kLimit),
+         QString(), kLimit, WorkbookSize::Damaged, disagree},
+        {"another number of entries on the disk", PlainEndSet(both, 8, 2, 3), QString(), kLimit, WorkbookSize::Damaged,
+         disagree},
+        {"another number of entries", PlainEndSet(both, 10, 2, 3), QString(), kLimit, WorkbookSize::Damaged, disagree},
+        {"another directory size", PlainEndSet(both, 12, 4, 46), QString(), kLimit, WorkbookSize::Damaged, disagree},
+        {"another directory place", PlainEndSet(both, 16, 4, 0), QString(), kLimit, WorkbookSize::Damaged, disagree},
+        {"another disk", PlainEndSet(both, 4, 2, 1), QString(), kLimit, WorkbookSize::Damaged, disagree},
+    };
+    ExpectVerdicts(cases);
+}
+
+// Files that cost the count when it follows what they say without bounds:
+// compound files whose chains loop or whose sector table claims the whole
+// file (made sparse, so that they take no room), and a zip that is only a
+// directory of many entries. Each is judged reading no sector twice, and
+// with the poll run all through the work, the ordering of a directory
+// included.
+TEST(WorkbookSize, FilesOfLoopsAndEndlessListsCostNoMoreThanTheirSize)
+{
+    const long long size = 64LL << 20;
+    const char* unreadable = "its compound file cannot be read";
+    const long long entries = 1 << 18;
+    const long long beyond = xllo::kMaxZipDirectory / 55 + 1000; // entries of 55 bytes
+    const std::vector<FileCase> cases = {
+        {"an honest compound file", {}, QString(), 512LL << 20, WorkbookSize::Fine, "", hostile::SparseCompound(size, 0)},
+        {"a list of table sectors that is its own successor", {}, QString(), 512LL << 20, WorkbookSize::Damaged,
+         unreadable, hostile::SparseCompound(size, hostile::ListLoops)},
+        {"that, and a sector table as long as the file", {}, QString(), 512LL << 20, WorkbookSize::Damaged, unreadable,
+         hostile::SparseCompound(size, hostile::ListLoops | hostile::TableAsLong)},
+        {"a sector table as long as the file", {}, QString(), 512LL << 20, WorkbookSize::Damaged, unreadable,
+         hostile::SparseCompound(size, hostile::TableAsLong)},
+        {"a directory that is its own successor", {}, QString(), 512LL << 20, WorkbookSize::Damaged, unreadable,
+         hostile::SparseCompound(size, hostile::DirectoryLoops)},
+        {"all three", {}, QString(), 512LL << 20, WorkbookSize::Damaged, unreadable,
+         hostile::SparseCompound(size, hostile::ListLoops | hostile::TableAsLong | hostile::DirectoryLoops)},
+        // It polls at least once for every 1,024 entries: for each 4,096 as
+        // it reads them and looks for repeated names, and throughout the
+        // ordering, which costs more than both.
+        {"a zip that is only a directory", hostile::DirectoryOnly(entries), QString(), 512LL << 20,
+         WorkbookSize::Damaged, "the header of the member 'm/0000000' does not match its entry in the zip directory",
+         {}, entries / 1024},
+        {"a zip that is only a directory, larger than any workbook's", hostile::DirectoryOnly(beyond), QString(),
+         512LL << 20, WorkbookSize::Damaged, "its zip directory takes 33 MB, more than the 32 MB a workbook's may take"},
     };
     ExpectVerdicts(cases);
 }
@@ -422,6 +555,26 @@ TEST(XLAutoLOProcess, AWorkbookWhoseZipUnderstatesItsSizesIsRefusedWithTheReason
                              "bytes its zip directory gives; it was not opened.")
                   .arg(bomb).toStdString());
     EXPECT_EQ(app->Workbooks()->Count(), 1);
+    app->Quit();
+}
+
+// A zip with two directories, the office's (named by the plain end record)
+// holding a worksheet the count would never see, is refused with the reason
+// before the office reads it, and so is the same with a worksheet of 600 MB
+// in a file of less than a megabyte.
+TEST(XLAutoLOProcess, AWorkbookWithTwoZipDirectoriesIsRefused)
+{
+    kltest::TempDir dir;
+    XLApplicationPtr app = CreateXLApplication_LO();
+    for (const long long unpacks : {4000LL, 600LL << 20}) {
+        const QString path = Write(dir, QStringLiteral("two.xlsx"), hostile::TwoDirectories(unpacks));
+        EXPECT_LT(QFileInfo(path).size(), 1 << 20);
+        EXPECT_EQ(Refusal(*app, path),
+                  QStringLiteral("The file '%1' is damaged: its zip end records disagree; it was not opened.")
+                      .arg(path)
+                      .toStdString());
+    }
+    EXPECT_EQ(app->Workbooks()->Count(), 0);
     app->Quit();
 }
 
