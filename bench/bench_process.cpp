@@ -27,7 +27,6 @@
 // 1,000 x 1, 10,000 x 10 and 50,000 x 10)
 #include "bench/klBenchProject.h"
 #include "app/F_Progress.h"
-#include "app/F_StdDlg.h"
 #include "engine/klRH.h"
 #include "engine/klReportCells.h"
 #include "engine/klSeries.h"
@@ -48,7 +47,6 @@
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -321,17 +319,7 @@ int main(int argc, char** argv)
     const QString profile = work.path() + QStringLiteral("/floor-profile");
     objTDs->setActiveTD(objTDs->Add());
     TklTD* td = objTDs->getItems(1);
-    // A failed run's message is printed and closed, never waited on.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto* dlg = qobject_cast<TUF_StdDlg*>(QApplication::activeModalWidget())) {
-            for (const QString& line : dlg->MsgLines)
-                if (!line.isEmpty())
-                    std::fprintf(stderr, "  %s\n", qPrintable(line));
-            dlg->reject();
-        }
-    });
-    closer.start(200);
+    const klbench::FailedRunCloser closer;
 
     int status = 0;
     try {

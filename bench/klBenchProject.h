@@ -2,16 +2,19 @@
 // Shared by the Process benchmarks: a synthetic task workbook and the
 // definition of every series and report over it.
 #include "bench/klBenchFloor.h"
+#include "app/F_StdDlg.h"
 #include "model/klDSM.h"
 #include "model/klPD.h"
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "spreadsheet/klXL_Adapter.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -96,5 +99,26 @@ inline void Define(TklTD& TD, const QString& Tasks, const QString& Sheet, const 
         TD.DSM()->getItems(r)->setTaskFld(QString(QChar('A' + r - 1)));
     TD.DSM()->SetRequired(true, true, true, true, true, true, true, true, true);
 }
+
+// While it lives, the message a failed run shows is printed and closed
+// within 200 ms, so that a benchmark never waits on it.
+class FailedRunCloser {
+public:
+    FailedRunCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* dlg = qobject_cast<TUF_StdDlg*>(QApplication::activeModalWidget())) {
+                for (const QString& line : dlg->MsgLines)
+                    if (!line.isEmpty())
+                        std::fprintf(stderr, "  %s\n", qPrintable(line));
+                dlg->reject();
+            }
+        });
+        m_timer.start(200);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace klbench

@@ -457,6 +457,145 @@ rlim_t OfficeMemoryLimit()
 
 namespace {
 
+// A size in the status of the process pid ("VmHWM:" names one), in bytes;
+// -1 when the status does not show it (the process has ended, or is gone).
+long long StatusBytes(pid_t pid, const QByteArray& name)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(name))
+                return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() << 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+long long PeakResident(pid_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    const long long peak = StatusBytes(pid, "VmHWM:");
+    if (peak >= 0)
+        return peak;
+    // Ended (its memory is gone, and /proc no longer shows it): the system
+    // keeps the peak until the process is reaped, and waitid reads it
+    // without reaping.
+    siginfo_t info{};
+    struct rusage usage {};
+    if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) == 0 &&
+        info.si_pid == pid)
+        return static_cast<long long>(usage.ru_maxrss) << 10;
+    return -1;
+}
+
+MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+MemoryWatch::~MemoryWatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+void MemoryWatch::setBudget(long long bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_budget = bytes;
+}
+
+void MemoryWatch::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        m_cv.wait_for(lock, std::chrono::milliseconds(kLookMs));
+        if (m_stop || m_budget <= 0)
+            continue;
+        const long long budget = m_budget;
+        lock.unlock();
+        const long long peak = PeakResident(m_pid);
+        lock.lock();
+        if (peak > budget && !m_stop) {
+            m_onBreach();
+            return;
+        }
+    }
+}
+
+namespace {
+
+// The address space an office reserves beyond the memory it holds: what it
+// has mapped but not touched when it opens its first workbook (its
+// libraries and their data), and for each processor a thread with its stack
+// and an allocator arena, which the office's parallel loading starts.
+constexpr long long kAddressPerProcessor = 128LL << 20;
+
+std::mutex g_seamMutex;
+XLCountSeam g_countSeam;
+
+} // namespace
+
+XLCountSeam CountSeam()
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    return g_countSeam;
+}
+
+void Office::AddToBudget(long long counted, const QString& shown)
+{
+    budgetWorkbook = shown;
+    if (pid <= 0 || reaped)
+        return;
+    const bool first = budget == 0;
+    countedBytes += std::max(0LL, counted);
+    budget = kOfficeMemoryBase + kOfficeMemoryPerByte * countedBytes;
+    // The system's limit stops an office whose watch is kept waiting: it is
+    // lowered from the hard limit the office started with, and raised again
+    // (never past that) for each workbook added.
+    static const long long reserved = [] {
+        const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        return std::max(1L, processors) * kAddressPerProcessor;
+    }();
+    if (first)
+        addressReserve = static_cast<rlim_t>(std::max(0LL, StatusBytes(pid, "VmSize:")) + reserved);
+    struct rlimit limit {};
+    if (prlimit(pid, RLIMIT_AS, nullptr, &limit) == 0) {
+        const rlim_t wanted = addressReserve + static_cast<rlim_t>(budget.load());
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    }
+    if (!memoryWatch) {
+        memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {
+            overBudget = true;
+            KillGroup(SIGKILL);
+        });
+    }
+    memoryWatch->setBudget(budget);
+}
+
+bool Office::PastBudget()
+{
+    if (overBudget)
+        return true;
+    const long long allowed = budget;
+    if (allowed <= 0 || pid <= 0 || reaped)
+        return false;
+    if (PeakResident(pid) > allowed) {
+        overBudget = true;
+        KillGroup(SIGKILL);
+    }
+    return overBudget;
+}
+
+namespace {
+
 std::atomic<int> g_officeCounter{0};
 
 // Removes the work folders that earlier runs of the program left behind when
@@ -657,6 +796,9 @@ void Office::Quit()
     books.clear();
     active.reset();
     desktop.clear();
+    // The watch ends before the office is reaped, so that it never signals
+    // a process that has taken the office's number.
+    memoryWatch.reset();
     Reap(dead ? 0 : 5000);
     // The office is gone: a call still on the call thread has come back.
     caller.reset();
@@ -812,4 +954,28 @@ long XLBusyLooks(XLApplication* app)
 {
     auto* lo = dynamic_cast<ApplicationLO*>(app);
     return lo ? lo->office().busyLooks.load() : 0;
+}
+
+XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app)
+{
+    XLOfficeBudget b;
+    if (auto* lo = dynamic_cast<ApplicationLO*>(app)) {
+        b.resident = lo->office().budget;
+        if (b.resident > 0)
+            b.addressSpace = static_cast<long long>(
+                std::min<rlim_t>(lo->office().addressReserve + static_cast<rlim_t>(b.resident), OfficeMemoryLimit()));
+    }
+    return b;
+}
+
+long long XLPeakResidentMemory(pid_t pid)
+{
+    return PeakResident(pid);
+}
+
+XLCountSeam SetXLCountSeam(XLCountSeam Seam)
+{
+    std::lock_guard<std::mutex> lock(g_seamMutex);
+    std::swap(g_countSeam, Seam);
+    return Seam;
 }

@@ -24,11 +24,31 @@
 // idle has stopped answering and is killed: the call fails with RPC_S_CALL_FAILED and every
 // later call with RPC_S_SERVER_UNAVAILABLE ("LibreOffice stopped
 // unexpectedly.", as after a crash).
+//
+// Memory: an office starts under an address-space limit of half the
+// machine's memory (at least 3 GiB). Once it opens an outside workbook it
+// runs under a budget sized from what the size count found that workbook to
+// unpack to: its resident memory may reach kOfficeMemoryBase plus
+// kOfficeMemoryPerByte times the counted sizes of all the outside workbooks
+// it has opened. An office that goes past it (a workbook that unpacks to
+// more than the count found) is stopped at once: the call fails with
+// RPC_S_CALL_FAILED, and every later call with RPC_S_SERVER_UNAVAILABLE,
+// with a message that names the workbook and says that it unpacks to more
+// than it declares.
 #include "spreadsheet/XLAuto.h"
 
 #include <QByteArray>
 
+#include <functional>
+#include <optional>
+
 #include <sys/types.h>
+
+// The memory budget of an office that has opened outside workbooks: the base
+// (the office itself and the program's work in it) and the resident bytes
+// allowed for each byte its workbooks unpack to.
+constexpr long long kOfficeMemoryBase = 1LL << 30;
+constexpr long long kOfficeMemoryPerByte = 24;
 
 // Starts a new office and answers its application object.
 XLApplicationPtr CreateXLApplication_LO();
@@ -80,3 +100,24 @@ long XLCallCount(XLApplication* app);
 // How many times the watchdog has found its office busy at the end of a
 // period and given the call another one.
 long XLBusyLooks(XLApplication* app);
+// The memory budget of its office (bytes; 0 while it has opened no outside
+// workbook): the resident memory it may hold, and the address space the
+// system holds it to.
+struct XLOfficeBudget {
+    long long resident = 0;
+    long long addressSpace = 0;
+};
+XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app);
+
+// The most resident memory (bytes) the process pid has held: while it runs,
+// and once it has ended until it is reaped (a child of this program), as the
+// budget judges an office. -1 when it cannot be read.
+long long XLPeakResidentMemory(pid_t pid);
+
+// For tests: while set, the size count of each workbook opened from now on
+// answers what Seam answers for the path of the copy the office gets: a
+// number of bytes (the workbook passes and counts as unpacking to that
+// many), or nothing (the workbook is counted as it is). Answers the seam
+// set before.
+using XLCountSeam = std::function<std::optional<long long>(const QString& path)>;
+XLCountSeam SetXLCountSeam(XLCountSeam Seam);

@@ -898,10 +898,15 @@ public:
         WorkbookSize size;
         try {
             const XLWaitHook hook = WaitHook();
-            size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes, [&] {
-                if (hook)
-                    m_office->RunHook(hook);
-            });
+            const XLCountSeam seam = CountSeam();
+            const std::optional<long long> told = seam ? seam(copy) : std::nullopt;
+            if (told)
+                size = {WorkbookSize::Fine, *told, QString()};
+            else
+                size = CheckWorkbookSize(copy, password, kMaxUnpackedBytes, [&] {
+                    if (hook)
+                        m_office->RunHook(hook);
+                });
         } catch (...) {
             QDir(book->docDir).removeRecursively();
             throw;
@@ -910,6 +915,10 @@ public:
             QDir(book->docDir).removeRecursively();
             Fail(RefusalOf(size, shown));
         }
+        // The count may be wrong in a way no one has thought of yet: the
+        // office loads the workbook under a memory budget sized from it.
+        book->source = shown;
+        m_office->AddToBudget(size.bytes, shown);
         rtl::Reference<AbortingHandler> handler(new AbortingHandler);
         try {
             m_office->Call([&] {
@@ -971,6 +980,12 @@ public:
                                   book->format == xlExcel8 ? QStringLiteral("an Excel (.xlsx) workbook")
                                                            : QStringLiteral("an Excel 97-2003 (.xls) workbook")));
             });
+            // A load that went past the budget is not used, even one the
+            // office came through whole before the watch looked.
+            if (m_office->PastBudget()) {
+                m_office->MarkDead();
+                throw m_office->BudgetFailure(RPC_S_CALL_FAILED);
+            }
         } catch (...) {
             if (!book->closed && book->comp.is() && !m_office->dead) {
                 try {

@@ -162,12 +162,19 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 }
 
 OUString FileUrl(const QString& path);
-// The address space an office may take (bytes).
+// The address space an office may take (bytes): its hard limit, and its
+// soft limit until it opens an outside workbook.
 rlim_t OfficeMemoryLimit();
+// The most resident memory (bytes) the process pid has held so far: while it
+// runs, from /proc; once it has ended and until it is reaped, from what the
+// system keeps of it. -1 when neither can be read.
+long long PeakResident(pid_t pid);
 // Starts soffice.bin (args[0]) in its own process group with its temporary
 // files in tmpDir; it dies with the thread that started it. 0 or less when
 // it could not be started.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir);
+// The seam set by SetXLCountSeam (empty when none is).
+XLCountSeam CountSeam();
 
 // The processor time so far (clock ticks) of the process group of leader,
 // -1 when the leader is stopped or gone. Asked whether it is running (a
@@ -280,6 +287,28 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Memory watch: while an office has a memory budget, its peak resident
+// memory is looked at every kLookMs on a thread of its own; the first look
+// that finds it past the budget runs onBreach (once).
+// ---------------------------------------------------------------------------
+class MemoryWatch {
+public:
+    static constexpr int kLookMs = 20;
+    MemoryWatch(pid_t pid, std::function<void()> onBreach);
+    ~MemoryWatch();
+    void setBudget(long long bytes);
+private:
+    void run();
+    const pid_t m_pid;
+    std::function<void()> m_onBreach;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stop = false;
+    long long m_budget = 0;
+    std::thread m_thread;
+};
+
+// ---------------------------------------------------------------------------
 // A thread of its own that makes the calls into one office while a wait
 // hook is set, so that the thread that waits for them can run the hook.
 // ---------------------------------------------------------------------------
@@ -369,10 +398,48 @@ struct Office : std::enable_shared_from_this<Office> {
         KillGroup(SIGKILL);
     }
 
+    // The memory budget of an office that has opened outside workbooks: its
+    // resident memory may reach kOfficeMemoryBase plus kOfficeMemoryPerByte
+    // times what those workbooks unpack to as counted, all of them together
+    // (a run holds the task workbook and the template at once, and memory
+    // the office gave back is not counted on). An office past it is stopped
+    // by its memory watch; its address space is held by the system to the
+    // budget plus what the office reserves beyond what it holds (see
+    // AddToBudget), so that it cannot run far past the budget while the
+    // watch waits for a processor. 0 while the office has opened none.
+    long long countedBytes = 0;
+    std::atomic<long long> budget{0};
+    rlim_t addressReserve = 0;
+    std::atomic<bool> overBudget{false};
+    // The outside workbook the office last opened or worked on: the one
+    // named when the office goes past its budget.
+    QString budgetWorkbook;
+    std::unique_ptr<MemoryWatch> memoryWatch;
+    // Adds a workbook of `counted` unpacked bytes to the budget before the
+    // office loads it (shown: its path as messages show it).
+    void AddToBudget(long long counted, const QString& shown);
+    // Whether the office has gone past its budget: the watch found it so, or
+    // its peak resident memory is past it now (an office that ended before
+    // the watch looked is judged by the peak the system kept of it). An
+    // office found past it is stopped.
+    bool PastBudget();
+    EOleException BudgetFailure(uint32_t code) const
+    {
+        return EOleException(code,
+                             QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went past "
+                                            "the %2 MB of memory it may take for it and has been stopped.")
+                                 .arg(budgetWorkbook, QString::number(budget.load() >> 20)),
+                             kSource);
+    }
+
     void EnsureAlive()
     {
         if (watchdog && watchdog->fired())
             MarkDead();
+        if (overBudget && !quit) {
+            MarkDead();
+            throw BudgetFailure(RPC_S_SERVER_UNAVAILABLE);
+        }
         if (quit || dead)
             throw EOleException(RPC_S_SERVER_UNAVAILABLE, quit ? QString() : StoppedMessage(), kSource);
     }
@@ -380,6 +447,10 @@ struct Office : std::enable_shared_from_this<Office> {
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
+        if (PastBudget()) {
+            MarkDead();
+            return BudgetFailure(RPC_S_CALL_FAILED);
+        }
         if (watchdog && watchdog->fired()) {
             MarkDead();
             return EOleException(RPC_S_CALL_FAILED,
@@ -421,6 +492,11 @@ struct Office : std::enable_shared_from_this<Office> {
                 return std::move(*result);
             }
         } catch (const EOleException&) {
+            // The office's own failure may be one of memory.
+            if (PastBudget()) {
+                MarkDead();
+                throw BudgetFailure(RPC_S_CALL_FAILED);
+            }
             throw;
         } catch (const css::lang::DisposedException& e) {
             throw Translate(e, true);
@@ -454,6 +530,9 @@ struct Book {
     Reference<css::sheet::XSpreadsheetDocument> doc;
     Reference<css::frame::XModel> model;
     QString fullName;
+    // The path an outside workbook was opened from, as messages show it
+    // (empty for a workbook added by the program).
+    QString source;
     QString docDir;    // private folder of the loaded copy (removed on close)
     int format = xlOpenXMLWorkbook;
     QString otherFilter;  // the filter of a workbook that is neither ".xls" nor ".xlsx"
@@ -484,6 +563,8 @@ struct Book {
     {
         if (closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
+        if (!source.isEmpty())
+            office->budgetWorkbook = source;
         return office->Call(std::forward<F>(f));
     }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -34,6 +35,60 @@ inline std::vector<Entry> Workbook(int tasks = 3)
     for (int r = 1; r <= tasks; ++r)
         book.rows += xlsxgen::Row(r, xlsxgen::TextCell("A" + QByteArray::number(r), QStringLiteral("T%1").arg(r)));
     return zipforge::Entries(book.Files());
+}
+
+// An honest workbook whose worksheet Tasks holds `rows` rows of ten formula
+// cells, each formula its own (so the office groups none): the office holds
+// about 480 bytes for each cell, of 36 bytes unpacked and 3 packed, so its
+// memory grows about 13 times as fast as what it unpacks. The worksheet is
+// deflated as it is written, so that making it costs no more memory than
+// its packed bytes.
+inline QByteArray Formulas(int rows)
+{
+    std::vector<Entry> v = Workbook(0);
+    Entry& sheet = *std::find_if(v.begin(), v.end(), [](const Entry& e) { return e.name == "xl/worksheets/sheet1.xml"; });
+    z_stream z {};
+    deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t unpacked = 0;
+    auto put = [&](const QByteArray& text, bool last) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size()));
+        unpacked += uint64_t(text.size());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+        z.avail_in = uInt(text.size());
+        int rc = Z_OK;
+        do {
+            char out[1 << 16];
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, qsizetype(sizeof out - z.avail_out));
+        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+    };
+    put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
+        false);
+    QByteArray chunk;
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray row = QByteArray::number(r);
+        chunk += "<row r=\"" + row + "\">";
+        for (char c = 'A'; c <= 'J'; ++c)
+            chunk += QByteArray("<c r=\"") + c + row + "\"><f>" + QByteArray::number(qint64(r) * 10 + (c - 'A')) +
+                     "+1</f></c>";
+        chunk += "</row>";
+        if (chunk.size() > (1 << 20)) {
+            put(chunk, false);
+            chunk.clear();
+        }
+    }
+    put(chunk + "</sheetData></worksheet>", true);
+    deflateEnd(&z);
+    sheet.data = packed;
+    sheet.crc = uint32_t(crc);
+    sheet.packed = sheet.localPacked = uint64_t(packed.size());
+    sheet.unpacked = sheet.localUnpacked = unpacked;
+    return zipforge::Write(v);
 }
 
 // A raw deflate stream that makes nothing: `blocks` empty stored blocks, then

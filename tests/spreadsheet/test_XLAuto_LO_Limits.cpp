@@ -1,7 +1,9 @@
 // What keeps an outside workbook from taking the machine: the unpacked size
-// of a workbook is counted before the office opens it, and the office runs
-// under a memory limit and makes no core dumps.
+// of a workbook is counted before the office opens it, the office runs under
+// a memory budget sized from that count, and it makes no core dumps.
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Size.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
 #include "tests/support/TestSupport.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -82,26 +88,149 @@ TEST(XLAutoLOProcess, AWorkbookThatUnpacksBeyondTheLimitIsNotOpened)
     app->Quit();
 }
 
-// The office's limits: an address space of half the machine's memory (at
-// least 3 GiB), and no core file.
-TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryLimitWithoutCoreDumps)
+rlimit AddressLimit(pid_t Pid)
 {
+    struct rlimit limit {};
+    EXPECT_EQ(prlimit(Pid, RLIMIT_AS, nullptr, &limit), 0);
+    return limit;
+}
+
+// The office's limits: no core file, and an address space of half the
+// machine's memory (at least 3 GiB) until it opens an outside workbook. Each
+// workbook it opens raises its budget by 24 times what the workbook unpacks
+// to as counted, on top of the 1 GiB base, the workbooks it holds at once
+// together; its address-space limit follows the budget, below the hard limit
+// it started with.
+TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithoutCoreDumps)
+{
+    kltest::TempDir dir;
     XLApplicationPtr app = CreateXLApplication_LO();
     const pid_t pid = XLOfficeProcessId(app.get());
     ASSERT_GT(pid, 0);
-    struct rlimit memory {}, core {};
-    ASSERT_EQ(prlimit(pid, RLIMIT_AS, nullptr, &memory), 0);
+    struct rlimit core {};
     ASSERT_EQ(prlimit(pid, RLIMIT_CORE, nullptr, &core), 0);
-    const long long half = sysconf(_SC_PHYS_PAGES) / 2 * sysconf(_SC_PAGESIZE);
-    EXPECT_EQ(memory.rlim_cur, rlim_t(std::max(half, 3LL << 30)));
-    EXPECT_EQ(memory.rlim_max, memory.rlim_cur);
     EXPECT_EQ(core.rlim_cur, rlim_t(0));
     EXPECT_EQ(core.rlim_max, rlim_t(0));
+    const long long half = sysconf(_SC_PHYS_PAGES) / 2 * sysconf(_SC_PAGESIZE);
+    const rlim_t machine = rlim_t(std::max(half, 3LL << 30));
+    EXPECT_EQ(AddressLimit(pid).rlim_cur, machine);
+    EXPECT_EQ(AddressLimit(pid).rlim_max, machine);
+    EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, 0);
+    // A workbook the program makes is not an outside one.
+    XLWorkbookPtr added = app->Workbooks()->Add();
+    added->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1));
+    EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, 0);
+
+    // Two workbooks held at once: a task list and a smaller one.
+    auto make = [&](const char* name, int rows) {
+        xlsxgen::Book book;
+        for (int r = 1; r <= rows; ++r)
+            book.rows += xlsxgen::Row(r, xlsxgen::TextCell("A" + QByteArray::number(r), QStringLiteral("Task %1").arg(r)) +
+                                             xlsxgen::NumberCell("B" + QByteArray::number(r), r * 1.5));
+        const QString path = dir.file(QLatin1String(name));
+        EXPECT_TRUE(book.Save(path));
+        const xllo::WorkbookSize size = xllo::CheckWorkbookSize(path, QString(), 512LL << 20);
+        EXPECT_EQ(size.kind, xllo::WorkbookSize::Fine);
+        return std::pair{path, size.bytes};
+    };
+    const auto [tasks, tasksBytes] = make("tasks.xlsx", 20000);
+    const auto [other, otherBytes] = make("other.xlsx", 10);
+    ASSERT_GT(tasksBytes, 1000000);
+    XLWorkbookPtr first = Open(*app, tasks);
+    const XLOfficeBudget one = XLOfficeMemoryBudget(app.get());
+    EXPECT_EQ(one.resident, kOfficeMemoryBase + kOfficeMemoryPerByte * tasksBytes);
+    EXPECT_EQ(AddressLimit(pid).rlim_cur, rlim_t(one.addressSpace));
+    EXPECT_GT(one.addressSpace, one.resident);
+    EXPECT_LT(rlim_t(one.addressSpace), machine);
+    EXPECT_EQ(AddressLimit(pid).rlim_max, machine);
+    XLWorkbookPtr second = Open(*app, other);
+    const XLOfficeBudget two = XLOfficeMemoryBudget(app.get());
+    EXPECT_EQ(two.resident, kOfficeMemoryBase + kOfficeMemoryPerByte * (tasksBytes + otherBytes));
+    EXPECT_EQ(two.addressSpace - one.addressSpace, kOfficeMemoryPerByte * otherBytes);
+    EXPECT_EQ(AddressLimit(pid).rlim_cur, rlim_t(two.addressSpace));
+    // A workbook closed keeps its share: the office need not give its memory back.
+    second->Close(XLVariant(false));
+    EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, two.resident);
     // It works under them.
-    XLWorkbookPtr wb = app->Workbooks()->Add();
-    wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1));
-    EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A1")->Value2(), XLVariant(1.0));
+    EXPECT_EQ(first->Worksheets()->Item(1)->Range("A20000")->Value2(), XLVariant("Task 20000"));
+    added->Worksheets()->Item(1)->Range("A2")->setValue(XLVariant(2));
+    EXPECT_EQ(added->Worksheets()->Item(1)->Range("A2")->Value2(), XLVariant(2.0));
     app->Quit();
+}
+
+// A workbook that the count misjudges (here on purpose, through the seam:
+// six million formulas taken as 1 MB) takes the office past its budget
+// while it loads: the office is stopped at once, the open fails with a
+// message that names the workbook, and so does every later call.
+TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
+{
+    kltest::TempDir dir;
+    const QString path = dir.file(QStringLiteral("misjudged.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostile::Formulas(600000));
+    }
+    struct Seam {
+        XLCountSeam before = SetXLCountSeam([](const QString&) { return std::optional<long long>(1 << 20); });
+        ~Seam() { SetXLCountSeam(before); }
+    } seam;
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    const QString expected = QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went past "
+                                            "the %2 MB of memory it may take for it and has been stopped.")
+                                 .arg(path)
+                                 .arg((kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20)) >> 20);
+    auto failure = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const EOleException& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no failure";
+        return EOleException(0, QString());
+    };
+    const EOleException open = failure([&] { Open(*app, path); });
+    EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
+    EXPECT_EQ(open.Message, expected);
+    // Gone before anything quits it: no process, or one that has ended.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        EXPECT_EQ(text.mid(text.lastIndexOf(')') + 2, 1), "Z");
+    }
+    EXPECT_GT(XLPeakResidentMemory(pid), kOfficeMemoryBase);
+    const EOleException later = failure([&] { app->Workbooks()->Add(); });
+    EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(later.Message, expected);
+    app->Quit();
+    EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
+
+// The peak resident memory of a process: while it runs, and after it has
+// ended until it is reaped, which is how an office that ended before its
+// watch looked is judged.
+TEST(XLAutoLOProcess, ThePeakResidentMemoryOfAnEndedChildIsKeptUntilItIsReaped)
+{
+    constexpr long long held = 200LL << 20;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only system calls here: another thread may hold the allocator's lock.
+        void* memory = mmap(nullptr, size_t(held), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            _exit(1);
+        memset(memory, 1, size_t(held));
+        _exit(0);
+    }
+    siginfo_t info {};
+    ASSERT_EQ(waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_GE(XLPeakResidentMemory(child), held);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(XLPeakResidentMemory(child), -1);
+    EXPECT_GT(XLPeakResidentMemory(getpid()), 0);
 }
 
 } // namespace

@@ -1,0 +1,295 @@
+// The memory budget of an office that opens outside workbooks, measured
+// against what real workbooks take: the sample, the default templates (.xlsx
+// and .xls) and task workbooks of 50,000 tasks (.xlsx and .xls) and 100,000
+// tasks (.xlsx), as the Process benchmark makes them.
+//
+// For each workbook: what the size count finds it unpacks to, the budget
+// that gives (resident memory), and the peak resident memory and address
+// space of our office opening it, beside LibreOffice alone opening it (the
+// floor: a warm profile over UNO, nothing of ours in between), with the
+// median times to open. Then whole Process runs, whose office holds the
+// task workbook and the template and writes the output: the peak of our
+// office beside its budget, and the floor's peak holding the same two
+// workbooks. Last, a workbook the count misjudges on purpose (through the
+// count seam, as the tests do): the time and the peak at which our office is
+// stopped, beside LibreOffice alone loading it whole.
+//
+// "margin" is the budget over our peak: how much more a real workbook could
+// take before it is refused.
+//
+//   bench_office_budget [-r rounds] [--quick]     (3 rounds; --quick leaves
+//                                                  out the 100,000 tasks)
+#include "bench/klBenchProject.h"
+#include "app/F_Progress.h"
+#include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Size.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
+#include "tests/support/OfficePeaks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+
+#include <unistd.h>
+
+namespace {
+
+using kltest::OfficePeaks;
+
+double Mb(long long bytes) { return double(bytes) / 1048576.0; }
+
+long long Counted(const QString& Path)
+{
+    const xllo::WorkbookSize size = xllo::CheckWorkbookSize(Path, QString(), 512LL << 20);
+    return size.kind == xllo::WorkbookSize::Fine ? size.bytes : -1;
+}
+
+long long BudgetOf(long long Counted) { return kOfficeMemoryBase + kOfficeMemoryPerByte * Counted; }
+
+XLWorkbookPtr Open(XLApplication& App, const QString& Path)
+{
+    return App.Workbooks()->Open(Path, false, true, XLVariant::Missing(), QString(), QString(), true,
+                                 XLVariant::Missing(), XLVariant::Missing(), XLVariant::Missing(), false,
+                                 XLVariant::Missing(), false);
+}
+
+struct Measure {
+    std::vector<double> seconds;
+    OfficePeaks::Peak peak;
+    void Add(double Seconds, const OfficePeaks::Peak& P)
+    {
+        seconds.push_back(Seconds);
+        peak.resident = std::max(peak.resident, P.resident);
+        peak.address = std::max(peak.address, P.address);
+        peak.limit = std::max(peak.limit, P.limit);
+    }
+};
+
+// LibreOffice alone opening the workbook at Path: the time from its start
+// to its quit, and its peak while it holds the workbook.
+void FloorOpen(OfficePeaks& Watch, const QString& Profile, const QString& Path, Measure& Floor)
+{
+    OfficePeaks::Peak peak;
+    const double s = klbench::Seconds([&] {
+        klbench::FloorOffice office(Profile);
+        klbench::FloorOffice::Close(office.Open(Path, true));
+        peak = Watch.Largest();
+        office.Quit();
+    });
+    Floor.Add(s, peak);
+}
+
+// Each workbook opened alone, by our office and by LibreOffice alone, in
+// alternating order.
+bool Workbooks(OfficePeaks& Watch, const std::vector<std::pair<QString, QString>>& Books, const QString& Profile,
+               int Rounds)
+{
+    std::printf("\neach workbook opened alone (peaks over the rounds, median seconds to start the office and open it)\n");
+    std::printf("%-22s %9s %9s | %9s %9s %9s %9s %7s | %9s %9s %7s | %7s\n", "workbook (MB)", "file", "counted",
+                "budget", "resident", "address", "limit", "open s", "floor", "address", "open s", "margin");
+    for (const auto& [what, path] : Books) {
+        const long long counted = Counted(path);
+        if (counted < 0) {
+            std::fprintf(stderr, "%s: not counted as fine\n", qPrintable(what));
+            return false;
+        }
+        Measure ours, floor;
+        long long limit = 0;
+        for (int r = 0; r < Rounds; ++r) {
+            for (int k = 0; k < 2; ++k) {
+                Watch.Reset();
+                if ((k == 0) == (r % 2 == 0)) {
+                    const double s = klbench::Seconds([&] {
+                        XLApplicationPtr app = CreateXLApplication_LO();
+                        Open(*app, path)->Close(XLVariant(false));
+                        limit = XLOfficeMemoryBudget(app.get()).addressSpace;
+                        app->Quit();
+                    });
+                    ours.Add(s, Watch.Largest());
+                } else {
+                    FloorOpen(Watch, Profile, path, floor);
+                }
+            }
+        }
+        const long long budget = BudgetOf(counted);
+        std::printf("%-22s %9.2f %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f %7.2f | %6.1fx\n",
+                    qPrintable(what), Mb(QFileInfo(path).size()), Mb(counted), Mb(budget), Mb(ours.peak.resident),
+                    Mb(ours.peak.address), Mb(limit), klbench::Median(ours.seconds), Mb(floor.peak.resident), Mb(floor.peak.address),
+                    klbench::Median(floor.seconds), double(budget) / double(ours.peak.resident));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+struct Run {
+    QString what, tasks, sheet, tmpl, output;
+    double cutOff = 0;
+};
+
+// Whole Process runs: the office holds the task workbook and the template
+// and writes the output into the template.
+bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profile, int Rounds)
+{
+    std::printf("\nwhole Process runs (peaks over the rounds, median seconds of the run); the floor holds the two "
+                "workbooks in LibreOffice alone\n");
+    std::printf("%-30s %9s | %9s %9s %9s %9s %7s | %9s %9s | %7s\n", "run (MB)", "counted", "budget", "resident",
+                "address", "limit", "run s", "floor", "address", "margin");
+    TklTD* td = objTDs->getItems(1);
+    for (const Run& run : List) {
+        const long long counted = Counted(run.tasks) + Counted(run.tmpl);
+        klbench::Define(*td, run.tasks, run.sheet, run.tmpl, run.output, run.cutOff);
+        Measure ours, floor;
+        for (int r = 0; r < Rounds; ++r) {
+            Watch.Reset();
+            QFile::remove(run.output);
+            bool ok = false;
+            const double s = klbench::Seconds([&] { ok = objProcess->ProcessTD(1); });
+            if (!ok || !QFile::exists(run.output)) {
+                std::fprintf(stderr, "%s: the run failed\n", qPrintable(run.what));
+                return false;
+            }
+            ours.Add(s, Watch.Largest());
+            Watch.Reset();
+            klbench::FloorOffice office(Profile);
+            auto a = office.Open(run.tasks, true);
+            auto b = office.Open(run.tmpl, false, true);
+            floor.Add(0, Watch.Largest());
+            klbench::FloorOffice::Close(b);
+            klbench::FloorOffice::Close(a);
+            office.Quit();
+        }
+        const long long budget = BudgetOf(counted);
+        std::printf("%-30s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %6.1fx\n", qPrintable(run.what),
+                    Mb(counted), Mb(budget), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit),
+                    klbench::Median(ours.seconds),
+                    Mb(floor.peak.resident), Mb(floor.peak.address), double(budget) / double(ours.peak.resident));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+// A workbook of formulas that the count is made to judge as unpacking to
+// 1 MB: the time and peak at which our office is stopped, beside LibreOffice
+// alone loading it whole.
+bool Misjudged(OfficePeaks& Watch, const QString& Dir, const QString& Profile, int Rounds)
+{
+    const QString path = Dir + QStringLiteral("/misjudged.xlsx");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(hostile::Formulas(600000)) <= 0)
+            return false;
+    }
+    const long long told = 1 << 20;
+    const XLCountSeam before = SetXLCountSeam([&](const QString&) { return std::optional<long long>(told); });
+    Measure ours, floor;
+    QString message;
+    for (int r = 0; r < Rounds; ++r) {
+        Watch.Reset();
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const double s = klbench::Seconds([&] {
+            try {
+                Open(*app, path);
+            } catch (const EOleException& e) {
+                message = e.Message;
+            }
+        });
+        ours.Add(s, Watch.Largest());
+        app->Quit();
+        Watch.Reset();
+        FloorOpen(Watch, Profile, path, floor);
+    }
+    SetXLCountSeam(before);
+    std::printf("\na workbook of 6,000,000 formulas (%.1f MB packed, %.0f MB unpacked) that the count is made to "
+                "take as 1 MB: budget %.0f MB\n",
+                Mb(QFileInfo(path).size()), Mb(Counted(path)), Mb(BudgetOf(told)));
+    std::printf("  ours:  stopped after %6.2f s at %6.0f MB resident, %6.0f MB address space (limit %.0f MB)\n",
+                klbench::Median(ours.seconds), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit));
+    std::printf("  floor: loaded whole in %6.2f s at %6.0f MB resident, %6.0f MB address space\n",
+                klbench::Median(floor.seconds), Mb(floor.peak.resident), Mb(floor.peak.address));
+    std::printf("  message: %s\n", qPrintable(message));
+    return message.contains(QLatin1String("unpacks to more than it declares"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    int rounds = 3;
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "-r" && i + 1 < argc)
+            rounds = std::max(1, atoi(argv[++i]));
+        else if (QByteArray(argv[i]) == "--quick")
+            quick = true;
+    }
+    QTemporaryDir work;
+    const QString tmplXlsx = klbench::StartReportServices(work);
+    if (tmplXlsx.isEmpty())
+        return 1;
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    const QString tmplXls = build + QStringLiteral("/Templates/Kelo_TOV_Vyn_Template.xls");
+    const QString sample = build + QStringLiteral("/Samples/Sample_Tasks.xlsx");
+    const QString profile = work.path() + QStringLiteral("/floor-profile");
+    objTDs->setActiveTD(objTDs->Add());
+    const klbench::FailedRunCloser closer;
+
+    int status = 0;
+    try {
+        const QString version = klbench::WarmProfile(profile, true);
+        long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        std::printf("budget: %lld MB + %lld x counted bytes of resident memory; floor: LibreOffice %s alone; %ld "
+                    "processors; %d rounds; load average %s\n",
+                    kOfficeMemoryBase >> 20, kOfficeMemoryPerByte, qPrintable(version), processors, rounds,
+                    qPrintable(klbench::LoadAverage()));
+        // The task workbooks, as the Process benchmark makes them.
+        struct Tasks {
+            int count;
+            const char* ext;
+            QString path, sheet;
+            double cutOff = 0;
+        };
+        std::vector<Tasks> tasks = {{50000, "xlsx", {}, {}}, {50000, "xls", {}, {}}};
+        if (!quick)
+            tasks.push_back({100000, "xlsx", {}, {}});
+        std::vector<std::pair<QString, QString>> books = {{QStringLiteral("sample"), sample},
+                                                          {QStringLiteral("template .xlsx"), tmplXlsx},
+                                                          {QStringLiteral("template .xls"), tmplXls}};
+        for (Tasks& t : tasks) {
+            t.path = work.path() + QStringLiteral("/tasks%1.%2").arg(t.count).arg(QLatin1String(t.ext));
+            int days = 0;
+            t.cutOff = klbench::MakeTasks(t.path, t.count, 10, t.sheet, days);
+            books.push_back({QStringLiteral("%1 tasks .%2").arg(t.count).arg(QLatin1String(t.ext)), t.path});
+        }
+        OfficePeaks watch;
+        if (!Workbooks(watch, books, profile, rounds))
+            return 1;
+
+        std::vector<Run> runs;
+        // The sample's own definition is not needed for its memory: every
+        // series and report over its columns, as over the synthetic ones.
+        for (const Tasks& t : tasks) {
+            const QString ext = QLatin1String(t.ext);
+            runs.push_back({QStringLiteral("%1 tasks .%2 -> .%2").arg(t.count).arg(ext), t.path, t.sheet,
+                            ext == QLatin1String("xls") ? tmplXls : tmplXlsx,
+                            work.path() + QStringLiteral("/output.") + ext, t.cutOff});
+        }
+        if (!Runs(watch, runs, profile, rounds))
+            status = 1;
+        if (!Misjudged(watch, work.path(), profile, rounds))
+            status = 1;
+    } catch (const Exception& e) {
+        klbench::ReportFailure(e);
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the floor failed: %s\n", e.what());
+        status = 1;
+    }
+    Progress()->hide();
+    klbench::FreeEngineServices();
+    return status;
+}
