@@ -1,7 +1,9 @@
 // The memory budget of an office that opens outside workbooks, measured
 // against what real workbooks take: the sample, the default templates (.xlsx
-// and .xls) and task workbooks of 50,000 tasks (.xlsx and .xls) and 100,000
-// tasks (.xlsx), as the Process benchmark makes them.
+// and .xls), task workbooks of 50,000 tasks (.xlsx and .xls) and 100,000
+// tasks (.xlsx) over ten years, as the Process benchmark makes them, and of
+// 300 tasks over 120 years (.xlsx and .xls), whose runs write a Chart Data of
+// some 43,600 days.
 //
 // For each workbook: what the size count finds it unpacks to, the budget
 // that gives (resident memory), and the peak resident memory and address
@@ -9,7 +11,8 @@
 // floor: a warm profile over UNO, nothing of ours in between), with the
 // median times to open. Then whole Process runs, whose office holds the
 // task workbook and the template and writes the output: the peak of our
-// office beside its budget, and the floor's peak holding the same two
+// office beside its budget at the run's end (that of the two workbooks and
+// of the cells the run wrote), and the floor's peak holding the same two
 // workbooks. Last, a workbook the count misjudges on purpose (through the
 // count seam, as the tests do): the time and the peak at which our office is
 // stopped, beside LibreOffice alone loading it whole.
@@ -142,8 +145,12 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
         const long long counted = Counted(run.tasks) + Counted(run.tmpl);
         klbench::Define(*td, run.tasks, run.sheet, run.tmpl, run.output, run.cutOff);
         Measure ours, floor;
+        // The budget at the run's end: that of its workbooks, and of the
+        // cells the run wrote.
+        long long budget = 0;
         for (int r = 0; r < Rounds; ++r) {
             Watch.Reset();
+            XLTakeLargestMemoryBudget();
             QFile::remove(run.output);
             bool ok = false;
             const double s = klbench::Seconds([&] { ok = objProcess->ProcessTD(1); });
@@ -152,6 +159,7 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
                 return false;
             }
             ours.Add(s, Watch.Largest());
+            budget = std::max(budget, XLTakeLargestMemoryBudget());
             Watch.Reset();
             klbench::FloorOffice office(Profile);
             auto a = office.Open(run.tasks, true);
@@ -161,7 +169,6 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
             klbench::FloorOffice::Close(a);
             office.Quit();
         }
-        const long long budget = BudgetOf(counted);
         std::printf("%-30s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %6.1fx\n", qPrintable(run.what),
                     Mb(counted), Mb(budget), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit),
                     klbench::Median(ours.seconds),
@@ -242,28 +249,33 @@ int main(int argc, char** argv)
     try {
         const QString version = klbench::WarmProfile(profile, true);
         long processors = sysconf(_SC_NPROCESSORS_ONLN);
-        std::printf("budget: %lld MB + %lld x counted bytes of resident memory; floor: LibreOffice %s alone; %ld "
-                    "processors; %d rounds; load average %s\n",
-                    kOfficeMemoryBase >> 20, kOfficeMemoryPerByte, qPrintable(version), processors, rounds,
+        std::printf("budget: %lld MB + %lld x counted bytes + %lld x cells written of resident memory; floor: "
+                    "LibreOffice %s alone; %ld processors; %d rounds; load average %s\n",
+                    kOfficeMemoryBase >> 20, kOfficeMemoryPerByte, kOfficeMemoryPerCell, qPrintable(version),
+                    processors, rounds,
                     qPrintable(klbench::LoadAverage()));
-        // The task workbooks, as the Process benchmark makes them.
         struct Tasks {
             int count;
             const char* ext;
+            int years;
             QString path, sheet;
             double cutOff = 0;
         };
-        std::vector<Tasks> tasks = {{50000, "xlsx", {}, {}}, {50000, "xls", {}, {}}};
+        // Over ten years as the Process benchmark makes them, and a few tasks
+        // over a century, whose run writes a long Chart Data.
+        std::vector<Tasks> tasks = {{50000, "xlsx", 10, {}, {}}, {50000, "xls", 10, {}, {}}, {300, "xlsx", 120, {}, {}},
+                                    {300, "xls", 120, {}, {}}};
         if (!quick)
-            tasks.push_back({100000, "xlsx", {}, {}});
+            tasks.push_back({100000, "xlsx", 10, {}, {}});
         std::vector<std::pair<QString, QString>> books = {{QStringLiteral("sample"), sample},
                                                           {QStringLiteral("template .xlsx"), tmplXlsx},
                                                           {QStringLiteral("template .xls"), tmplXls}};
         for (Tasks& t : tasks) {
-            t.path = work.path() + QStringLiteral("/tasks%1.%2").arg(t.count).arg(QLatin1String(t.ext));
+            t.path = work.path() + QStringLiteral("/tasks%1-%2.%3").arg(t.count).arg(t.years).arg(QLatin1String(t.ext));
             int days = 0;
-            t.cutOff = klbench::MakeTasks(t.path, t.count, 10, t.sheet, days);
-            books.push_back({QStringLiteral("%1 tasks .%2").arg(t.count).arg(QLatin1String(t.ext)), t.path});
+            t.cutOff = klbench::MakeTasks(t.path, t.count, t.years, t.sheet, days);
+            books.push_back({QStringLiteral("%1 tasks %2 y .%3").arg(t.count).arg(t.years).arg(QLatin1String(t.ext)),
+                             t.path});
         }
         OfficePeaks watch;
         if (!Workbooks(watch, books, profile, rounds))
@@ -274,7 +286,7 @@ int main(int argc, char** argv)
         // series and report over its columns, as over the synthetic ones.
         for (const Tasks& t : tasks) {
             const QString ext = QLatin1String(t.ext);
-            runs.push_back({QStringLiteral("%1 tasks .%2 -> .%2").arg(t.count).arg(ext), t.path, t.sheet,
+            runs.push_back({QStringLiteral("%1 tasks %2 y .%3 -> .%3").arg(t.count).arg(t.years).arg(ext), t.path, t.sheet,
                             ext == QLatin1String("xls") ? tmplXls : tmplXlsx,
                             work.path() + QStringLiteral("/output.") + ext, t.cutOff});
         }

@@ -540,6 +540,9 @@ constexpr long long kAddressPerProcessor = 128LL << 20;
 std::mutex g_seamMutex;
 XLCountSeam g_countSeam;
 
+// The largest budget any office has had since it was last taken.
+std::atomic<long long> g_largestBudget{0};
+
 } // namespace
 
 XLCountSeam CountSeam()
@@ -555,7 +558,22 @@ void Office::AddToBudget(long long counted, const QString& shown)
         return;
     const bool first = budget == 0;
     countedBytes += std::max(0LL, counted);
-    budget = kOfficeMemoryBase + kOfficeMemoryPerByte * countedBytes;
+    SetBudget(first);
+}
+
+void Office::AddWritten(long long cells)
+{
+    if (budget == 0 || pid <= 0 || reaped || cells <= 0)
+        return;
+    writtenCells += cells;
+    SetBudget(false);
+}
+
+void Office::SetBudget(bool first)
+{
+    budget = kOfficeMemoryBase + kOfficeMemoryPerByte * countedBytes + kOfficeMemoryPerCell * writtenCells;
+    for (long long seen = g_largestBudget; seen < budget && !g_largestBudget.compare_exchange_weak(seen, budget);) {
+    }
     // The system's limit stops an office whose watch is kept waiting: it is
     // lowered from the hard limit the office started with, and raised again
     // (never past that) for each workbook added.
@@ -954,6 +972,11 @@ long XLBusyLooks(XLApplication* app)
 {
     auto* lo = dynamic_cast<ApplicationLO*>(app);
     return lo ? lo->office().busyLooks.load() : 0;
+}
+
+long long XLTakeLargestMemoryBudget()
+{
+    return xllo::g_largestBudget.exchange(0);
 }
 
 XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app)

@@ -45,10 +45,13 @@
 #include <sys/types.h>
 
 // The memory budget of an office that has opened outside workbooks: the base
-// (the office itself and the program's work in it) and the resident bytes
-// allowed for each byte its workbooks unpack to.
+// (the office itself and the program's work in it), the resident bytes
+// allowed for each byte its workbooks unpack to, and those for each cell the
+// program writes into them (the values, and what charts and a save make of
+// them: a long run's Chart Data holds a row for each of its days).
 constexpr long long kOfficeMemoryBase = 1LL << 30;
 constexpr long long kOfficeMemoryPerByte = 24;
+constexpr long long kOfficeMemoryPerCell = 400;
 
 // Starts a new office and answers its application object.
 XLApplicationPtr CreateXLApplication_LO();
@@ -108,6 +111,10 @@ struct XLOfficeBudget {
     long long addressSpace = 0;
 };
 XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app);
+// The largest resident budget any office of this program has had since the
+// last call (bytes; 0 when none had one), and starts again: for a benchmark
+// of whole runs, whose office is gone when they end.
+long long XLTakeLargestMemoryBudget();
 
 // The most resident memory (bytes) the process pid has held: while it runs,
 // and once it has ended until it is reaped (a child of this program), as the

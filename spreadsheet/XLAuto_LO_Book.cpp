@@ -558,6 +558,7 @@ void WriteValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::
 {
     CheckBulkSize(a);
     const int nr = a.rows(), nc = a.cols();
+    book->office->AddWritten(static_cast<long long>(nr) * nc);
     const bool isArray = value.isArray();
     auto elem = [&](int i, int j) -> const XLVariant* {
         if (!isArray)

@@ -402,12 +402,14 @@ struct Office : std::enable_shared_from_this<Office> {
     // resident memory may reach kOfficeMemoryBase plus kOfficeMemoryPerByte
     // times what those workbooks unpack to as counted, all of them together
     // (a run holds the task workbook and the template at once, and memory
-    // the office gave back is not counted on). An office past it is stopped
+    // the office gave back is not counted on), plus kOfficeMemoryPerCell for
+    // each cell the program has written since. An office past it is stopped
     // by its memory watch; its address space is held by the system to the
     // budget plus what the office reserves beyond what it holds (see
     // AddToBudget), so that it cannot run far past the budget while the
     // watch waits for a processor. 0 while the office has opened none.
     long long countedBytes = 0;
+    long long writtenCells = 0;
     std::atomic<long long> budget{0};
     rlim_t addressReserve = 0;
     std::atomic<bool> overBudget{false};
@@ -418,6 +420,12 @@ struct Office : std::enable_shared_from_this<Office> {
     // Adds a workbook of `counted` unpacked bytes to the budget before the
     // office loads it (shown: its path as messages show it).
     void AddToBudget(long long counted, const QString& shown);
+    // Adds cells the program writes to the budget, once the office has one:
+    // what the program puts in is its own, never a workbook's doing.
+    void AddWritten(long long cells);
+    // Sets the budget from what it is made of, the system's limit and the
+    // watch with it (first: the office's first outside workbook).
+    void SetBudget(bool first);
     // Whether the office has gone past its budget: the watch found it so, or
     // its peak resident memory is past it now (an office that ended before
     // the watch looked is judged by the peak the system kept of it). An

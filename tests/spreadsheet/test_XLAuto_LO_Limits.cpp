@@ -99,8 +99,9 @@ rlimit AddressLimit(pid_t Pid)
 // machine's memory (at least 3 GiB) until it opens an outside workbook. Each
 // workbook it opens raises its budget by 24 times what the workbook unpacks
 // to as counted, on top of the 1 GiB base, the workbooks it holds at once
-// together; its address-space limit follows the budget, below the hard limit
-// it started with.
+// together, and each cell the program writes then by 400 bytes; its
+// address-space limit follows the budget, below the hard limit it started
+// with.
 TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithoutCoreDumps)
 {
     kltest::TempDir dir;
@@ -155,6 +156,11 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
     EXPECT_EQ(first->Worksheets()->Item(1)->Range("A20000")->Value2(), XLVariant("Task 20000"));
     added->Worksheets()->Item(1)->Range("A2")->setValue(XLVariant(2));
     EXPECT_EQ(added->Worksheets()->Item(1)->Range("A2")->Value2(), XLVariant(2.0));
+    // What the program writes is its own: each cell adds its share.
+    const long long before = XLOfficeMemoryBudget(app.get()).resident;
+    added->Worksheets()->Item(1)->Range("B1:K100")->setValue(XLVariant(3));
+    EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, before + kOfficeMemoryPerCell * 1000);
+    EXPECT_EQ(AddressLimit(pid).rlim_cur, rlim_t(XLOfficeMemoryBudget(app.get()).addressSpace));
     app->Quit();
 }
 
