@@ -105,4 +105,37 @@ TEST_F(BudgetRuns, ATaskWorkbookPastItsBudgetEndsTheRunWithItsNameAndLeavesNoOff
     }
 }
 
+// What the program writes is its own: a run over a long span, whose Chart
+// Data holds a row for each of its days, stays within its budget, in .xlsx
+// and .xls.
+TEST_F(BudgetRuns, ARunOverACenturyIsWithinItsBudget)
+{
+    klengtest::Sheet tasks{QStringLiteral("Tasks"),
+                           {{T("ID"), T("Name"), T("BL Start"), T("BL Finish"), T("BL Early Start"),
+                             T("BL Early Finish"), T("BL Late Start"), T("BL Late Finish"), T("BL MH"), T("BL Cost"),
+                             T("Start"), T("Finish"), T("Early Start"), T("Early Finish"), T("Late Start"),
+                             T("Late Finish"), T("MH"), T("Cost"), T("% Complete")}},
+                           {},
+                           {}};
+    // 300 tasks, one every 146 days from 1920: some 43,600 days in all.
+    for (int i = 0; i < 300; ++i) {
+        const QDate start = QDate(1920, 1, 5).addDays(146 * i);
+        auto day = [&](int d) { return Cell::Date(start.addDays(d).toString(Qt::ISODate)); };
+        tasks.Rows.push_back({T(QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'))), T(QStringLiteral("Task %1").arg(i)),
+                              day(0), day(30), day(0), day(25), day(5), day(30), Cell::Num(80), Cell::Num(800), day(3),
+                              day(35), day(3), day(30), day(8), day(35), Cell::Num(88), Cell::Num(880),
+                              Cell::Pct(start < QDate(2014, 1, 1) ? 1 : 0)});
+    }
+    WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")), {tasks});
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        UseDefaultTemplate(QLatin1String(ext));
+        QFile::remove(Output());
+        DialogLog log;
+        EXPECT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+        EXPECT_TRUE(QFile::exists(Output()));
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}
+
 } // namespace
