@@ -21,8 +21,10 @@ namespace kldesk {
 
 // Polls Done until it holds or TimeoutMs have passed, handling events in
 // between; answers whether it held. The window manager answers in its own
-// time, so every look at its work waits this way.
-inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 20000)
+// time, so every look at its work waits this way. The bound only ends a wait
+// for what never comes: on a busy machine the manager and the X server may
+// take many seconds for one step.
+inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -76,10 +78,14 @@ inline QRect Outer(const QWidget* W)
     return h ? h->frameGeometry() : W->frameGeometry();
 }
 
-// Whether the window manager has framed W and Qt knows that frame.
+// Whether the window manager has framed W, Qt knows that frame, and W is on
+// screen where the user sees it. The manager tells the frame before it maps
+// the window; until the window is exposed the program may still be placing
+// it, and a user's move comes only once it can be seen.
 inline bool Framed(const QWidget* W)
 {
-    return W->isVisible() && W->windowHandle() && !W->windowHandle()->frameMargins().isNull() &&
+    return W->isVisible() && W->windowHandle() && W->windowHandle()->isExposed() &&
+           !W->windowHandle()->frameMargins().isNull() &&
            WindowProperty(W, QStringLiteral("_NET_FRAME_EXTENTS")).contains(QLatin1Char('='));
 }
 
