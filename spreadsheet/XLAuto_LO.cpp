@@ -457,17 +457,23 @@ rlim_t OfficeMemoryLimit()
 
 namespace {
 
-// A size in the status of the process pid ("VmHWM:" names one), in bytes;
-// -1 when the status does not show it (the process has ended, or is gone).
-long long StatusBytes(pid_t pid, const QByteArray& name)
+// A size in a status file of /proc ("VmHWM:" names one), in bytes; -1 when
+// the status does not show it (its thread has ended, or is gone).
+long long StatusFileBytes(const QString& path, const QByteArray& name)
 {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : f.readAll().split('\n'))
             if (line.startsWith(name))
                 return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() << 10;
     }
     return -1;
+}
+
+// The same in the status of the process pid.
+long long StatusBytes(pid_t pid, const QByteArray& name)
+{
+    return StatusFileBytes(QStringLiteral("/proc/%1/status").arg(pid), name);
 }
 
 } // namespace
@@ -479,15 +485,30 @@ long long PeakResident(pid_t pid)
     const long long peak = StatusBytes(pid, "VmHWM:");
     if (peak >= 0)
         return peak;
-    // Ended (its memory is gone, and /proc no longer shows it): the system
-    // keeps the peak until the process is reaped, and waitid reads it
-    // without reaping.
-    siginfo_t info{};
-    struct rusage usage {};
-    if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) == 0 &&
-        info.si_pid == pid)
-        return static_cast<long long>(usage.ru_maxrss) << 10;
-    return -1;
+    // The status of a process's first thread shows no memory once that thread
+    // has ended; the process may still run in its other threads, or end in
+    // them, and only once they have all ended can it be waited for. So the
+    // others are asked while they show the memory, and otherwise the process
+    // is ending and is waited for (without reaping it): the system keeps the
+    // peak until the process is reaped. Bounded only so that nothing can
+    // hold a caller for good.
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        siginfo_t info{};
+        struct rusage usage {};
+        if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) != 0)
+            return -1; // not our child, or reaped
+        if (info.si_pid == pid)
+            return static_cast<long long>(usage.ru_maxrss) << 10;
+        for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), "VmHWM:");
+                shown >= 0)
+                return shown;
+        if (std::chrono::steady_clock::now() >= end)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))

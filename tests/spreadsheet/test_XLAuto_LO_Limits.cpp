@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sched.h>
+#include <sys/syscall.h>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -216,26 +218,67 @@ TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
 
 // The peak resident memory of a process: while it runs, and after it has
 // ended until it is reaped, which is how an office that ended before its
-// watch looked is judged.
+// watch looked is judged. A process ends thread by thread: its first thread
+// may be gone (and show no memory) while the others still run or end, and
+// only then can it be waited for.
+int SecondThread(void* Arg)
+{
+    // Only system calls here: the child has no thread library of its own.
+    char go = 0;
+    (void)syscall(SYS_read, *static_cast<int*>(Arg), &go, 1);
+    syscall(SYS_exit_group, 0);
+    return 0;
+}
+
 TEST(XLAutoLOProcess, ThePeakResidentMemoryOfAnEndedChildIsKeptUntilItIsReaped)
 {
     constexpr long long held = 200LL << 20;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only system calls here: another thread may hold the allocator's lock.
-        void* memory = mmap(nullptr, size_t(held), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            _exit(1);
-        memset(memory, 1, size_t(held));
-        _exit(0);
+    for (const bool firstThreadEndsFirst : {false, true}) {
+        SCOPED_TRACE(firstThreadEndsFirst ? "its first thread ends first" : "it ends at once");
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only system calls here: another thread may hold the allocator's lock.
+            void* memory = mmap(nullptr, size_t(held), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                _exit(1);
+            memset(memory, 1, size_t(held));
+            if (!firstThreadEndsFirst)
+                _exit(0);
+            constexpr size_t stackSize = 64 << 10;
+            void* stack = mmap(nullptr, stackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (stack == MAP_FAILED ||
+                clone(SecondThread, static_cast<char*>(stack) + stackSize,
+                      CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM, &go[0]) < 0)
+                _exit(1);
+            syscall(SYS_exit, 0); // this thread only
+        }
+        close(go[0]);
+        if (firstThreadEndsFirst) {
+            // The first thread has ended; the second holds the memory and runs on.
+            const auto firstThreadEnded = [child] {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+                if (!stat.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray text = stat.readAll();
+                return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+            };
+            while (!firstThreadEnded())
+                usleep(2000);
+            EXPECT_GE(XLPeakResidentMemory(child), held);
+            ASSERT_EQ(write(go[1], "x", 1), 1);
+        }
+        close(go[1]);
+        siginfo_t info {};
+        ASSERT_EQ(waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+        EXPECT_EQ(info.si_status, 0);
+        EXPECT_GE(XLPeakResidentMemory(child), held);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(XLPeakResidentMemory(child), -1);
     }
-    siginfo_t info {};
-    ASSERT_EQ(waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
-    EXPECT_GE(XLPeakResidentMemory(child), held);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(XLPeakResidentMemory(child), -1);
     EXPECT_GT(XLPeakResidentMemory(getpid()), 0);
 }
 
