@@ -88,7 +88,7 @@ WorkbookSize CheckWorkbookSize(const QString& path, const QString& password, lon
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return AsIs(f.size()); // the office judges what cannot be read here
-    FileSource file(f, trace);
+    FileSource file(f, tick);
     // Whatever a file is, the office holds at least its bytes.
     if (file.size() > limit)
         return {WorkbookSize::FileTooLarge, file.size(), QString()};

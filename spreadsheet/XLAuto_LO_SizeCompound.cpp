@@ -16,7 +16,7 @@ bool Compound::load()
     m_cutoff = U32(h, 0x38);
     // The sectors after the header, the last of them perhaps cut short.
     const qint64 sectors = std::max<qint64>(0, (m_src.size() - 1) / m_sector);
-    m_used.assign(size_t(sectors), false);
+    m_used = Table<bool>(size_t(sectors), m_tick, [](size_t) { return false; });
     // The sector table's own sectors: 109 in the header, the rest in a
     // chain of further sectors, which must list as many as the header
     // gives. Only those that cover the file are read: the rest could
@@ -27,8 +27,9 @@ bool Compound::load()
         return false;
     const quint64 needed = std::min<quint64>(tableCount, (quint64(sectors) + perSector - 1) / perSector);
     std::vector<quint32> tableSectors;
+    tableSectors.reserve(size_t(needed));
     for (quint64 i = 0; i < std::min<quint64>(needed, 109); ++i)
-        tableSectors.push_back(quint32(U32(h, 0x4C + 4 * qsizetype(i))));
+        Append(tableSectors, quint32(U32(h, 0x4C + 4 * qsizetype(i))), m_tick);
     quint64 listed = 109;
     for (quint32 next = quint32(U32(h, 0x44)); listed < tableCount && next < kEndOfChain;) {
         const QByteArray s = sector(next);
@@ -36,7 +37,7 @@ bool Compound::load()
             return false;
         for (qint64 i = 0; i + 4 < m_sector; i += 4, ++listed)
             if (tableSectors.size() < needed)
-                tableSectors.push_back(quint32(U32(s, i)));
+                Append(tableSectors, quint32(U32(s, i)), m_tick);
         next = quint32(U32(s, m_sector - 4));
     }
     if (listed < tableCount || tableSectors.size() < needed)
@@ -47,7 +48,7 @@ bool Compound::load()
         if (s.isEmpty())
             return false;
         for (qint64 k = 0; k < m_sector; k += 4)
-            m_table.push_back(quint32(U32(s, k)));
+            Append(m_table, quint32(U32(s, k)), m_tick);
     }
     // The directory, of which each entry's links, kind and name are kept.
     std::vector<quint32> dirSectors;
@@ -77,18 +78,20 @@ bool Compound::load()
         miniSize &= 0xFFFFFFFF;
     if (!chain(quint32(U32(root, 0x74)), (miniSize + quint64(m_sector) - 1) / quint64(m_sector), miniSectors))
         return false;
+    m_miniStream.reserve(miniSectors.size());
     for (const quint32 s : miniSectors)
-        m_miniStream.push_back(place(s));
+        Append(m_miniStream, place(s), m_tick);
     const quint64 miniPieces = quint64(m_miniStream.size()) * quint64(m_sector) / 64;
     std::vector<quint32> miniTableSectors;
     if (!chain(quint32(U32(h, 0x3C)), (miniPieces + perSector - 1) / perSector, miniTableSectors))
         return false;
+    m_miniTable.reserve(miniTableSectors.size() * size_t(perSector));
     for (const quint32 t : miniTableSectors) {
         const QByteArray s = sector(t, false);
         if (s.isEmpty())
             return false;
         for (qint64 k = 0; k + 4 <= s.size(); k += 4)
-            m_miniTable.push_back(quint32(U32(s, k)));
+            Append(m_miniTable, quint32(U32(s, k)), m_tick);
     }
     return true;
 }
@@ -100,8 +103,10 @@ Compound::Found Compound::find(int which, std::vector<qint64>& places, qint64& p
     const quint32 count = quint32(m_wanted.size());
     if (m_rootChild >= count)
         return Missing;
-    std::vector<bool> seen(count, false);
-    std::vector<quint32> todo {m_rootChild};
+    std::vector<bool> seen = Table<bool>(count, m_tick, [](size_t) { return false; });
+    std::vector<quint32> todo;
+    todo.reserve(count);
+    Append(todo, m_rootChild, m_tick);
     seen[m_rootChild] = true;
     for (quint64 n = 0; !todo.empty(); ++n) {
         if (n % 4096 == 0)
@@ -111,7 +116,7 @@ Compound::Found Compound::find(int which, std::vector<qint64>& places, qint64& p
         for (const quint32 next : {m_links[2 * size_t(id)], m_links[2 * size_t(id) + 1]})
             if (next < count && !seen[next]) {
                 seen[next] = true;
-                todo.push_back(next);
+                Append(todo, next, m_tick);
             }
         if (m_wanted[id] != which + 1)
             continue;
@@ -133,8 +138,9 @@ Compound::Found Compound::find(int which, std::vector<qint64>& places, qint64& p
         const quint64 wanted = (size + quint64(m_sector) - 1) / quint64(m_sector);
         if (!chain(first, wanted, sectors) || sectors.size() < wanted)
             return Broken;
+        places.reserve(places.size() + sectors.size());
         for (const quint32 s : sectors)
-            places.push_back(place(s));
+            Append(places, place(s), m_tick);
         return Here;
     }
     return Missing;
@@ -152,13 +158,15 @@ QByteArray Compound::sector(quint32 s, bool claim)
 
 bool Compound::chain(quint32 first, quint64 most, std::vector<quint32>& out)
 {
+    // No sector is in a chain twice.
+    out.reserve(out.size() + size_t(std::min<quint64>(most, m_used.size())));
     for (quint32 s = first; s != kEndOfChain && out.size() < most;) {
         if (out.size() % 4096 == 0)
             m_tick();
         if (s >= m_table.size() || s >= m_used.size() || m_used[s])
             return false;
         m_used[s] = true;
-        out.push_back(s);
+        Append(out, s, m_tick);
         s = m_table[s];
     }
     return true;
@@ -168,7 +176,8 @@ bool Compound::miniChain(quint32 first, quint64 size, std::vector<qint64>& place
 {
     const quint64 wanted = (size + 63) / 64;
     const quint64 pieces = std::min<quint64>(m_miniTable.size(), quint64(m_miniStream.size()) * quint64(m_sector) / 64);
-    std::vector<bool> taken(size_t(pieces), false);
+    std::vector<bool> taken = Table<bool>(size_t(pieces), m_tick, [](size_t) { return false; });
+    places.reserve(places.size() + size_t(std::min(wanted, pieces)));
     for (quint32 s = first; s != kEndOfChain && places.size() < wanted;) {
         if (places.size() % 4096 == 0)
             m_tick();
@@ -176,7 +185,7 @@ bool Compound::miniChain(quint32 first, quint64 size, std::vector<qint64>& place
             return false;
         taken[s] = true;
         const qint64 at = qint64(s) * 64;
-        places.push_back(m_miniStream[size_t(at / m_sector)] + at % m_sector);
+        Append(places, m_miniStream[size_t(at / m_sector)] + at % m_sector, m_tick);
         s = m_miniTable[s];
     }
     return places.size() >= wanted;
@@ -197,9 +206,9 @@ void Compound::addEntry(const QByteArray& s, qint64 at)
             break;
         }
     }
-    m_wanted.push_back(wanted);
-    m_links.push_back(quint32(U32(s, at + 0x44)));
-    m_links.push_back(quint32(U32(s, at + 0x48)));
+    Append(m_wanted, wanted, m_tick);
+    Append(m_links, quint32(U32(s, at + 0x44)), m_tick);
+    Append(m_links, quint32(U32(s, at + 0x48)), m_tick);
 }
 
 } // namespace xllo::sizecount

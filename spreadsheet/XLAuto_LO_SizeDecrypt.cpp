@@ -1,6 +1,5 @@
 #include "spreadsheet/XLAuto_LO_SizeDecrypt.h"
-
-#include <QXmlStreamReader>
+#include "spreadsheet/XLAuto_LO_SizeXml.h"
 
 #include <algorithm>
 #include <climits>
@@ -69,6 +68,7 @@ QByteArray SpunHash(const EVP_MD* md, const QByteArray& salt, const QString& pas
         if (!EVP_DigestInit_ex(ctx.get(), md, nullptr) || !EVP_DigestUpdate(ctx.get(), round, 4 + n) ||
             !EVP_DigestFinal_ex(ctx.get(), round + 4, &n))
             return QByteArray();
+        tick.worked(4 + n);
     }
     return QByteArray(reinterpret_cast<const char*>(round + 4), int(n));
 }
@@ -160,24 +160,26 @@ bool DecryptedSource::load(qint64 at)
     if (m_md)
         iv = Fit(Hash(m_md, m_salt, Le32(quint32(first / unit))), 16);
     m_plain = Decrypt(m_key, iv, m_md != nullptr, cipher);
+    m_tick.worked(cipher.size());
     m_first = first;
     return !m_plain.isEmpty();
 }
 
 Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& passwords, Ticker& tick)
 {
-    QXmlStreamReader xml(info.mid(8));
+    XmlInPieces xml(info, 8, tick);
     QXmlStreamAttributes data, key;
     for (qint64 n = 0; !xml.atEnd(); ++n) {
         if (n % 1024 == 0)
             tick();
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        if (xml.next() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == QLatin1String("keyData"))
-            data = xml.attributes();
-        else if (xml.name() == QLatin1String("encryptedKey") &&
-                 xml.namespaceUri().endsWith(QLatin1String("/keyEncryptor/password")))
-            key = xml.attributes();
+        const QXmlStreamReader& element = xml.reader();
+        if (element.name() == QLatin1String("keyData"))
+            data = element.attributes();
+        else if (element.name() == QLatin1String("encryptedKey") &&
+                 element.namespaceUri().endsWith(QLatin1String("/keyEncryptor/password")))
+            key = element.attributes();
     }
     auto text = [](const QXmlStreamAttributes& a, const char* n) { return a.value(QLatin1String(n)).toString(); };
     auto bytes = [&](const QXmlStreamAttributes& a, const char* n) { return QByteArray::fromBase64(text(a, n).toLatin1()); };
@@ -189,7 +191,7 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
         return ok ? v : -1;
     };
     Opened none;
-    if (xml.hasError() || data.isEmpty() || key.isEmpty())
+    if (xml.failed() || data.isEmpty() || key.isEmpty())
         return none;
     for (const QXmlStreamAttributes* a : {&data, &key}) {
         const EVP_MD* md = Digest(text(*a, "hashAlgorithm"));
@@ -213,16 +215,19 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
     const QByteArray iv = salt.left(kBlock);
     for (const QString& password : passwords) {
         const QByteArray h = SpunHash(keyMd, salt, password, quint32(spins), tick);
-        auto keyFor = [&](const char* block) { return Fit(Hash(keyMd, h, QByteArray(block, 8)), keyBytes); };
-        const QByteArray input = Decrypt(keyFor("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79"), iv, true,
-                                         bytes(key, "encryptedVerifierHashInput"));
-        const QByteArray value = Decrypt(keyFor("\xd7\xaa\x0f\x6d\x30\x61\x34\x4e"), iv, true,
-                                         bytes(key, "encryptedVerifierHashValue"));
+        // A field of the description decrypted with the key made for it.
+        auto decrypted = [&](const char* block, const char* field) {
+            const QByteArray cipher = bytes(key, field);
+            const QByteArray plain = Decrypt(Fit(Hash(keyMd, h, QByteArray(block, 8)), keyBytes), iv, true, cipher);
+            tick.worked(cipher.size());
+            return plain;
+        };
+        const QByteArray input = decrypted("\xfe\xa7\xd2\x76\x3b\x4b\x9e\x79", "encryptedVerifierHashInput");
+        const QByteArray value = decrypted("\xd7\xaa\x0f\x6d\x30\x61\x34\x4e", "encryptedVerifierHashValue");
         const QByteArray expected = Hash(keyMd, input.left(salt.size()));
         if (input.isEmpty() || expected.isEmpty() || !value.startsWith(expected))
             continue;
-        const QByteArray secret =
-            Decrypt(keyFor("\x14\x6e\x0b\xe7\xab\xac\xd0\xd6"), iv, true, bytes(key, "encryptedKeyValue"));
+        const QByteArray secret = decrypted("\x14\x6e\x0b\xe7\xab\xac\xd0\xd6", "encryptedKeyValue");
         if (secret.size() < dataKeyBytes)
             return none;
         const QByteArray head = package.bytes(0, 8);
@@ -230,7 +235,7 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
         if (head.size() != 8 || size > package.size() - 8)
             return {Opened::Yes, nullptr};
         return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, secret.left(dataKeyBytes), dataMd,
-                                                               bytes(data, "saltValue"))};
+                                                               bytes(data, "saltValue"), tick)};
     }
     return {Opened::WrongPassword, nullptr};
 }
@@ -269,7 +274,7 @@ Opened OpenStandard(const QByteArray& info, Source& package, const QStringList& 
         const qint64 size = qint64(std::min<quint64>(U64(head, 0), kSizeCap));
         if (head.size() != 8 || size > package.size() - 8)
             return {Opened::Yes, nullptr};
-        return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, aesKey, nullptr, QByteArray())};
+        return {Opened::Yes, std::make_unique<DecryptedSource>(package, size, aesKey, nullptr, QByteArray(), tick)};
     }
     return {Opened::WrongPassword, nullptr};
 }

@@ -10,15 +10,17 @@
 #include <openssl/evp.h>
 
 #include <memory>
+#include <utility>
 
 namespace xllo::sizecount {
 
 // The encrypted package decrypted on demand: in segments of 4096 bytes, each
-// with its own vector (agile), or in runs of blocks of 16 (standard).
+// with its own vector (agile), or in runs of blocks of 16 (standard); what
+// it decrypts is work.
 class DecryptedSource : public Source {
 public:
-    DecryptedSource(Source& package, qint64 size, QByteArray key, const EVP_MD* md, QByteArray salt)
-        : m_package(package), m_size(size), m_key(std::move(key)), m_md(md), m_salt(std::move(salt))
+    DecryptedSource(Source& package, qint64 size, QByteArray key, const EVP_MD* md, QByteArray salt, Ticker& tick)
+        : m_package(package), m_size(size), m_key(std::move(key)), m_md(md), m_salt(std::move(salt)), m_tick(tick)
     {
     }
     qint64 size() const override { return m_size; }
@@ -31,6 +33,7 @@ private:
     QByteArray m_key;
     const EVP_MD* m_md; // the agile hash; none for standard encryption
     QByteArray m_salt;
+    Ticker& m_tick;
     qint64 m_first = 0;
     QByteArray m_plain;
 };

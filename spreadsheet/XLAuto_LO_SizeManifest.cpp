@@ -1,25 +1,24 @@
 #include "spreadsheet/XLAuto_LO_SizeManifest.h"
-
-#include <QXmlStreamReader>
+#include "spreadsheet/XLAuto_LO_SizeXml.h"
 
 namespace xllo::sizecount {
 
 bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
 {
-    if (manifest.contains("encryption-data"))
+    if (Contains(manifest, "encryption-data", tick))
         return true;
-    QXmlStreamReader xml(manifest);
-    xml.setNamespaceProcessing(false);
+    XmlInPieces xml(manifest, 0, tick);
+    xml.reader().setNamespaceProcessing(false);
     for (qint64 n = 0; !xml.atEnd(); ++n) {
         if (n % 1024 == 0)
             tick();
-        switch (xml.readNext()) {
+        switch (xml.next()) {
         case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("encryption-data"))
+            if (xml.reader().name() == QLatin1String("encryption-data"))
                 return true;
             break;
         case QXmlStreamReader::DTD:
-            if (!xml.entityDeclarations().isEmpty())
+            if (!xml.reader().entityDeclarations().isEmpty())
                 return true;
             break;
         case QXmlStreamReader::EntityReference:
@@ -28,7 +27,7 @@ bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
             break;
         }
     }
-    return xml.hasError();
+    return xml.failed();
 }
 
 } // namespace xllo::sizecount

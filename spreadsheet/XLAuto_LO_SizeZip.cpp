@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
 #include <vector>
 
 namespace xllo::sizecount {
@@ -78,6 +77,10 @@ public:
         if (!m_ready || inflateReset(&m_z) != Z_OK)
             return unreadable();
         m_z.avail_in = 0;
+        // What is kept (a manifest of a few megabytes at most) takes its
+        // declared size at once, so that it is never copied as it grows.
+        if (keep)
+            keep->reserve(qsizetype(m.unpacked));
         quint64 left = m.packed, made = 0;
         for (;;) {
             tick();
@@ -95,6 +98,7 @@ public:
             const int rc = inflate(&m_z, Z_NO_FLUSH);
             const quint64 now = m_out.size() - m_z.avail_out;
             made += now;
+            tick.worked(qint64(now));
             // Nothing past the declared size is inflated: the declared sizes
             // together are within the limit, so the real ones are too.
             if (made > m.unpacked)
@@ -123,25 +127,30 @@ private:
 
 // The first member whose name an earlier member has already: members of one
 // name are found through a table of their indices, open-addressed by the
-// hash of their names; -1 when every name is the only one.
+// hash of their names; -1 when every name is the only one. The table, of
+// two slots or more for each member, is filled a piece at a time, and each
+// name hashed and each one compared is work.
 qint64 RepeatedName(const QByteArray& dir, const std::vector<Member>& members, Ticker& tick)
 {
     size_t capacity = 16;
     while (capacity < 2 * members.size())
         capacity <<= 1;
     constexpr quint32 kEmpty = UINT32_MAX;
-    std::vector<quint32> table(capacity, kEmpty);
+    std::vector<quint32> table = Table<quint32>(capacity, tick, [](size_t) { return kEmpty; });
     const size_t seed = QHashSeed::globalSeed();
     for (size_t i = 0; i < members.size(); ++i) {
         if (i % 4096 == 0)
             tick();
         const QByteArrayView name = NameOf(dir, members[i]);
+        tick.worked(name.size());
         for (size_t s = qHash(name, seed) & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
             if (table[s] == kEmpty) {
                 table[s] = quint32(i);
                 break;
             }
-            if (NameOf(dir, members[table[s]]) == name)
+            const QByteArrayView other = NameOf(dir, members[table[s]]);
+            tick.worked(qint64(sizeof(quint32) + sizeof(Member)) + (other.size() == name.size() ? name.size() : 0));
+            if (other == name)
                 return qint64(i);
         }
     }
@@ -252,7 +261,8 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
             x += 4 + length;
         }
         declared = SaturatingAdd(declared, m.unpacked);
-        members.push_back(m);
+        Append(members, m, tick);
+        tick.worked(46 + nameLength + extraLength + commentLength);
         at += 46 + nameLength + extraLength + commentLength;
     }
     // Two members of one name: which of them a reader takes is its own
@@ -266,12 +276,10 @@ WorkbookSize CheckZip(Source& src, long long limit, Ticker& tick)
 
     // The members in the order of their places (those at one place in the
     // directory's order): each must start after the one before it ends.
-    std::vector<quint32> order(members.size());
-    std::iota(order.begin(), order.end(), quint32(0));
-    quint64 compared = 0;
+    // Each comparison reads two members.
+    std::vector<quint32> order = Table<quint32>(members.size(), tick, [](size_t i) { return quint32(i); });
     std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        if (++compared % 4096 == 0)
-            tick();
+        tick.worked(qint64(2 * sizeof(Member)));
         return members[a].offset != members[b].offset ? members[a].offset < members[b].offset : a < b;
     });
     Inflater inflater;
