@@ -9,7 +9,7 @@
 // members once; then the count's peak memory and longest stretch without a
 // poll, for real workbooks of 50,000 to 150,000 tasks beside zlib's, and for
 // the largest files made to cost it (compound files whose chains loop, zips
-// that are only a directory).
+// that are only a directory, manifests of one token).
 //
 //   bench_xl_open [rounds] [--count-only]      (default 5 rounds)
 #include "spreadsheet/XLAuto_LO.h"
@@ -370,8 +370,9 @@ QByteArray LargestZipRead()
 // cost it, up to the 512 MB a workbook may take: two zip directories, an
 // encrypted OpenDocument package whose manifest is in UTF-16, compound
 // files whose chains loop or whose directory fills them, zips that are only
-// a directory, the largest zip the count reads whole, and a spin count that
-// does not read as a number.
+// a directory (the largest a workbook's may be among them), the largest zip
+// the count reads whole, manifests of one token, and a spin count that does
+// not read as a number.
 bool CountBounds(const QString& dir, int rounds)
 {
     std::printf("\nthe count's processor time, growth of the peak memory and longest stretch without a poll "
@@ -422,12 +423,19 @@ bool CountBounds(const QString& dir, int rounds)
         {"compound file of 511 MB, all directory", sparse(hostile::SparseCompound(511LL << 20, hostile::HugeDirectory)),
          QString(), xllo::WorkbookSize::Fine},
         {"zip of 9.7 million entries, only a directory", directoryOnly(9700000), QString(), xllo::WorkbookSize::Damaged},
+        {"zip of 580,000 entries, only a directory", directoryOnly(580000), QString(), xllo::WorkbookSize::Damaged},
+        {"zip of 480 entries, 64 KB of extras each", bytes(hostile::DirectoryOnly(480, 65535)), QString(),
+         xllo::WorkbookSize::Damaged},
         {"zip of 33 MB, only the largest directory read", directoryOnly(largest), QString(),
          xllo::WorkbookSize::Damaged},
         {"the same, encrypted", bytes(zipforge::Agile(hostile::DirectoryOnly(largest), pw, 1000)), pw,
          xllo::WorkbookSize::Damaged},
         {"600,000 members after a manifest of 4 MB", bytes(LargestZipRead()), QString(), xllo::WorkbookSize::Fine},
         {"the same, encrypted", bytes(zipforge::Agile(LargestZipRead(), pw, 1000)), pw, xllo::WorkbookSize::Fine},
+        {".ods, a manifest of 4 MB in one element", bytes(hostile::OpenDocument(hostile::OneTokenManifest(4 << 20))),
+         QString(), xllo::WorkbookSize::Fine},
+        {".ods, a manifest of 4 MB in one comment",
+         bytes(hostile::OpenDocument(hostile::OneTokenManifest(4 << 20, true))), QString(), xllo::WorkbookSize::Fine},
         {"agile, a spin count beyond 64 bits",
          bytes(hostile::AgileEdited(tasks, pw, {hostile::SetAttribute("p:encryptedKey", "spinCount", "18446744073709551617")})),
          pw, xllo::WorkbookSize::Fine},

@@ -30,10 +30,15 @@ struct WorkbookSize {
 // What a count does, seen from outside, for the tests and the benchmark:
 // `ready` runs at each point where the count may run its poll (the poll
 // itself runs there only when a few hundredths of a second have passed),
-// `read` at each read of the file, with its place and length.
+// `read` at each read of the file, with its place and length, and `work`
+// after each step of the rest of its work, with its bytes: those it
+// inflates, decrypts, hashes or looks through, and those of the tables it
+// fills, copies, hashes or sorts. Between two points it does no more than
+// some hundreds of kilobytes of both, whatever the file holds.
 struct WorkbookSizeTrace {
     std::function<void()> ready;
     std::function<void(long long at, long long length)> read;
+    std::function<void(long long bytes)> work;
 };
 
 // The verdict on the file at path for a limit of `limit` unpacked bytes;

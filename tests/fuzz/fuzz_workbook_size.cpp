@@ -6,7 +6,9 @@
 // A count that runs longer than a few seconds is ended through its poll, as
 // a cancel would end it; one that cannot be ended that way shows as a
 // timeout of the fuzzer. A count that reads parts of the file over and
-// over, or reads much of it without a point where it may poll, is a crash.
+// over, or does much work without a point where it may poll (reading the
+// file, inflating, decrypting, hashing or parsing, filling, hashing or
+// sorting its tables), is a crash.
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -45,14 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     const auto start = std::chrono::steady_clock::now();
-    long long read = 0, readSincePoll = 0, mostReadWithoutPoll = 0;
+    long long read = 0, workSincePoll = 0, mostWorkWithoutPoll = 0;
+    auto work = [&](long long n) {
+        workSincePoll += n;
+        mostWorkWithoutPoll = std::max(mostWorkWithoutPoll, workSincePoll);
+    };
     xllo::WorkbookSizeTrace trace;
-    trace.ready = [&] { readSincePoll = 0; };
+    trace.ready = [&] { workSincePoll = 0; };
     trace.read = [&](long long, long long n) {
         read += n;
-        readSincePoll += n;
-        mostReadWithoutPoll = std::max(mostReadWithoutPoll, readSincePoll);
+        work(n);
     };
+    trace.work = work;
     try {
         const xllo::WorkbookSize verdict = xllo::CheckWorkbookSize(
             path, input.password, input.limit,
@@ -72,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Each part of the file is read about once (a zip's end and directory,
     // and the blocks of an encrypted package around them, perhaps twice),
-    // and the poll may run at least every two mebibytes read.
-    if (read > 2 * input.file.size() + (1 << 20) || mostReadWithoutPoll > (2 << 20)) {
-        std::fprintf(stderr, "read %lld bytes of %lld, at most %lld without a poll\n", read,
-                     (long long)input.file.size(), mostReadWithoutPoll);
+    // and the poll may run at least every two mebibytes of work.
+    if (read > 2 * input.file.size() + (1 << 20) || mostWorkWithoutPoll > (2 << 20)) {
+        std::fprintf(stderr, "read %lld bytes of %lld, at most %lld bytes of work without a poll\n", read,
+                     (long long)input.file.size(), mostWorkWithoutPoll);
         std::abort();
     }
     return 0;

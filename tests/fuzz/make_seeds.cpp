@@ -107,6 +107,10 @@ int main(int argc, char** argv)
         {"compound-directory-loop", Write(Whole(hostile::SparseCompound(256 << 10, hostile::DirectoryLoops)))},
         {"compound-table-as-long", Write(Whole(hostile::SparseCompound(256 << 10, hostile::TableAsLong)))},
         {"directory-only", Write(hostile::DirectoryOnly(2000))},
+        {"directory-only-largest", Write(hostile::DirectoryOnly(18000))},
+        {"directory-only-long-extras", Write(hostile::DirectoryOnly(8, 65535))},
+        {"manifest-one-element", Write(hostile::OpenDocument(hostile::OneTokenManifest(1 << 20)))},
+        {"manifest-one-comment", Write(hostile::OpenDocument(hostile::OneTokenManifest(1 << 20, true)))},
     };
     for (const auto& [name, input] : seeds)
         if (!Put(folder, QString::fromLatin1(name), input))

@@ -3,9 +3,10 @@
 // their data, one member listed thousands of times, sizes whose sum wraps,
 // encrypted packages whose sectors are missing, encryption descriptions
 // with fields of sizes no writer gives, two zip directories in one file,
-// manifests in UTF-16, compound files whose chains loop, and a zip that is
-// only a directory. Each is a whole file that a sender could mail; the
-// tests, the benchmark and the fuzzer's seeds share them. Header only.
+// manifests in UTF-16 or of one token, compound files whose chains loop,
+// and a zip that is only a directory. Each is a whole file that a sender
+// could mail; the tests, the benchmark and the fuzzer's seeds share them.
+// Header only.
 #include "tests/spreadsheet/ZipForge.h"
 
 #include <QBuffer>
@@ -205,16 +206,23 @@ inline QByteArray MemberInsideAnother()
     return zipforge::Write(v);
 }
 
+// A manifest of `bytes` bytes that is one token: its one element, blanks
+// filling it, or (`comment`) a comment of blanks in its element.
+inline QByteArray OneTokenManifest(qsizetype bytes, bool comment = false)
+{
+    const QByteArray open = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                                       "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"") +
+                            (comment ? "><!--" : "");
+    const QByteArray close = comment ? "--></manifest:manifest>" : "/>";
+    return open + QByteArray(bytes - open.size() - close.size(), ' ') + close;
+}
+
 // An OpenDocument package whose manifest (`manifestBytes` of blanks in one
 // element, deflated to little) the directory lists `entries` times.
 inline QByteArray ManifestListedOften(int entries, qsizetype manifestBytes)
 {
     std::vector<Entry> v = zipforge::Entries({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, false);
-    const QByteArray open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                            "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"";
-    const QByteArray close = "/>";
-    const QByteArray manifest = open + QByteArray(manifestBytes - open.size() - close.size(), ' ') + close;
-    v.push_back(zipforge::Entries({{"META-INF/manifest.xml", manifest}})[0]);
+    v.push_back(zipforge::Entries({{"META-INF/manifest.xml", OneTokenManifest(manifestBytes)}})[0]);
     const int at = int(v.size()) - 1;
     for (int i = 1; i < entries; ++i) {
         Entry copy = v[size_t(at)];
@@ -442,15 +450,19 @@ inline SparseFile SparseCompound(qint64 size, int faults)
 
 // Writes a zip64 directory of `entries` entries of names of their own and
 // no members: each entry points at the start of the file, where the
-// directory is.
-inline bool WriteDirectoryOnly(QIODevice& out, long long entries)
+// directory is. Each entry has an extra field of `extra` zeros: empty
+// records of no kind a reader knows, four bytes each.
+inline bool WriteDirectoryOnly(QIODevice& out, long long entries, int extra = 0)
 {
     QByteArray chunk;
     for (long long i = 0; i < entries; ++i) {
         const QByteArray name = "m/" + QByteArray::number(i).rightJustified(7, '0');
         Entry e;
         e.name = name;
-        chunk += zipforge::DirectoryEntry(e, 0);
+        QByteArray entry = zipforge::DirectoryEntry(e, 0);
+        entry[30] = char(extra & 0xFF);
+        entry[31] = char(extra >> 8);
+        chunk += entry + QByteArray(extra, '\0');
         if (chunk.size() >= (1 << 20) || i + 1 == entries) {
             if (out.write(chunk) != chunk.size())
                 return false;
@@ -462,11 +474,11 @@ inline bool WriteDirectoryOnly(QIODevice& out, long long entries)
            out.write(zipforge::End(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)) == 22;
 }
 
-inline QByteArray DirectoryOnly(long long entries)
+inline QByteArray DirectoryOnly(long long entries, int extra = 0)
 {
     QBuffer b;
     b.open(QIODevice::WriteOnly);
-    WriteDirectoryOnly(b, entries);
+    WriteDirectoryOnly(b, entries, extra);
     return b.data();
 }
 

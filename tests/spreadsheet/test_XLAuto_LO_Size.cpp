@@ -206,7 +206,9 @@ struct FileCase {
 
 // Besides its verdict, a count reads each part of a file once (so no more
 // than the file and the places it reads twice to find its way: the zip's
-// end, its directory), and it may poll at least every mebibyte it reads.
+// end, its directory), and it may poll at least every mebibyte of its work:
+// what it reads, and what it inflates, decrypts, hashes, parses or looks
+// through, and the tables it fills, hashes or sorts.
 void ExpectVerdicts(const std::vector<FileCase>& cases)
 {
     kltest::TempDir dir;
@@ -217,17 +219,21 @@ void ExpectVerdicts(const std::vector<FileCase>& cases)
             ASSERT_TRUE(hostile::WriteSparse(path, c.sparse));
         else
             Write(dir, QStringLiteral("case.xlsx"), c.file);
-        long long polls = 0, read = 0, readSincePoll = 0, mostReadWithoutPoll = 0;
+        long long polls = 0, read = 0, workSincePoll = 0, mostWorkWithoutPoll = 0;
+        auto work = [&](long long n) {
+            workSincePoll += n;
+            mostWorkWithoutPoll = std::max(mostWorkWithoutPoll, workSincePoll);
+        };
         xllo::WorkbookSizeTrace trace;
         trace.ready = [&] {
             ++polls;
-            readSincePoll = 0;
+            workSincePoll = 0;
         };
         trace.read = [&](long long, long long n) {
             read += n;
-            readSincePoll += n;
-            mostReadWithoutPoll = std::max(mostReadWithoutPoll, readSincePoll);
+            work(n);
         };
+        trace.work = work;
         const WorkbookSize size = CheckWorkbookSize(path, c.password, c.limit, {}, &trace);
         EXPECT_EQ(size.kind, c.kind) << size.reason.toStdString();
         EXPECT_TRUE(size.reason.contains(QString::fromUtf8(c.reason))) << size.reason.toStdString();
@@ -236,7 +242,7 @@ void ExpectVerdicts(const std::vector<FileCase>& cases)
             EXPECT_GT(size.bytes, c.limit);
         }
         EXPECT_LE(read, QFileInfo(path).size() + (256 << 10));
-        EXPECT_LE(mostReadWithoutPoll, 1 << 20);
+        EXPECT_LE(mostWorkWithoutPoll, 1 << 20);
         EXPECT_GE(polls, c.pollsAtLeast);
     }
 }
@@ -333,6 +339,13 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
          WorkbookSize::Damaged, "the member 'META-INF/manifest.xml' is in the zip twice"},
         {"declared sizes whose sum wraps", hostile::SizesThatWrap(100000), QString(), kLimit, WorkbookSize::TooLarge,
          ""},
+        // A manifest whose one token is too long to read in pieces is taken
+        // to list encrypted members; the file is small enough to leave to
+        // the office.
+        {"a manifest of 4 MB that is one element", hostile::OpenDocument(hostile::OneTokenManifest(4 << 20)),
+         QString(), 512LL << 20, WorkbookSize::Fine, ""},
+        {"a manifest of 4 MB that is one comment", hostile::OpenDocument(hostile::OneTokenManifest(4 << 20, true)),
+         QString(), 512LL << 20, WorkbookSize::Fine, ""},
         {"65,535 members without zip64 records", hostile::ManyMembers(65535), QString(), 512LL << 20,
          WorkbookSize::Fine, ""},
         {"agile, a package longer than its sectors",
@@ -376,6 +389,12 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
          pw, kLimit, WorkbookSize::Uncountable, ""},
         {"agile, an empty spin count", hostile::AgileEdited(zip, pw, {SetAttribute(key, "spinCount", "")}), pw, kLimit,
          WorkbookSize::Uncountable, ""},
+        {"agile, a description holding a comment of 512 KB",
+         hostile::AgileEdited(zip, pw,
+                              {[](QByteArray& xml) {
+                                  xml.replace("<keyData", "<!--" + QByteArray(512 << 10, ' ') + "--><keyData");
+                              }}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
     };
     ExpectVerdicts(cases);
 }
@@ -409,10 +428,11 @@ TEST(WorkbookSize, AZipWhoseEndRecordsDisagreeIsDamaged)
 
 // Files that cost the count when it follows what they say without bounds:
 // compound files whose chains loop or whose sector table claims the whole
-// file (made sparse, so that they take no room), and a zip that is only a
+// file (made sparse, so that they take no room), and zips that are only a
 // directory of many entries. Each is judged reading no sector twice, and
-// with the poll run all through the work, the ordering of a directory
-// included.
+// with the poll run all through the work: the tables made for a directory
+// (of its entries' order, and of their names, in which each is looked for
+// among the others) filled, hashed and sorted a piece at a time.
 TEST(WorkbookSize, FilesOfLoopsAndEndlessListsCostNoMoreThanTheirSize)
 {
     const long long size = 64LL << 20;
@@ -437,6 +457,14 @@ TEST(WorkbookSize, FilesOfLoopsAndEndlessListsCostNoMoreThanTheirSize)
         {"a zip that is only a directory", hostile::DirectoryOnly(entries), QString(), 512LL << 20,
          WorkbookSize::Damaged, "the header of the member 'm/0000000' does not match its entry in the zip directory",
          {}, entries / 1024},
+        // Near the largest directory the count reads (32 MB): its table of
+        // names takes 8 MB.
+        {"a zip that is only a directory of 580,000 entries (31.9 MB)", hostile::DirectoryOnly(580000), QString(),
+         512LL << 20, WorkbookSize::Damaged,
+         "the header of the member 'm/0000000' does not match its entry in the zip directory", {}, 580000 / 1024},
+        {"a zip that is only a directory of 480 entries, each with 64 KB of empty extra fields",
+         hostile::DirectoryOnly(480, 65535), QString(), 512LL << 20, WorkbookSize::Damaged,
+         "the header of the member 'm/0000000' does not match its entry in the zip directory"},
         {"a zip that is only a directory, larger than any workbook's", hostile::DirectoryOnly(beyond), QString(),
          512LL << 20, WorkbookSize::Damaged, "its zip directory takes 33 MB, more than the 32 MB a workbook's may take"},
     };

@@ -1,0 +1,33 @@
+#include "spreadsheet/XLAuto_LO_SizeManifest.h"
+#include "spreadsheet/XLAuto_LO_SizeXml.h"
+
+namespace xllo::sizecount {
+
+bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
+{
+    if (Contains(manifest, "encryption-data", tick))
+        return true;
+    XmlInPieces xml(manifest, 0, tick);
+    xml.reader().setNamespaceProcessing(false);
+    for (qint64 n = 0; !xml.atEnd(); ++n) {
+        if (n % 1024 == 0)
+            tick();
+        switch (xml.next()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.reader().name() == QLatin1String("encryption-data"))
+                return true;
+            break;
+        case QXmlStreamReader::DTD:
+            if (!xml.reader().entityDeclarations().isEmpty())
+                return true;
+            break;
+        case QXmlStreamReader::EntityReference:
+            return true;
+        default:
+            break;
+        }
+    }
+    return xml.failed();
+}
+
+} // namespace xllo::sizecount
