@@ -9,6 +9,7 @@
 #include "engine/klRH.h"
 #include "engine/RF_TS_Consts.h"
 #include "engine/klReportCells.h"
+#include "engine/klReportTexts.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
 #include "spreadsheet/klXL.h"
@@ -26,6 +27,17 @@ void ResetFields(TklXL& XL, TklRHs& RHs, const TklRFs& RFs)
         const TklRF& item = *RFs.getItems(i);
         BlankCell(XL, item.Cell(), item.FontColor(), item.CellColor());
     }
+}
+
+// A summary worksheet's fields reset, without the rows a run wrote below
+// its table for its long texts, and its rows fitted to the emptied cells
+// while its charts stay where the output shows them.
+void ResetSummary(TklXL& XL, TklRHs& RHs, const TklRFs& RFs)
+{
+    RemoveTextRows(XL, RHs, RFs);
+    XL.FloatCharts();
+    ResetFields(XL, RHs, RFs);
+    XL.AutoFitRows(1, LastItemRow(RHs, RFs));
 }
 
 } // namespace
@@ -62,11 +74,11 @@ void TklProcess::CreateTFFromOF(const QString& TFPath, const QString& OFPath, co
     });
 }
 
-void TklProcess::ResetPSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::ResetPSWS() { SheetStep(*XL(), [this] { ResetSummary(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetBLSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::ResetBLSWS() { SheetStep(*XL(), [this] { ResetSummary(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
-void TklProcess::ResetTGTSWS() { SheetStep(*XL(), [this] { ResetFields(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::ResetTGTSWS() { SheetStep(*XL(), [this] { ResetSummary(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::ResetTSWS()
 {

@@ -12,6 +12,7 @@
 #include "engine/RF_TS_Consts.h"
 #include "engine/klRH.h"
 #include "engine/klReportCells.h"
+#include "engine/klReportTexts.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
 #include "spreadsheet/XLRef.h"
@@ -28,18 +29,6 @@ void InsertTitle(TklXL& XL, const TklRHs& RHs)
     XL.InsertText(title.Cell(), title.Caption());
 }
 
-// The last worksheet row of the header items and of field items 1 to Last.
-int LastItemRow(const TklRHs& RHs, const TklRFs& RFs, int Last)
-{
-    int row = 1;
-    auto take = [&](const TklRItem& Item) { row = std::max({row, Item.Row(), Item.Merge() ? Item.MergeToRow() : 0}); };
-    for (int i = 1; i <= RHs.Count(); ++i)
-        take(*RHs.getItems(i));
-    for (int i = 1; i <= Last; ++i)
-        take(*RFs.getItems(i));
-    return row;
-}
-
 // The title and field items 1 to Last (every item when Last is 0), and the
 // rows they stand in fitted to them: a long text wraps in its merged cells
 // and shows whole, whatever height the template gave its row.
@@ -47,7 +36,16 @@ void InsertFieldValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int Last
 {
     InsertTitle(XL, RHs);
     WriteFieldValues(XL, RFs, Last);
-    XL.AutoFitRows(1, LastItemRow(RHs, RFs, Last > 0 ? Last : RFs.Count()));
+    XL.AutoFitRows(1, LastItemRow(RHs, RFs, Last));
+}
+
+// A summary worksheet's title and field items, its charts kept in their
+// place and its long texts kept to what prints (engine/klReportTexts.h).
+void InsertSummaryValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+{
+    PrepareTextRows(XL, RHs, RFs);
+    InsertFieldValues(XL, RHs, RFs);
+    FitLongTexts(XL, RHs, RFs);
 }
 
 // The rows of a table written in one call each, at most about this many
@@ -144,15 +142,15 @@ void TklProcess::SaveOF()
 // Project, Baseline and Target Summary
 // ---------------------------------------------------------------------------
 
-void TklProcess::InsertPSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::InsertPSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatPSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_PS, 0, PSRedInts, PSRedFloats); }); }
 
-void TklProcess::InsertBLSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::InsertBLSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatBLSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_BLS, 0, BLTGTSRedInts); }); }
 
-void TklProcess::InsertTGTSData() { SheetStep(*XL(), [this] { InsertFieldValues(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::InsertTGTSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
 
 void TklProcess::FormatTGTSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_TGTS, 0, BLTGTSRedInts); }); }
 

@@ -63,8 +63,9 @@
 // stays false), alerts (nothing is ever shown), the busy refusal (XL_E_BUSY
 // is never raised: a call that hangs is ended by the watchdog instead),
 // currency values (they read as numbers), chart sheets (the office has none;
-// Worksheets holds every sheet), copying to a destination, writing error
-// values other than #N/A and #DIV/0!, write-reservation passwords, and
+// Worksheets holds every sheet), copying to another worksheet or workbook,
+// anchoring a chart to the cells under it, writing error values other than
+// #N/A and #DIV/0!, write-reservation passwords, and
 // splitting a window at the active cell (setSplit(true) splits at a fixed
 // place).
 #include "app/Utils.h"
@@ -89,6 +90,11 @@ constexpr int xlRangeValueDefault = 10;
 constexpr int xlNoChange = 1;               // SaveAs AccessMode
 constexpr int xlFormatFromLeftOrAbove = 0;  // Insert CopyOrigin
 constexpr int xlFormatFromRightOrBelow = 1;
+// ChartObject Placement: moved and sized with the cells under it, moved
+// with them only, or kept in its place on the worksheet whatever they do.
+constexpr int xlMoveAndSize = 1;
+constexpr int xlMove = 2;
+constexpr int xlFreeFloating = 3;
 // File formats of SaveAs.
 constexpr int xlExcel8 = 56;                // ".xls" (97-2003 workbook)
 constexpr int xlOpenXMLWorkbook = 51;       // ".xlsx"
@@ -431,6 +437,11 @@ public:
     // The charts placed on the worksheet (they may read the cells of any
     // worksheet).
     virtual XLChartObjectsPtr ChartObjects() = 0;
+    // The rows that begin a printed page after the first, in order, as the
+    // worksheet's print setup and the heights of its rows place them now
+    // (the page breaks set by hand and those the program sets itself); rows
+    // past the worksheet's printed area begin none.
+    virtual std::vector<int> RowPageBreaks() = 0;
 };
 
 // The window of a workbook (its view of the active worksheet).
@@ -488,8 +499,13 @@ public:
 
     // Selects the range in its worksheet (which must be the active one).
     virtual void Select() = 0;
-    // Puts the displayed texts of the range on the in-process clipboard
-    // (XLClipboard). Destination must be omitted (else XL_E_FAILED).
+    // Without Destination, puts the displayed texts of the range on the
+    // in-process clipboard (XLClipboard). With Destination, an A1-style
+    // reference of a cell of the same worksheet ("A46"), copies the range's
+    // cells there, their values, formats and merged blocks, over the cells
+    // that were there; the clipboard is left as it was. A Destination of
+    // another kind, or whose block would pass the workbook's last row or
+    // column, raises XL_E_FAILED.
     virtual void Copy(const XLVariant& Destination = XLVariant::Missing()) = 0;
 
     virtual XLRangePtr EntireRow() = 0;
@@ -510,6 +526,8 @@ public:
     // program's ColumnWidth, which counts characters, both are in points.)
     virtual double Width() = 0;
     virtual void setWidth(double value) = 0;
+    // The height in points of the range's rows together.
+    virtual double Height() = 0;
     // Whether the top-left cell wraps its text at the cell's right edge;
     // setting it sets every cell of the range. A row whose height follows its
     // contents grows to show the wrapped lines.
@@ -545,6 +563,13 @@ class XLChartObject {
 public:
     virtual ~XLChartObject() = default;
     virtual XLChartPtr Chart() = 0;
+    // How the chart follows the cells under it: xlMoveAndSize, xlMove or
+    // xlFreeFloating. It can be set to xlFreeFloating, which keeps the chart
+    // where it stands now; any other value raises XL_E_FAILED.
+    virtual int Placement() = 0;
+    virtual void setPlacement(int value) = 0;
+    // The distance in points from the top of the worksheet to the chart.
+    virtual double Top() = 0;
 };
 
 class XLChart {

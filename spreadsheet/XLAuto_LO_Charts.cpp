@@ -18,7 +18,12 @@
 #include <com/sun/star/chart2/data/XDataSource.hpp>
 #include <com/sun/star/chart2/data/XLabeledDataSequence.hpp>
 #include <com/sun/star/chart2/data/XTextualDataSequence.hpp>
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/document/XEmbeddedObjectSupplier.hpp>
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/table/XTableChart.hpp>
 #include <com/sun/star/table/XTableChartsSupplier.hpp>
 
@@ -277,8 +282,9 @@ private:
 
 class ChartObjectLO : public XLChartObject {
 public:
-    ChartObjectLO(std::shared_ptr<Book> b, Reference<css::table::XTableChart> chart)
-        : m_book(std::move(b)), m_object(std::move(chart))
+    ChartObjectLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> sheet,
+                  Reference<css::table::XTableChart> chart)
+        : m_book(std::move(b)), m_sheet(std::move(sheet)), m_object(std::move(chart))
     {
     }
     XLChartPtr Chart() override
@@ -292,8 +298,60 @@ public:
         });
     }
 
+    // The office anchors a chart to the worksheet (free floating) or to the
+    // cell under its top left corner, with it resized with the cells or not.
+    int Placement() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> shape(Shape(), UNO_QUERY_THROW);
+            if (Reference<css::sheet::XSpreadsheet>(shape->getPropertyValue(A("Anchor")), UNO_QUERY).is())
+                return xlFreeFloating;
+            bool resized = false;
+            shape->getPropertyValue(A("ResizeWithCell")) >>= resized;
+            return resized ? xlMoveAndSize : xlMove;
+        });
+    }
+    void setPlacement(int value) override
+    {
+        if (value != xlFreeFloating)
+            Fail();
+        m_book->Changed();
+        m_book->Call([&] {
+            Reference<css::drawing::XShape> shape = Shape();
+            // The office moves a chart anchored anew by where it stood in
+            // its cell: it is put back where it stands.
+            const css::awt::Point at = shape->getPosition();
+            Reference<css::beans::XPropertySet>(shape, UNO_QUERY_THROW)->setPropertyValue(A("Anchor"), Any(m_sheet));
+            shape->setPosition(at);
+        });
+    }
+
+    double Top() override
+    {
+        return m_book->Call([&] { return Shape()->getPosition().Y * 72.0 / 2540.0; });
+    }
+
 private:
+    // The drawing shape of the chart on its worksheet.
+    Reference<css::drawing::XShape> Shape()
+    {
+        const OUString name = Reference<css::container::XNamed>(m_object, UNO_QUERY_THROW)->getName();
+        Reference<css::drawing::XDrawPagesSupplier> pages(m_book->doc, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> shapes(pages->getDrawPages()->getByIndex(SheetIndexOf(m_sheet)),
+                                                       UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+            Reference<css::beans::XPropertySet> p(shapes->getByIndex(i), UNO_QUERY);
+            if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName(A("PersistName")))
+                continue;
+            OUString persist;
+            if ((p->getPropertyValue(A("PersistName")) >>= persist) && persist == name)
+                return Reference<css::drawing::XShape>(p, UNO_QUERY_THROW);
+        }
+        Fail();
+    }
+
     std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
     Reference<css::table::XTableChart> m_object;
 };
 
@@ -317,7 +375,7 @@ public:
             if (i < 1 || i > charts->getCount())
                 throw EOleException(DISP_E_BADINDEX, QString(), kSource);
             return std::make_shared<ChartObjectLO>(
-                m_book, Reference<css::table::XTableChart>(charts->getByIndex(i - 1), UNO_QUERY_THROW));
+                m_book, m_sheet, Reference<css::table::XTableChart>(charts->getByIndex(i - 1), UNO_QUERY_THROW));
         });
     }
 

@@ -2,6 +2,12 @@
 // and fill, worksheets, the worksheet collection and the window.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/sheet/TablePageBreakData.hpp>
+#include <com/sun/star/sheet/XSheetPageBreak.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 namespace xllo {
@@ -135,6 +141,7 @@ public:
     void AutoFit() override { Fail(); }
     double Width() override { Fail(); }
     void setWidth(double) override { Fail(); }
+    double Height() override { Fail(); }
     bool WrapText() override { Fail(); }
     void setWrapText(bool) override { Fail(); }
     void Delete(const XLVariant&) override { Fail(); }
@@ -254,8 +261,10 @@ public:
 
     void Copy(const XLVariant& Destination) override
     {
-        if (!Destination.isMissing())
-            Fail();
+        if (!Destination.isMissing()) {
+            CopyTo(Destination);
+            return;
+        }
         if (m_book->closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
         const auto grid = ShownTexts(m_book, m_sheet, m_a);
@@ -358,6 +367,15 @@ public:
             p->setPropertyValue(A("Width"), Any(static_cast<sal_Int32>(std::lround(value * 2540.0 / 72.0))));
         });
     }
+    double Height() override
+    {
+        return m_book->Call([&] {
+            Reference<css::beans::XPropertySet> p(UnoRange(), UNO_QUERY_THROW);
+            css::awt::Size size; // 1/100 mm
+            p->getPropertyValue(A("Size")) >>= size;
+            return size.Height * 72.0 / 2540.0;
+        });
+    }
     bool WrapText() override
     {
         return m_book->Call([&] {
@@ -441,6 +459,24 @@ public:
     }
 
 private:
+    // The cells of the range copied with their formats and merged blocks to
+    // the cell of the same worksheet that Destination names.
+    void CopyTo(const XLVariant& Destination)
+    {
+        Area to;
+        if (!Destination.isText() || !XLRef::ParseRef(Destination.text(), m_book->MaxCols(), m_book->MaxRows(), to) ||
+            to.c1 + m_a.cols() > m_book->MaxCols() || to.r1 + m_a.rows() > m_book->MaxRows())
+            Fail();
+        m_book->Changed();
+        m_book->Call([&] {
+            css::table::CellAddress at;
+            at.Sheet = static_cast<sal_Int16>(SheetIndexOf(m_sheet));
+            at.Column = to.c1;
+            at.Row = to.r1;
+            Reference<css::sheet::XCellRangeMovement> mv(m_sheet, UNO_QUERY_THROW);
+            mv->copyRange(at, UnoAddress());
+        });
+    }
     bool IsEntireRows() const
     {
         if (m_mode & (WholeRows | WholeColumns))
@@ -636,6 +672,25 @@ public:
         if (m_book->closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
         return MakeChartObjects(m_book, m_sheet);
+    }
+    std::vector<int> RowPageBreaks() override
+    {
+        return m_book->Call([&] {
+            // The one call that has the office place the automatic breaks
+            // again before it answers (a row's own flags tell the breaks it
+            // placed last); the office marks it as deprecated.
+            Reference<css::sheet::XSheetPageBreak> pb(m_sheet, UNO_QUERY_THROW);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            const Sequence<css::sheet::TablePageBreakData> breaks = pb->getRowPageBreaks();
+#pragma GCC diagnostic pop
+            std::vector<int> rows;
+            for (sal_Int32 i = 0; i < breaks.getLength(); ++i)
+                if (breaks[i].Position > 0)
+                    rows.push_back(breaks[i].Position + 1);
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        });
     }
 
 private:

@@ -220,11 +220,24 @@ public:
     // wrapped texts of merged cells among them, which a row keeps to the
     // height it had when the text was written.
     void AutoFitRows(int intFirstRow, int intLastRow);
+    // The height in points of rows intFirstRow..intLastRow together.
+    double RowsHeight(int intFirstRow, int intLastRow);
+    // The rows that begin a printed page after the first, in order, as the
+    // current worksheet's print setup and the heights of its rows place
+    // them now.
+    std::vector<int> RowPageBreaks();
+    // Every chart on the current worksheet stays where it stands, whatever
+    // happens later to the rows and columns under it.
+    void FloatCharts();
     void HideCol(const QString& Col);
     void DeleteRows(int intFirstRow, int intLastRow);
     // Inserts whole rows at intFirstRow (formatted as the row above) and
     // selects column A of intFirstRow.
     void InsertRows(int intFirstRow, int intLastRow);
+    // Copies the block FirstCell..LastCell of the current worksheet, values,
+    // formats and merged blocks, to the block of the same size whose top
+    // left cell is Destination.
+    void CopyCells(const QString& FirstCell, const QString& LastCell, const QString& Destination);
     // Makes every chart series of the workbook whose cells on the current
     // worksheet begin at row intFirstRow end at row intLastRow, whatever row
     // they ended at: the charts over a table read all of its rows.

@@ -94,6 +94,44 @@ void TklXL::AutoFitRows(int intFirstRow, int intLastRow)
         [&] { return WriteLines(*this, a, 2579); });
 }
 
+double TklXL::RowsHeight(int intFirstRow, int intLastRow)
+{
+    RowRangeCheck(QStringLiteral("RowsHeight"), intFirstRow, intLastRow);
+    TklXL_Adapter& a = Adapter();
+    double height = 0;
+    a.Frame(
+        [&] {
+            height = Block(a, Cell(QStringLiteral("A"), intFirstRow), Cell(QStringLiteral("A"), intLastRow))
+                         ->EntireRow()->Height();
+        },
+        [&] { return WriteLines(*this, a, 2579); });
+    return height;
+}
+
+std::vector<int> TklXL::RowPageBreaks()
+{
+    TklXL_Adapter& a = Adapter();
+    std::vector<int> rows;
+    a.Frame([&] { rows = a.WS().RowPageBreaks(); }, [&] { return WriteLines(*this, a, 2579); });
+    return rows;
+}
+
+void TklXL::FloatCharts()
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame(
+        [&] {
+            XLChartObjectsPtr charts = a.WS().ChartObjects();
+            const int count = charts->Count();
+            for (int c = 1; c <= count; ++c) {
+                XLChartObjectPtr chart = charts->Item(XLVariant(c));
+                if (chart->Placement() != xlFreeFloating)
+                    chart->setPlacement(xlFreeFloating);
+            }
+        },
+        [&] { return WriteLines(*this, a, 2579); });
+}
+
 void TklXL::HideCol(const QString& Col)
 {
     ColRangeCheck(Col, QStringLiteral("TklXL.HideCol: intCol"));
@@ -137,6 +175,13 @@ void TklXL::InsertRows(int intFirstRow, int intLastRow)
             Block(a, first, first)->Select();
         },
         [&] { return WriteLines(*this, a, 2542); });
+}
+
+void TklXL::CopyCells(const QString& FirstCell, const QString& LastCell, const QString& Destination)
+{
+    TklXL_Adapter& a = Adapter();
+    a.Frame([&] { Block(a, FirstCell, LastCell)->Copy(XLVariant(Destination)); },
+            [&] { return WriteLines(*this, a, 2542, {Format(getUIT(2505), {Destination})}); });
 }
 
 void TklXL::SpanChartRows(int intFirstRow, int intLastRow)

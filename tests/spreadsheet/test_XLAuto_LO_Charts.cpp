@@ -4,6 +4,7 @@
 // keeps what was set through a save in .xlsx and .xls. Starts its own office.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLRef.h"
+#include "tests/spreadsheet/test_klXL_Support.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using klxltest::FailureCode;
 
 // The cell references of the chart parts of a saved ".xlsx" workbook and the
 // point counts of their cached values.
@@ -27,18 +30,6 @@ QString ChartParts(const QString& Path)
     for (auto m = bits.globalMatch(text); m.hasNext();)
         found << m.next().captured(0);
     return found.join(QLatin1Char(' '));
-}
-
-template <class F>
-uint32_t FailureCode(F&& f)
-{
-    try {
-        f();
-    } catch (const EOleException& e) {
-        return e.ErrorCode;
-    }
-    ADD_FAILURE() << "the call did not fail";
-    return 0;
 }
 
 } // namespace

@@ -150,6 +150,7 @@ public:
     void AutoFit() override { S->Call("Range.AutoFit", P + ".AutoFit"); }
     double Width() override { S->Call("Range.Width", P + ".Width"); return 0; }
     void setWidth(double v) override { S->Call("Range.setWidth", P + ".setWidth" + Args({v})); }
+    double Height() override { S->Call("Range.Height", P + ".Height"); return 0; }
     bool WrapText() override { S->Call("Range.WrapText", P + ".WrapText"); return false; }
     void setWrapText(bool v) override { S->Call("Range.setWrapText", P + ".setWrapText" + Args({v})); }
     void Delete(const XLVariant& sh) override { S->Call("Range.Delete", P + ".Delete" + Args({sh})); }
@@ -219,6 +220,11 @@ public:
     {
         S->Call("Worksheet.ChartObjects", P() + ".ChartObjects");
         return std::make_shared<FakeChartObjects>(S, P() + ".ChartObjects");
+    }
+    std::vector<int> RowPageBreaks() override
+    {
+        S->Call("Worksheet.RowPageBreaks", P() + ".RowPageBreaks");
+        return {};
     }
 
     // The used range answers its first row and column and the counts of its

@@ -1,6 +1,7 @@
 #pragma once
 // What the spreadsheet tests share: the read-write fixture workbook, the
-// message of a raised exception, a one-column value array, and the fixture of
+// message or the result code of a raised exception, a one-column value
+// array, and the fixture of
 // the façade's suites against a real LibreOffice.
 #include "tests/spreadsheet/test_klXL_Fake.h"
 
@@ -34,6 +35,20 @@ QString MessageOf(F&& Run)
     }
     ADD_FAILURE() << "no exception";
     return QStringLiteral("<none>");
+}
+
+// The result code of the automation failure Run raises (fails the test when
+// it raises none).
+template <class F>
+uint32_t FailureCode(F&& Run)
+{
+    try {
+        Run();
+    } catch (const EOleException& e) {
+        return e.ErrorCode;
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return 0;
 }
 
 // Stops the office's process group and waits until the office is stopped:

@@ -57,6 +57,8 @@ TEST_F(XLWriteFake, RangeChecksComeFirstAndTouchNothing)
          "TklXL.LimitColWidth: intLastRow Index is invalid.\r\nValid Range: 13 to 65536.\r\nIndex Value: 65537."},
         {"/w/out.xlsx", [] { objXL->AutoFitRows(12, 11); },
          "TklXL.AutoFitRows: intLastRow Index is invalid.\r\nValid Range: 12 to 1048576.\r\nIndex Value: 11."},
+        {"/w/out.xls", [] { objXL->RowsHeight(11, 65537); },
+         "TklXL.RowsHeight: intLastRow Index is invalid.\r\nValid Range: 11 to 65536.\r\nIndex Value: 65537."},
         {"/w/out.xls", [] { objXL->HideCol("IW"); },
          "TklXL.HideCol: intCol Index is invalid.\r\nValid Range: 1 to 256.\r\nIndex Value: 0."},
         {"/w/out.xlsx", [] { objXL->DeleteRows(20, 19); },
@@ -102,6 +104,15 @@ TEST_F(XLWriteFake, EachOperationMakesItsCalls)
             {[] { objXL->AutoFitRows(1, 12); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"A1\"), Text(\"A12\"))",
               R + "(Text(\"A1\"), Text(\"A12\")).EntireRow", R + "(Text(\"A1\"), Text(\"A12\")).EntireRow.AutoFit"}},
+            // Row heights, page breaks and charts are read and set without
+            // activating the worksheet.
+            {[] { objXL->RowsHeight(11, 12); },
+             {R + "(Text(\"A11\"), Text(\"A12\"))", R + "(Text(\"A11\"), Text(\"A12\")).EntireRow",
+              R + "(Text(\"A11\"), Text(\"A12\")).EntireRow.Height"}},
+            {[] { objXL->RowPageBreaks(); }, {"WS[Task Summary].RowPageBreaks"}},
+            {[] { objXL->FloatCharts(); }, {"WS[Task Summary].ChartObjects", "WS[Task Summary].ChartObjects.Count"}},
+            {[] { objXL->CopyCells("A11", "E11", "A46"); },
+             {R + "(Text(\"A11\"), Text(\"E11\"))", R + "(Text(\"A11\"), Text(\"E11\")).Copy(Text(\"A46\"))"}},
             {[] { objXL->HideCol("IV"); },
              {"Workbook.Activate", "WS[Task Summary].Activate", R + "(Text(\"IV1\"), Text(\"IV1\"))",
               R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn", R + "(Text(\"IV1\"), Text(\"IV1\")).EntireColumn.Columns",
@@ -205,6 +216,15 @@ TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
          {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.setHidden", [] { objXL->HideCol("C"); },
          {"Unable to hide column in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Range.Height", [] { objXL->RowsHeight(11, 11); },
+         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Worksheet.RowPageBreaks", [] { objXL->RowPageBreaks(); },
+         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"ChartObjects.Count", [] { objXL->FloatCharts(); },
+         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+        {"Range.Copy", [] { objXL->CopyCells("A11", "E11", "A46"); },
+         {"Unable to insert rows in the Task Summary Worksheet in the Output File.", "", "Cell: A46", "", ws, "", wb,
+          ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.first().toStdString());
@@ -230,6 +250,8 @@ TEST_F(XLWriteFake, ACancelCallsNothingAndKeepsErrorLines)
         [] { objXL->InsertNumber("B3", 1); }, [] { objXL->InsertDate("B3", 1); },
         [] { objXL->ApplyFontColor("B3", 0); },
         [] { objXL->ApplyBackColor("B3", 0); },
+        [] { objXL->RowsHeight(11, 11); },    [] { objXL->RowPageBreaks(); },
+        [] { objXL->FloatCharts(); },         [] { objXL->CopyCells("A11", "E11", "A46"); },
     };
     for (const auto& run : runs) {
         progress.SetCancelRequested(true);

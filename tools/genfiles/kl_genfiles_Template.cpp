@@ -276,8 +276,9 @@ std::vector<TSheet> TemplateSheets()
     // At the scale of the Task Summary and the Chart Data the table's text
     // and the charts' text can be read, and the table fits its page with room
     // for its texts to wrap onto a few more lines (an ".xls" output's rows
-    // print taller); a table that outgrows its page goes on down the next
-    // one, before the charts.
+    // print taller); the lines of a text that would push the table past its
+    // page go on in rows below it, on the pages down after it, before the
+    // charts, which keep their place whatever the rows do.
     ps.OnePage = false;
     ps.Scale = 70;
     ps.PagesDown = true;

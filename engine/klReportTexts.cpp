@@ -1,0 +1,205 @@
+#include "engine/klReportTexts.h"
+
+#include "spreadsheet/XLRef.h"
+#include "spreadsheet/klXL.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A merged text: its item's cell, the columns of its caption (its own
+// column when it has none) and of the end of its merged block, its text,
+// and how much of it stays in its cells (the rest goes on below the table).
+struct TText {
+    const TklRF* Item = nullptr;
+    int Row = 0, Col = 0, FirstCol = 0, LastCol = 0;
+    QString Text;
+    qsizetype Kept = 0;
+};
+
+QString Address(int Col, int Row) { return XLRef::ColLetters(Col) + QString::number(Row); }
+
+// The merged text items of RFs in their order, each with the header item of
+// its row nearest to its left as its caption.
+std::vector<TText> MergedTexts(const TklRHs& RHs, const TklRFs& RFs)
+{
+    std::vector<TText> texts;
+    for (int i = 1; i <= RFs.Count(); ++i) {
+        const TklRF& f = *RFs.getItems(i);
+        int col = 0, row = 0;
+        if (!f.Merge() || f.ValueKind() != rfvkText || !CellToColRow(f.Cell(), col, row))
+            continue;
+        TText t{&f, row, col, col, std::max(col, f.MergeToCol()), f.StrValue(), f.StrValue().size()};
+        for (int h = 1; h <= RHs.Count(); ++h) {
+            int hc = 0, hr = 0;
+            if (CellToColRow(RHs.getItems(h)->Cell(), hc, hr) && hr == row && hc < col &&
+                (t.FirstCol == col || hc > t.FirstCol))
+                t.FirstCol = hc;
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+// A start of a text as its cell shows it: without the line break or the
+// space after which it was cut.
+QString Shown(const QString& Start)
+{
+    QString s = Start;
+    if (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('\r')))
+        s.chop(1);
+    return s;
+}
+
+// The length of the longest start of Text for which Fits holds, Text itself
+// not fitting: a start that ends at a line break, else at a space, else
+// anywhere in the first word; 0 when not even one character fits. Fits is
+// asked once for each step of a search by halves.
+qsizetype LongestStart(const QString& Text, const std::function<bool(qsizetype)>& Fits)
+{
+    qsizetype limit = Text.size(); // the shortest start known not to fit
+    for (const QChar sep : {QChar(QLatin1Char('\n')), QChar(QLatin1Char(' ')), QChar()}) {
+        std::vector<qsizetype> ends;
+        for (qsizetype n = 1; n < limit; ++n)
+            if (sep.isNull() || Text[n - 1] == sep)
+                ends.push_back(n);
+        size_t fit = 0, tall = ends.size(); // ends[0, fit) fit, ends[tall, size) do not
+        while (fit < tall) {
+            const size_t mid = fit + (tall - fit) / 2;
+            if (Fits(ends[mid]))
+                fit = mid + 1;
+            else
+                tall = mid;
+        }
+        if (fit > 0)
+            return ends[fit - 1];
+        // Even the first line (or word) is too tall: it is cut finer.
+        if (!ends.empty())
+            limit = ends.front();
+    }
+    return 0;
+}
+
+// The text Start written into the cell at Col, Row and its row fitted to it.
+void Put(TklXL& XL, int Col, int Row, const QString& Start)
+{
+    XL.InsertText(Address(Col, Row), Shown(Start));
+    XL.AutoFitRows(Row, Row);
+}
+
+bool RowFits(TklXL& XL, int Row) { return XL.RowsHeight(Row, Row) <= TextRowMaxHeight; }
+
+// Keeps in T's cells the longest start of what they keep now for which Fits
+// holds, when there is one; false when there is none (T keeps what it kept).
+bool Shorten(TklXL& XL, TText& T, const std::function<bool()>& Fits)
+{
+    const QString kept = T.Text.left(T.Kept);
+    const qsizetype n = LongestStart(kept, [&](qsizetype Length) {
+        Put(XL, T.Col, T.Row, kept.left(Length));
+        return Fits();
+    });
+    if (n > 0)
+        T.Kept = n;
+    Put(XL, T.Col, T.Row, T.Text.left(T.Kept));
+    return n > 0;
+}
+
+} // namespace
+
+int LastItemRow(const TklRHs& RHs, const TklRFs& RFs, int Last)
+{
+    int row = 1;
+    auto take = [&](const TklRItem& Item) { row = std::max({row, Item.Row(), Item.Merge() ? Item.MergeToRow() : 0}); };
+    for (int i = 1; i <= RHs.Count(); ++i)
+        take(*RHs.getItems(i));
+    for (int i = 1; i <= (Last > 0 ? Last : RFs.Count()); ++i)
+        take(*RFs.getItems(i));
+    return row;
+}
+
+void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+{
+    RemoveTextRows(XL, RHs, RFs);
+    // A chart that follows the cells under it stands where the worksheet's
+    // rows, fitted to what it holds, show it: a template that an earlier
+    // edition made from the output of a long text keeps that text's row as
+    // tall as the text made it, with the charts moved down below it.
+    XL.AutoFitRows(1, LastItemRow(RHs, RFs));
+    XL.FloatCharts();
+}
+
+void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+{
+    std::vector<TText> texts = MergedTexts(RHs, RFs);
+    std::erase_if(texts, [](const TText& T) { return T.Item->ValueState() != rfvsValue || T.Text.isEmpty(); });
+    const int last = LastItemRow(RHs, RFs);
+    auto tableFits = [&] {
+        const std::vector<int> breaks = XL.RowPageBreaks();
+        return std::none_of(breaks.begin(), breaks.end(), [&](int Row) { return Row > 1 && Row <= last; });
+    };
+    // Each text within a row's height.
+    for (TText& t : texts)
+        if (!RowFits(XL, t.Row))
+            Shorten(XL, t, [&] { return RowFits(XL, t.Row); });
+    // The table on its first page, the tallest texts shortened first; where
+    // no start of a text lets it fit, the text stays as it is.
+    if (!texts.empty() && !tableFits()) {
+        std::vector<std::pair<double, TText*>> tallest;
+        for (TText& t : texts)
+            tallest.emplace_back(XL.RowsHeight(t.Row, t.Row), &t);
+        std::stable_sort(tallest.begin(), tallest.end(),
+                         [](const auto& A, const auto& B) { return A.first > B.first; });
+        for (auto& [height, t] : tallest) {
+            if (Shorten(XL, *t, [&] { return RowFits(XL, t->Row) && tableFits(); }))
+                break;
+        }
+    }
+    // What the texts do not keep, below the table after an empty row, in
+    // rows like theirs.
+    int row = last + 2;
+    for (const TText& t : texts) {
+        QString rest = t.Text.mid(t.Kept);
+        while (!rest.isEmpty()) {
+            XL.InsertRows(row, row);
+            XL.CopyCells(Address(t.FirstCol, t.Row), Address(t.LastCol, t.Row), Address(t.FirstCol, row));
+            Put(XL, t.Col, row, rest);
+            qsizetype n = rest.size();
+            if (!RowFits(XL, row)) {
+                n = std::max<qsizetype>(1, LongestStart(rest, [&](qsizetype Length) {
+                                               Put(XL, t.Col, row, rest.left(Length));
+                                               return RowFits(XL, row);
+                                           }));
+                Put(XL, t.Col, row, rest.left(n));
+            }
+            rest = rest.mid(n);
+            ++row;
+        }
+    }
+}
+
+void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+{
+    const std::vector<TText> texts = MergedTexts(RHs, RFs);
+    const int first = LastItemRow(RHs, RFs) + 2, used = XL.UsedRows();
+    if (texts.empty() || used < first)
+        return;
+    // The captions as the worksheet shows them beside its merged texts.
+    const int col = texts.front().FirstCol;
+    XL.ExtractRawValues(XLRef::ColLetters(col), 1, used);
+    const XLVariantArray& shown = XL.ExtractedValues.array();
+    std::set<QString> captions;
+    for (const TText& t : texts)
+        if (t.FirstCol == col && t.FirstCol < t.Col && shown(t.Row, 1).isText() && !shown(t.Row, 1).text().isEmpty())
+            captions.insert(shown(t.Row, 1).text());
+    int n = 0;
+    while (first + n <= used && shown(first + n, 1).isText() && captions.count(shown(first + n, 1).text()))
+        ++n;
+    XL.ExtractedValues = XLVariant();
+    if (n > 0)
+        XL.DeleteRows(first, first + n - 1);
+}

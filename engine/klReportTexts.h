@@ -1,0 +1,36 @@
+#pragma once
+// The long texts of a summary worksheet's merged cells (the project and run
+// details, the options, the filter) as they print. A text keeps in its own
+// cells the lines that fit a row and let the table print on its first page;
+// the lines that do not go on below the table, after an empty row, in rows
+// of their own, each a copy of the text's row (its caption and its merged
+// cells) holding the next lines that fit a row. So no row is taller than a
+// page, every line prints, and the charts beside the table, which keep their
+// place whatever the rows do, print whole on the pages beside it.
+#include "engine/klRF.h"
+#include "engine/klRH.h"
+
+class TklXL;
+
+// The tallest a row of text may be, in points: the most a row of a workbook
+// shows in the spreadsheet program (an ".xls" file cannot even hold a row
+// taller than 1,638 points), and less than a printed page at 70%.
+constexpr double TextRowMaxHeight = 409;
+
+// The last worksheet row of the header items and of field items 1 to Last
+// (every item when Last is 0).
+int LastItemRow(const TklRHs& RHs, const TklRFs& RFs, int Last = 0);
+
+// The worksheet, laid out by RHs and RFs, readied for a run's values through
+// the façade XL: the rows a run wrote below its table for its long texts
+// removed, the table's rows fitted to what the worksheet holds (so that a
+// chart that follows the cells under it stands where the worksheet shows it),
+// and every chart then kept where it stands whatever the rows do.
+void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
+// The merged texts of the field items, written and their rows fitted, kept
+// to what prints (above).
+void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
+// The rows a run wrote below the table for its long texts removed: the rows
+// from the second below the table on whose caption cells stand the captions
+// of the merged texts.
+void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
