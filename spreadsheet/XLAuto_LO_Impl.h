@@ -3,6 +3,7 @@
 // process with its connection and watchdog, the loaded workbook, and the
 // factories of the object model's classes. Included only by XLAuto_LO*.cpp.
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLRef.h"
 
 #include <QByteArray>
@@ -162,13 +163,6 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 }
 
 OUString FileUrl(const QString& path);
-// The address space an office may take (bytes): its hard limit, and its
-// soft limit until it opens an outside workbook.
-rlim_t OfficeMemoryLimit();
-// The most resident memory (bytes) the process pid has held so far: while it
-// runs, from /proc; once it has ended and until it is reaped, from what the
-// system keeps of it. -1 when neither can be read.
-long long PeakResident(pid_t pid);
 // Starts soffice.bin (args[0]) in its own process group with its temporary
 // files in tmpDir; it dies with the thread that started it. 0 or less when
 // it could not be started.
@@ -284,28 +278,6 @@ private:
     std::chrono::milliseconds m_period{0};
     std::chrono::steady_clock::time_point m_deadline;
     std::atomic<bool> m_fired{false};
-};
-
-// ---------------------------------------------------------------------------
-// Memory watch: while an office has a memory budget, its peak resident
-// memory is looked at every kLookMs on a thread of its own; the first look
-// that finds it past the budget runs onBreach (once).
-// ---------------------------------------------------------------------------
-class MemoryWatch {
-public:
-    static constexpr int kLookMs = 20;
-    MemoryWatch(pid_t pid, std::function<void()> onBreach);
-    ~MemoryWatch();
-    void setBudget(long long bytes);
-private:
-    void run();
-    const pid_t m_pid;
-    std::function<void()> m_onBreach;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_stop = false;
-    long long m_budget = 0;
-    std::thread m_thread;
 };
 
 // ---------------------------------------------------------------------------
