@@ -513,6 +513,9 @@ void Office::Start()
                    .arg(++g_officeCounter)
                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 
+    memoryMark = workDir + QStringLiteral("/memory-refused");
+    const std::vector<QByteArray> env = MemoryMarkEnvironment(memoryMark);
+
     const QByteArray exe = QByteArray(kProgramDir) + "/soffice.bin";
     const std::vector<QByteArray> args = {
         exe,
@@ -529,7 +532,7 @@ void Office::Start()
         throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     };
 
-    pid = Spawn(args, tmpDir);
+    pid = Spawn(args, tmpDir, env);
     if (pid <= 0) {
         pid = 0;
         fail(QStringLiteral("LibreOffice could not be started."));
@@ -562,7 +565,7 @@ void Office::Start()
         QDir(profile).removeRecursively();
         WriteProfile(profile);
         restarts = 0;
-        pid = Spawn(args, tmpDir);
+        pid = Spawn(args, tmpDir, env);
         if (pid <= 0) {
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
@@ -591,7 +594,7 @@ void Office::Start()
             // Exit code 81: the office set up its fresh profile and asks to be started again.
             if (info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3) {
                 ++restarts;
-                pid = Spawn(args, tmpDir);
+                pid = Spawn(args, tmpDir, env);
                 if (pid <= 0) {
                     pid = 0;
                     fail(QStringLiteral("LibreOffice could not be started."));

@@ -1,6 +1,7 @@
 // The memory budget of an office that has opened outside workbooks (see
 // XLAuto_LO_Budget.h and Office::AddToBudget): the limits the system holds
-// the office to, and the watch of its peak resident memory.
+// the office to, the watch of its peak resident memory, and the verdict on
+// an office that fails under its budget.
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
@@ -38,15 +39,26 @@ long long StatusBytes(pid_t pid, const QByteArray& name)
     return StatusFileBytes(QStringLiteral("/proc/%1/status").arg(pid), name);
 }
 
+// The same in the status of the process pid or, once its first thread has
+// ended (its status then shows no memory), of any of its other threads.
+long long ShownBytes(pid_t pid, const QByteArray& name)
+{
+    if (const long long bytes = StatusBytes(pid, name); bytes >= 0)
+        return bytes;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), name);
+            shown >= 0)
+            return shown;
+    return -1;
+}
+
 } // namespace
 
 long long PeakResident(pid_t pid)
 {
     if (pid <= 0)
         return -1;
-    const long long peak = StatusBytes(pid, "VmHWM:");
-    if (peak >= 0)
-        return peak;
     // The status of a process's first thread shows no memory once that thread
     // has ended; the process may still run in its other threads, or end in
     // them, and only once they have all ended can it be waited for. So the
@@ -54,23 +66,48 @@ long long PeakResident(pid_t pid)
     // is ending and is waited for (without reaping it): the system keeps the
     // peak until the process is reaped. Bounded only so that nothing can
     // hold a caller for good.
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
+        if (const long long shown = ShownBytes(pid, "VmHWM:"); shown >= 0)
+            return shown;
         siginfo_t info{};
         struct rusage usage {};
         if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) != 0)
             return -1; // not our child, or reaped
         if (info.si_pid == pid)
             return static_cast<long long>(usage.ru_maxrss) << 10;
-        for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), "VmHWM:");
-                shown >= 0)
-                return shown;
         if (std::chrono::steady_clock::now() >= end)
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+long long PeakAddress(pid_t pid)
+{
+    return pid > 0 ? ShownBytes(pid, "VmPeak:") : -1;
+}
+
+std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
+{
+    // Beside the program (its folder as installed, or the build's), else in
+    // the build folder, for the tests and benchmarks built below it.
+    static const QByteArray library = [] {
+        const QString built = QStringLiteral(KL_OFFICE_MEMORY_LIBRARY);
+        const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+        for (const QString& path : {program + QLatin1Char('/') + QFileInfo(built).fileName(), built})
+            if (QFileInfo(path).isFile())
+                return QFile::encodeName(path);
+        qWarning("LibreOffice starts without %s: an office that the address-space limit of its memory budget stops "
+                 "may be told as failing for another reason.",
+                 qPrintable(QFileInfo(built).fileName()));
+        return QByteArray();
+    }();
+    if (library.isEmpty())
+        return {};
+    // A library the user preloads stays, after ours.
+    const QByteArray others = qgetenv("LD_PRELOAD");
+    return {"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
+            "LD_PRELOAD=" + library + (others.isEmpty() ? QByteArray() : ":" + others)};
 }
 
 MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
@@ -103,6 +140,8 @@ void MemoryWatch::run()
             continue;
         const long long budget = m_budget;
         lock.unlock();
+        // The address space first: once the office has ended, it is no longer shown.
+        m_addressPeak = std::max(m_addressPeak.load(), PeakAddress(m_pid));
         const long long peak = PeakResident(m_pid);
         lock.lock();
         if (peak > budget && !m_stop) {
@@ -122,6 +161,11 @@ constexpr long long kAddressPerProcessor = 128LL << 20;
 
 // The largest budget any office has had since it was last taken.
 std::atomic<long long> g_largestBudget{0};
+
+// How near its address-space limit an office has been when its failure is
+// taken for want of memory: a refusal the allocator never sees, of a
+// thread's stack or of the stack's growth, asks for megabytes.
+constexpr long long kAddressNearLimit = 64LL << 20;
 
 } // namespace
 
@@ -155,13 +199,18 @@ void Office::SetBudget(bool first)
         const long processors = sysconf(_SC_NPROCESSORS_ONLN);
         return std::max(1L, processors) * kAddressPerProcessor;
     }();
-    if (first)
+    if (first) {
         addressReserve = static_cast<rlim_t>(std::max(0LL, StatusBytes(pid, "VmSize:")) + reserved);
+        // Only memory refused under the budget's limit counts.
+        if (!memoryMark.isEmpty())
+            QFile::remove(memoryMark);
+    }
     struct rlimit limit {};
     if (prlimit(pid, RLIMIT_AS, nullptr, &limit) == 0) {
         const rlim_t wanted = addressReserve + static_cast<rlim_t>(budget.load());
         limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+        if (prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0)
+            addressLimit = limit.rlim_cur;
     }
     if (!memoryWatch) {
         memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {
@@ -184,6 +233,23 @@ bool Office::PastBudget()
         KillGroup(SIGKILL);
     }
     return overBudget;
+}
+
+bool Office::FailedForBudget()
+{
+    if (PastBudget())
+        return true;
+    if (budget <= 0 || addressLimit == 0 || pid <= 0 || reaped)
+        return false;
+    const bool refused = !memoryMark.isEmpty() && QFileInfo::exists(memoryMark);
+    long long address = PeakAddress(pid);
+    if (memoryWatch)
+        address = std::max(address, memoryWatch->addressPeak());
+    if (!refused && address < static_cast<long long>(addressLimit) - kAddressNearLimit)
+        return false;
+    overBudget = true;
+    KillGroup(SIGKILL);
+    return true;
 }
 
 } // namespace xllo

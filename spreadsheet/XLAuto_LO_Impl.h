@@ -164,9 +164,10 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 
 OUString FileUrl(const QString& path);
 // Starts soffice.bin (args[0]) in its own process group with its temporary
-// files in tmpDir; it dies with the thread that started it. 0 or less when
-// it could not be started.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir);
+// files in tmpDir and the variables env ("NAME=value") added to, or put in
+// place in, its environment; it dies with the thread that started it. 0 or
+// less when it could not be started.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& env = {});
 // The seam set by SetXLCountSeam (empty when none is).
 XLCountSeam CountSeam();
 
@@ -384,6 +385,10 @@ struct Office : std::enable_shared_from_this<Office> {
     long long writtenCells = 0;
     std::atomic<long long> budget{0};
     rlim_t addressReserve = 0;
+    // The address-space limit the budget set (0: none yet), and the file the
+    // office makes when the system refuses it memory (MemoryMarkEnvironment).
+    rlim_t addressLimit = 0;
+    QString memoryMark;
     std::atomic<bool> overBudget{false};
     // The outside workbook the office last opened or worked on: the one
     // named when the office goes past its budget.
@@ -403,6 +408,12 @@ struct Office : std::enable_shared_from_this<Office> {
     // the watch looked is judged by the peak the system kept of it). An
     // office found past it is stopped.
     bool PastBudget();
+    // Whether an office that has failed (a call or a load that failed, the
+    // office gone) failed for its budget: it is past it as PastBudget
+    // judges, or it was refused memory while its address space was held to
+    // the budget, or that address space came to or near its limit. An
+    // office so judged is stopped.
+    bool FailedForBudget();
     EOleException BudgetFailure(uint32_t code) const
     {
         return EOleException(code,
@@ -427,7 +438,7 @@ struct Office : std::enable_shared_from_this<Office> {
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
-        if (PastBudget()) {
+        if (FailedForBudget()) {
             MarkDead();
             return BudgetFailure(RPC_S_CALL_FAILED);
         }
@@ -473,7 +484,7 @@ struct Office : std::enable_shared_from_this<Office> {
             }
         } catch (const EOleException&) {
             // The office's own failure may be one of memory.
-            if (PastBudget()) {
+            if (FailedForBudget()) {
                 MarkDead();
                 throw BudgetFailure(RPC_S_CALL_FAILED);
             }
