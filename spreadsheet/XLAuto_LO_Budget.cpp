@@ -89,25 +89,45 @@ long long PeakAddress(pid_t pid)
 
 std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
 {
+    const QString name = QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName();
+    auto without = [&](const char* why) {
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            qWarning("LibreOffice starts without %s (%s): an office that the address-space limit of its memory budget "
+                     "stops may be told as failing for another reason.",
+                     qPrintable(name), why);
+        });
+        return std::vector<QByteArray>();
+    };
     // Beside the program (its folder as installed, or the build's), else in
     // the build folder, for the tests and benchmarks built below it.
-    static const QByteArray library = [] {
-        const QString built = QStringLiteral(KL_OFFICE_MEMORY_LIBRARY);
+    static const QString library = [&] {
         const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-        for (const QString& path : {program + QLatin1Char('/') + QFileInfo(built).fileName(), built})
+        for (const QString& path : {program + QLatin1Char('/') + name, QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)})
             if (QFileInfo(path).isFile())
-                return QFile::encodeName(path);
-        qWarning("LibreOffice starts without %s: an office that the address-space limit of its memory budget stops "
-                 "may be told as failing for another reason.",
-                 qPrintable(QFileInfo(built).fileName()));
-        return QByteArray();
+                return path;
+        return QString();
     }();
     if (library.isEmpty())
-        return {};
+        return without("it was not found");
+    // The system reads the list of libraries to preload as paths between
+    // blanks or colons: a library whose path holds one is linked from the
+    // office's work folder.
+    auto listable = [](const QString& path) {
+        return !path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char(':'));
+    };
+    QString preload = library;
+    if (!listable(preload)) {
+        preload = QFileInfo(mark).absolutePath() + QLatin1Char('/') + name;
+        if (!listable(preload))
+            return without("its path and the temporary folder's hold blanks or colons");
+        if (!QFile::link(library, preload))
+            return without("it could not be linked from the office's work folder");
+    }
     // A library the user preloads stays, after ours.
     const QByteArray others = qgetenv("LD_PRELOAD");
     return {"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
-            "LD_PRELOAD=" + library + (others.isEmpty() ? QByteArray() : ":" + others)};
+            "LD_PRELOAD=" + QFile::encodeName(preload) + (others.isEmpty() ? QByteArray() : ":" + others)};
 }
 
 MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))

@@ -37,9 +37,10 @@ long long PeakAddress(pid_t pid);
 // file `mark` when one fails for want of memory. With its address space held
 // to its budget, an office refused memory fails as it chooses (a load given
 // up, an exception not caught, a crash), and the mark tells why. The
-// variables to add to the office's environment for it; none when the
-// library is found neither beside the program nor where the build made it
-// (told once on the error output).
+// variables to add to the office's environment for it; none (told once on
+// the error output) when the library is found neither beside the program
+// nor where the build made it, or cannot be preloaded from there or from a
+// link beside the mark.
 std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark);
 
 // ---------------------------------------------------------------------------

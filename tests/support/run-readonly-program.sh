@@ -4,7 +4,7 @@
 # default templates, the user documents and the library each office is
 # started with, made read-only and run by a user without root rights (nobody,
 # when this runs as root) with a home folder and a temporary folder of its
-# own.
+# own. The folder's name holds a blank, as a user's folders may.
 #
 # Everything the run reads is copied into one work folder, the test screen
 # too, so the source and build trees may lie where that user cannot enter
@@ -30,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-program=$work/program
+program="$work/program folder"
 home=$work/home
 tmp=$work/tmp
 mkdir -p "$program/Samples" "$home" "$tmp"
