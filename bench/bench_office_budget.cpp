@@ -247,8 +247,13 @@ bool Stopped(OfficePeaks& Watch, const QString& Dir, const QString& Profile, int
             floor.Add(t, peak);
         }
         SetXLCountSeam(before);
-        std::printf("\n%s (%.1f MB packed, %.1f MB unpacked): budget %.0f MB\n", book.what, Mb(QFileInfo(path).size()),
-                    Mb(Counted(path)), Mb(budget));
+        // A size as megabytes, or kilobytes below one.
+        auto size = [](long long bytes) {
+            return bytes < (1 << 20) ? QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 1)
+                                     : QStringLiteral("%1 MB").arg(Mb(bytes), 0, 'f', 1);
+        };
+        std::printf("\n%s (%s packed, %s unpacked): budget %.0f MB\n", book.what,
+                    qPrintable(size(QFileInfo(path).size())), qPrintable(size(Counted(path))), Mb(budget));
         std::printf("  ours:  stopped after %6.2f s at %6.0f MB resident, %6.0f MB address space (limit %.0f MB)\n",
                     klbench::Median(ours.seconds), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit));
         std::printf("  floor: %s in %6.2f s at %6.0f MB resident, %6.0f MB address space\n",

@@ -141,15 +141,19 @@ TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOf
         {"the same, cancelled while the office loads it", hostile::Formulas(600000), {}, 1 << 20, 300LL << 20, {},
          "UP003", nullptr},
         // Counted as what it is (a kilobyte), the template's matrix asks for
-        // blocks of gigabytes, and the limit refuses one while the office
-        // holds less than its budget (on fewer than about ten processors;
-        // beyond, the watch stops it).
+        // blocks it doubles, and the limit refuses the one of 1.5 GB while
+        // the office holds some 850 MB of its 1 GB budget. (The limit holds
+        // 128 MB for each processor: with more than about 14, it grants the
+        // block, and the watch stops the office; the verdict is the same.)
         {"a template whose added sheet calculates a matrix of 23,000 by 23,000: the limit stops the office", {},
          hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
          [](const Workbooks& b) { return PastBudget(b.tmpl, b.budget); }},
         // Names of 1.3 billion characters in all, which the office puts
         // together in a block it doubles: it is refused the block of 2 GB
-        // while it holds less than its budget, and ends.
+        // while it holds some 1.2 GB of its 1.6 GB budget, and ends (the
+        // watch stops it where more than about 19 processors widen the
+        // limit). 20,000 such tasks need no block past the limit here: the
+        // watch finds the office past its budget as it copies their 655 MB.
         {"40,000 tasks named by one shared text of 32,767 characters: the limit stops the office",
          hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
          [](const Workbooks& b) { return PastBudget(b.tasks, b.budget); }},

@@ -198,9 +198,10 @@ std::optional<siginfo_t> Ended(pid_t pid)
 // through the seam: six million formulas taken as 1 MB), whose resident
 // memory the watch finds past the budget, or one that asks for blocks of
 // gigabytes (a matrix of 23,000 by 23,000, counted as the kilobyte it is),
-// which the system refuses under the address-space limit the budget set,
-// and whose load the office then gives up. The open fails with a message
-// that names the workbook, and so does every later call.
+// which the system refuses under the address-space limit the budget set
+// (with up to about 14 processors, each of which widens the limit), and
+// whose load the office then gives up. The open fails with a message that
+// names the workbook, and so does every later call.
 TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
 {
     kltest::TempDir dir;
