@@ -13,9 +13,12 @@
 // task workbook and the template and writes the output: the peak of our
 // office beside its budget at the run's end (that of the two workbooks and
 // of the cells the run wrote), and the floor's peak holding the same two
-// workbooks. Last, a workbook the count misjudges on purpose (through the
-// count seam, as the tests do): the time and the peak at which our office is
-// stopped, beside LibreOffice alone loading it whole.
+// workbooks. Last, workbooks that take the office past its budget: one the
+// count misjudges on purpose (through the count seam, as the tests do),
+// which the watch stops, and one that asks for blocks of gigabytes, which
+// the address-space limit stops: the time and the peak at which our office
+// is stopped, beside LibreOffice alone loading the first whole and giving up
+// the second under the same limit.
 //
 // "margin" is the budget over our peak: how much more a real workbook could
 // take before it is refused.
@@ -35,7 +38,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -178,46 +183,86 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
     return true;
 }
 
-// A workbook of formulas that the count is made to judge as unpacking to
-// 1 MB: the time and peak at which our office is stopped, beside LibreOffice
-// alone loading it whole.
-bool Misjudged(OfficePeaks& Watch, const QString& Dir, const QString& Profile, int Rounds)
+// Workbooks that take the office past its budget: one of formulas that the
+// count is made to judge as unpacking to 1 MB, whose office the watch stops,
+// and one of a kilobyte that asks for a matrix of 23,000 by 23,000, whose
+// office the address-space limit of its budget stops. The time and peak at
+// which our office is stopped, beside LibreOffice alone: loading the first
+// whole, and giving up the second under the same address-space limit.
+bool Stopped(OfficePeaks& Watch, const QString& Dir, const QString& Profile, int Rounds)
 {
-    const QString path = Dir + QStringLiteral("/misjudged.xlsx");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(hostile::Formulas(600000)) <= 0)
-            return false;
-    }
-    const long long told = 1 << 20;
-    const XLCountSeam before = SetXLCountSeam([&](const QString&) { return std::optional<long long>(told); });
-    Measure ours, floor;
-    QString message;
-    for (int r = 0; r < Rounds; ++r) {
-        Watch.Reset();
-        XLApplicationPtr app = CreateXLApplication_LO();
-        const double s = klbench::Seconds([&] {
-            try {
-                Open(*app, path);
-            } catch (const EOleException& e) {
-                message = e.Message;
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::optional<long long> told;
+    } books[] = {
+        {"6,000,000 formulas that the count is made to take as 1 MB", hostile::Formulas(600000), 1 << 20},
+        {"a matrix of 23,000 by 23,000, counted", hostile::Matrix(23000), std::nullopt},
+    };
+    bool stopped = true;
+    for (const auto& book : books) {
+        const QString path = Dir + QStringLiteral("/stopped.xlsx");
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(book.file) <= 0)
+                return false;
+        }
+        const std::optional<long long> told = book.told;
+        const XLCountSeam before = SetXLCountSeam([&](const QString&) { return told; });
+        Measure ours, floor;
+        QString message;
+        long long budget = 0;
+        for (int r = 0; r < Rounds; ++r) {
+            Watch.Reset();
+            XLApplicationPtr app = CreateXLApplication_LO();
+            const double s = klbench::Seconds([&] {
+                try {
+                    Open(*app, path);
+                } catch (const EOleException& e) {
+                    message = e.Message;
+                }
+            });
+            ours.Add(s, Watch.Largest());
+            budget = XLOfficeMemoryBudget(app.get()).resident;
+            const long long limit = XLOfficeMemoryBudget(app.get()).addressSpace;
+            app->Quit();
+            Watch.Reset();
+            if (told) {
+                FloorOpen(Watch, Profile, path, floor);
+                continue;
             }
-        });
-        ours.Add(s, Watch.Largest());
-        app->Quit();
-        Watch.Reset();
-        FloorOpen(Watch, Profile, path, floor);
+            OfficePeaks::Peak peak;
+            const double t = klbench::Seconds([&] {
+                klbench::FloorOffice office(Profile);
+                const struct rlimit held {rlim_t(limit), rlim_t(limit)};
+                prlimit(office.Pid(), RLIMIT_AS, &held, nullptr);
+                try {
+                    klbench::FloorOffice::Close(office.Open(path, true));
+                } catch (const std::exception&) {
+                    // Given up, as expected.
+                }
+                peak = Watch.Largest();
+                office.Quit();
+            });
+            floor.Add(t, peak);
+        }
+        SetXLCountSeam(before);
+        // A size as megabytes, or kilobytes below one.
+        auto size = [](long long bytes) {
+            return bytes < (1 << 20) ? QStringLiteral("%1 KB").arg(double(bytes) / 1024, 0, 'f', 1)
+                                     : QStringLiteral("%1 MB").arg(Mb(bytes), 0, 'f', 1);
+        };
+        std::printf("\n%s (%s packed, %s unpacked): budget %.0f MB\n", book.what,
+                    qPrintable(size(QFileInfo(path).size())), qPrintable(size(Counted(path))), Mb(budget));
+        std::printf("  ours:  stopped after %6.2f s at %6.0f MB resident, %6.0f MB address space (limit %.0f MB)\n",
+                    klbench::Median(ours.seconds), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit));
+        std::printf("  floor: %s in %6.2f s at %6.0f MB resident, %6.0f MB address space\n",
+                    told ? "loaded whole" : "gave up under the same limit", klbench::Median(floor.seconds),
+                    Mb(floor.peak.resident), Mb(floor.peak.address));
+        std::printf("  message: %s\n", qPrintable(message));
+        stopped = stopped && message.contains(QLatin1String("unpacks to more than it declares"));
     }
-    SetXLCountSeam(before);
-    std::printf("\na workbook of 6,000,000 formulas (%.1f MB packed, %.0f MB unpacked) that the count is made to "
-                "take as 1 MB: budget %.0f MB\n",
-                Mb(QFileInfo(path).size()), Mb(Counted(path)), Mb(BudgetOf(told)));
-    std::printf("  ours:  stopped after %6.2f s at %6.0f MB resident, %6.0f MB address space (limit %.0f MB)\n",
-                klbench::Median(ours.seconds), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit));
-    std::printf("  floor: loaded whole in %6.2f s at %6.0f MB resident, %6.0f MB address space\n",
-                klbench::Median(floor.seconds), Mb(floor.peak.resident), Mb(floor.peak.address));
-    std::printf("  message: %s\n", qPrintable(message));
-    return message.contains(QLatin1String("unpacks to more than it declares"));
+    return stopped;
 }
 
 } // namespace
@@ -292,7 +337,7 @@ int main(int argc, char** argv)
         }
         if (!Runs(watch, runs, profile, rounds))
             status = 1;
-        if (!Misjudged(watch, work.path(), profile, rounds))
+        if (!Stopped(watch, work.path(), profile, rounds))
             status = 1;
     } catch (const Exception& e) {
         klbench::ReportFailure(e);

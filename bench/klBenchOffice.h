@@ -272,6 +272,9 @@ public:
         uno::Reference<css::util::XCloseable>(Doc, uno::UNO_QUERY_THROW)->close(true);
     }
 
+    // The office's process.
+    pid_t Pid() const { return pid_t(m_process.processId()); }
+
     // The office asked to end, and waited for.
     void Quit()
     {

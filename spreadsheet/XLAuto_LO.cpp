@@ -444,125 +444,10 @@ void Office::Reap(int waitMs)
     reaped = true;
 }
 
-rlim_t OfficeMemoryLimit()
-{
-    // Half of the machine's memory, so that no workbook can make the office
-    // take the machine; at least 3 GiB, three times the address space the
-    // office takes to load and save a list of 150,000 tasks.
-    const long long pages = sysconf(_SC_PHYS_PAGES);
-    const long long pageSize = sysconf(_SC_PAGESIZE);
-    const long long half = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : 0;
-    return static_cast<rlim_t>(std::max(half, 3LL << 30));
-}
-
 namespace {
-
-// A size in a status file of /proc ("VmHWM:" names one), in bytes; -1 when
-// the status does not show it (its thread has ended, or is gone).
-long long StatusFileBytes(const QString& path, const QByteArray& name)
-{
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(name))
-                return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() << 10;
-    }
-    return -1;
-}
-
-// The same in the status of the process pid.
-long long StatusBytes(pid_t pid, const QByteArray& name)
-{
-    return StatusFileBytes(QStringLiteral("/proc/%1/status").arg(pid), name);
-}
-
-} // namespace
-
-long long PeakResident(pid_t pid)
-{
-    if (pid <= 0)
-        return -1;
-    const long long peak = StatusBytes(pid, "VmHWM:");
-    if (peak >= 0)
-        return peak;
-    // The status of a process's first thread shows no memory once that thread
-    // has ended; the process may still run in its other threads, or end in
-    // them, and only once they have all ended can it be waited for. So the
-    // others are asked while they show the memory, and otherwise the process
-    // is ending and is waited for (without reaping it): the system keeps the
-    // peak until the process is reaped. Bounded only so that nothing can
-    // hold a caller for good.
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        siginfo_t info{};
-        struct rusage usage {};
-        if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) != 0)
-            return -1; // not our child, or reaped
-        if (info.si_pid == pid)
-            return static_cast<long long>(usage.ru_maxrss) << 10;
-        for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), "VmHWM:");
-                shown >= 0)
-                return shown;
-        if (std::chrono::steady_clock::now() >= end)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
-{
-    m_thread = std::thread([this] { run(); });
-}
-
-MemoryWatch::~MemoryWatch()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    m_cv.notify_all();
-    m_thread.join();
-}
-
-void MemoryWatch::setBudget(long long bytes)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_budget = bytes;
-}
-
-void MemoryWatch::run()
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stop) {
-        m_cv.wait_for(lock, std::chrono::milliseconds(kLookMs));
-        if (m_stop || m_budget <= 0)
-            continue;
-        const long long budget = m_budget;
-        lock.unlock();
-        const long long peak = PeakResident(m_pid);
-        lock.lock();
-        if (peak > budget && !m_stop) {
-            m_onBreach();
-            return;
-        }
-    }
-}
-
-namespace {
-
-// The address space an office reserves beyond the memory it holds: what it
-// has mapped but not touched when it opens its first workbook (its
-// libraries and their data), and for each processor a thread with its stack
-// and an allocator arena, which the office's parallel loading starts.
-constexpr long long kAddressPerProcessor = 128LL << 20;
 
 std::mutex g_seamMutex;
 XLCountSeam g_countSeam;
-
-// The largest budget any office has had since it was last taken.
-std::atomic<long long> g_largestBudget{0};
 
 } // namespace
 
@@ -570,67 +455,6 @@ XLCountSeam CountSeam()
 {
     std::lock_guard<std::mutex> lock(g_seamMutex);
     return g_countSeam;
-}
-
-void Office::AddToBudget(long long counted, const QString& shown)
-{
-    budgetWorkbook = shown;
-    if (pid <= 0 || reaped)
-        return;
-    const bool first = budget == 0;
-    countedBytes += std::max(0LL, counted);
-    SetBudget(first);
-}
-
-void Office::AddWritten(long long cells)
-{
-    if (budget == 0 || pid <= 0 || reaped || cells <= 0)
-        return;
-    writtenCells += cells;
-    SetBudget(false);
-}
-
-void Office::SetBudget(bool first)
-{
-    budget = kOfficeMemoryBase + kOfficeMemoryPerByte * countedBytes + kOfficeMemoryPerCell * writtenCells;
-    for (long long seen = g_largestBudget; seen < budget && !g_largestBudget.compare_exchange_weak(seen, budget);) {
-    }
-    // The system's limit stops an office whose watch is kept waiting: it is
-    // lowered from the hard limit the office started with, and raised again
-    // (never past that) for each workbook added.
-    static const long long reserved = [] {
-        const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-        return std::max(1L, processors) * kAddressPerProcessor;
-    }();
-    if (first)
-        addressReserve = static_cast<rlim_t>(std::max(0LL, StatusBytes(pid, "VmSize:")) + reserved);
-    struct rlimit limit {};
-    if (prlimit(pid, RLIMIT_AS, nullptr, &limit) == 0) {
-        const rlim_t wanted = addressReserve + static_cast<rlim_t>(budget.load());
-        limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        prlimit(pid, RLIMIT_AS, &limit, nullptr);
-    }
-    if (!memoryWatch) {
-        memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {
-            overBudget = true;
-            KillGroup(SIGKILL);
-        });
-    }
-    memoryWatch->setBudget(budget);
-}
-
-bool Office::PastBudget()
-{
-    if (overBudget)
-        return true;
-    const long long allowed = budget;
-    if (allowed <= 0 || pid <= 0 || reaped)
-        return false;
-    if (PeakResident(pid) > allowed) {
-        overBudget = true;
-        KillGroup(SIGKILL);
-    }
-    return overBudget;
 }
 
 namespace {
@@ -689,6 +513,9 @@ void Office::Start()
                    .arg(++g_officeCounter)
                    .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 
+    memoryMark = workDir + QStringLiteral("/memory-refused");
+    const std::vector<QByteArray> env = MemoryMarkEnvironment(memoryMark);
+
     const QByteArray exe = QByteArray(kProgramDir) + "/soffice.bin";
     const std::vector<QByteArray> args = {
         exe,
@@ -705,7 +532,7 @@ void Office::Start()
         throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     };
 
-    pid = Spawn(args, tmpDir);
+    pid = Spawn(args, tmpDir, env);
     if (pid <= 0) {
         pid = 0;
         fail(QStringLiteral("LibreOffice could not be started."));
@@ -738,7 +565,7 @@ void Office::Start()
         QDir(profile).removeRecursively();
         WriteProfile(profile);
         restarts = 0;
-        pid = Spawn(args, tmpDir);
+        pid = Spawn(args, tmpDir, env);
         if (pid <= 0) {
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
@@ -767,7 +594,7 @@ void Office::Start()
             // Exit code 81: the office set up its fresh profile and asks to be started again.
             if (info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3) {
                 ++restarts;
-                pid = Spawn(args, tmpDir);
+                pid = Spawn(args, tmpDir, env);
                 if (pid <= 0) {
                     pid = 0;
                     fail(QStringLiteral("LibreOffice could not be started."));
@@ -995,11 +822,6 @@ long XLBusyLooks(XLApplication* app)
     return lo ? lo->office().busyLooks.load() : 0;
 }
 
-long long XLTakeLargestMemoryBudget()
-{
-    return xllo::g_largestBudget.exchange(0);
-}
-
 XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app)
 {
     XLOfficeBudget b;
@@ -1010,11 +832,6 @@ XLOfficeBudget XLOfficeMemoryBudget(XLApplication* app)
                 std::min<rlim_t>(lo->office().addressReserve + static_cast<rlim_t>(b.resident), OfficeMemoryLimit()));
     }
     return b;
-}
-
-long long XLPeakResidentMemory(pid_t pid)
-{
-    return PeakResident(pid);
 }
 
 XLCountSeam SetXLCountSeam(XLCountSeam Seam)

@@ -34,7 +34,11 @@
 // more than the count found) is stopped at once: the call fails with
 // RPC_S_CALL_FAILED, and every later call with RPC_S_SERVER_UNAVAILABLE,
 // with a message that names the workbook and says that it unpacks to more
-// than it declares.
+// than it declares. Its address space is held to the budget and a reserve,
+// so the system may refuse it memory before its resident memory gets
+// there: an office that then fails (a load it gives up, a call that fails,
+// the office ended), or fails with its address space at or near that limit,
+// is judged past its budget the same way.
 #include "spreadsheet/XLAuto.h"
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 // process with its connection and watchdog, the loaded workbook, and the
 // factories of the object model's classes. Included only by XLAuto_LO*.cpp.
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLRef.h"
 
 #include <QByteArray>
@@ -162,17 +163,11 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 }
 
 OUString FileUrl(const QString& path);
-// The address space an office may take (bytes): its hard limit, and its
-// soft limit until it opens an outside workbook.
-rlim_t OfficeMemoryLimit();
-// The most resident memory (bytes) the process pid has held so far: while it
-// runs, from /proc; once it has ended and until it is reaped, from what the
-// system keeps of it. -1 when neither can be read.
-long long PeakResident(pid_t pid);
 // Starts soffice.bin (args[0]) in its own process group with its temporary
-// files in tmpDir; it dies with the thread that started it. 0 or less when
-// it could not be started.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir);
+// files in tmpDir and the variables env ("NAME=value") added to, or put in
+// place in, its environment; it dies with the thread that started it. 0 or
+// less when it could not be started.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& env = {});
 // The seam set by SetXLCountSeam (empty when none is).
 XLCountSeam CountSeam();
 
@@ -287,28 +282,6 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Memory watch: while an office has a memory budget, its peak resident
-// memory is looked at every kLookMs on a thread of its own; the first look
-// that finds it past the budget runs onBreach (once).
-// ---------------------------------------------------------------------------
-class MemoryWatch {
-public:
-    static constexpr int kLookMs = 20;
-    MemoryWatch(pid_t pid, std::function<void()> onBreach);
-    ~MemoryWatch();
-    void setBudget(long long bytes);
-private:
-    void run();
-    const pid_t m_pid;
-    std::function<void()> m_onBreach;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_stop = false;
-    long long m_budget = 0;
-    std::thread m_thread;
-};
-
-// ---------------------------------------------------------------------------
 // A thread of its own that makes the calls into one office while a wait
 // hook is set, so that the thread that waits for them can run the hook.
 // ---------------------------------------------------------------------------
@@ -412,6 +385,10 @@ struct Office : std::enable_shared_from_this<Office> {
     long long writtenCells = 0;
     std::atomic<long long> budget{0};
     rlim_t addressReserve = 0;
+    // The address-space limit the budget set (0: none yet), and the file the
+    // office makes when the system refuses it memory (MemoryMarkEnvironment).
+    rlim_t addressLimit = 0;
+    QString memoryMark;
     std::atomic<bool> overBudget{false};
     // The outside workbook the office last opened or worked on: the one
     // named when the office goes past its budget.
@@ -431,6 +408,12 @@ struct Office : std::enable_shared_from_this<Office> {
     // the watch looked is judged by the peak the system kept of it). An
     // office found past it is stopped.
     bool PastBudget();
+    // Whether an office that has failed (a call or a load that failed, the
+    // office gone) failed for its budget: it is past it as PastBudget
+    // judges, or it was refused memory while its address space was held to
+    // the budget, or that address space came to or near its limit. An
+    // office so judged is stopped.
+    bool FailedForBudget();
     EOleException BudgetFailure(uint32_t code) const
     {
         return EOleException(code,
@@ -455,7 +438,7 @@ struct Office : std::enable_shared_from_this<Office> {
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
-        if (PastBudget()) {
+        if (FailedForBudget()) {
             MarkDead();
             return BudgetFailure(RPC_S_CALL_FAILED);
         }
@@ -501,7 +484,7 @@ struct Office : std::enable_shared_from_this<Office> {
             }
         } catch (const EOleException&) {
             // The office's own failure may be one of memory.
-            if (PastBudget()) {
+            if (FailedForBudget()) {
                 MarkDead();
                 throw BudgetFailure(RPC_S_CALL_FAILED);
             }

@@ -21,7 +21,9 @@
 
 #include <QDirIterator>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace xllo {
 
@@ -284,9 +286,10 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
 } // namespace
 
 // Starts soffice.bin in its own process group with its temporary files in
-// tmpDir, under the memory limit and without core dumps (its memory holds
-// the passwords of the workbooks); it dies with the thread that started it.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
+// tmpDir and the variables added in its environment, under the memory limit
+// and without core dumps (its memory holds the passwords of the workbooks);
+// it dies with the thread that started it.
+pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& added)
 {
     const rlim_t memoryLimit = OfficeMemoryLimit();
     std::vector<char*> argv;
@@ -294,11 +297,15 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir)
         argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
     // The environment is made here: the child may only make safe calls.
-    std::vector<QByteArray> env;
-    for (char** e = environ; *e; ++e)
-        if (qstrncmp(*e, "TMPDIR=", 7) != 0)
-            env.emplace_back(*e);
+    std::vector<QByteArray> env = added;
     env.push_back("TMPDIR=" + tmpDir);
+    const size_t ours = env.size();
+    for (char** e = environ; *e; ++e) {
+        const char* is = strchr(*e, '=');
+        const QByteArray name = is ? QByteArray(*e, is - *e + 1) : QByteArray(*e);
+        if (std::none_of(env.begin(), env.begin() + ours, [&](const QByteArray& a) { return a.startsWith(name); }))
+            env.emplace_back(*e);
+    }
     std::vector<char*> envp;
     for (const QByteArray& e : env)
         envp.push_back(const_cast<char*>(e.constData()));

@@ -1,8 +1,10 @@
-// A Process run whose task workbook takes the office past the memory budget
-// sized from what the count found it to unpack to: the run ends with a
-// message that names the workbook, the office is gone, nothing is written,
-// and the office's memory, as /proc shows it, stayed within the limit the
-// budget set; a cancel still ends such a run.
+// A Process run whose workbook (the task workbook or the template) takes
+// the office past the memory budget sized from what the count found it to
+// unpack to: the run ends with a message that names the workbook, whether
+// the office's watch or the address-space limit the budget set stopped it;
+// the office is gone, nothing is written, and the office's memory, as /proc
+// shows it, stayed within the limit the budget set. A cancel still ends such
+// a run, and a run that fails for a reason of its own keeps its message.
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/OfficePeaks.h"
@@ -15,8 +17,6 @@ using namespace klengtest;
 
 namespace {
 
-class BudgetRuns : public SampleRunTest {};
-
 // The limit every office starts under: half the machine's memory, at least 3 GiB.
 long long MachineLimit()
 {
@@ -24,85 +24,185 @@ long long MachineLimit()
     return std::max(half, 3LL << 30);
 }
 
-TEST_F(BudgetRuns, ATaskWorkbookPastItsBudgetEndsTheRunWithItsNameAndLeavesNoOffice)
-{
-    const QByteArray formulas = hostile::Formulas(600000);
-    const struct {
-        const char* name;
-        QByteArray file;
-        // What the count is made to find the workbook unpacks to; none: it counts it.
-        std::optional<long long> countedAs;
-        // The resident memory of the office at which the user presses Cancel; 0: never.
-        long long cancelAt;
-        const char* id;
-        // The run's details line for the workbook's path; none for a cancelled run.
-        std::function<QString(const QString&)> details;
-    } cases[] = {
-        {"six million formulas the count takes as 1 MB", formulas, 1 << 20, 0, "UP004",
-         [](const QString& path) {
-             return QStringLiteral("Details: The workbook '%1' unpacks to more than it declares: LibreOffice went "
-                                   "past the %2 MB of memory it may take for it and has been stopped.")
-                 .arg(path)
-                 .arg((kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20)) >> 20);
-         }},
-        {"the same, cancelled while the office loads it", formulas, 1 << 20, 300LL << 20, "UP003", nullptr},
-        // Its plain end record names a worksheet of 1.5 GB that its zip64
-        // one hides: the count, reading what the office reads, refuses it.
-        {"two zip directories, the office's of 1.5 GB", hostile::TwoDirectories(1500LL << 20), std::nullopt, 0,
-         "UP004",
-         [](const QString& path) {
-             return QStringLiteral("Details: The file '%1' is damaged: its zip end records disagree; it was not opened.")
-                 .arg(path);
-         }},
-    };
-    const QString tasks = dir.file(QStringLiteral("misjudged.xlsx"));
-    td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            QFile f(tasks);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ASSERT_EQ(f.write(c.file), c.file.size());
-        }
-        QFile::remove(Output());
-        const std::optional<long long> countedAs = c.countedAs;
-        const XLCountSeam before = SetXLCountSeam([&](const QString&) { return countedAs; });
-        kltest::OfficePeaks peaks(WorkbookMaker::Get().Pid());
-        QTimer cancel;
-        QObject::connect(&cancel, &QTimer::timeout, [&] {
-            if (peaks.Largest().resident > c.cancelAt) {
-                cancel.stop();
-                Progress()->CancelClick();
-            }
-        });
-        if (c.cancelAt > 0)
-            cancel.start(20);
-        DialogLog log;
-        EXPECT_FALSE(Process(log));
-        cancel.stop();
-        SetXLCountSeam(before);
-        const kltest::OfficePeaks::Peak peak = peaks.Largest();
+// What a run of a case of the tables below needs: its task workbook and
+// template (none: the sample's and the default .xlsx template), what the
+// count is made to find the workbooks unpack to (none: it counts them), the
+// resident memory of the office at which the user presses Cancel (0: never),
+// the open password the definition gives, and the run's dialog and details
+// line (none for a cancelled run), which is given the paths of the run's
+// workbooks and the budget its office had.
+struct Workbooks {
+    QString tasks, tmpl;
+    long long budget = 0;
+};
+struct RunCase {
+    const char* name;
+    QByteArray tasks, tmpl;
+    std::optional<long long> countedAs;
+    long long cancelAt;
+    QString password;
+    const char* id;
+    std::function<QString(const Workbooks&)> details;
+};
 
-        ASSERT_EQ(log.IDs(), QStringList{QLatin1String(c.id)});
-        const QStringList& lines = log.Shown[0].Lines;
-        if (c.details) {
-            EXPECT_TRUE(lines.contains(c.details(tasks))) << lines.join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("Details:")))
-                << lines.join(QLatin1Char('\n')).toStdString();
-        }
-        EXPECT_FALSE(QFile::exists(Output()));
-        EXPECT_TRUE(QDir(dir.file(QStringLiteral("out"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        EXPECT_EQ(LiveChildren(), 0);
-        // The run's office stayed within the address space the kernel held it
-        // to, which the budget had lowered from the machine's limit.
-        EXPECT_LE(peak.address, peak.limit);
-        EXPECT_LE(peak.resident, peak.limit);
-        if (c.countedAs) {
-            EXPECT_GT(peak.limit, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
-            EXPECT_LT(peak.limit, MachineLimit());
-        }
+// The details of a run whose workbook took its office past its budget.
+QString PastBudget(const QString& Path, long long Budget)
+{
+    return QStringLiteral("Details: The workbook '%1' unpacks to more than it declares: LibreOffice went past the %2 "
+                          "MB of memory it may take for it and has been stopped.")
+        .arg(Path)
+        .arg(Budget >> 20);
+}
+
+class BudgetRuns : public SampleRunTest {
+protected:
+    // A run of the case that fails: the dialog and its details line, no
+    // output, no office left, and the office within the address space the
+    // kernel held it to. Ext: the extension of its task workbook.
+    void RunFailing(const QString& Ext, const RunCase& c);
+};
+
+void BudgetRuns::RunFailing(const QString& Ext, const RunCase& c)
+{
+    SCOPED_TRACE(c.name);
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    Workbooks books{dir.file(QStringLiteral("tasks.xlsx")), dir.file(QStringLiteral("template.xlsx"))};
+    if (!c.tasks.isEmpty()) {
+        books.tasks = dir.file(QStringLiteral("misjudged.") + Ext);
+        write(books.tasks, c.tasks);
     }
+    if (!c.tmpl.isEmpty()) {
+        books.tmpl = dir.file(QStringLiteral("matrix.xlsx"));
+        write(books.tmpl, c.tmpl);
+    }
+    td->SCF()->setDSF_DrivePathFilenameExtn(books.tasks);
+    td->SCF()->setDSF_OpenPassword(c.password);
+    td->SCF()->setTF_DrivePathFilenameExtn(books.tmpl);
+    QFile::remove(Output());
+    const std::optional<long long> countedAs = c.countedAs;
+    const XLCountSeam before = SetXLCountSeam([&](const QString&) { return countedAs; });
+    kltest::OfficePeaks peaks(WorkbookMaker::Get().Pid());
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (peaks.Largest().resident > c.cancelAt) {
+            cancel.stop();
+            Progress()->CancelClick();
+        }
+    });
+    if (c.cancelAt > 0)
+        cancel.start(20);
+    XLTakeLargestMemoryBudget();
+    DialogLog log;
+    EXPECT_FALSE(Process(log));
+    cancel.stop();
+    SetXLCountSeam(before);
+    books.budget = XLTakeLargestMemoryBudget();
+    const kltest::OfficePeaks::Peak peak = peaks.Largest();
+
+    ASSERT_EQ(log.IDs(), QStringList{QLatin1String(c.id)});
+    const QStringList& lines = log.Shown[0].Lines;
+    if (c.details) {
+        EXPECT_TRUE(lines.contains(c.details(books))) << lines.join(QLatin1Char('\n')).toStdString();
+    } else {
+        EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("Details:")))
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Output()));
+    EXPECT_TRUE(QDir(dir.file(QStringLiteral("out"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(LiveChildren(), 0);
+    // The run's office stayed within the address space the kernel held it
+    // to, which the budget had lowered from the machine's limit.
+    EXPECT_LE(peak.address, peak.limit);
+    EXPECT_LE(peak.resident, peak.limit);
+    if (c.countedAs) {
+        EXPECT_GT(peak.limit, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
+        EXPECT_LT(peak.limit, MachineLimit());
+    }
+}
+
+// A workbook that takes the office past the memory budget sized from what
+// the count found it to unpack to ends the run with a message that names it,
+// whatever stops the office: its watch, once its resident memory is past the
+// budget, or the address-space limit the budget set, which refuses the
+// office a block of memory before its resident memory gets there (the
+// office then gives up the load, or ends). A cancel still ends such a run.
+TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOffice)
+{
+    const RunCase cases[] = {
+        {"six million formulas the count takes as 1 MB: the watch stops the office", hostile::Formulas(600000), {},
+         1 << 20, 0, {}, "UP004",
+         [](const Workbooks& b) {
+             return PastBudget(b.tasks, kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20));
+         }},
+        {"the same, cancelled while the office loads it", hostile::Formulas(600000), {}, 1 << 20, 300LL << 20, {},
+         "UP003", nullptr},
+        // Counted as what it is (a kilobyte), the template's matrix asks for
+        // blocks it doubles, and the limit refuses the one of 1.5 GB while
+        // the office holds some 850 MB of its 1 GB budget. (The limit holds
+        // 128 MB for each processor: with more than about 14, it grants the
+        // block, and the watch stops the office; the verdict is the same.)
+        {"a template whose added sheet calculates a matrix of 23,000 by 23,000: the limit stops the office", {},
+         hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
+         [](const Workbooks& b) { return PastBudget(b.tmpl, b.budget); }},
+        // Names of 1.3 billion characters in all, which the office puts
+        // together in a block it doubles: it is refused the block of 2 GB
+        // while it holds some 1.2 GB of its 1.6 GB budget, and ends (the
+        // watch stops it where more than about 19 processors widen the
+        // limit). 20,000 such tasks need no block past the limit here: the
+        // watch finds the office past its budget as it copies their 655 MB.
+        {"40,000 tasks named by one shared text of 32,767 characters: the limit stops the office",
+         hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
+         [](const Workbooks& b) { return PastBudget(b.tasks, b.budget); }},
+    };
+    for (const RunCase& c : cases)
+        RunFailing(QStringLiteral("xlsx"), c);
+}
+
+// A run that fails for a reason of its own, its office under a budget, keeps
+// the message of that reason.
+TEST_F(BudgetRuns, AnHonestFailureKeepsItsOwnMessage)
+{
+    // Its plain end record names a worksheet of 1.5 GB that its zip64 one
+    // hides: the count, reading what the office reads, refuses it.
+    RunFailing(QStringLiteral("xlsx"),
+               {"two zip directories, the office's of 1.5 GB", hostile::TwoDirectories(1500LL << 20), {}, std::nullopt,
+                0, {}, "UP004", [](const Workbooks& b) {
+                    return QStringLiteral("Details: The file '%1' is damaged: its zip end records disagree; it was "
+                                          "not opened.")
+                        .arg(b.tasks);
+                }});
+    // A workbook whose zip is whole but whose workbook part is cut short:
+    // the office fails to load it.
+    xlsxgen::Book book;
+    book.rows = xlsxgen::Row(1, xlsxgen::TextCell("A1", QStringLiteral("ID")));
+    std::vector<std::pair<QByteArray, QByteArray>> files = book.Files();
+    for (auto& [name, data] : files)
+        if (name == "xl/workbook.xml")
+            data.truncate(data.size() / 2);
+    RunFailing(QStringLiteral("xlsx"),
+               {"a workbook the office cannot read", zipforge::Write(zipforge::Entries(files)), {}, std::nullopt, 0, {},
+                "UP004", [](const Workbooks& b) {
+                    return QStringLiteral("Details: The file '%1' is not a workbook that can be opened.").arg(b.tasks);
+                }});
+    // An .xls workbook's password is checked by the office itself.
+    const QString xls = dir.file(QStringLiteral("protected.xls"));
+    {
+        XLWorkbookPtr wb = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
+        wb->SaveAs(XLVariant(xls), XLVariant(xlExcel8), XLVariant(QStringLiteral("right")));
+        wb->Close(XLVariant(false));
+    }
+    QFile f(xls);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    RunFailing(QStringLiteral("xls"),
+               {"a wrong password", f.readAll(), {}, std::nullopt, 0, QStringLiteral("wrong"), "UP004",
+                [](const Workbooks& b) {
+                    return QStringLiteral("Details: The password given for the workbook '%1' is not correct.")
+                        .arg(b.tasks);
+                }});
 }
 
 // What the program writes is its own: a run over a long span, whose Chart

@@ -92,6 +92,69 @@ inline QByteArray Formulas(int rows)
     return zipforge::Write(v);
 }
 
+// A workbook of a kilobyte whose one worksheet, Matrix, asks the office for
+// an identity matrix of `side` by `side` (its calculation on load of
+// SUM(MUNIT(side))): the office builds it up in blocks that it doubles, of
+// 8 bytes an element, the last ones of gigabytes for a side of 23,000.
+inline QByteArray Matrix(int side)
+{
+    xlsxgen::Book book;
+    book.sheetName = QStringLiteral("Matrix");
+    book.rows = xlsxgen::Row(1, xlsxgen::FormulaCell("A1", QStringLiteral("SUM(_xlfn.MUNIT(%1))").arg(side), 0));
+    return zipforge::Write(zipforge::Entries(book.Files()));
+}
+
+// A task list in a worksheet Tasks of the 19 columns a project's task list
+// has (ID, Name, the Baseline dates, hours and cost, the same of the
+// schedule, % Complete), whose `tasks` tasks are all named by one shared
+// text of `length` letters, held once in the workbook's shared texts: each
+// task unpacks to some 680 bytes, while its name, read, comes to `length`
+// characters (40,000 tasks: 27 MB unpacked, names of 1.3 billion).
+inline QByteArray SharedName(int tasks, int length)
+{
+    xlsxgen::Book book;
+    book.xfs = {0, 14}; // record 1: a date
+    const char* headings[] = {"ID", "Name", "BL Start", "BL Finish", "BL Early Start", "BL Early Finish",
+                              "BL Late Start", "BL Late Finish", "BL MH", "BL Cost", "Start", "Finish",
+                              "Early Start", "Early Finish", "Late Start", "Late Finish", "MH", "Cost",
+                              "% Complete"};
+    auto ref = [](int col, int row) { return QByteArray(1, char('A' + col)) + QByteArray::number(row); };
+    QByteArray cells;
+    for (int c = 0; c < 19; ++c)
+        cells += xlsxgen::TextCell(ref(c, 1), QLatin1String(headings[c]));
+    book.rows = xlsxgen::Row(1, cells);
+    for (int i = 0; i < tasks; ++i) {
+        const int r = i + 2;
+        const double start = 41645 + i % 300; // from 06-Jan-2014
+        cells = xlsxgen::TextCell(ref(0, r), QStringLiteral("T%1").arg(i + 1)) + "<c r=\"" + ref(1, r) +
+                "\" t=\"s\"><v>0</v></c>";
+        for (int c = 2; c < 8; ++c)
+            cells += xlsxgen::NumberCell(ref(c, r), start + (c % 2 ? 20 : 0), 1);
+        cells += xlsxgen::NumberCell(ref(8, r), 80) + xlsxgen::NumberCell(ref(9, r), 800);
+        for (int c = 10; c < 16; ++c)
+            cells += xlsxgen::NumberCell(ref(c, r), start + (c % 2 ? 25 : 5), 1);
+        cells += xlsxgen::NumberCell(ref(16, r), 88) + xlsxgen::NumberCell(ref(17, r), 880) +
+                 xlsxgen::NumberCell(ref(18, r), 0);
+        book.rows += xlsxgen::Row(r, cells);
+    }
+    std::vector<std::pair<QByteArray, QByteArray>> files = book.Files();
+    for (auto& [name, data] : files) {
+        if (name == "[Content_Types].xml")
+            data.replace("</Types>", "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                                     "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>");
+        else if (name == "xl/_rels/workbook.xml.rels")
+            data.replace("</Relationships>", "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                                             "officeDocument/2006/relationships/sharedStrings\" "
+                                             "Target=\"sharedStrings.xml\"/></Relationships>");
+    }
+    files.push_back({"xl/sharedStrings.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                     "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+                         QByteArray::number(tasks) + "\" uniqueCount=\"1\"><si><t>" + QByteArray(length, 'n') +
+                         "</t></si></sst>"});
+    return zipforge::Write(zipforge::Entries(files));
+}
+
 // A raw deflate stream that makes nothing: `blocks` empty stored blocks, then
 // an empty last one (five bytes each).
 inline QByteArray EmptyBlocks(long long blocks)

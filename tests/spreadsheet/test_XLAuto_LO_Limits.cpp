@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <dlfcn.h>
+#include <functional>
+#include <optional>
 #include <sched.h>
 #include <sys/syscall.h>
 
@@ -98,7 +103,8 @@ rlimit AddressLimit(pid_t Pid)
 }
 
 // The office's limits: no core file, and an address space of half the
-// machine's memory (at least 3 GiB) until it opens an outside workbook. Each
+// machine's memory (at least 3 GiB) until it opens an outside workbook, with
+// the library that marks refused memory loaded into it. Each
 // workbook it opens raises its budget by 24 times what the workbook unpacks
 // to as counted, on top of the 1 GiB base, the workbooks it holds at once
 // together, and each cell the program writes then by 400 bytes; its
@@ -119,6 +125,10 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
     EXPECT_EQ(AddressLimit(pid).rlim_cur, machine);
     EXPECT_EQ(AddressLimit(pid).rlim_max, machine);
     EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, 0);
+    // It runs with the library that marks the memory the system refuses it.
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains("/libkl_office_memory.so"));
     // A workbook the program makes is not an outside one.
     XLWorkbookPtr added = app->Workbooks()->Add();
     added->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(1));
@@ -166,29 +176,43 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
     app->Quit();
 }
 
-// A workbook that the count misjudges (here on purpose, through the seam:
-// six million formulas taken as 1 MB) takes the office past its budget
-// while it loads: the office is stopped at once, the open fails with a
-// message that names the workbook, and so does every later call.
+// How the child pid ended, once it has (it is not reaped); none when it
+// runs on. A killed process ends in a moment, even on a loaded machine: the
+// wait is bounded only so that one never killed fails the test rather than
+// holding it.
+std::optional<siginfo_t> Ended(pid_t pid)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        siginfo_t info {};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return info;
+        if (std::chrono::steady_clock::now() >= end)
+            return std::nullopt;
+        usleep(10000);
+    }
+}
+
+// A workbook that takes the office past its budget while it loads stops it
+// at once, whichever way: one that the count misjudges (here on purpose,
+// through the seam: six million formulas taken as 1 MB), whose resident
+// memory the watch finds past the budget, or one that asks for blocks of
+// gigabytes (a matrix of 23,000 by 23,000, counted as the kilobyte it is),
+// which the system refuses under the address-space limit the budget set
+// (with up to about 14 processors, each of which widens the limit), and
+// whose load the office then gives up. The open fails with a message that
+// names the workbook, and so does every later call.
 TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
 {
     kltest::TempDir dir;
-    const QString path = dir.file(QStringLiteral("misjudged.xlsx"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(hostile::Formulas(600000));
-    }
-    struct Seam {
-        XLCountSeam before = SetXLCountSeam([](const QString&) { return std::optional<long long>(1 << 20); });
-        ~Seam() { SetXLCountSeam(before); }
-    } seam;
-    XLApplicationPtr app = CreateXLApplication_LO();
-    const pid_t pid = XLOfficeProcessId(app.get());
-    const QString expected = QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went past "
-                                            "the %2 MB of memory it may take for it and has been stopped.")
-                                 .arg(path)
-                                 .arg((kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20)) >> 20);
+    const struct {
+        const char* name;
+        QByteArray file;
+        std::optional<long long> countedAs;
+    } cases[] = {
+        {"six million formulas taken as 1 MB: the watch stops the office", hostile::Formulas(600000), 1 << 20},
+        {"a matrix of 23,000 by 23,000: the address-space limit stops the office", hostile::Matrix(23000), {}},
+    };
     auto failure = [](const std::function<void()>& f) {
         try {
             f();
@@ -198,22 +222,49 @@ TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
         ADD_FAILURE() << "no failure";
         return EOleException(0, QString());
     };
-    const EOleException open = failure([&] { Open(*app, path); });
-    EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
-    EXPECT_EQ(open.Message, expected);
-    // Gone before anything quits it: no process, or one that has ended.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        EXPECT_EQ(text.mid(text.lastIndexOf(')') + 2, 1), "Z");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("misjudged.xlsx"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.file);
+        }
+        const std::optional<long long> countedAs = c.countedAs;
+        struct Seam {
+            XLCountSeam before;
+            ~Seam() { SetXLCountSeam(before); }
+        } seam{SetXLCountSeam([&](const QString&) { return countedAs; })};
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const pid_t pid = XLOfficeProcessId(app.get());
+        const EOleException open = failure([&] { Open(*app, path); });
+        const long long budget = XLOfficeMemoryBudget(app.get()).resident;
+        if (c.countedAs) {
+            EXPECT_EQ(budget, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
+        }
+        const QString expected = QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went "
+                                                "past the %2 MB of memory it may take for it and has been stopped.")
+                                     .arg(path)
+                                     .arg(budget >> 20);
+        EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
+        EXPECT_EQ(open.Message, expected);
+        // Killed before anything quits it (an office refused memory is
+        // killed as its load fails, and ends a moment later): it ends, and
+        // is kept until it is reaped.
+        const std::optional<siginfo_t> ended = Ended(pid);
+        ASSERT_TRUE(ended) << "the office runs on";
+        EXPECT_EQ(ended->si_code, CLD_KILLED);
+        EXPECT_EQ(ended->si_status, SIGKILL);
+        if (c.countedAs) {
+            EXPECT_GT(XLPeakResidentMemory(pid), kOfficeMemoryBase);
+        }
+        const EOleException later = failure([&] { app->Workbooks()->Add(); });
+        EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+        EXPECT_EQ(later.Message, expected);
+        app->Quit();
+        EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     }
-    EXPECT_GT(XLPeakResidentMemory(pid), kOfficeMemoryBase);
-    const EOleException later = failure([&] { app->Workbooks()->Add(); });
-    EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
-    EXPECT_EQ(later.Message, expected);
-    app->Quit();
-    EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
 // The peak resident memory of a process: while it runs, and after it has
@@ -280,6 +331,122 @@ TEST(XLAutoLOProcess, ThePeakResidentMemoryOfAnEndedChildIsKeptUntilItIsReaped)
         EXPECT_EQ(XLPeakResidentMemory(child), -1);
     }
     EXPECT_GT(XLPeakResidentMemory(getpid()), 0);
+}
+
+// The library each office is started with passes every allocating call on
+// to the C library and makes its mark when one fails for want of memory, and
+// only then: a mapping that cannot grow where it is (and may not move) is
+// no refusal of memory. Here it is loaded into the test program and its
+// functions called through it, refused as an office is: by a child process
+// whose address space is held to what it has mapped and 64 MB more, asking
+// for 1 GB.
+TEST(OfficeMemoryMark, TheOfficesLibraryMarksEachAllocationRefusedForWantOfMemory)
+{
+    kltest::TempDir dir;
+    const QString mark = dir.file(QStringLiteral("refused"));
+    // The library reads its mark's path as it is loaded.
+    qputenv("KL_OFFICE_MEMORY_MARK", QFile::encodeName(mark));
+    void* library = dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
+    qunsetenv("KL_OFFICE_MEMORY_MARK");
+    ASSERT_TRUE(library) << dlerror();
+    auto get = [&](const char* name) {
+        void* f = dlsym(library, name);
+        EXPECT_TRUE(f) << name;
+        return f;
+    };
+    using Alloc = void* (*)(size_t);
+    using Aligned = void* (*)(size_t, size_t);
+    using Map = void* (*)(void*, size_t, int, int, int, off_t);
+    const auto malloc_ = reinterpret_cast<Alloc>(get("malloc"));
+    const auto calloc_ = reinterpret_cast<Aligned>(get("calloc"));
+    const auto realloc_ = reinterpret_cast<void* (*)(void*, size_t)>(get("realloc"));
+    const auto memalign_ = reinterpret_cast<Aligned>(get("memalign"));
+    const auto alignedAlloc = reinterpret_cast<Aligned>(get("aligned_alloc"));
+    const auto valloc_ = reinterpret_cast<Alloc>(get("valloc"));
+    const auto posixMemalign = reinterpret_cast<int (*)(void**, size_t, size_t)>(get("posix_memalign"));
+    const auto mmap_ = reinterpret_cast<Map>(get("mmap"));
+    const auto mmap64_ = reinterpret_cast<Map>(get("mmap64"));
+    const auto mremap_ = reinterpret_cast<void* (*)(void*, size_t, size_t, int, ...)>(get("mremap"));
+    ASSERT_FALSE(HasFailure());
+
+    // Each call asks for `size` bytes and answers whether it got them (and
+    // gives them back); one refused leaves its reason in errno.
+    auto freed = [](void* p) {
+        free(p);
+        return p != nullptr;
+    };
+    auto unmapped = [](void* p, size_t size) {
+        if (p == MAP_FAILED)
+            return false;
+        munmap(p, size);
+        return true;
+    };
+    constexpr int rw = PROT_READ | PROT_WRITE, anonymous = MAP_PRIVATE | MAP_ANONYMOUS;
+    const std::pair<const char*, std::function<bool(size_t)>> calls[] = {
+        {"malloc", [&](size_t n) { return freed(malloc_(n)); }},
+        {"calloc", [&](size_t n) { return freed(calloc_(1, n)); }},
+        {"realloc", [&](size_t n) {
+             void* old = malloc(16);
+             void* p = realloc_(old, n);
+             free(p ? p : old);
+             return p != nullptr;
+         }},
+        {"memalign", [&](size_t n) { return freed(memalign_(64, n)); }},
+        {"aligned_alloc", [&](size_t n) { return freed(alignedAlloc(64, n)); }},
+        {"valloc", [&](size_t n) { return freed(valloc_(n)); }},
+        {"posix_memalign", [&](size_t n) {
+             void* p = nullptr;
+             if (const int error = posixMemalign(&p, 64, n))
+                 errno = error;
+             return freed(p);
+         }},
+        {"mmap", [&](size_t n) { return unmapped(mmap_(nullptr, n, rw, anonymous, -1, 0), n); }},
+        {"mmap64", [&](size_t n) { return unmapped(mmap64_(nullptr, n, rw, anonymous, -1, 0), n); }},
+        {"mremap, moving", [&](size_t n) {
+             void* p = mmap(nullptr, 4096, rw, anonymous, -1, 0);
+             void* q = mremap_(p, 4096, n, MREMAP_MAYMOVE);
+             if (q == MAP_FAILED)
+                 munmap(p, 4096);
+             return unmapped(q, n);
+         }},
+    };
+    // The call in a child held to its address space: 0 when it got the
+    // memory, 1 when it was refused for want of memory, 2 otherwise.
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    const long long mapped = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0).toLongLong() << 10;
+    ASSERT_GT(mapped, 0);
+    auto held = [&](const std::function<bool(size_t)>& call, size_t size) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const struct rlimit limit {rlim_t(mapped + (64LL << 20)), RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(3);
+            errno = 0;
+            const bool got = call(size);
+            _exit(got ? 0 : errno == ENOMEM ? 1 : 2);
+        }
+        int code = 0;
+        EXPECT_EQ(waitpid(child, &code, 0), child);
+        return WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(call(4096));
+        EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_EQ(held(call, 1 << 30), 1);
+        EXPECT_TRUE(QFileInfo::exists(mark));
+        QFile::remove(mark);
+    }
+    // The first page of two cannot grow over the second in place.
+    char* two = static_cast<char*>(mmap(nullptr, 8192, PROT_READ, anonymous, -1, 0));
+    ASSERT_NE(two, MAP_FAILED);
+    EXPECT_EQ(mremap_(two, 4096, 8192, 0), MAP_FAILED);
+    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    munmap(two, 8192);
+    dlclose(library);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the test of a read-only program folder: a copy of the program folder,
 # with the test program in the place of the program beside the sample, the
-# default templates and the user documents, made read-only and run by a user
-# without root rights (nobody, when this runs as root) with a home folder and
-# a temporary folder of its own.
+# default templates, the user documents and the library each office is
+# started with, made read-only and run by a user without root rights (nobody,
+# when this runs as root) with a home folder and a temporary folder of its
+# own. The folder's name holds a blank, as a user's folders may.
 #
 # Everything the run reads is copied into one work folder, the test screen
 # too, so the source and build trees may lie where that user cannot enter
@@ -29,11 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-program=$work/program
+program="$work/program folder"
 home=$work/home
 tmp=$work/tmp
 mkdir -p "$program/Samples" "$home" "$tmp"
-cp "$test_program" "$program/"
+cp "$test_program" "$build/libkl_office_memory.so" "$program/"
 cp "$build/Samples/Sample.tovx" "$build/Samples/Sample_Tasks.xlsx" "$program/Samples/"
 for folder in Templates Tutorial User_Manual White_Paper; do
   cp -r "$build/$folder" "$program/"

@@ -2,13 +2,15 @@
 // opens from there and processes into the user's own folder. This test runs
 // from tests/support/run-readonly-program.sh, which puts the test program in
 // the place of the program in a read-only copy of the program folder and
-// runs it as a user without root rights; it is not run on its own.
+// runs it as a user without root rights, from a folder whose name holds a
+// blank; it is not run on its own.
 #include "tests/ui/test_F_Main_Support.h"
 
 #include "app/F_StdDlg.h"
 #include "app/klAD.h"
 #include "model/klSCF.h"
 #include "model/klTD.h"
+#include "spreadsheet/XLAuto_LO.h"
 #include "ui/F_Summary.h"
 
 #include <QAction>
@@ -73,6 +75,14 @@ TEST_F(ReadOnlyProgramFolder, TheSampleOpensAndProcessesIntoTheUsersFolder)
     EXPECT_TRUE(asked.contains("MF025")) << "the Process question";
     EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
     EXPECT_GT(QFileInfo(output).size(), 0);
+
+    // Its offices run with the library beside it that marks the memory the
+    // system refuses them.
+    XLApplicationPtr app = CreateXLApplication_LO();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(XLOfficeProcessId(app.get())));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains(QFile::encodeName(program + "libkl_office_memory.so")));
+    app->Quit();
     EXPECT_EQ(Files(program), before) << "nothing in the program's folder changed";
 }
 

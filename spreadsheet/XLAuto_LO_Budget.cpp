@@ -1,0 +1,285 @@
+// The memory budget of an office that has opened outside workbooks (see
+// XLAuto_LO_Budget.h and Office::AddToBudget): the limits the system holds
+// the office to, the watch of its peak resident memory, and the verdict on
+// an office that fails under its budget.
+#include "spreadsheet/XLAuto_LO_Budget.h"
+#include "spreadsheet/XLAuto_LO_Impl.h"
+
+namespace xllo {
+
+rlim_t OfficeMemoryLimit()
+{
+    // Half of the machine's memory, so that no workbook can make the office
+    // take the machine; at least 3 GiB, three times the address space the
+    // office takes to load and save a list of 150,000 tasks.
+    const long long pages = sysconf(_SC_PHYS_PAGES);
+    const long long pageSize = sysconf(_SC_PAGESIZE);
+    const long long half = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : 0;
+    return static_cast<rlim_t>(std::max(half, 3LL << 30));
+}
+
+namespace {
+
+// A size in a status file of /proc ("VmHWM:" names one), in bytes; -1 when
+// the status does not show it (its thread has ended, or is gone).
+long long StatusFileBytes(const QString& path, const QByteArray& name)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(name))
+                return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() << 10;
+    }
+    return -1;
+}
+
+// The same in the status of the process pid.
+long long StatusBytes(pid_t pid, const QByteArray& name)
+{
+    return StatusFileBytes(QStringLiteral("/proc/%1/status").arg(pid), name);
+}
+
+// The same in the status of the process pid or, once its first thread has
+// ended (its status then shows no memory), of any of its other threads.
+long long ShownBytes(pid_t pid, const QByteArray& name)
+{
+    if (const long long bytes = StatusBytes(pid, name); bytes >= 0)
+        return bytes;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), name);
+            shown >= 0)
+            return shown;
+    return -1;
+}
+
+} // namespace
+
+long long PeakResident(pid_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    // The status of a process's first thread shows no memory once that thread
+    // has ended; the process may still run in its other threads, or end in
+    // them, and only once they have all ended can it be waited for. So the
+    // others are asked while they show the memory, and otherwise the process
+    // is ending and is waited for (without reaping it): the system keeps the
+    // peak until the process is reaped. Bounded only so that nothing can
+    // hold a caller for good.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        if (const long long shown = ShownBytes(pid, "VmHWM:"); shown >= 0)
+            return shown;
+        siginfo_t info{};
+        struct rusage usage {};
+        if (syscall(SYS_waitid, P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT, &usage) != 0)
+            return -1; // not our child, or reaped
+        if (info.si_pid == pid)
+            return static_cast<long long>(usage.ru_maxrss) << 10;
+        if (std::chrono::steady_clock::now() >= end)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+long long PeakAddress(pid_t pid)
+{
+    return pid > 0 ? ShownBytes(pid, "VmPeak:") : -1;
+}
+
+std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
+{
+    const QString name = QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName();
+    auto without = [&](const char* why) {
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            qWarning("LibreOffice starts without %s (%s): an office that the address-space limit of its memory budget "
+                     "stops may be told as failing for another reason.",
+                     qPrintable(name), why);
+        });
+        return std::vector<QByteArray>();
+    };
+    // Beside the program (its folder as installed, or the build's), else in
+    // the build folder, for the tests and benchmarks built below it.
+    static const QString library = [&] {
+        const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+        for (const QString& path : {program + QLatin1Char('/') + name, QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)})
+            if (QFileInfo(path).isFile())
+                return path;
+        return QString();
+    }();
+    if (library.isEmpty())
+        return without("it was not found");
+    // The system reads the list of libraries to preload as paths between
+    // blanks or colons: a library whose path holds one is linked from the
+    // office's work folder.
+    auto listable = [](const QString& path) {
+        return !path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char(':'));
+    };
+    QString preload = library;
+    if (!listable(preload)) {
+        preload = QFileInfo(mark).absolutePath() + QLatin1Char('/') + name;
+        if (!listable(preload))
+            return without("its path and the temporary folder's hold blanks or colons");
+        if (!QFile::link(library, preload))
+            return without("it could not be linked from the office's work folder");
+    }
+    // A library the user preloads stays, after ours.
+    const QByteArray others = qgetenv("LD_PRELOAD");
+    return {"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
+            "LD_PRELOAD=" + QFile::encodeName(preload) + (others.isEmpty() ? QByteArray() : ":" + others)};
+}
+
+MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+MemoryWatch::~MemoryWatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+void MemoryWatch::setBudget(long long bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_budget = bytes;
+}
+
+void MemoryWatch::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        m_cv.wait_for(lock, std::chrono::milliseconds(kLookMs));
+        if (m_stop || m_budget <= 0)
+            continue;
+        const long long budget = m_budget;
+        lock.unlock();
+        // The address space first: once the office has ended, it is no longer shown.
+        m_addressPeak = std::max(m_addressPeak.load(), PeakAddress(m_pid));
+        const long long peak = PeakResident(m_pid);
+        lock.lock();
+        if (peak > budget && !m_stop) {
+            m_onBreach();
+            return;
+        }
+    }
+}
+
+namespace {
+
+// The address space an office reserves beyond the memory it holds: what it
+// has mapped but not touched when it opens its first workbook (its
+// libraries and their data), and for each processor a thread with its stack
+// and an allocator arena, which the office's parallel loading starts.
+constexpr long long kAddressPerProcessor = 128LL << 20;
+
+// The largest budget any office has had since it was last taken.
+std::atomic<long long> g_largestBudget{0};
+
+// How near its address-space limit an office has been when its failure is
+// taken for want of memory: a refusal the allocator never sees, of a
+// thread's stack or of the stack's growth, asks for megabytes.
+constexpr long long kAddressNearLimit = 64LL << 20;
+
+} // namespace
+
+void Office::AddToBudget(long long counted, const QString& shown)
+{
+    budgetWorkbook = shown;
+    if (pid <= 0 || reaped)
+        return;
+    const bool first = budget == 0;
+    countedBytes += std::max(0LL, counted);
+    SetBudget(first);
+}
+
+void Office::AddWritten(long long cells)
+{
+    if (budget == 0 || pid <= 0 || reaped || cells <= 0)
+        return;
+    writtenCells += cells;
+    SetBudget(false);
+}
+
+void Office::SetBudget(bool first)
+{
+    budget = kOfficeMemoryBase + kOfficeMemoryPerByte * countedBytes + kOfficeMemoryPerCell * writtenCells;
+    for (long long seen = g_largestBudget; seen < budget && !g_largestBudget.compare_exchange_weak(seen, budget);) {
+    }
+    // The system's limit stops an office whose watch is kept waiting: it is
+    // lowered from the hard limit the office started with, and raised again
+    // (never past that) for each workbook added.
+    static const long long reserved = [] {
+        const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        return std::max(1L, processors) * kAddressPerProcessor;
+    }();
+    if (first) {
+        addressReserve = static_cast<rlim_t>(std::max(0LL, StatusBytes(pid, "VmSize:")) + reserved);
+        // Only memory refused under the budget's limit counts.
+        if (!memoryMark.isEmpty())
+            QFile::remove(memoryMark);
+    }
+    struct rlimit limit {};
+    if (prlimit(pid, RLIMIT_AS, nullptr, &limit) == 0) {
+        const rlim_t wanted = addressReserve + static_cast<rlim_t>(budget.load());
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        if (prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0)
+            addressLimit = limit.rlim_cur;
+    }
+    if (!memoryWatch) {
+        memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {
+            overBudget = true;
+            KillGroup(SIGKILL);
+        });
+    }
+    memoryWatch->setBudget(budget);
+}
+
+bool Office::PastBudget()
+{
+    if (overBudget)
+        return true;
+    const long long allowed = budget;
+    if (allowed <= 0 || pid <= 0 || reaped)
+        return false;
+    if (PeakResident(pid) > allowed) {
+        overBudget = true;
+        KillGroup(SIGKILL);
+    }
+    return overBudget;
+}
+
+bool Office::FailedForBudget()
+{
+    if (PastBudget())
+        return true;
+    if (budget <= 0 || addressLimit == 0 || pid <= 0 || reaped)
+        return false;
+    const bool refused = !memoryMark.isEmpty() && QFileInfo::exists(memoryMark);
+    long long address = PeakAddress(pid);
+    if (memoryWatch)
+        address = std::max(address, memoryWatch->addressPeak());
+    if (!refused && address < static_cast<long long>(addressLimit) - kAddressNearLimit)
+        return false;
+    overBudget = true;
+    KillGroup(SIGKILL);
+    return true;
+}
+
+} // namespace xllo
+
+long long XLTakeLargestMemoryBudget()
+{
+    return xllo::g_largestBudget.exchange(0);
+}
+
+long long XLPeakResidentMemory(pid_t pid)
+{
+    return xllo::PeakResident(pid);
+}

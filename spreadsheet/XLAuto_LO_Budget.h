@@ -1,0 +1,72 @@
+#pragma once
+// The memory of an office: the limit it starts under, its peak resident
+// memory and address space, the watch that stops it once its resident memory
+// is past its budget, and the mark it leaves when the system refuses it
+// memory. The budget itself is the office's (Office::AddToBudget and the
+// others in XLAuto_LO_Budget.cpp, declared with the office in
+// XLAuto_LO_Impl.h).
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace xllo {
+
+// The address space an office may take (bytes): its hard limit, and its
+// soft limit until it opens an outside workbook.
+rlim_t OfficeMemoryLimit();
+// The most resident memory (bytes) the process pid has held so far: while it
+// runs, from /proc; once it has ended and until it is reaped, from what the
+// system keeps of it. -1 when neither can be read.
+long long PeakResident(pid_t pid);
+// The most address space (bytes) the process pid has mapped so far, while
+// /proc shows it (not once it has ended); -1 when it does not.
+long long PeakAddress(pid_t pid);
+
+// The office's mark of refused memory: each office is started with a small
+// library of ours preloaded (LD_PRELOAD) that passes on every allocating
+// call of the C library (malloc and its kin, mmap, mremap) and makes the
+// file `mark` when one fails for want of memory. With its address space held
+// to its budget, an office refused memory fails as it chooses (a load given
+// up, an exception not caught, a crash), and the mark tells why. The
+// variables to add to the office's environment for it; none (told once on
+// the error output) when the library is found neither beside the program
+// nor where the build made it, or cannot be preloaded from there or from a
+// link beside the mark.
+std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark);
+
+// ---------------------------------------------------------------------------
+// Memory watch: while an office has a memory budget, its peak resident
+// memory is looked at every kLookMs on a thread of its own; the first look
+// that finds it past the budget runs onBreach (once). Each look takes its
+// peak address space too.
+// ---------------------------------------------------------------------------
+class MemoryWatch {
+public:
+    static constexpr int kLookMs = 20;
+    MemoryWatch(pid_t pid, std::function<void()> onBreach);
+    ~MemoryWatch();
+    void setBudget(long long bytes);
+    // The largest peak address space a look has found (-1: none yet).
+    long long addressPeak() const { return m_addressPeak; }
+private:
+    void run();
+    const pid_t m_pid;
+    std::function<void()> m_onBreach;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stop = false;
+    long long m_budget = 0;
+    std::atomic<long long> m_addressPeak{-1};
+    std::thread m_thread;
+};
+
+} // namespace xllo
