@@ -739,6 +739,7 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
 // tasks in 30 columns comes to about 150 MB, and the limit leaves more than
 // three times that.
 constexpr long long kMaxUnpackedBytes = 512LL << 20;
+// --- Cells (XLAuto_LO_Cells.cpp) ---------------------------------------------
 // Reads and copies of more cells than this are refused rather than
 // exhausting the memory of either process.
 constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
