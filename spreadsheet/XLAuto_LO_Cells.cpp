@@ -1,5 +1,5 @@
 // The LibreOffice automation layer's cells: the bulk reads and writes of
-// cell values, and the displayed texts of a sheet from one text export.
+// cell values (their displayed texts are in XLAuto_LO_Shown.cpp).
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 namespace xllo {
@@ -8,112 +8,6 @@ void CheckBulkSize(const Area& a)
 {
     if (static_cast<long long>(a.rows()) * a.cols() > kMaxBulkCells)
         Fail(QStringLiteral("The range is too large to be read at once."));
-}
-
-// The displayed texts come from the office's text export with "as shown"
-// (one export of the sheet, not a call per cell).
-const std::vector<std::vector<QString>>& ShownSheet(const std::shared_ptr<Book>& book,
-                                                    const Reference<css::sheet::XSpreadsheet>& sheet)
-{
-    const int sheetIndex = book->SheetIndex(sheet);
-    const auto known = book->shownSheets.find(sheetIndex);
-    if (known != book->shownSheets.end())
-        return known->second;
-    // The office names the file of one sheet after the sheet, so each export
-    // goes to a folder of its own and the one file found there is read.
-    const QString dir = book->docDir + QStringLiteral("/shown%1").arg(++book->csvCounter);
-    QDir().mkpath(dir);
-    struct Cleanup {
-        QString d;
-        ~Cleanup() { QDir(d).removeRecursively(); }
-    } cleanup{dir};
-    // Separator ",", quote '"', UTF-8, from line 1, standard cell format,
-    // quote only where needed, texts as shown, this sheet only.
-    const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,%1").arg(sheetIndex + 1);
-    std::vector<css::beans::PropertyValue> args = {
-        Prop("FilterName", Any(A(kFilterCsv))),
-        Prop("FilterOptions", Any(toO(options))),
-        Prop("Overwrite", Any(true)),
-    };
-    book->Call([&] {
-        Reference<css::frame::XStorable> st(book->doc, UNO_QUERY_THROW);
-        st->storeToURL(FileUrl(dir + QStringLiteral("/shown.csv")), SeqOf(args));
-    });
-    ++book->office->textExports;
-    const QStringList files = QDir(dir).entryList(QDir::Files);
-    if (files.size() != 1)
-        Fail(QStringLiteral("The displayed cell texts could not be read."));
-    QString text;
-    {
-        QFile f(dir + QLatin1Char('/') + files.first());
-        if (!f.open(QIODevice::ReadOnly))
-            Fail(QStringLiteral("The displayed cell texts could not be read."));
-        text = QString::fromUtf8(f.readAll());
-    }
-    return book->shownSheets[sheetIndex] = XLRef::ParseCsv(text);
-}
-
-QString ShownText(const std::vector<std::vector<QString>>& sheet, int row, int col)
-{
-    if (row < 0 || col < 0 || row >= static_cast<int>(sheet.size()))
-        return QString();
-    const auto& cells = sheet[static_cast<size_t>(row)];
-    return col < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(col)] : QString();
-}
-
-namespace {
-
-// The displayed texts of an area whose cells all hold texts (or nothing) in
-// number formats that show a text as it is: the texts themselves, read in
-// one call instead of a text export of the whole sheet. False, with nothing
-// read, for any other area.
-bool PlainTexts(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
-                std::vector<std::vector<QString>>& out)
-{
-    return book->Call([&] {
-        Reference<css::table::XCellRange> cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
-        const Sequence<Sequence<Any>> rows = Reference<css::sheet::XCellRangeData>(cr, UNO_QUERY_THROW)->getDataArray();
-        for (const Sequence<Any>& row : rows)
-            for (const Any& v : row)
-                if (v.getValueTypeClass() != css::uno::TypeClass_STRING)
-                    return false;
-        Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
-        Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
-        for (sal_Int32 k = 0; k < parts->getCount(); ++k) {
-            Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY_THROW);
-            sal_Int32 key = 0;
-            ps->getPropertyValue(A("NumberFormat")) >>= key;
-            if (!book->ShowsTextAsIs(key))
-                return false;
-        }
-        out.assign(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
-        for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
-            for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
-                OUString t;
-                rows[i][j] >>= t;
-                out[static_cast<size_t>(i)][static_cast<size_t>(j)] = toQ(t);
-            }
-        return true;
-    });
-}
-
-} // namespace
-
-std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
-                                              const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
-{
-    CheckBulkSize(a);
-    if (book->shownSheets.find(book->SheetIndex(sheet)) == book->shownSheets.end()) {
-        std::vector<std::vector<QString>> plain;
-        if (PlainTexts(book, sheet, a, plain))
-            return plain;
-    }
-    const auto& all = ShownSheet(book, sheet);
-    std::vector<std::vector<QString>> out(static_cast<size_t>(a.rows()), std::vector<QString>(static_cast<size_t>(a.cols())));
-    for (int r = a.r1; r <= a.r2 && r < static_cast<int>(all.size()); ++r)
-        for (int c = a.c1; c <= a.c2; ++c)
-            out[static_cast<size_t>(r - a.r1)][static_cast<size_t>(c - a.c1)] = ShownText(all, r, c);
-    return out;
 }
 
 namespace {
@@ -158,7 +52,7 @@ int ExcelErrorOfText(const QString& shown)
 // area's size or formatting: the values in one call, then, only where they
 // are needed, the empty cells, the error cells and the cells of each distinct
 // number format that makes a number a boolean or a date. Error values are
-// told by their displayed texts, from the sheet's one text export.
+// told by their displayed texts.
 XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
                      bool value2)
 {
@@ -208,32 +102,21 @@ XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::she
         });
         if (errors.getLength() > 0) {
             // A few error cells are asked for their texts one by one; more
-            // come from the sheet's one text export, which a small read
-            // would otherwise make for the whole sheet.
+            // come from a text export of those cells alone. Their texts are
+            // kept for the reads of each error cell's text that may follow.
             std::vector<std::pair<int, int>> cells;
-            ForCellsIn(a, errors, [&](int r, int c) {
-                if (cells.size() <= kFewErrorCells)
-                    cells.emplace_back(r, c);
+            ForCellsIn(a, errors, [&](int r, int c) { cells.emplace_back(r, c); });
+            const std::vector<QString> texts = cells.size() > kFewErrorCells ? ErrorTexts(book, sheet, a, cells) : book->Call([&] {
+                std::vector<QString> t;
+                for (const auto& [r, c] : cells) {
+                    Reference<css::text::XText> x(sheet->getCellByPosition(c, r), UNO_QUERY_THROW);
+                    t.push_back(toQ(x->getString()));
+                }
+                return t;
             });
-            const auto cached = book->shownSheets.find(book->SheetIndex(sheet));
-            if (cached == book->shownSheets.end() && cells.size() <= kFewErrorCells) {
-                const std::vector<QString> texts = book->Call([&] {
-                    std::vector<QString> t;
-                    for (const auto& [r, c] : cells) {
-                        Reference<css::text::XText> x(sheet->getCellByPosition(c, r), UNO_QUERY_THROW);
-                        t.push_back(toQ(x->getString()));
-                    }
-                    return t;
-                });
-                for (size_t k = 0; k < cells.size(); ++k)
-                    arr(cells[k].first - a.r1 + 1, cells[k].second - a.c1 + 1) =
-                        XLVariant::Error(ExcelErrorOfText(texts[k]));
-            } else {
-                const auto& shown = ShownSheet(book, sheet);
-                ForCellsIn(a, errors, [&](int r, int c) {
-                    arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant::Error(ExcelErrorOfText(ShownText(shown, r, c)));
-                });
-            }
+            for (size_t k = 0; k < cells.size(); ++k)
+                arr(cells[k].first - a.r1 + 1, cells[k].second - a.c1 + 1) = XLVariant::Error(ExcelErrorOfText(texts[k]));
+            RememberShown(book, book->SheetIndex(sheet), cells, texts);
         }
     }
     if (anyNumber) {
