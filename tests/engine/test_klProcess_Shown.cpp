@@ -7,76 +7,13 @@
 // take ends the run with a message that names the workbook.
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
-
-#include <QDirIterator>
-
-#include <atomic>
-#include <thread>
+#include "tests/support/ProgramPeaks.h"
 
 using namespace klengtest;
 
 namespace {
 
 class ShownRuns : public SampleRunTest {};
-
-// This program's peak resident memory (bytes) since the last ResetPeak.
-long long PeakResident()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
-    return -1;
-}
-
-bool ResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-// The bytes in the work folders of this program's offices under the
-// temporary folder (their profiles, copies of workbooks and the offices' own
-// temporary files), looked at every 10 ms on a thread of its own: the most
-// seen.
-class TemporaryBytes {
-public:
-    TemporaryBytes()
-        : m_thread([this] {
-              while (!m_stop) {
-                  m_largest = std::max(m_largest.load(), Now());
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-              }
-          })
-    {
-    }
-    ~TemporaryBytes()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    static long long Now()
-    {
-        long long total = 0;
-        const QString mine = QStringLiteral("kl-office-%1-*").arg(getpid());
-        for (const QFileInfo& dir : QDir(QDir::tempPath()).entryInfoList({mine}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QDirIterator it(dir.filePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                total += it.fileInfo().size();
-            }
-        }
-        return total;
-    }
-    long long Largest() const { return m_largest; }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<long long> m_largest{0};
-    std::thread m_thread;
-};
 
 TEST_F(ShownRuns, ATaskListThatShowsMoreThanItHoldsIsReadWithinTheProgramsMemory)
 {
@@ -112,14 +49,14 @@ TEST_F(ShownRuns, ATaskListThatShowsMoreThanItHoldsIsReadWithinTheProgramsMemory
         }
         QFile::remove(Output());
         const long long limit = XLSetShownTextLimit(c.limit);
-        const long long temporary = TemporaryBytes::Now();
-        ASSERT_TRUE(ResetPeak());
+        const long long temporary = kltest::OfficeFolderBytes::Now();
+        ASSERT_TRUE(kltest::ResetProgramPeak());
         long long peak = 0, written = 0;
         DialogLog log;
         {
-            TemporaryBytes watch;
+            kltest::OfficeFolderBytes watch;
             const bool processed = Process(log);
-            peak = PeakResident();
+            peak = kltest::ProgramPeak();
             written = watch.Largest() - temporary;
             EXPECT_EQ(processed, !c.details);
         }
