@@ -70,9 +70,10 @@ XLWorkbookPtr Open(XLApplication& App, const QString& Path)
 struct Measure {
     std::vector<double> seconds;
     OfficePeaks::Peak peak;
-    // The program's own peak resident memory, and the most its offices'
-    // work folders took of the temporary folder.
-    long long program = 0, temporary = 0;
+    // The program's own peak resident memory, what a run added to what it
+    // held when it started, and the most its offices' work folders took of
+    // the temporary folder.
+    long long program = 0, added = 0, temporary = 0;
     void Add(double Seconds, const OfficePeaks::Peak& P)
     {
         seconds.push_back(Seconds);
@@ -148,10 +149,10 @@ struct Run {
 bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profile, int Rounds)
 {
     std::printf("\nwhole Process runs (peaks over the rounds, median seconds of the run); the floor holds the two "
-                "workbooks in LibreOffice alone; program: this program's own peak, tmp: the most its offices' work "
-                "folders took of the temporary folder\n");
-    std::printf("%-40s %9s | %9s %9s %9s %9s %7s | %9s %9s | %9s %9s | %7s\n", "run (MB)", "counted", "budget",
-                "resident", "address", "limit", "run s", "floor", "address", "program", "tmp", "margin");
+                "workbooks in LibreOffice alone; program: this program's own peak and what the run added to what "
+                "it held, tmp: the most its offices' work folders took of the temporary folder\n");
+    std::printf("%-40s %9s | %9s %9s %9s %9s %7s | %9s %9s | %9s %9s %9s | %7s\n", "run (MB)", "counted", "budget",
+                "resident", "address", "limit", "run s", "floor", "address", "program", "added", "tmp", "margin");
     TklTD* td = objTDs->getItems(1);
     for (const Run& run : List) {
         const long long counted = Counted(run.tasks) + Counted(run.tmpl);
@@ -167,6 +168,7 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
             bool ok = false;
             const long long folders = kltest::OfficeFolderBytes::Now();
             kltest::ResetProgramPeak();
+            const long long held = kltest::ProgramPeak();
             double s = 0;
             {
                 kltest::OfficeFolderBytes temporary;
@@ -174,6 +176,7 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
                 ours.temporary = std::max(ours.temporary, temporary.Largest() - folders);
             }
             ours.program = std::max(ours.program, kltest::ProgramPeak());
+            ours.added = std::max(ours.added, kltest::ProgramPeak() - held);
             if (!ok || !QFile::exists(run.output)) {
                 std::fprintf(stderr, "%s: the run failed\n", qPrintable(run.what));
                 return false;
@@ -189,10 +192,10 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
             klbench::FloorOffice::Close(a);
             office.Quit();
         }
-        std::printf("%-40s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %9.0f %9.1f | %6.1fx\n",
+        std::printf("%-40s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %9.0f %9.0f %9.1f | %6.1fx\n",
                     qPrintable(run.what), Mb(counted), Mb(budget), Mb(ours.peak.resident), Mb(ours.peak.address),
                     Mb(ours.peak.limit), klbench::Median(ours.seconds), Mb(floor.peak.resident),
-                    Mb(floor.peak.address), Mb(ours.program), Mb(ours.temporary),
+                    Mb(floor.peak.address), Mb(ours.program), Mb(ours.added), Mb(ours.temporary),
                     double(budget) / double(ours.peak.resident));
         std::fflush(stdout);
     }
@@ -271,12 +274,17 @@ bool ShownColumn(const QString& Tasks, const QString& Sheet, int Count, const QS
 
         klbench::FloorOffice office(Profile);
         auto book = office.Open(Tasks, false);
-        const QString csv = Dir + QStringLiteral("/shown.csv");
+        // The office names the file of one worksheet's export after the
+        // worksheet: the one file in the folder is read.
+        const QString csv = Dir + QStringLiteral("/floor-shown");
         auto exportShown = [&] {
-            klbench::FloorOffice::Save(book, csv, QStringLiteral("Text - txt - csv (StarCalc)"), options);
-            QFile f(csv);
-            if (!f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).isEmpty())
+            klbench::FloorOffice::Save(book, csv + QStringLiteral("/shown.csv"),
+                                       QStringLiteral("Text - txt - csv (StarCalc)"), options);
+            const QStringList files = QDir(csv).entryList(QDir::Files);
+            QFile f(csv + QLatin1Char('/') + files.value(0));
+            if (files.size() != 1 || !f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).isEmpty())
                 throw std::runtime_error("The floor's text export could not be read.");
+            f.remove();
         };
         whole.push_back(klbench::Seconds(exportShown));
         auto columns = klbench::uno::Reference<klbench::css::table::XColumnRowRange>(
@@ -285,7 +293,6 @@ bool ShownColumn(const QString& Tasks, const QString& Sheet, int Count, const QS
         columns->removeByIndex(3, klbench::TaskCols - 3);
         columns->removeByIndex(0, 2);
         floor.push_back(klbench::Seconds(exportShown));
-        QFile::remove(csv);
         klbench::FloorOffice::Close(book);
         office.Quit();
     }

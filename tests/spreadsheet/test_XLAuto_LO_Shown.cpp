@@ -41,10 +41,12 @@ protected:
 // Every kind of cell read each way: its text alone, a copy of it alone, a
 // copy of the column and of the block beside an empty column, and its value.
 // A column of 81 error cells is read as error values and its cells' texts
-// come from that read without a call into the office.
+// come from that read without a call into the office. The worksheet's name
+// must be quoted where a formula names it.
 TEST_F(XLShownLO, EachReadGivesTheTextsTheCellsShow)
 {
     xlsxgen::Book book;
+    book.sheetName = QStringLiteral("It's a.b");
     // Styles: 0 general, 1 dd-mmm-yyyy, 2 0%, 3 @" kg", 4 # ?/?, 5 colours, 6 text.
     book.numFmts = {QStringLiteral("dd-mmm-yyyy"), QStringLiteral("@\" kg\""), QStringLiteral("[RED]0.00;[BLUE]-0.00")};
     book.xfs = {0, 164, 9, 165, 12, 166, 49};
