@@ -20,6 +20,13 @@
 // is stopped, beside LibreOffice alone loading the first whole and giving up
 // the second under the same limit.
 //
+// The whole runs show this program's own peak and what its offices' work
+// folders took of the temporary folder too, and take in a task list whose
+// one shared text of 32,767 characters shows in every row of a column no map
+// names, with and without 80 error cells in its man hours column (20,000
+// tasks; 5,000 with --quick). Last, the time to read the displayed texts of
+// a column of 150,000 tasks, beside LibreOffice alone exporting them.
+//
 // "margin" is the budget over our peak: how much more a real workbook could
 // take before it is refused.
 //
@@ -31,6 +38,7 @@
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/OfficePeaks.h"
+#include "tests/support/ProgramPeaks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +75,10 @@ XLWorkbookPtr Open(XLApplication& App, const QString& Path)
 struct Measure {
     std::vector<double> seconds;
     OfficePeaks::Peak peak;
+    // The program's own peak resident memory, what a run added to what it
+    // held when it started, and the most its offices' work folders took of
+    // the temporary folder.
+    long long program = 0, added = 0, temporary = 0;
     void Add(double Seconds, const OfficePeaks::Peak& P)
     {
         seconds.push_back(Seconds);
@@ -142,9 +154,10 @@ struct Run {
 bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profile, int Rounds)
 {
     std::printf("\nwhole Process runs (peaks over the rounds, median seconds of the run); the floor holds the two "
-                "workbooks in LibreOffice alone\n");
-    std::printf("%-30s %9s | %9s %9s %9s %9s %7s | %9s %9s | %7s\n", "run (MB)", "counted", "budget", "resident",
-                "address", "limit", "run s", "floor", "address", "margin");
+                "workbooks in LibreOffice alone; program: this program's own peak and what the run added to what "
+                "it held, tmp: the most its offices' work folders took of the temporary folder\n");
+    std::printf("%-40s %9s | %9s %9s %9s %9s %7s | %9s %9s | %9s %9s %9s | %7s\n", "run (MB)", "counted", "budget",
+                "resident", "address", "limit", "run s", "floor", "address", "program", "added", "tmp", "margin");
     TklTD* td = objTDs->getItems(1);
     for (const Run& run : List) {
         const long long counted = Counted(run.tasks) + Counted(run.tmpl);
@@ -158,7 +171,17 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
             XLTakeLargestMemoryBudget();
             QFile::remove(run.output);
             bool ok = false;
-            const double s = klbench::Seconds([&] { ok = objProcess->ProcessTD(1); });
+            const long long folders = kltest::OfficeFolderBytes::Now();
+            kltest::ResetProgramPeak();
+            const long long held = kltest::ProgramPeak();
+            double s = 0;
+            {
+                kltest::OfficeFolderBytes temporary;
+                s = klbench::Seconds([&] { ok = objProcess->ProcessTD(1); });
+                ours.temporary = std::max(ours.temporary, temporary.Largest() - folders);
+            }
+            ours.program = std::max(ours.program, kltest::ProgramPeak());
+            ours.added = std::max(ours.added, kltest::ProgramPeak() - held);
             if (!ok || !QFile::exists(run.output)) {
                 std::fprintf(stderr, "%s: the run failed\n", qPrintable(run.what));
                 return false;
@@ -174,10 +197,11 @@ bool Runs(OfficePeaks& Watch, const std::vector<Run>& List, const QString& Profi
             klbench::FloorOffice::Close(a);
             office.Quit();
         }
-        std::printf("%-30s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %6.1fx\n", qPrintable(run.what),
-                    Mb(counted), Mb(budget), Mb(ours.peak.resident), Mb(ours.peak.address), Mb(ours.peak.limit),
-                    klbench::Median(ours.seconds),
-                    Mb(floor.peak.resident), Mb(floor.peak.address), double(budget) / double(ours.peak.resident));
+        std::printf("%-40s %9.2f | %9.0f %9.0f %9.0f %9.0f %7.2f | %9.0f %9.0f | %9.0f %9.0f %9.1f | %6.1fx\n",
+                    qPrintable(run.what), Mb(counted), Mb(budget), Mb(ours.peak.resident), Mb(ours.peak.address),
+                    Mb(ours.peak.limit), klbench::Median(ours.seconds), Mb(floor.peak.resident),
+                    Mb(floor.peak.address), Mb(ours.program), Mb(ours.added), Mb(ours.temporary),
+                    double(budget) / double(ours.peak.resident));
         std::fflush(stdout);
     }
     return true;
@@ -265,6 +289,70 @@ bool Stopped(OfficePeaks& Watch, const QString& Dir, const QString& Profile, int
     return stopped;
 }
 
+// The displayed texts of one column of a task workbook (its baseline start
+// dates, in a date format): the time of our read (a copy of the column, as
+// the Process reads a column as shown) and this program's peak during it,
+// beside LibreOffice alone writing and reading back the text export as shown
+// of a worksheet that holds that column alone (the floor), and the text
+// export of the whole worksheet (what such a read took before).
+bool ShownColumn(const QString& Tasks, const QString& Sheet, int Count, const QString& Dir, const QString& Profile,
+                 int Rounds)
+{
+    const QString last = QString::number(Count + 1);
+    const QString options = QStringLiteral("44,34,76,1,,0,false,true,true,false,false,1");
+    std::vector<double> ours, floor, whole;
+    long long program = 0;
+    QString first, lastShown;
+    for (int r = 0; r < Rounds; ++r) {
+        XLApplicationPtr app = CreateXLApplication_LO();
+        XLWorksheetPtr ws = Open(*app, Tasks)->Worksheets()->Item(XLVariant(Sheet));
+        kltest::ResetProgramPeak();
+        ours.push_back(klbench::Seconds([&] {
+            ws->Range(XLVariant(QStringLiteral("C2")), XLVariant(QStringLiteral("C") + last))->Copy();
+        }));
+        program = std::max(program, kltest::ProgramPeak());
+        const QString copied = XLClipboard::Text();
+        first = copied.section(QLatin1String("\r\n"), 0, 0);
+        lastShown = copied.section(QLatin1String("\r\n"), Count - 1, Count - 1);
+        XLClipboard::Clear();
+        app->Quit();
+
+        klbench::FloorOffice office(Profile);
+        auto book = office.Open(Tasks, false);
+        // The office names the file of one worksheet's export after the
+        // worksheet: the one file in the folder is read.
+        const QString csv = Dir + QStringLiteral("/floor-shown");
+        auto exportShown = [&] {
+            klbench::FloorOffice::Save(book, csv + QStringLiteral("/shown.csv"),
+                                       QStringLiteral("Text - txt - csv (StarCalc)"), options);
+            const QStringList files = QDir(csv).entryList(QDir::Files);
+            QFile f(csv + QLatin1Char('/') + files.value(0));
+            if (files.size() != 1 || !f.open(QIODevice::ReadOnly) || QString::fromUtf8(f.readAll()).isEmpty())
+                throw std::runtime_error("The floor's text export could not be read.");
+            f.remove();
+        };
+        whole.push_back(klbench::Seconds(exportShown));
+        auto columns = klbench::uno::Reference<klbench::css::table::XColumnRowRange>(
+                           klbench::FloorOffice::Sheet(book, Sheet), klbench::uno::UNO_QUERY_THROW)
+                           ->getColumns();
+        columns->removeByIndex(3, klbench::TaskCols - 3);
+        columns->removeByIndex(0, 2);
+        floor.push_back(klbench::Seconds(exportShown));
+        klbench::FloorOffice::Close(book);
+        office.Quit();
+    }
+    std::printf("\nthe displayed texts of a column of %d tasks (C2:C%s, dates; median seconds, this program's peak)\n",
+                Count, qPrintable(last));
+    std::printf("  ours:  %6.2f s, program peak %6.0f MB (%s ... %s)\n", klbench::Median(ours), Mb(program),
+                qPrintable(first), qPrintable(lastShown));
+    std::printf("  floor: %6.2f s, LibreOffice alone exporting as shown a worksheet of that column alone\n",
+                klbench::Median(floor));
+    std::printf("  the text export of the whole worksheet (%d columns), as such a read made before: %6.2f s\n",
+                klbench::TaskCols, klbench::Median(whole));
+    std::fflush(stdout);
+    return !first.isEmpty() && !lastShown.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -335,8 +423,29 @@ int main(int argc, char** argv)
                             ext == QLatin1String("xls") ? tmplXls : tmplXlsx,
                             work.path() + QStringLiteral("/output.") + ext, t.cutOff});
         }
+        // A task list whose one shared text of 32,767 characters shows in
+        // every row of a column no map names, with and without error cells
+        // in its man hours column, whose displayed texts the run reads.
+        const int shownRows = quick ? 5000 : 20000;
+        for (const int errors : {0, 80}) {
+            const QString path = work.path() + QStringLiteral("/shown%1.xlsx").arg(errors);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(hostile::SharedTextTasks(shownRows, errors)) <= 0)
+                return 1;
+            runs.push_back({QStringLiteral("%1 tasks, a shared text, %2 #N/A").arg(shownRows).arg(errors), path,
+                            QStringLiteral("Tasks"), tmplXlsx, work.path() + QStringLiteral("/output.xlsx"),
+                            41883});
+        }
         if (!Runs(watch, runs, profile, rounds))
             status = 1;
+        {
+            QString sheet;
+            int days = 0;
+            const QString path = work.path() + QStringLiteral("/tasks150000.xlsx");
+            klbench::MakeTasks(path, 150000, 10, sheet, days);
+            if (!ShownColumn(path, sheet, 150000, work.path(), profile, rounds))
+                status = 1;
+        }
         if (!Stopped(watch, work.path(), profile, rounds))
             status = 1;
     } catch (const Exception& e) {

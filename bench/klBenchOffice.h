@@ -255,14 +255,20 @@ public:
                                                                                                   uno::Any(true));
     }
 
-    // Doc saved as Path in the format FilterName ("Calc MS Excel 2007 XML", "Text - txt - csv (StarCalc)").
-    static void Save(const uno::Reference<css::lang::XComponent>& Doc, const QString& Path, const QString& FilterName)
+    // Doc saved as Path in the format FilterName ("Calc MS Excel 2007 XML", "Text - txt - csv (StarCalc)"),
+    // with the filter's options when there are any.
+    static void Save(const uno::Reference<css::lang::XComponent>& Doc, const QString& Path, const QString& FilterName,
+                     const QString& Options = QString())
     {
-        uno::Sequence<css::beans::PropertyValue> args(2);
+        uno::Sequence<css::beans::PropertyValue> args(Options.isEmpty() ? 2 : 3);
         args.getArray()[0].Name = "FilterName";
         args.getArray()[0].Value <<= ToO(FilterName);
         args.getArray()[1].Name = "Overwrite";
         args.getArray()[1].Value <<= true;
+        if (!Options.isEmpty()) {
+            args.getArray()[2].Name = "FilterOptions";
+            args.getArray()[2].Value <<= ToO(Options);
+        }
         uno::Reference<css::frame::XStorable>(Doc, uno::UNO_QUERY_THROW)
             ->storeToURL(ToO(QUrl::fromLocalFile(QDir(Path).absolutePath()).toString()), args);
     }

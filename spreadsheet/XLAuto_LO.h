@@ -102,6 +102,9 @@ XLOfficeIdentity XLReadOfficeIdentity(const QString& programDir);
 void XLResealProfileSeed(const QString& seed);
 // How many text exports (for displayed texts) its office has made so far.
 long XLTextExportCount(XLApplication* app);
+// For tests: the most characters of displayed text one read may answer
+// (128 Mi unless set; 0 or less restores that); answers the limit set before.
+long long XLSetShownTextLimit(long long chars);
 // How many calls have been made into its office so far.
 long XLCallCount(XLApplication* app);
 // How many times the watchdog has found its office busy at the end of a

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <type_traits>
 
 #include <csignal>
@@ -362,6 +363,8 @@ struct Office : std::enable_shared_from_this<Office> {
     mutable std::vector<QByteArray> group;
     // Text exports and calls made so far (for tests and the benchmark).
     std::atomic<long> textExports{0};
+    // The most cells a scratch worksheet for displayed texts has held.
+    long long scratchCells = 0;
     std::atomic<long> calls{0};
     // How many looks of the watchdog found the office working.
     std::atomic<long> busyLooks{0};
@@ -535,11 +538,13 @@ struct Book {
     std::map<sal_Int32, sal_Int16> formatTypes;
     std::map<QString, sal_Int32> formatKeys;
     std::map<sal_Int32, bool> formatShowsTextAsIs;
-    // The displayed texts of whole sheets (by sheet index) from their last
-    // text export, kept until the next change to the workbook.
-    std::map<int, std::vector<std::vector<QString>>> shownSheets;
+    // The displayed texts of the error cells the last read of values found
+    // (by sheet index, row and column), kept until the next change to the
+    // workbook: a read of a column's values is followed by a read of each of
+    // its error cells' texts.
+    std::map<std::tuple<int, int, int>, QString> shownCells;
     // Every change to cells or their layout forgets the displayed texts.
-    void Changed() { shownSheets.clear(); }
+    void Changed() { shownCells.clear(); }
     // The index of a sheet, asked of the office once per sheet (the layer
     // never moves, adds or removes sheets, and the bridge gives one remote
     // object one proxy while it is held).
@@ -699,7 +704,7 @@ struct Book {
         doc.clear();
         model.clear();
         sheetIndexes.clear();
-        shownSheets.clear();
+        shownCells.clear();
         if (!docDir.isEmpty())
             QDir(docDir).removeRecursively();
     }
@@ -722,20 +727,28 @@ void StoreReplacing(const std::shared_ptr<Book>& book, const QString& path, int 
 // tasks in 30 columns comes to about 150 MB, and the limit leaves more than
 // three times that.
 constexpr long long kMaxUnpackedBytes = 512LL << 20;
+// --- Cells (XLAuto_LO_Cells.cpp) ---------------------------------------------
 // Reads and copies of more cells than this are refused rather than
 // exhausting the memory of either process.
 constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
 void CheckBulkSize(const Area& a);
-// The displayed texts of a whole sheet, rows from row 1 and columns from
-// column A, from one text export of the sheet reused until the workbook
-// changes.
-const std::vector<std::vector<QString>>& ShownSheet(const std::shared_ptr<Book>& book,
-                                                    const Reference<css::sheet::XSpreadsheet>& sheet);
-// The displayed text of one cell (0-based) of such a sheet.
-QString ShownText(const std::vector<std::vector<QString>>& sheet, int row, int col);
-// The displayed texts of an area of a sheet.
+
+// --- Displayed texts (XLAuto_LO_Shown.cpp) -----------------------------------
+// The displayed texts of an area of a sheet: of the cells that all show a
+// text as it is, the texts themselves; of others, a text export of those
+// cells alone. A read whose texts pass what one read may take is refused
+// with the workbook's name.
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a);
+// The displayed texts of the cells (row, column) of a read of area a, from a
+// text export of those cells alone.
+std::vector<QString> ErrorTexts(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet,
+                                const Area& a, const std::vector<std::pair<int, int>>& cells);
+// Keeps the displayed texts of the cells of a read of values (forgetting
+// those of the read before), and answers one of them (null when unknown).
+void RememberShown(const std::shared_ptr<Book>& book, int sheetIndex, const std::vector<std::pair<int, int>>& cells,
+                   const std::vector<QString>& texts);
+const QString* RememberedShown(const std::shared_ptr<Book>& book, int sheetIndex, int row, int col);
 // The values of an area (Value2 when value2, else Value), and writing them.
 XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
                      bool value2);

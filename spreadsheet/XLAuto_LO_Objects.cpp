@@ -191,10 +191,10 @@ public:
     QString Text() override
     {
         if (m_a.rows() == 1 && m_a.cols() == 1) {
-            // From the sheet's last text export while the workbook is unchanged.
-            const auto known = m_book->shownSheets.find(m_book->SheetIndex(m_sheet));
-            if (known != m_book->shownSheets.end())
-                return ShownText(known->second, m_a.r1, m_a.c1);
+            // An error cell's text as the last read of values found it, while
+            // the workbook is unchanged.
+            if (const QString* known = RememberedShown(m_book, m_book->SheetIndex(m_sheet), m_a.r1, m_a.c1))
+                return *known;
             return m_book->Call([&] {
                 Reference<css::text::XText> t(m_sheet->getCellByPosition(m_a.c1, m_a.r1), UNO_QUERY_THROW);
                 return toQ(t->getString());

@@ -4,9 +4,10 @@
 // encrypted packages whose sectors are missing, encryption descriptions
 // with fields of sizes no writer gives, two zip directories in one file,
 // manifests in UTF-16 or of one token, compound files whose chains loop,
-// and a zip that is only a directory. Each is a whole file that a sender
-// could mail; the tests, the benchmark and the fuzzer's seeds share them.
-// Header only.
+// and a zip that is only a directory; and one made to cost the reader of
+// displayed texts: a task list whose one shared text shows in every row.
+// Each is a whole file that a sender could mail; the tests, the benchmark
+// and the fuzzer's seeds share them. Header only.
 #include "tests/spreadsheet/ZipForge.h"
 
 #include <QBuffer>
@@ -543,6 +544,52 @@ inline QByteArray DirectoryOnly(long long entries, int extra = 0)
     b.open(QIODevice::WriteOnly);
     WriteDirectoryOnly(b, entries, extra);
     return b.data();
+}
+
+// A task list whose cells show far more text than its file holds. Its
+// worksheet Tasks holds a header row and `rows` tasks in the columns A to S,
+// in the order of the map rows (ID, name, six baseline dates, man hours,
+// cost, six actual dates, man hours, cost, per cent complete) from 6 January
+// 2014, and in column Z, which no map names, one shared text of 32,767
+// characters (CJK, three bytes each in UTF-8) in every task row: a reader of
+// the worksheet's displayed texts gets 32,767 characters a row from the few
+// bytes of a cell that points at that one text. `errorRows` rows of the man
+// hours column (Q), spread evenly, hold the formula NA() instead of a number.
+inline QByteArray SharedTextTasks(int rows, int errorRows)
+{
+    xlsxgen::Book book;
+    book.xfs = {0, 14, 10};  // general, a date, a per cent
+    book.sharedTexts << QString(32767, QChar(0x6587));
+    auto ref = [](char col, int row) { return QByteArray(1, col) + QByteArray::number(row); };
+    QByteArray header;
+    for (char c = 'A'; c <= 'S'; ++c)
+        header += xlsxgen::TextCell(ref(c, 1), QStringLiteral("Field %1").arg(c - 'A' + 1));
+    header += xlsxgen::TextCell(ref('Z', 1), QStringLiteral("Notes"));
+    QByteArray data = xlsxgen::Row(1, header);
+    const int start = 41645;  // 06-Jan-2014
+    const int every = errorRows > 0 ? std::max(1, rows / errorRows) : 0;
+    for (int i = 1; i <= rows; ++i) {
+        const int row = i + 1;
+        const int bs = start + (i * 37) % 300, bf = bs + 5 + i % 40, slip = i % 15 - 3;
+        const double mh = 40 + i % 400;
+        QByteArray cells = xlsxgen::TextCell(ref('A', row), QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0'))) +
+                           xlsxgen::TextCell(ref('B', row), QStringLiteral("Task number %1").arg(i));
+        const int baseline[] = {bs, bf, bs - 3, bf - 3, bs + 7, bf + 7};
+        for (int k = 0; k < 6; ++k)
+            cells += xlsxgen::NumberCell(ref(char('C' + k), row), baseline[k], 1);
+        cells += xlsxgen::NumberCell(ref('I', row), mh) + xlsxgen::NumberCell(ref('J', row), mh * 85);
+        const int actual[] = {bs + slip, bf + slip, bs + slip - 2, bf + slip - 2, bs + slip + 5, bf + slip + 5};
+        for (int k = 0; k < 6; ++k)
+            cells += xlsxgen::NumberCell(ref(char('K' + k), row), actual[k], 1);
+        cells += every > 0 && i % every == 0 && i / every <= errorRows
+                     ? xlsxgen::ErrorFormulaCell(ref('Q', row), QStringLiteral("NA()"), "#N/A")
+                     : xlsxgen::NumberCell(ref('Q', row), mh * 1.1);
+        cells += xlsxgen::NumberCell(ref('R', row), mh * 90) + xlsxgen::NumberCell(ref('S', row), (i % 5) / 4.0, 2) +
+                 xlsxgen::SharedTextCell(ref('Z', row), 0);
+        data += xlsxgen::Row(row, cells);
+    }
+    book.rows = data;
+    return zipforge::Write(zipforge::Entries(book.Files()));
 }
 
 } // namespace hostile

@@ -1,7 +1,7 @@
 #pragma once
-// Writes small .xlsx workbooks the way other tools write them (inline texts,
-// a style record per cell if asked, cached formula results, a request to
-// recalculate on load), for tests and the benchmark. Header only.
+// Writes small .xlsx workbooks the way other tools write them (inline or
+// shared texts, a style record per cell if asked, cached formula results, a
+// request to recalculate on load), for tests and the benchmark. Header only.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -84,6 +84,18 @@ inline QByteArray FormulaCell(const QByteArray& ref, const QString& formula, dou
     return "<c r=\"" + ref + "\" s=\"" + QByteArray::number(style) + "\"><f>" + Escape(formula) + "</f><v>" +
            QByteArray::number(cached, 'g', 17) + "</v></c>";
 }
+// A formula whose result the writer cached as an error (its text, as "#N/A").
+inline QByteArray ErrorFormulaCell(const QByteArray& ref, const QString& formula, const QByteArray& cached, int style = 0)
+{
+    return "<c r=\"" + ref + "\" s=\"" + QByteArray::number(style) + "\" t=\"e\"><f>" + Escape(formula) + "</f><v>" +
+           cached + "</v></c>";
+}
+// The text at index (from 0) of the workbook's shared texts.
+inline QByteArray SharedTextCell(const QByteArray& ref, int index, int style = 0)
+{
+    return "<c r=\"" + ref + "\" s=\"" + QByteArray::number(style) + "\" t=\"s\"><v>" + QByteArray::number(index) +
+           "</v></c>";
+}
 inline QByteArray Row(int r, const QByteArray& cells)
 {
     return "<row r=\"" + QByteArray::number(r) + "\">" + cells + "</row>";
@@ -100,6 +112,8 @@ struct Book {
     // The program the workbook says wrote it (docProps/app.xml); none when
     // empty. The office trusts the cached results of some programs only.
     QString application;
+    // The texts that cells share (xl/sharedStrings.xml); none when empty.
+    QStringList sharedTexts;
 
     // The workbook's parts, by name.
     std::vector<std::pair<QByteArray, QByteArray>> Files() const
@@ -143,6 +157,9 @@ struct Book {
             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
             "<Override PartName=\"/xl/styles.xml\" "
             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>" +
+            (sharedTexts.isEmpty() ? QByteArray()
+                                   : QByteArray("<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                                                "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>")) +
             (application.isEmpty() ? QByteArray()
                                    : QByteArray("<Override PartName=\"/docProps/app.xml\" ContentType=\"application/"
                                                 "vnd.openxmlformats-officedocument.extended-properties+xml\"/>")) +
@@ -166,11 +183,25 @@ struct Book {
             "Target=\"worksheets/sheet1.xml\"/>"
             "<Relationship Id=\"rId2\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-            "Target=\"styles.xml\"/></Relationships>";
+            "Target=\"styles.xml\"/>" +
+            (sharedTexts.isEmpty() ? QByteArray()
+                                   : QByteArray("<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/"
+                                                "officeDocument/2006/relationships/sharedStrings\" "
+                                                "Target=\"sharedStrings.xml\"/>")) +
+            "</Relationships>";
         std::vector<std::pair<QByteArray, QByteArray>> parts = {
             {"[Content_Types].xml", types},     {"_rels/.rels", rels},
             {"xl/workbook.xml", workbook},      {"xl/_rels/workbook.xml.rels", wbRels},
             {"xl/worksheets/sheet1.xml", sheet}, {"xl/styles.xml", styles}};
+        if (!sharedTexts.isEmpty()) {
+            QByteArray shared = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +
+                                QByteArray::number(sharedTexts.size()) + "\" uniqueCount=\"" +
+                                QByteArray::number(sharedTexts.size()) + "\">";
+            for (const QString& t : sharedTexts)
+                shared += "<si><t xml:space=\"preserve\">" + Escape(t) + "</t></si>";
+            parts.push_back({"xl/sharedStrings.xml", shared + "</sst>"});
+        }
         if (!application.isEmpty())
             parts.push_back({"docProps/app.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

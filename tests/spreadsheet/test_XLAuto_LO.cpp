@@ -24,6 +24,7 @@
 namespace {
 
 using klxltest::Column;
+using klxltest::XlsxMember;
 using klxltest::StopOffice;
 
 const QString kFeatures = QStringLiteral(KL_FIXTURES_DIR "/spreadsheet/xlauto_features.xlsx");
@@ -69,22 +70,7 @@ EOleException FailureOf(F&& f)
 // grows with the number of calls, not with the amount of data.
 long long OfficeReads(pid_t pid)
 {
-    QFile f(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("syscr:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-// A member of a saved ".xlsx" workbook (a zip archive), read with unzip.
-QByteArray XlsxMember(const QString& Path, const QString& Member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
-    p.waitForFinished(-1);
-    return p.readAllStandardOutput();
+    return klxltest::ProcessIo(pid, "syscr:");
 }
 
 QByteArray Ref(int col, int row)
@@ -93,37 +79,13 @@ QByteArray Ref(int col, int row)
 }
 
 // One office for the tests of the suite that can share it.
-class XLAutoLO : public ::testing::Test {
+class XLAutoLO : public klxltest::OfficeSuite {
 protected:
-    static void SetUpTestSuite() { s_app = CreateXLApplication_LO(); }
-    static void TearDownTestSuite()
-    {
-        if (s_app)
-            s_app->Quit();
-        s_app.reset();
-    }
-    void TearDown() override
-    {
-        // Close whatever a test left open.
-        if (s_app) {
-            while (s_app->Workbooks()->Count() > 0)
-                s_app->Workbooks()->Item(1)->Close(false);
-        }
-    }
-    XLApplication& app() { return *s_app; }
     XLWorkbookPtr NewBook() { return app().Workbooks()->Add(); }
-    XLWorkbookPtr Open(const QString& path, const QString& password = QString(), bool readOnly = true)
-    {
-        return app().Workbooks()->Open(path, false, readOnly, XLVariant::Missing(), password, QString(), true,
-                                       XLVariant::Missing(), XLVariant::Missing(), XLVariant::Missing(), false,
-                                       XLVariant::Missing(), false);
-    }
     static XLWorksheetPtr First(const XLWorkbookPtr& wb) { return wb->Worksheets()->Item(1); }
 
     kltest::TempDir m_dir;
-    static XLApplicationPtr s_app;
 };
-XLApplicationPtr XLAutoLO::s_app;
 
 TEST_F(XLAutoLO, ValuesRoundTripAndTextStaysText)
 {
@@ -510,7 +472,10 @@ TEST_F(XLAutoLO, ADateColumnBetweenBlanksReadsInFewOfficeCalls)
     EXPECT_EQ(dates.array()(rows - 1, 1), XLVariant::Date(46027.0 + rows - 1));
 }
 
-TEST_F(XLAutoLO, DisplayedTextsOfOneWorksheetComeFromOneExportUntilTheNextWrite)
+// Each copy of cells that are not all texts shown as they are exports those
+// cells alone, and sees the last write; the text of one cell is asked of the
+// cell.
+TEST_F(XLAutoLO, EachCopyOfDisplayedTextsExportsItsOwnCellsAndSeesTheLastWrite)
 {
     XLWorkbookPtr wb = NewBook();
     XLWorksheetPtr ws = First(wb);
@@ -520,12 +485,11 @@ TEST_F(XLAutoLO, DisplayedTextsOfOneWorksheetComeFromOneExportUntilTheNextWrite)
     EXPECT_EQ(XLClipboard::Text(), QStringLiteral("2.5\r\n2.5\r\n2.5\r\n"));
     ws->Range("B1", "B3")->Copy();
     EXPECT_EQ(ws->Range("B2")->Text(), QStringLiteral("2.5"));
-    EXPECT_EQ(XLTextExportCount(&app()) - start, 1);
-    // A write forgets the texts: the next read sees the new value.
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 2);
     ws->Range("B2")->setValue(XLVariant("new"));
     ws->Range("B1", "B3")->Copy();
     EXPECT_EQ(XLClipboard::Text(), QStringLiteral("2.5\r\nnew\r\n2.5\r\n"));
-    EXPECT_EQ(XLTextExportCount(&app()) - start, 2);
+    EXPECT_EQ(XLTextExportCount(&app()) - start, 3);
     XLClipboard::Clear();
 }
 

@@ -8,11 +8,13 @@
 #include "app/OBJ_Utils.h"
 #include "app/Utils.h"
 #include "spreadsheet/XLAuto.h"
+#include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,29 @@ inline bool StopOffice(pid_t pid)
     return false;
 }
 
+// A counter of what the process pid has read and written, as /proc/<pid>/io
+// names it ("syscr:" the reads it made, "wchar:" the bytes it wrote to files
+// and pipes); -1 when it cannot be read.
+inline long long ProcessIo(pid_t pid, const char* counter)
+{
+    QFile f(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(counter))
+            return line.mid(int(qstrlen(counter))).trimmed().toLongLong();
+    return -1;
+}
+
+// A member of a saved ".xlsx" workbook (a zip archive), read with unzip.
+inline QByteArray XlsxMember(const QString& Path, const QString& Member)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), Path, Member});
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput();
+}
+
 // The values as one column, rows 1..n.
 inline XLVariantArray Column(std::initializer_list<XLVariant> values)
 {
@@ -96,6 +121,33 @@ inline void OpenOnFake(klfake::XLGuard& XL, klfake::Install& Fake, const QString
     ASSERT_TRUE(objXL->WSExists(Sheet));
     Fake->Log.clear();
 }
+
+// One office for a suite of the automation layer against LibreOffice;
+// whatever a test leaves open is closed after it.
+class OfficeSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_app = CreateXLApplication_LO(); }
+    static void TearDownTestSuite()
+    {
+        if (s_app)
+            s_app->Quit();
+        s_app.reset();
+    }
+    void TearDown() override
+    {
+        if (s_app)
+            while (s_app->Workbooks()->Count() > 0)
+                s_app->Workbooks()->Item(1)->Close(false);
+    }
+    XLApplication& app() { return *s_app; }
+    XLWorkbookPtr Open(const QString& path, const QString& password = QString(), bool readOnly = true)
+    {
+        return app().Workbooks()->Open(path, false, readOnly, XLVariant::Missing(), password, QString(), true,
+                                       XLVariant::Missing(), XLVariant::Missing(), XLVariant::Missing(), false,
+                                       XLVariant::Missing(), false);
+    }
+    static inline XLApplicationPtr s_app;
+};
 
 // One office for a suite of the façade against LibreOffice (the newest
 // generation reported installed); each test's open workbook is closed after it.

@@ -1,0 +1,85 @@
+// Process runs over a task list whose cells show far more text than its
+// file holds (one shared text of 32,767 characters in every row of a column
+// no map names) and whose man hours column holds error cells, whose
+// displayed texts the run reads: the program reads the texts of the cells it
+// needs alone, so its memory and what its office writes to the temporary
+// folder do not grow with that column; a read that passes what one read may
+// take ends the run with a message that names the workbook.
+#include "tests/engine/test_Sample_Support.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
+#include "tests/support/ProgramPeaks.h"
+
+using namespace klengtest;
+
+namespace {
+
+class ShownRuns : public SampleRunTest {};
+
+TEST_F(ShownRuns, ATaskListThatShowsMoreThanItHoldsIsReadWithinTheProgramsMemory)
+{
+    const int rows = 5000;
+    const struct {
+        const char* name;
+        int errors;
+        // The most characters one read may answer (0: as set).
+        long long limit;
+        // The run's detail line for the workbook's path; none for a run that processes.
+        std::function<QString(const QString&)> details;
+    } cases[] = {
+        {"without error cells", 0, 0, nullptr},
+        {"with 80 #N/A cells in the man hours column", 80, 0, nullptr},
+        // The task IDs read as shown take 35,000 characters.
+        {"the same, with one read allowed 20,000 characters", 80, 20000,
+         [](const QString& path) {
+             return QStringLiteral("Details: The workbook '%1' shows too much text to be read: the cells A2:A5001 of "
+                                   "its worksheet 'Tasks' show more than the 1 MB of text one read may take.")
+                 .arg(path);
+         }},
+    };
+    const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
+    td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
+    long long plainPeak = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(tasks);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray file = hostile::SharedTextTasks(rows, c.errors);
+            ASSERT_EQ(f.write(file), file.size());
+        }
+        QFile::remove(Output());
+        const long long limit = XLSetShownTextLimit(c.limit);
+        const long long temporary = kltest::OfficeFolderBytes::Now();
+        ASSERT_TRUE(kltest::ResetProgramPeak());
+        long long peak = 0, written = 0;
+        DialogLog log;
+        {
+            kltest::OfficeFolderBytes watch;
+            const bool processed = Process(log);
+            peak = kltest::ProgramPeak();
+            written = watch.Largest() - temporary;
+            EXPECT_EQ(processed, !c.details);
+        }
+        XLSetShownTextLimit(limit);
+        if (c.details) {
+            ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+            const QStringList& lines = log.Shown[0].Lines;
+            EXPECT_TRUE(lines.contains(c.details(tasks))) << lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(QFile::exists(Output()));
+        } else {
+            EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
+            EXPECT_TRUE(QFile::exists(Output()));
+        }
+        EXPECT_EQ(LiveChildren(), 0);
+        // A whole-sheet text export would take 491 MB of the temporary
+        // folder, and three times that of the program's memory.
+        EXPECT_LT(written, 64LL << 20) << written;
+        if (c.errors == 0)
+            plainPeak = peak;
+        else
+            EXPECT_LE(peak, 2 * plainPeak) << "peak " << (peak >> 20) << " MB, without error cells "
+                                           << (plainPeak >> 20) << " MB";
+    }
+}
+
+} // namespace
