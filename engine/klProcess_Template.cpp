@@ -85,8 +85,11 @@ void TklProcess::ResetTSWS()
     Step([&] {
         PollCancel();
         XL()->UnhideCols();
+        RemoveTextRows(*XL(), Reports().RHs_TS, Reports().RFs_TS, true);
         ResetFields(*XL(), Reports().RHs_TS, Reports().RFs_TS);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
+        // The rows above the table fitted to the emptied cells.
+        XL()->AutoFitRows(1, f - 1);
         const int u = XL()->UsedRows();
         if (u - 1 >= f + 1)
             XL()->DeleteRows(f + 1, u - 1);

@@ -162,6 +162,9 @@ void TklProcess::ClearTSWS()
 {
     Step([&] {
         PollCancel();
+        // The rows an earlier run wrote below its tasks for its long texts
+        // are not part of the table.
+        RemoveTextRows(*XL(), Reports().RHs_TS, Reports().RFs_TS, true);
         const int f = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         const int u = XL()->UsedRows();
         FitTableRows(*XL(), f, u, m_tasks.TaskCount);
@@ -217,8 +220,6 @@ void TklProcess::InsertTSData()
         for (int header : {TSHeader::TaskName, TSHeader::InvalidTaskDetails, TSHeader::TaskWarnings})
             XL()->LimitColWidth(Reports().RHs_TS.getItems(header)->CellColLetters(), TS_TextColWidth, f,
                                 f + std::max(n, 1) - 1);
-        // The texts above the table wrap again in their final widths.
-        XL()->AutoFitRows(1, f - 1);
         SelectHome(*XL(), QStringLiteral("C13"));
     });
 }
@@ -272,6 +273,12 @@ void TklProcess::FormatTSWS()
         for (const auto& [on, header] : optional)
             if (!on)
                 XL()->HideCol(Reports().RHs_TS.getItems(header)->CellColLetters());
+        // The texts above the table wrap again in their final widths, those
+        // of the hidden columns left out, and the long ones are kept to what
+        // prints, their other lines below the task rows (the table keeps at
+        // least the two rows of the template).
+        XL()->AutoFitRows(1, f - 1);
+        FitLongTexts(*XL(), Reports().RHs_TS, Reports().RFs_TS, f + std::max(n, 2) - 1);
         SelectHome(*XL(), QStringLiteral("C13"));
     });
 }

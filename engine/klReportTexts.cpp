@@ -133,11 +133,11 @@ void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
     XL.FloatCharts();
 }
 
-void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd)
 {
     std::vector<TText> texts = MergedTexts(RHs, RFs);
     std::erase_if(texts, [](const TText& T) { return T.Item->ValueState() != rfvsValue || T.Text.isEmpty(); });
-    const int last = LastItemRow(RHs, RFs);
+    const int last = GrowingTableEnd > 0 ? GrowingTableEnd : LastItemRow(RHs, RFs);
     auto tableFits = [&] {
         const std::vector<int> breaks = XL.RowPageBreaks();
         return std::none_of(breaks.begin(), breaks.end(), [&](int Row) { return Row > 1 && Row <= last; });
@@ -146,9 +146,9 @@ void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
     for (TText& t : texts)
         if (!RowFits(XL, t.Row))
             Shorten(XL, t, [&] { return RowFits(XL, t.Row); });
-    // The table on its first page, the tallest texts shortened first; where
-    // no start of a text lets it fit, the text stays as it is.
-    if (!texts.empty() && !tableFits()) {
+    // The items' table on its first page, the tallest texts shortened first;
+    // where no start of a text lets it fit, the text stays as it is.
+    if (GrowingTableEnd <= 0 && !texts.empty() && !tableFits()) {
         std::vector<std::pair<double, TText*>> tallest;
         for (TText& t : texts)
             tallest.emplace_back(XL.RowsHeight(t.Row, t.Row), &t);
@@ -182,11 +182,11 @@ void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
     }
 }
 
-void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, bool GrowingTable)
 {
     const std::vector<TText> texts = MergedTexts(RHs, RFs);
-    const int first = LastItemRow(RHs, RFs) + 2, used = XL.UsedRows();
-    if (texts.empty() || used < first)
+    const int from = LastItemRow(RHs, RFs) + 2, used = XL.UsedRows();
+    if (texts.empty() || used < from)
         return;
     // The captions as the worksheet shows them beside its merged texts.
     const int col = texts.front().FirstCol;
@@ -196,10 +196,18 @@ void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
     for (const TText& t : texts)
         if (t.FirstCol == col && t.FirstCol < t.Col && shown(t.Row, 1).isText() && !shown(t.Row, 1).text().isEmpty())
             captions.insert(shown(t.Row, 1).text());
-    int n = 0;
-    while (first + n <= used && shown(first + n, 1).isText() && captions.count(shown(first + n, 1).text()))
-        ++n;
+    auto isCaption = [&](int Row) { return shown(Row, 1).isText() && captions.count(shown(Row, 1).text()) > 0; };
+    int first = from, n = 0;
+    if (GrowingTable) {
+        for (first = used + 1; first > from && isCaption(first - 1); --first)
+            ++n;
+    } else {
+        while (first + n <= used && isCaption(first + n))
+            ++n;
+    }
     XL.ExtractedValues = XLVariant();
-    if (n > 0)
+    if (n > 0) {
         XL.DeleteRows(first, first + n - 1);
+        XL.setUsedRows(used - n);
+    }
 }

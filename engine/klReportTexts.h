@@ -1,12 +1,15 @@
 #pragma once
-// The long texts of a summary worksheet's merged cells (the project and run
+// The long texts of a report worksheet's merged cells (the project and run
 // details, the options, the filter) as they print. A text keeps in its own
-// cells the lines that fit a row and let the table print on its first page;
-// the lines that do not go on below the table, after an empty row, in rows
-// of their own, each a copy of the text's row (its caption and its merged
-// cells) holding the next lines that fit a row. So no row is taller than a
-// page, every line prints, and the charts beside the table, which keep their
-// place whatever the rows do, print whole on the pages beside it.
+// cells the lines that fit a row (and, on a summary whose table is its
+// items, let that table print on its first page); the lines that do not go
+// on below the table, after an empty row, in rows of their own, each a copy
+// of the text's row (its caption and its merged cells) holding the next
+// lines that fit a row. So no row is taller than a page, every line prints,
+// and the charts beside a summary's table, which keep their place whatever
+// the rows do, print whole on the pages beside it. The Task Summary's table
+// is its task rows, which grow with the run and print on as many pages as
+// they need: its texts' other lines go on below the last task.
 #include "engine/klRF.h"
 #include "engine/klRH.h"
 
@@ -28,9 +31,12 @@ int LastItemRow(const TklRHs& RHs, const TklRFs& RFs, int Last = 0);
 // and every chart then kept where it stands whatever the rows do.
 void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
 // The merged texts of the field items, written and their rows fitted, kept
-// to what prints (above).
-void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
+// to what prints (above). The table is the items', kept on its first page;
+// or, when GrowingTableEnd is given, rows that grow with the run and end at
+// that row, below which the texts' other lines go.
+void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd = 0);
 // The rows a run wrote below the table for its long texts removed: the rows
-// from the second below the table on whose caption cells stand the captions
-// of the merged texts.
-void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
+// on whose caption cells stand the captions of the merged texts, from the
+// second below the items on, or, below a growing table, the last used rows
+// (the façade's used rows then end above them).
+void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, bool GrowingTable = false);
