@@ -5,6 +5,10 @@
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include <QByteArrayView>
+
+#include <array>
+
 namespace xllo {
 
 rlim_t OfficeMemoryLimit()
@@ -20,37 +24,45 @@ rlim_t OfficeMemoryLimit()
 
 namespace {
 
-// A size in a status file of /proc ("VmHWM:" names one), in bytes; -1 when
-// the status does not show it (its thread has ended, or is gone).
-long long StatusFileBytes(const QString& path, const QByteArray& name)
+// Sizes in a status file of /proc ("VmHWM:" names one), in bytes, in the
+// order of their names, from one read of it; each -1 when the status does
+// not show it (its thread has ended, or is gone).
+template <size_t N>
+std::array<long long, N> StatusFileSizes(const QString& path, const std::array<QByteArrayView, N>& names)
 {
+    std::array<long long, N> sizes;
+    sizes.fill(-1);
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith(name))
-                return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() << 10;
+            for (size_t i = 0; i < N; ++i)
+                if (line.startsWith(names[i]))
+                    sizes[i] = line.mid(names[i].size()).trimmed().split(' ').value(0).toLongLong() << 10;
     }
-    return -1;
+    return sizes;
 }
 
-// The same in the status of the process pid.
-long long StatusBytes(pid_t pid, const QByteArray& name)
+// One size in the status of the process pid.
+long long StatusBytes(pid_t pid, QByteArrayView name)
 {
-    return StatusFileBytes(QStringLiteral("/proc/%1/status").arg(pid), name);
+    return StatusFileSizes<1>(QStringLiteral("/proc/%1/status").arg(pid), {name})[0];
 }
 
-// The same in the status of the process pid or, once its first thread has
-// ended (its status then shows no memory), of any of its other threads.
-long long ShownBytes(pid_t pid, const QByteArray& name)
+// The same sizes in the status of the process pid or, once its first thread
+// has ended (its status then shows no memory), of any of its other threads.
+template <size_t N>
+std::array<long long, N> ShownSizes(pid_t pid, const std::array<QByteArrayView, N>& names)
 {
-    if (const long long bytes = StatusBytes(pid, name); bytes >= 0)
-        return bytes;
+    if (const auto sizes = StatusFileSizes(QStringLiteral("/proc/%1/status").arg(pid), names); sizes[0] >= 0)
+        return sizes;
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (const long long shown = StatusFileBytes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), name);
-            shown >= 0)
+        if (const auto shown = StatusFileSizes(tasks + QLatin1Char('/') + tid + QStringLiteral("/status"), names);
+            shown[0] >= 0)
             return shown;
-    return -1;
+    std::array<long long, N> none;
+    none.fill(-1);
+    return none;
 }
 
 } // namespace
@@ -68,7 +80,7 @@ long long PeakResident(pid_t pid)
     // hold a caller for good.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
-        if (const long long shown = ShownBytes(pid, "VmHWM:"); shown >= 0)
+        if (const long long shown = ShownSizes<1>(pid, {"VmHWM:"})[0]; shown >= 0)
             return shown;
         siginfo_t info{};
         struct rusage usage {};
@@ -84,7 +96,7 @@ long long PeakResident(pid_t pid)
 
 long long PeakAddress(pid_t pid)
 {
-    return pid > 0 ? ShownBytes(pid, "VmPeak:") : -1;
+    return pid > 0 ? ShownSizes<1>(pid, {"VmPeak:"})[0] : -1;
 }
 
 std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
@@ -160,9 +172,12 @@ void MemoryWatch::run()
             continue;
         const long long budget = m_budget;
         lock.unlock();
-        // The address space first: once the office has ended, it is no longer shown.
-        m_addressPeak = std::max(m_addressPeak.load(), PeakAddress(m_pid));
-        const long long peak = PeakResident(m_pid);
+        // Both peaks from one read of the office's status; once the office
+        // has ended, it shows neither, and its resident peak is the one the
+        // system keeps.
+        const auto [address, resident] = ShownSizes<2>(m_pid, {"VmPeak:", "VmHWM:"});
+        m_addressPeak = std::max(m_addressPeak.load(), address);
+        const long long peak = resident >= 0 ? resident : PeakResident(m_pid);
         lock.lock();
         if (peak > budget && !m_stop) {
             m_onBreach();

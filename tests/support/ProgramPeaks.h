@@ -6,7 +6,8 @@
 // profiles, the copies of workbooks they work on and their own temporary
 // files), looked at every 10 ms on a thread of its own. For the tests and
 // the benchmarks. Header only.
-#include <QByteArray>
+#include "spreadsheet/XLAuto_LO.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,16 +24,7 @@
 namespace kltest {
 
 // This program's peak resident memory (bytes) since the last ResetProgramPeak; -1 when it cannot be read.
-inline long long ProgramPeak()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() << 10;
-    return -1;
-}
+inline long long ProgramPeak() { return XLPeakResidentMemory(getpid()); }
 
 inline bool ResetProgramPeak()
 {
