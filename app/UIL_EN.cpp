@@ -2477,8 +2477,9 @@ constexpr Entry kTexts[] = {
     {2576, "Unable to save the %s in the %s."},
     {2577, "The %s holds %d Task rows, more than the %d Tasks that the %s can hold."},
     {2578, "Its last used row is row %d: please clear any cells below the last Task."},
-    // Writing the report worksheets, added since (2579)
+    // Writing the report worksheets, added since (2579 to 2580)
     {2579, "Unable to adjust row heights in the %s in the %s."},
+    {2580, "Unable to anchor the charts to the %s in the %s."},
 };
 
 constexpr bool IdsAscendingInRange()
