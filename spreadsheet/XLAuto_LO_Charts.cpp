@@ -403,13 +403,14 @@ public:
         if (!Index.isNumber())
             throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
         const int i = Index.toInt();
+        const int sheetIndex = m_book->SheetIndex(m_sheet);
         return m_book->Call([&]() -> XLChartObjectPtr {
             Reference<css::container::XIndexAccess> charts = Charts();
             if (i < 1 || i > charts->getCount())
                 throw EOleException(DISP_E_BADINDEX, QString(), kSource);
             Reference<css::table::XTableChart> chart(charts->getByIndex(i - 1), UNO_QUERY_THROW);
             const OUString name = Reference<css::container::XNamed>(chart, UNO_QUERY_THROW)->getName();
-            return std::make_shared<ChartObjectLO>(m_book, m_sheet, SheetIndexOf(m_sheet), chart, name);
+            return std::make_shared<ChartObjectLO>(m_book, m_sheet, sheetIndex, chart, name);
         });
     }
 
