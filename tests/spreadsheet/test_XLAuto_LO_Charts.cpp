@@ -90,13 +90,11 @@ public:
             css::bridge::UnoUrlResolver::create(local)->resolve(ToO(QStringLiteral("uno:") + accept)), UNO_QUERY_THROW);
         const Reference<css::container::XEnumeration> docs =
             css::frame::Desktop::create(remote)->getComponents()->createEnumeration();
-        Reference<css::sheet::XSpreadsheetDocument> book;
-        while (docs->hasMoreElements() && !book.is())
-            book.set(docs->nextElement(), UNO_QUERY);
-        if (!book.is())
+        while (docs->hasMoreElements() && !m_book.is())
+            m_book.set(docs->nextElement(), UNO_QUERY);
+        if (!m_book.is())
             throw std::runtime_error("the office holds no workbook");
-        m_book = book;
-        m_sheet.set(book->getSheets()->getByName(ToO(Sheet)), UNO_QUERY_THROW);
+        m_sheet.set(m_book->getSheets()->getByName(ToO(Sheet)), UNO_QUERY_THROW);
     }
     Reference<css::container::XIndexAccess> DrawPage() const
     {
@@ -125,12 +123,16 @@ class ShapeChurn {
 public:
     explicit ShapeChurn(Reference<css::container::XIndexAccess> Page)
         : m_thread([this, page = std::move(Page)] {
-              const sal_Int32 count = page->getCount();
-              while (!m_stop)
-                  for (sal_Int32 i = 0; i < count && !m_stop; ++i) {
-                      Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
-                      ++m_taken;
-                  }
+              try {
+                  const sal_Int32 count = page->getCount();
+                  while (!m_stop)
+                      for (sal_Int32 i = 0; i < count && !m_stop; ++i) {
+                          Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+                          ++m_taken;
+                      }
+              } catch (const css::uno::Exception&) {
+                  // The office went: the test's own calls say so.
+              }
           })
     {
     }
