@@ -34,7 +34,7 @@ namespace xllo::sizecount {
 // kMaxAttributes namespaces are in scope, or where elements nest more than
 // kMaxDepth deep (the reader holds some 170 bytes for each open element).
 // The most a writer puts on one element is a few dozen attributes,
-// namespaces included; the manifests and encryptions they write nest five
+// namespaces included; the manifests and encryptions they write nest four
 // deep and declare neither entities nor attribute lists. With these
 // bounds a token costs the reader some milliseconds at most, and there is
 // a point after each one.

@@ -14,8 +14,7 @@
 // second plus a microsecond for each byte it reads or works through (some
 // ten times what any part of the count costs a byte under the sanitizers;
 // its work is bounded by the file's size, but for the rounds of hashing an
-// encryption asks for, which are work too). The thread's processor time is
-// what a busy machine leaves unchanged, where time on the clock is not.
+// encryption asks for, which are work too).
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -28,18 +27,22 @@
 #include <cstdlib>
 #include <cstdio>
 #include <sys/mman.h>
-#include <time.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 struct Ended {};
 
+// The processor time of the thread in its own code and its libraries',
+// outside the kernel: what the count's work costs it. Time on the clock
+// grows on a busy machine, and so can the kernel's time for the thread
+// (its page faults, where the machine is short of memory); this does not.
 double ThreadSeconds()
 {
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    rusage u {};
+    getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6;
 }
 
 int MemoryFile()
