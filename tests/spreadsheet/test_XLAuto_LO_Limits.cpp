@@ -200,17 +200,23 @@ std::optional<siginfo_t> Ended(pid_t pid)
 // happened, against the office's peak resident memory once it had ended:
 // it went past the budget, or the system refused it memory under the limit
 // the budget set, while it held at most that peak and at most the budget.
-// An office whose peak is within its budget can only have been refused
+// An office whose peak is well within its budget can only have been refused
 // memory; one past it may have been refused memory on its way there. The
-// fault found, or "" when there is none.
+// peak the system keeps for an ended process and the one /proc showed while
+// it ran (which the watch reads) may differ by some pages: the system counts
+// resident pages per thread and adds them up now and then. The fault found,
+// or "" when there is none.
 QString BudgetMessageFault(const QString& Message, const QString& Path, long long Budget, long long Peak)
 {
+    constexpr long long countsDiffer = 32LL << 20;
     const QString workbook = QStringLiteral("The workbook '%1' unpacks to more than it declares: ").arg(Path);
     const QString past = workbook + QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and "
                                                    "has been stopped.")
                                         .arg(Budget >> 20);
     if (Message == past)
-        return Peak > Budget ? QString() : QStringLiteral("went past its budget with a peak of %1 MB").arg(Peak >> 20);
+        return Peak > Budget - countsDiffer
+                   ? QString()
+                   : QStringLiteral("went past its budget with a peak of %1 bytes of %2").arg(Peak).arg(Budget);
     const QRegularExpression refused(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(workbook) +
                                             QStringLiteral("LibreOffice was refused memory for it while it held "
@@ -219,9 +225,9 @@ QString BudgetMessageFault(const QString& Message, const QString& Path, long lon
     const QRegularExpressionMatch m = refused.match(Message);
     if (!m.hasMatch())
         return QStringLiteral("neither past nor refused under a budget of %1 MB").arg(Budget >> 20);
-    const long long held = m.captured(1).toLongLong();
-    if (held > Peak >> 20 || held > Budget >> 20)
-        return QStringLiteral("held %1 MB, with a peak of %2 MB").arg(held).arg(Peak >> 20);
+    const long long held = m.captured(1).toLongLong() << 20;
+    if (held > Peak + countsDiffer || held > Budget)
+        return QStringLiteral("held %1 MB, with a peak of %2 bytes").arg(held >> 20).arg(Peak);
     return QString();
 }
 
@@ -618,6 +624,8 @@ TEST(OfficeMemoryMark, AnOfficeBesideAnAllocatorTheUserPreloadsWorksAndMarksMemo
 // library that ends any process that has loaded both), the office starts
 // without it, from the profile seed still, and the program says so once on
 // its error output; later offices start without it, and say nothing more.
+// (So do all the later offices of this process: CTest runs each test of this
+// suite in a process of its own.)
 TEST(OfficeMemoryMark, AnOfficeStartsWithoutTheLibraryWhereItCannotWorkAndSaysSoOnce)
 {
     const QString clash = QStringLiteral(KL_BUILD_DIR "/libkl_test_preload_clash.so");
