@@ -196,6 +196,13 @@ TEST_F(ReportTexts, AProcessWhoseTasksLeaveTooFewRowsWarnsThatPartOfATextWillNot
         ASSERT_EQ(f.write(file), file.size());
     }
     td->SCF()->setDSF_DrivePathFilenameExtn(data);
+    // The Baseline alone, read from the columns it needs.
+    TklSCO& o = *td->SCO();
+    for (auto set : {&TklSCO::setGenerateEarlyBL, &TklSCO::setGenerateLateBL, &TklSCO::setGenerateACT,
+                     &TklSCO::setGenerateTGT, &TklSCO::setGenerateEarlyTGT, &TklSCO::setGenerateLateTGT,
+                     &TklSCO::setGeneratePSC, &TklSCO::setGeneratePHG, &TklSCO::setGenerateTPD, &TklSCO::setGraphCost})
+        (o.*set)(false);
+    Require();
     // A filter that every task passes.
     TklDSF& dsf = *td->DSF();
     dsf.Clear();
