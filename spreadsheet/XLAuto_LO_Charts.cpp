@@ -282,9 +282,10 @@ private:
 
 class ChartObjectLO : public XLChartObject {
 public:
-    ChartObjectLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> sheet,
-                  Reference<css::table::XTableChart> chart)
-        : m_book(std::move(b)), m_sheet(std::move(sheet)), m_object(std::move(chart))
+    ChartObjectLO(std::shared_ptr<Book> b, Reference<css::sheet::XSpreadsheet> sheet, int sheetIndex,
+                  Reference<css::table::XTableChart> chart, OUString name)
+        : m_book(std::move(b)), m_sheet(std::move(sheet)), m_sheetIndex(sheetIndex), m_object(std::move(chart)),
+          m_name(std::move(name))
     {
     }
     XLChartPtr Chart() override
@@ -303,7 +304,7 @@ public:
     int Placement() override
     {
         return m_book->Call([&] {
-            Reference<css::beans::XPropertySet> shape(Shape(), UNO_QUERY_THROW);
+            const Reference<css::beans::XPropertySet> shape = Shape().props;
             if (Reference<css::sheet::XSpreadsheet>(shape->getPropertyValue(A("Anchor")), UNO_QUERY).is())
                 return xlFreeFloating;
             bool resized = false;
@@ -317,42 +318,74 @@ public:
             Fail();
         m_book->Changed();
         m_book->Call([&] {
-            Reference<css::drawing::XShape> shape = Shape();
-            // The office moves a chart anchored anew by where it stood in
-            // its cell: it is put back where it stands.
-            const css::awt::Point at = shape->getPosition();
-            Reference<css::beans::XPropertySet>(shape, UNO_QUERY_THROW)->setPropertyValue(A("Anchor"), Any(m_sheet));
-            shape->setPosition(at);
+            const Book::DrawShape shape = Shape();
+            // The office puts a chart anchored to the worksheet where its
+            // offset in the cell under its corner would put it from the top
+            // left of the worksheet: it is put back where it stands.
+            const css::awt::Point at = shape.shape->getPosition();
+            shape.props->setPropertyValue(A("Anchor"), Any(m_sheet));
+            shape.shape->setPosition(at);
         });
     }
 
     double Top() override
     {
-        return m_book->Call([&] { return Shape()->getPosition().Y * 72.0 / 2540.0; });
+        return m_book->Call([&] { return Shape().shape->getPosition().Y * 72.0 / 2540.0; });
     }
 
 private:
-    // The drawing shape of the chart on its worksheet.
-    Reference<css::drawing::XShape> Shape()
+    // The drawing shape of the chart on its worksheet: the one held for it,
+    // while it still shows the chart, else the one the worksheet's shapes,
+    // read again, hold for it.
+    Book::DrawShape Shape()
     {
-        const OUString name = Reference<css::container::XNamed>(m_object, UNO_QUERY_THROW)->getName();
-        Reference<css::drawing::XDrawPagesSupplier> pages(m_book->doc, UNO_QUERY_THROW);
-        Reference<css::container::XIndexAccess> shapes(pages->getDrawPages()->getByIndex(SheetIndexOf(m_sheet)),
-                                                       UNO_QUERY_THROW);
-        for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
-            Reference<css::beans::XPropertySet> p(shapes->getByIndex(i), UNO_QUERY);
-            if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName(A("PersistName")))
+        std::vector<Book::DrawShape>& shapes = m_book->drawShapes[m_sheetIndex];
+        if (const Book::DrawShape* shape = Held(shapes))
+            return *shape;
+        shapes = ReadShapes();
+        if (const Book::DrawShape* shape = Held(shapes))
+            return *shape;
+        const OUString sheet = Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
+        Fail(QStringLiteral("The chart '%1' was not found on the worksheet '%2'.").arg(toQ(m_name), toQ(sheet)));
+    }
+
+    // The shape held for the chart, once it is asked whether it still shows
+    // it (a chart removed from the worksheet leaves its shape without one).
+    const Book::DrawShape* Held(const std::vector<Book::DrawShape>& shapes) const
+    {
+        for (const Book::DrawShape& s : shapes) {
+            if (s.persistName != m_name)
                 continue;
             OUString persist;
-            if ((p->getPropertyValue(A("PersistName")) >>= persist) && persist == name)
-                return Reference<css::drawing::XShape>(p, UNO_QUERY_THROW);
+            s.props->getPropertyValue(A("PersistName")) >>= persist;
+            return persist == m_name ? &s : nullptr;
         }
-        Fail();
+        return nullptr;
+    }
+
+    // Every drawing shape of the worksheet, in the order the office keeps them.
+    std::vector<Book::DrawShape> ReadShapes() const
+    {
+        Reference<css::drawing::XDrawPagesSupplier> pages(m_book->doc, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> page(pages->getDrawPages()->getByIndex(m_sheetIndex), UNO_QUERY_THROW);
+        std::vector<Book::DrawShape> shapes;
+        const sal_Int32 count = page->getCount();
+        for (sal_Int32 i = 0; i < count; ++i) {
+            Book::DrawShape s;
+            s.shape.set(page->getByIndex(i), UNO_QUERY_THROW);
+            s.props.set(s.shape, UNO_QUERY_THROW);
+            if (s.props->getPropertySetInfo()->hasPropertyByName(A("PersistName")))
+                s.props->getPropertyValue(A("PersistName")) >>= s.persistName;
+            shapes.push_back(std::move(s));
+        }
+        return shapes;
     }
 
     std::shared_ptr<Book> m_book;
     Reference<css::sheet::XSpreadsheet> m_sheet;
+    int m_sheetIndex;
     Reference<css::table::XTableChart> m_object;
+    OUString m_name;
 };
 
 class ChartObjectsLO : public XLChartObjects {
@@ -370,12 +403,14 @@ public:
         if (!Index.isNumber())
             throw EOleException(DISP_E_TYPEMISMATCH, QString(), kSource);
         const int i = Index.toInt();
+        const int sheetIndex = m_book->SheetIndex(m_sheet);
         return m_book->Call([&]() -> XLChartObjectPtr {
             Reference<css::container::XIndexAccess> charts = Charts();
             if (i < 1 || i > charts->getCount())
                 throw EOleException(DISP_E_BADINDEX, QString(), kSource);
-            return std::make_shared<ChartObjectLO>(
-                m_book, m_sheet, Reference<css::table::XTableChart>(charts->getByIndex(i - 1), UNO_QUERY_THROW));
+            Reference<css::table::XTableChart> chart(charts->getByIndex(i - 1), UNO_QUERY_THROW);
+            const OUString name = Reference<css::container::XNamed>(chart, UNO_QUERY_THROW)->getName();
+            return std::make_shared<ChartObjectLO>(m_book, m_sheet, sheetIndex, chart, name);
         });
     }
 

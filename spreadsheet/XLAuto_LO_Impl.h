@@ -53,6 +53,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -569,6 +570,21 @@ struct Book {
     // object one proxy while it is held).
     std::vector<std::pair<Reference<css::sheet::XSpreadsheet>, int>> sheetIndexes;
     int SheetIndex(const Reference<css::sheet::XSpreadsheet>& sheet);
+    // The drawing shapes of the worksheets whose charts were looked at (by
+    // sheet index), each with the name of the object it shows ("" for none),
+    // held from the first look until the workbook closes. The office makes
+    // a shape's object anew whenever one is asked for that no one holds, and
+    // destroys a released one on a thread of its own, once it has its lock:
+    // one destroyed while the next is made for the same chart takes that
+    // one's drawing with it, so that the new one shows no chart and stands
+    // at the top of the worksheet, and a change made through it is lost.
+    // Held, a chart's shape is one object at every look.
+    struct DrawShape {
+        OUString persistName;
+        Reference<css::drawing::XShape> shape;
+        Reference<css::beans::XPropertySet> props; // the same shape's
+    };
+    std::map<int, std::vector<DrawShape>> drawShapes;
 
     int MaxCols() const { return format == xlExcel8 ? 256 : 16384; }
     int MaxRows() const { return format == xlExcel8 ? 65536 : 1048576; }
@@ -723,6 +739,7 @@ struct Book {
         doc.clear();
         model.clear();
         sheetIndexes.clear();
+        drawShapes.clear();
         shownCells.clear();
         if (!docDir.isEmpty())
             QDir(docDir).removeRecursively();

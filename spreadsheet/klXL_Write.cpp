@@ -129,7 +129,7 @@ void TklXL::FloatCharts()
                     chart->setPlacement(xlFreeFloating);
             }
         },
-        [&] { return WriteLines(*this, a, 2579); });
+        [&] { return WriteLines(*this, a, 2582); });
 }
 
 void TklXL::HideCol(const QString& Col)

@@ -221,7 +221,7 @@ TEST_F(XLWriteFake, FailedWritesLeaveTheirLines)
         {"Worksheet.RowPageBreaks", [] { objXL->RowPageBreaks(); },
          {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"ChartObjects.Count", [] { objXL->FloatCharts(); },
-         {"Unable to adjust row heights in the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
+         {"Unable to anchor the charts to the Task Summary Worksheet in the Output File.", "", ws, "", wb, ""}},
         {"Range.Copy", [] { objXL->CopyCells("A11", "E11", "A46"); },
          {"Unable to insert rows in the Task Summary Worksheet in the Output File.", "", "Cell: A46", "", ws, "", wb,
           ""}},
