@@ -21,7 +21,7 @@
 namespace {
 
 // A text as the grids show it: one blank on each side, an empty text empty.
-QString Pad(const QString& Text) { return Text.isEmpty() ? QString() : Format(QStringLiteral(" %s "), {Text}); }
+QString Pad(const QString& Text) { return Text.isEmpty() ? QString() : QLatin1Char(' ') + Text + QLatin1Char(' '); }
 
 // The text of a field item by its value state.
 QString FieldText(const TklRF& Item)
@@ -39,8 +39,8 @@ QString FieldText(const TklRF& Item)
 QString TaskNumberText(int Col, double Value)
 {
     if (Col == 14 || Col == 15)
-        return Format(QStringLiteral(" %n "), {Value});
-    return Format(QStringLiteral(" %d "), {static_cast<long long>(std::llround(Value))});
+        return Pad(FormatNumberN(Value, 2, SystemFormatSettings()));
+    return Pad(QString::number(std::llround(Value)));
 }
 
 // Font and fill colours of a cell.
@@ -114,7 +114,7 @@ public:
     // all as wide as the widest of them.
     void SizeSummaryCols()
     {
-        m_ui.AutoSizeColsMerged(m_grid, false);
+        m_ui.AutoSizeColsMerged(m_grid, false, [] { TklProcess::PollCancel(); });
         int widest = 0;
         for (int col = 2; col <= 7; ++col)
             widest = std::max(widest, m_ui.getColWidths(m_grid, col));
@@ -194,7 +194,7 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
                 {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
             for (const auto& [on, header] : optional)
                 ui.setColHide(sgTaskSummary, Reports().RHs_TS.getItems(header)->Col(), !on);
-            ui.AutoSizeColsMerged(sgTaskSummary, false);
+            ui.AutoSizeColsMerged(sgTaskSummary, false, [] { PollCancel(); });
 
             TGridWriter bls(ui, sgBaselineSummary);
             bls.StateColours(Reports().RFs_BLS);
