@@ -18,8 +18,12 @@
 //   window's validation of the definition);
 // - grids: from the engine's first call into the run summary grids to its
 //   last, inside the window's run: what filling and formatting the grids
-//   take, in seconds, in microseconds per task, and as a share of the engine
-//   alone;
+//   take, in seconds (and apart: the populating step, the formatting step,
+//   and within it the sizing of the Task Summary's columns), in microseconds
+//   per task, and as a share of the engine alone; the same two steps in the
+//   engine alone (alone), which computes the same texts and colours for no
+//   window; and what the window adds in them, grids less alone, as a share of
+//   the engine alone (window);
 // - added: engine in window over engine alone, less one;
 // - summary: the run summary window opened (shown and painted), the Task
 //   Summary tab shown, its grid scrolled to the end and back a page at a
@@ -70,19 +74,25 @@ enum TPress { prNone, prFillStart, prFillHalf, prFormatHalf, prSizing, prCount }
 const char* const PressNames[] = {"", "populating, Task Summary rows made", "populating, half of the Task Summary",
                                   "formatting, half of the Task Summary", "formatting, Task Summary sized"};
 
-// The real seam into the run summary window, noting when the engine first
-// calls it and when it makes its last call, which shows or hides the Open
-// Output File button; and pressing Cancel at a chosen moment.
-class TimedResultWindows : public TklResultWindows {
+// A seam into the run summary window (the real one, or for the engine alone
+// the one that does nothing), noting when the engine first calls it and
+// when it makes its last call, which shows or hides the Open Output File
+// button; and pressing Cancel at a chosen moment.
+template <class Base>
+class TimedWindows : public Base {
 public:
     double First = -1, Last = -1;
+    // The formatting step's first call (the populating step colours
+    // nothing), and the sizing of the Task Summary's columns.
+    double Formatting = -1, Sized = 0;
     // The cancel: when it was pressed and when the window took the press.
     TPress Press = prNone;
     int Tasks = 0;
     double Pressed = -1, Taken = -1;
     void Reset()
     {
-        First = Last = Pressed = Taken = -1;
+        First = Last = Formatting = Pressed = Taken = -1;
+        Sized = 0;
         m_cells = m_aligned = 0;
     }
 
@@ -91,62 +101,69 @@ public:
         Note();
         if (G == sgTaskSummary && ++m_cells == 17 * Tasks / 2)
             PressIf(prFillHalf);
-        TklResultWindows::setCells(G, C, R, T);
+        Base::setCells(G, C, R, T);
     }
     void SetRowCount(TklSummaryGrid G, int N) override
     {
         Note();
-        TklResultWindows::SetRowCount(G, N);
+        Base::SetRowCount(G, N);
         PressIf(prFillStart);
     }
     void setCellFontColor(TklSummaryGrid G, int C, int R, TColor V) override
     {
         Note();
-        TklResultWindows::setCellFontColor(G, C, R, V);
+        if (Formatting < 0)
+            Formatting = Now();
+        Base::setCellFontColor(G, C, R, V);
     }
     void setCellColor(TklSummaryGrid G, int C, int R, TColor V) override
     {
         Note();
-        TklResultWindows::setCellColor(G, C, R, V);
+        Base::setCellColor(G, C, R, V);
     }
     void setCellHorAlign(TklSummaryGrid G, int C, int R, THorAlign V) override
     {
         Note();
         if (++m_aligned == 17 * Tasks / 2)
             PressIf(prFormatHalf);
-        TklResultWindows::setCellHorAlign(G, C, R, V);
+        Base::setCellHorAlign(G, C, R, V);
     }
     void setCellGridLineLeftColor(TklSummaryGrid G, int C, int R, TColor V) override
     {
         Note();
-        TklResultWindows::setCellGridLineLeftColor(G, C, R, V);
+        Base::setCellGridLineLeftColor(G, C, R, V);
     }
     void setCellGridLineRightColor(TklSummaryGrid G, int C, int R, TColor V) override
     {
         Note();
-        TklResultWindows::setCellGridLineRightColor(G, C, R, V);
+        Base::setCellGridLineRightColor(G, C, R, V);
     }
     void setColHide(TklSummaryGrid G, int C, bool V) override
     {
         Note();
-        TklResultWindows::setColHide(G, C, V);
+        Base::setColHide(G, C, V);
     }
     void setColWidths(TklSummaryGrid G, int C, int W) override
     {
         Note();
-        TklResultWindows::setColWidths(G, C, W);
+        Base::setColWidths(G, C, W);
     }
     void AutoSizeColsMerged(TklSummaryGrid G, bool H, const std::function<void()>& Poll) override
     {
         Note();
-        if (G == sgTaskSummary)
-            PressIf(prSizing);
-        TklResultWindows::AutoSizeColsMerged(G, H, Poll);
+        if (G != sgTaskSummary) {
+            Base::AutoSizeColsMerged(G, H, Poll);
+            return;
+        }
+        PressIf(prSizing);
+        const double t0 = Now();
+        Base::AutoSizeColsMerged(G, H, Poll);
+        Sized = Now() - t0;
     }
     // The engine's last call into the run summary window.
     void setOpenOFVisible(bool V) override
     {
-        TklResultWindows::setOpenOFVisible(V);
+        Base::setOpenOFVisible(V);
         Last = Now();
     }
 
@@ -191,9 +208,6 @@ protected:
     }
 };
 
-struct WindowRun {
-    double Total = 0, Engine = 0, Grids = 0, Summary = 0;
-};
 
 // Opens the run summary window as a user sees it, then shows the Task
 // Summary, scrolls its grid to the end and back to the top a page at a
@@ -262,7 +276,9 @@ int main(int argc, char** argv)
     m->show();
     QCoreApplication::processEvents();
     m->LeaveBusy();
-    auto* windows = new TimedResultWindows;
+    using TWindowRun = TimedWindows<TklResultWindows>;
+    using TEngineRun = TimedWindows<TklWindowsUI>;
+    auto* windows = new TWindowRun;
     objProcess->setWindowsUI(std::unique_ptr<TklWindowsUI>(windows));
     objUP->setPromptOnPreview(false);
     objUP->setPromptOnProcess(false);
@@ -306,9 +322,9 @@ int main(int argc, char** argv)
 
     EngineWatch engine;
     std::printf("%d alternating rounds, medians in seconds; engine = progress window shown to closed\n", rounds);
-    std::printf("%-8s %-20s | %7s %7s %7s | %7s %9s %6s | %7s %7s | %8s | %s\n", "run", "tasks x years", "window",
-                "engine", "alone", "grids", "us/task", "share", "added", "summary", "peak MB",
-                "load average (start / end)");
+    std::printf("%-8s %-20s | %7s %7s %7s | %7s %7s %7s %7s %7s | %7s %7s %7s | %7s %7s | %7s | %s\n", "run",
+                "tasks x years", "window", "engine", "alone", "grids", "(fill)", "(format", "sizing)", "alone",
+                "us/task", "share", "window", "added", "summary", "peak MB", "load average (start / end)");
     std::fflush(stdout);
     int status = 0;
     for (const auto& [tasks, years] : runs) {
@@ -321,7 +337,7 @@ int main(int argc, char** argv)
         for (const bool process : {false, true}) {
             const QString loadBefore = klbench::LoadAverage();
             kltest::ResetProgramPeak();
-            std::vector<double> total, inWindow, alone, grids, summary;
+            std::vector<double> total, inWindow, alone, grids, gridsAlone, fill, format, sizing, summary;
             bool failed = false;
             for (int r = 0; r < rounds && !failed; ++r) {
                 // The window first in even rounds, the engine alone first in odd ones.
@@ -341,18 +357,24 @@ int main(int argc, char** argv)
                         total.push_back(t1 - t0 - summaryTook);
                         inWindow.push_back(engine.Hidden - engine.Shown);
                         grids.push_back(windows->Last - windows->First);
+                        fill.push_back(windows->Formatting - windows->First);
+                        format.push_back(windows->Last - windows->Formatting);
+                        sizing.push_back(windows->Sized);
                         summary.push_back(summaryTook);
                     } else {
-                        objProcess->setWindowsUI(nullptr);
+                        auto* none = new TEngineRun;
+                        objProcess->setWindowsUI(std::unique_ptr<TklWindowsUI>(none));
                         const bool ok =
                             process ? objProcess->ProcessTD(objTDs->ActiveTD()) : objProcess->PreviewTD(objTDs->ActiveTD());
-                        windows = new TimedResultWindows;
+                        const double steps = none->Last - none->First;
+                        windows = new TWindowRun;
                         objProcess->setWindowsUI(std::unique_ptr<TklWindowsUI>(windows));
                         if (!ok || engine.Hidden < 0) {
                             failed = true;
                             break;
                         }
                         alone.push_back(engine.Hidden - engine.Shown);
+                        gridsAlone.push_back(steps);
                     }
                 }
             }
@@ -363,10 +385,12 @@ int main(int argc, char** argv)
                 continue;
             }
             const double g = klbench::Median(grids), e = klbench::Median(alone), w = klbench::Median(inWindow);
-            std::printf("%-8s %7d x %-2d (%5d d) | %7.2f %7.2f %7.2f | %7.3f %9.2f %5.1f%% | %6.1f%% %7.3f | %8.0f | "
-                        "%s / %s\n",
+            const double ga = klbench::Median(gridsAlone);
+            std::printf("%-8s %7d x %-2d (%5d d) | %7.2f %7.2f %7.2f | %7.3f %7.3f %7.3f %7.3f %7.3f | %7.2f %6.1f%% "
+                        "%6.1f%% | %6.1f%% %7.3f | %7.0f | %s / %s\n",
                         process ? "Process" : "Preview", tasks, years, days, klbench::Median(total), w, e, g,
-                        g / tasks * 1e6, 100 * g / e, 100 * (w / e - 1), klbench::Median(summary),
+                        klbench::Median(fill), klbench::Median(format), klbench::Median(sizing), ga, g / tasks * 1e6,
+                        100 * g / e, 100 * (g - ga) / e, 100 * (w / e - 1), klbench::Median(summary),
                         kltest::ProgramPeak() / 1048576.0, qPrintable(loadBefore), qPrintable(klbench::LoadAverage()));
             std::fflush(stdout);
         }

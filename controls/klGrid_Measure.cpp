@@ -134,7 +134,10 @@ int TklGrid::CellTextWidth(const QString& Text, int ACol, int ARow) const
     const bool wrap = Cell(ACol, ARow) && Cell(ACol, ARow)->WordWrap;
     const bool bold = getCellFontBold(ACol, ARow), italic = getCellFontItalic(ACol, ARow);
     const bool strikeOut = getCellFontStrikeOut(ACol, ARow), underline = getCellFontUnderline(ACol, ARow);
-    if (!m_widthMemo)
+    // A text that no other cell shares is measured straight away: a grid of
+    // tasks holds each of its repeated texts once, shared by its cells, and
+    // noting every one of its own texts would cost more than it saves.
+    if (!m_widthMemo || Text.isDetached())
         return WidthIn(CellMetrics(bold, italic, strikeOut, underline), Text, wrap);
     const int key = (bold ? 1 : 0) | (italic ? 2 : 0) | (strikeOut ? 4 : 0) | (underline ? 8 : 0) | (wrap ? 16 : 0);
     QHash<QString, int>& widths = m_widthMemo->Widths[key];

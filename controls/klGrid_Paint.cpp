@@ -224,9 +224,10 @@ bool TklGrid::RowHasEditor(int ARow) const
 // ---------------------------------------------------------------------------
 // Invalidation: the viewport paints opaquely, nothing is erased first.
 // ---------------------------------------------------------------------------
+// A hidden grid paints everything when it is shown: nothing to note before.
 void TklGrid::InvalidateClient(const QRect& R)
 {
-    if (R.isValid())
+    if (R.isValid() && viewport()->isVisible())
         viewport()->update(R);
 }
 
