@@ -26,8 +26,8 @@
 //   the engine alone (window);
 // - added: engine in window over engine alone, less one;
 // - summary: the run summary window opened (shown and painted), the Task
-//   Summary tab shown, its grid scrolled to the end and back a page at a
-//   time, each page painted;
+//   Summary tab shown, its grid scrolled to its end, up twenty pages one at
+//   a time and back to its top, each view painted;
 // - peak: the program's own peak resident memory over the size's runs (the
 //   office is a process of its own).
 // With -c, then, for each size, Previews through the window with Cancel
@@ -208,10 +208,9 @@ protected:
     }
 };
 
-
 // Opens the run summary window as a user sees it, then shows the Task
-// Summary, scrolls its grid to the end and back to the top a page at a
-// time, every page painted; answers the seconds taken.
+// Summary, scrolls its grid to its end, up twenty pages one at a time and
+// back to its top, each view painted; answers the seconds taken.
 double ShowSummary()
 {
     const double t0 = Now();
