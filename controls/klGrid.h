@@ -62,29 +62,31 @@ struct TGridRect {
     bool operator==(const TGridRect&) const = default;
 };
 
-// The attributes a cell takes from its column or row default.
+// The attributes a cell takes from its column or row default. The members
+// of a cell are ordered by size, the largest first, so that it takes no
+// padding: a grid of tasks holds millions of cells.
 struct TklCellAttrs {
-    bool CanSelect = true;
+    QPointer<QWidget> EditorControl;
     TColor Color = clWindow;
     TCellEditor Editor = ceNormal;
-    QPointer<QWidget> EditorControl;
+    TColor FontColor = clBtnText;
+    TColor LineLeft = clSilver, LineTop = clSilver, LineRight = clSilver, LineBottom = clSilver;
+    TVerAlign VerAlign = vaCenter;
+    int MaxLen = 0;
+    THorAlign HorAlign = haLeft;
+    bool CanSelect = true;
     bool EllipsifyText = false;
     bool EllipsifyPath = false;
     bool FontBold = false, FontItalic = false, FontStrikeOut = false, FontUnderline = false;
-    TColor FontColor = clBtnText;
-    TColor LineLeft = clSilver, LineTop = clSilver, LineRight = clSilver, LineBottom = clSilver;
-    THorAlign HorAlign = haLeft;
-    TVerAlign VerAlign = vaCenter;
-    int MaxLen = 0;
     bool ReadOnly = false;
     bool URL = false;
     bool WordWrap = false;
 };
 
 struct TklGridCell : TklCellAttrs {
+    bool EditorVisible = false;
     QString Text;
     int DDLItemIndex = -1;
-    bool EditorVisible = false;
     TCellMergedState Merged = cmsNone;
     int MergeCols = 0, MergeRows = 0;
 };
