@@ -27,7 +27,9 @@
 // - added: engine in window over engine alone, less one;
 // - summary: the run summary window opened (shown and painted), the Task
 //   Summary tab shown, its grid scrolled to its end, up twenty pages one at
-//   a time and back to its top, each view painted;
+//   a time and back to its top, each view painted; on the line below, the
+//   opening apart from the scrolling, and the engine's time before its first
+//   call into the grids and after its last, in the window and alone;
 // - peak: the program's own peak resident memory over the size's runs (the
 //   office is a process of its own).
 // With -c, then, for each size, Previews through the window with Cancel
@@ -210,14 +212,16 @@ protected:
 
 // Opens the run summary window as a user sees it, then shows the Task
 // Summary, scrolls its grid to its end, up twenty pages one at a time and
-// back to its top, each view painted; answers the seconds taken.
-double ShowSummary()
+// back to its top, each view painted; answers the seconds taken, and in
+// Opened those until the Task Summary was shown.
+double ShowSummary(double& Opened)
 {
     const double t0 = Now();
     UF_Summary->show();
     QCoreApplication::processEvents();
     UF_Summary->PC_Summary->setCurrentIndex(sgTaskSummary);
     QCoreApplication::processEvents();
+    Opened = Now() - t0;
     TklGrid* g = UF_Summary->Grid(sgTaskSummary);
     g->VertScroll(7);
     g->viewport()->repaint();
@@ -295,12 +299,12 @@ int main(int argc, char** argv)
     // Every window a run opens: the run summary is measured; any other
     // (a message, the configuration errors) is printed and closed.
     bool summaryShown = false;
-    double summaryTook = 0;
+    double summaryTook = 0, summaryOpened = 0;
     double cancelReported = -1;
     kl::SetModalHandler([&](QDialog* D) {
         if (D == UF_Summary) {
             summaryShown = true;
-            summaryTook = ShowSummary();
+            summaryTook = ShowSummary(summaryOpened);
             return int(mrClose);
         }
         if (auto* dlg = qobject_cast<TUF_StdDlg*>(D)) {
@@ -336,7 +340,10 @@ int main(int argc, char** argv)
         for (const bool process : {false, true}) {
             const QString loadBefore = klbench::LoadAverage();
             kltest::ResetProgramPeak();
-            std::vector<double> total, inWindow, alone, grids, gridsAlone, fill, format, sizing, summary;
+            std::vector<double> total, inWindow, alone, grids, gridsAlone, fill, format, sizing, summary, opened;
+            // The engine's time outside the grid steps: before its first
+            // call into the grids and after its last, in the window and alone.
+            std::vector<double> before, after, beforeAlone, afterAlone;
             bool failed = false;
             for (int r = 0; r < rounds && !failed; ++r) {
                 // The window first in even rounds, the engine alone first in odd ones.
@@ -360,12 +367,16 @@ int main(int argc, char** argv)
                         format.push_back(windows->Last - windows->Formatting);
                         sizing.push_back(windows->Sized);
                         summary.push_back(summaryTook);
+                        opened.push_back(summaryOpened);
+                        before.push_back(windows->First - engine.Shown);
+                        after.push_back(engine.Hidden - windows->Last);
                     } else {
                         auto* none = new TEngineRun;
                         objProcess->setWindowsUI(std::unique_ptr<TklWindowsUI>(none));
                         const bool ok =
                             process ? objProcess->ProcessTD(objTDs->ActiveTD()) : objProcess->PreviewTD(objTDs->ActiveTD());
                         const double steps = none->Last - none->First;
+                        const double first = none->First, last = none->Last;
                         windows = new TWindowRun;
                         objProcess->setWindowsUI(std::unique_ptr<TklWindowsUI>(windows));
                         if (!ok || engine.Hidden < 0) {
@@ -374,6 +385,8 @@ int main(int argc, char** argv)
                         }
                         alone.push_back(engine.Hidden - engine.Shown);
                         gridsAlone.push_back(steps);
+                        beforeAlone.push_back(first - engine.Shown);
+                        afterAlone.push_back(engine.Hidden - last);
                     }
                 }
             }
@@ -391,6 +404,11 @@ int main(int argc, char** argv)
                         klbench::Median(fill), klbench::Median(format), klbench::Median(sizing), ga, g / tasks * 1e6,
                         100 * g / e, 100 * (g - ga) / e, 100 * (w / e - 1), klbench::Median(summary),
                         kltest::ProgramPeak() / 1048576.0, qPrintable(loadBefore), qPrintable(klbench::LoadAverage()));
+            std::printf("  outside the grids: before %.3f (alone %.3f), after %.3f (alone %.3f); summary opened in %.3f, "
+                        "scrolled and painted in %.3f\n",
+                        klbench::Median(before), klbench::Median(beforeAlone), klbench::Median(after),
+                        klbench::Median(afterAlone), klbench::Median(opened),
+                        klbench::Median(summary) - klbench::Median(opened));
             std::fflush(stdout);
         }
         if (!cancels)
