@@ -96,7 +96,9 @@ QString TrimRight(const QString& s)
 QString FormatNumberN(double value, int decimals, const TFormatSettings& settings)
 {
     QString digits = QString::number(std::fabs(value), 'f', decimals);
-    const bool negative = value < 0 && digits.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = value < 0 && std::any_of(digits.cbegin(), digits.cend(), [](QChar c) {
+                              return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+                          });
     QString intPart = digits, frac;
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     if (dot >= 0) {

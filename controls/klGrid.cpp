@@ -89,11 +89,15 @@ void TklGrid::SetColCount(int Value)
     for (int c = m_colCount + 1; c <= n; ++c) {
         auto& column = m_cells[size_t(c)];
         column.assign(size_t(m_rowCount + 1), TklGridCell());
-        for (int r = 0; r <= m_rowCount; ++r)
+        for (int r = 0; r <= m_rowCount; ++r) {
             static_cast<TklCellAttrs&>(column[size_t(r)]) = m_rows[size_t(r)].Def;
+            NoteEditor(c, r);
+        }
     }
-    if (n < m_colCount)
+    if (n < m_colCount) {
         m_trimPending = true;
+        m_editorCells.erase(m_editorCells.lower_bound({n + 1, 0}), m_editorCells.end());
+    }
     m_colCount = n;
     AfterCountChange(oldCol, oldRow);
 }
@@ -111,13 +115,16 @@ void TklGrid::SetRowCount(int Value)
     for (int r = m_rowCount + 1; r <= n; ++r)
         m_rows[size_t(r)] = NewRow();
     for (int c = 0; c <= m_colCount; ++c) {
-        auto& column = m_cells[size_t(c)];
-        column.resize(size_t(n + 1));
-        for (int r = m_rowCount + 1; r <= n; ++r) {
-            column[size_t(r)] = TklGridCell();
-            static_cast<TklCellAttrs&>(column[size_t(r)]) = m_cols[size_t(c)].Def;
-        }
+        // New cells are made as copies of one that holds the column's defaults.
+        TklGridCell made;
+        static_cast<TklCellAttrs&>(made) = m_cols[size_t(c)].Def;
+        m_cells[size_t(c)].resize(size_t(n + 1), made);
+        if (made.Editor != ceNormal)
+            for (int r = m_rowCount + 1; r <= n; ++r)
+                m_editorCells.insert({c, r});
     }
+    if (n < m_rowCount)
+        std::erase_if(m_editorCells, [n](const std::pair<int, int>& Cell) { return Cell.second > n; });
     for (int r = 1; r <= n; ++r) {
         m_rows[size_t(r)].GutterPicture = m_gutterImagePicture;
         if (QLabel* image = m_rows[size_t(r)].GutterImage) {
@@ -150,6 +157,14 @@ void TklGrid::AfterCountChange(int OldCol, int OldRow)
     }
     if ((m_col != OldCol || m_row != OldRow) && OnColRowChanged)
         OnColRowChanged(this, m_col, m_row);
+}
+
+void TklGrid::NoteEditor(int ACol, int ARow)
+{
+    if (At(ACol, ARow).Editor != ceNormal)
+        m_editorCells.insert({ACol, ARow});
+    else
+        m_editorCells.erase({ACol, ARow});
 }
 
 TGridRect TklGrid::BlockOf(int ACol, int ARow) const
@@ -574,6 +589,8 @@ void TklGrid::FontChanged()
 {
     m_cellFont = font();
     m_cellMetrics.clear();
+    if (m_widthMemo)
+        ClearWidthMemo();
     if (m_linkGutterFont)
         setGutterFont(font());
     if (m_linkHeaderFont)

@@ -26,6 +26,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -60,29 +62,31 @@ struct TGridRect {
     bool operator==(const TGridRect&) const = default;
 };
 
-// The attributes a cell takes from its column or row default.
+// The attributes a cell takes from its column or row default. The members
+// of a cell are ordered by size, the largest first, so that it takes no
+// padding: a grid of tasks holds millions of cells.
 struct TklCellAttrs {
-    bool CanSelect = true;
+    QPointer<QWidget> EditorControl;
     TColor Color = clWindow;
     TCellEditor Editor = ceNormal;
-    QPointer<QWidget> EditorControl;
+    TColor FontColor = clBtnText;
+    TColor LineLeft = clSilver, LineTop = clSilver, LineRight = clSilver, LineBottom = clSilver;
+    TVerAlign VerAlign = vaCenter;
+    int MaxLen = 0;
+    THorAlign HorAlign = haLeft;
+    bool CanSelect = true;
     bool EllipsifyText = false;
     bool EllipsifyPath = false;
     bool FontBold = false, FontItalic = false, FontStrikeOut = false, FontUnderline = false;
-    TColor FontColor = clBtnText;
-    TColor LineLeft = clSilver, LineTop = clSilver, LineRight = clSilver, LineBottom = clSilver;
-    THorAlign HorAlign = haLeft;
-    TVerAlign VerAlign = vaCenter;
-    int MaxLen = 0;
     bool ReadOnly = false;
     bool URL = false;
     bool WordWrap = false;
 };
 
 struct TklGridCell : TklCellAttrs {
+    bool EditorVisible = false;
     QString Text;
     int DDLItemIndex = -1;
-    bool EditorVisible = false;
     TCellMergedState Merged = cmsNone;
     int MergeCols = 0, MergeRows = 0;
 };
@@ -515,7 +519,10 @@ public:
     int CalcColMinWidths(int ACol, bool IncludeHeader, bool IncludeMerged) const;
     int CalcRowMinHeights(int ARow, bool IncludeGutter, bool IncludeMerged) const;
     void AutoSizeCols(bool IncludeHeader);
-    void AutoSizeColsMerged(bool IncludeHeader);
+    // Poll runs after every few thousand cells measured, so that a long
+    // sizing can let the window's events through; an exception it throws
+    // abandons the sizing and leaves the widths as they were.
+    void AutoSizeColsMerged(bool IncludeHeader, const std::function<void()>& Poll = {});
     void AutoSizeGutter(bool IncludeHomeText);
     void AutoSizeHeader(bool IncludeHomeText);
     void AdjustRowHeight(int ARow, bool IncludeGutter);
@@ -544,6 +551,9 @@ public:
     void ShowCellEditor(int ACol, int ARow);
     void HideCellEditors(bool All);
     void HideCellEditor(int ACol, int ARow);
+    // The cells HideCellEditors has looked at since the grid was made: a
+    // measure of its work that does not depend on the machine's speed.
+    quint64 EditorCellsLooked() const { return m_editorCellsLooked; }
     int TotalWidth() const;
     int TotalHeight() const;
     bool ColHasEditor(int ACol) const;
@@ -637,6 +647,8 @@ private:
     bool BadRow(int ARow, const char* Op) const;
     TGridRect BlockOf(int ACol, int ARow) const;
     void CutText(QString& Text, int MaxLen);
+    // Enters the cell in m_editorCells, or takes it out, by its editor kind.
+    void NoteEditor(int ACol, int ARow);
 
     // measures (klGrid_Measure.cpp)
     int MeasureWidth(const QFont& F, const QString& Text, bool WordWrap) const;
@@ -703,6 +715,11 @@ private:
     int m_colCount = 2, m_rowCount = 2;
     int m_col = 0, m_row = 0;
     TGridRect m_sel;
+    // Every cell (column, row) whose editor kind is not ceNormal, in the
+    // store's order: the editor controls are hidden and looked for through
+    // it, so that their cost follows the cells with an editor, not the grid.
+    std::set<std::pair<int, int>> m_editorCells;
+    quint64 m_editorCellsLooked = 0;
 
     // grid-wide defaults
     TklCellAttrs m_def;
@@ -778,6 +795,13 @@ private:
     // underline 8), made on first use after a font change.
     mutable std::vector<std::unique_ptr<QFontMetrics>> m_cellMetrics;
     const QFontMetrics& CellMetrics(bool Bold, bool Italic, bool StrikeOut, bool Underline) const;
+    // While an automatic sizing runs, the widths of the cell texts it has
+    // measured, so that a text met again in the same style is not measured
+    // again (a grid of tasks repeats its dates, states and figures).
+    struct TWidthMemo;
+    mutable TWidthMemo* m_widthMemo = nullptr;
+    class TWidthMemoScope;
+    void ClearWidthMemo() const;
 
     // typing and selection extension
     QString m_typedText, m_savedText;

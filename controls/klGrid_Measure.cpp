@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QHash>
 #include <QToolButton>
 #include <algorithm>
 
@@ -96,15 +97,56 @@ int TklGrid::MeasureHeight(const QFont& F, const QString& Text, bool WordWrap) c
     return HeightIn(QFontMetrics(F), Text, WordWrap);
 }
 
+// The widths by style (the four font flags and the word wrap) and text.
+struct TklGrid::TWidthMemo {
+    QHash<QString, int> Widths[32];
+};
+
+// Keeps a memo of widths for the grid while it lives.
+class TklGrid::TWidthMemoScope {
+public:
+    explicit TWidthMemoScope(const TklGrid& Grid) : m_grid(Grid), m_outer(Grid.m_widthMemo)
+    {
+        if (!m_outer)
+            m_grid.m_widthMemo = &m_memo;
+    }
+    ~TWidthMemoScope() { m_grid.m_widthMemo = m_outer; }
+    TWidthMemoScope(const TWidthMemoScope&) = delete;
+    TWidthMemoScope& operator=(const TWidthMemoScope&) = delete;
+
+private:
+    const TklGrid& m_grid;
+    TWidthMemo* m_outer;
+    TWidthMemo m_memo;
+};
+
+void TklGrid::ClearWidthMemo() const
+{
+    for (auto& widths : m_widthMemo->Widths)
+        widths.clear();
+}
+
 // A data cell is measured with its own style flags; the getters show their
 // index error boxes for the gutter column and the header row, which are then
 // measured without style.
 int TklGrid::CellTextWidth(const QString& Text, int ACol, int ARow) const
 {
     const bool wrap = Cell(ACol, ARow) && Cell(ACol, ARow)->WordWrap;
-    const QFontMetrics& m = CellMetrics(getCellFontBold(ACol, ARow), getCellFontItalic(ACol, ARow),
-                                        getCellFontStrikeOut(ACol, ARow), getCellFontUnderline(ACol, ARow));
-    return WidthIn(m, Text, wrap);
+    const bool bold = getCellFontBold(ACol, ARow), italic = getCellFontItalic(ACol, ARow);
+    const bool strikeOut = getCellFontStrikeOut(ACol, ARow), underline = getCellFontUnderline(ACol, ARow);
+    // A text that no other cell shares is measured straight away: a grid of
+    // tasks holds each of its repeated texts once, shared by its cells, and
+    // noting every one of its own texts would cost more than it saves.
+    if (!m_widthMemo || Text.isDetached())
+        return WidthIn(CellMetrics(bold, italic, strikeOut, underline), Text, wrap);
+    const int key = (bold ? 1 : 0) | (italic ? 2 : 0) | (strikeOut ? 4 : 0) | (underline ? 8 : 0) | (wrap ? 16 : 0);
+    QHash<QString, int>& widths = m_widthMemo->Widths[key];
+    const auto known = widths.constFind(Text);
+    if (known != widths.cend())
+        return *known;
+    const int w = WidthIn(CellMetrics(bold, italic, strikeOut, underline), Text, wrap);
+    widths.insert(Text, w);
+    return w;
 }
 
 int TklGrid::CellTextHeight(const QString& Text, int ACol, int ARow) const
@@ -283,6 +325,7 @@ void TklGrid::AutoSizeCols(bool IncludeHeader)
     const int last = m_options.contains(goAutoSizeLastCol) ? m_colCount - 1 : m_colCount;
     if (last < 1)
         return;
+    const TWidthMemoScope memo(*this);
     for (int c = 1; c <= last; ++c) {
         auto& col = m_cols[size_t(c)];
         if (col.Hidden)
@@ -295,11 +338,24 @@ void TklGrid::AutoSizeCols(bool IncludeHeader)
     RelayoutSequence();
 }
 
-void TklGrid::AutoSizeColsMerged(bool IncludeHeader)
+void TklGrid::AutoSizeColsMerged(bool IncludeHeader, const std::function<void()>& Poll)
 {
+    const TWidthMemoScope memo(*this);
+    constexpr int PollEvery = 4096;
+    int measured = 0;
+    // As CalcColMinWidths measures them, polling on the way.
     std::vector<int> width(size_t(m_colCount + 1), 0);
-    for (int c = 1; c <= m_colCount; ++c)
-        width[size_t(c)] = CalcColMinWidths(c, IncludeHeader, false);
+    for (int c = 1; c <= m_colCount; ++c) {
+        int w = m_gridColMinWidth;
+        if (IncludeHeader)
+            w = std::max(w, HeaderTextWidth(m_cols[size_t(c)].HeaderText, c) + 8);
+        for (int r = 1; r <= m_rowCount; ++r) {
+            w = std::max(w, CalcCellMinWidths(c, r, false));
+            if (++measured % PollEvery == 0 && Poll)
+                Poll();
+        }
+        width[size_t(c)] = w;
+    }
     // Each block that spans columns shares its need out over them, one pixel
     // at a time to the narrowest (leftmost among equals).
     for (int c = m_colCount; c >= 1; --c)

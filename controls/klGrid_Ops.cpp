@@ -24,13 +24,23 @@ bool TklGrid::CheckGridIndex(int Value, int Low, int High, const QString& Label)
 
 static QString OpLabel(const char* Op) { return QStringLiteral("klGrid.") + QLatin1String(Op); }
 
+// The label of the index error box is made only when an index is out of range.
 bool TklGrid::BadCell(int ACol, int ARow, const char* Op) const
 {
+    if (ACol >= 1 && ACol <= m_colCount && ARow >= 1 && ARow <= m_rowCount)
+        return false;
     return CheckGridIndex(ACol, 1, m_colCount, OpLabel(Op)) || CheckGridIndex(ARow, 1, m_rowCount, OpLabel(Op));
 }
 
-bool TklGrid::BadCol(int ACol, const char* Op) const { return CheckGridIndex(ACol, 1, m_colCount, OpLabel(Op)); }
-bool TklGrid::BadRow(int ARow, const char* Op) const { return CheckGridIndex(ARow, 1, m_rowCount, OpLabel(Op)); }
+bool TklGrid::BadCol(int ACol, const char* Op) const
+{
+    return (ACol < 1 || ACol > m_colCount) && CheckGridIndex(ACol, 1, m_colCount, OpLabel(Op));
+}
+
+bool TklGrid::BadRow(int ARow, const char* Op) const
+{
+    return (ARow < 1 || ARow > m_rowCount) && CheckGridIndex(ARow, 1, m_rowCount, OpLabel(Op));
+}
 
 // ---------------------------------------------------------------------------
 // Cell text
@@ -132,6 +142,7 @@ void TklGrid::setCellEditor(int ACol, int ARow, TCellEditor Value)
         return;
     HideCellEditors(true);
     At(ACol, ARow).Editor = Value;
+    NoteEditor(ACol, ARow);
     AdoptSpeedButton(this, Value, At(ACol, ARow).EditorControl);
     InvalidateCells();
 }
@@ -291,8 +302,10 @@ void TklGrid::setColEditor(int ACol, TCellEditor Value)
         return;
     HideCellEditors(true);
     m_cols[size_t(ACol)].Def.Editor = Value;
-    for (int r = 1; r <= m_rowCount; ++r)
+    for (int r = 1; r <= m_rowCount; ++r) {
         At(ACol, r).Editor = Value;
+        NoteEditor(ACol, r);
+    }
     InvalidateCells();
 }
 

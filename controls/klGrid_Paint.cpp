@@ -207,10 +207,8 @@ bool TklGrid::ColHasEditor(int ACol) const
 {
     if (ACol < 0 || ACol > m_colCount)
         return false;
-    for (int r = 1; r <= m_rowCount; ++r)
-        if (At(ACol, r).Editor != ceNormal)
-            return true;
-    return false;
+    const auto first = m_editorCells.lower_bound({ACol, 1});
+    return first != m_editorCells.end() && first->first == ACol;
 }
 
 bool TklGrid::RowHasEditor(int ARow) const
@@ -226,9 +224,10 @@ bool TklGrid::RowHasEditor(int ARow) const
 // ---------------------------------------------------------------------------
 // Invalidation: the viewport paints opaquely, nothing is erased first.
 // ---------------------------------------------------------------------------
+// A hidden grid paints everything when it is shown: nothing to note before.
 void TklGrid::InvalidateClient(const QRect& R)
 {
-    if (R.isValid())
+    if (R.isValid() && viewport()->isVisible())
         viewport()->update(R);
 }
 
@@ -709,15 +708,16 @@ void TklGrid::ShowCellEditor(int ACol, int ARow)
 
 void TklGrid::HideCellEditors(bool All)
 {
-    for (int c = 0; c <= m_colCount; ++c)
-        for (int r = 0; r <= m_rowCount; ++r) {
-            const TklGridCell& cell = At(c, r);
-            if (cell.Editor == ceNormal || !cell.EditorControl)
-                continue;
-            if (!All && c == m_col && r == m_row)
-                continue;
+    // Column by column as the store holds them; each next cell is looked up
+    // afresh, since hiding a control may run code that changes the editors.
+    auto it = m_editorCells.begin();
+    while (it != m_editorCells.end()) {
+        ++m_editorCellsLooked;
+        const auto [c, r] = *it;
+        if (At(c, r).EditorControl && (All || c != m_col || r != m_row))
             HideCellEditor(c, r);
-        }
+        it = m_editorCells.upper_bound({c, r});
+    }
 }
 
 void TklGrid::HideCellEditor(int ACol, int ARow)

@@ -14,6 +14,8 @@
 #include "model/klSCF.h"
 #include "model/klTD.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -21,7 +23,15 @@
 namespace {
 
 // A text as the grids show it: one blank on each side, an empty text empty.
-QString Pad(const QString& Text) { return Text.isEmpty() ? QString() : Format(QStringLiteral(" %s "), {Text}); }
+QString Pad(const QString& Text)
+{
+    if (Text.isEmpty())
+        return {};
+    QString padded;
+    padded.reserve(Text.size() + 2);
+    padded.append(QLatin1Char(' ')).append(Text).append(QLatin1Char(' '));
+    return padded;
+}
 
 // The text of a field item by its value state.
 QString FieldText(const TklRF& Item)
@@ -39,8 +49,8 @@ QString FieldText(const TklRF& Item)
 QString TaskNumberText(int Col, double Value)
 {
     if (Col == 14 || Col == 15)
-        return Format(QStringLiteral(" %n "), {Value});
-    return Format(QStringLiteral(" %d "), {static_cast<long long>(std::llround(Value))});
+        return Pad(FormatNumberN(Value, 2, SystemFormatSettings()));
+    return Pad(QString::number(std::llround(Value)));
 }
 
 // Font and fill colours of a cell.
@@ -114,7 +124,7 @@ public:
     // all as wide as the widest of them.
     void SizeSummaryCols()
     {
-        m_ui.AutoSizeColsMerged(m_grid, false);
+        m_ui.AutoSizeColsMerged(m_grid, false, [] { TklProcess::PollCancel(); });
         int widest = 0;
         for (int col = 2; col <= 7; ++col)
             widest = std::max(widest, m_ui.getColWidths(m_grid, col));
@@ -143,6 +153,19 @@ void TklProcess::FillSummaryGrids()
             const int first = RunTD().SCF()->getTF_TaskSummaryFirstRow();
             ui.SetRowCount(sgTaskSummary, first + m_tasks.TaskCount - 1);
             ts.Values(Reports().RHs_TS, Reports().RFs_TS, TSItem::GrowthCost);
+            // The cells of a text that repeats (a date, a state, a figure)
+            // share one copy of it; a task's row, ID and name are its own.
+            QSet<QString> texts;
+            auto text = [&](int Col, int Row, const QString& Value, bool Repeats) {
+                if (!Repeats) {
+                    ts.Text(Col, Row, Value);
+                    return;
+                }
+                auto known = texts.constFind(Value);
+                if (known == texts.cend())
+                    known = texts.insert(Value);
+                ts.Text(Col, Row, *known);
+            };
             int done = 0;
             for (int col = 1; col <= TaskSummaryColCount; ++col) {
                 const int gridCol = Reports().RFs_TS.getItems(TSItem::TaskCol(col))->Col();
@@ -151,9 +174,9 @@ void TklProcess::FillSummaryGrids()
                         PollCancel();
                     const TTaskCell c = TaskCell(m_tasks, ReportRows, task, col);
                     if (c.Kind == TTaskCell::ckText)
-                        ts.Text(gridCol, first + task - 1, Pad(c.Text));
+                        text(gridCol, first + task - 1, Pad(c.Text), col > 3);
                     else if (c.Kind == TTaskCell::ckNumber)
-                        ts.Text(gridCol, first + task - 1, TaskNumberText(col, c.Number));
+                        text(gridCol, first + task - 1, TaskNumberText(col, c.Number), col > 3);
                 }
             }
         });
@@ -194,7 +217,7 @@ void TklProcess::FormatSummaryGrids(bool blnPreview)
                 {r.GenerateLateBL, TSHeader::BaselineLateTask}, {r.GenerateEarlyBL, TSHeader::BaselineEarlyTask}};
             for (const auto& [on, header] : optional)
                 ui.setColHide(sgTaskSummary, Reports().RHs_TS.getItems(header)->Col(), !on);
-            ui.AutoSizeColsMerged(sgTaskSummary, false);
+            ui.AutoSizeColsMerged(sgTaskSummary, false, [] { PollCancel(); });
 
             TGridWriter bls(ui, sgBaselineSummary);
             bls.StateColours(Reports().RFs_BLS);

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 // One column of the filter preview grid (after the gutter).
@@ -134,7 +135,12 @@ public:
         return 0;
     }
     virtual void setColWidths(TklSummaryGrid Grid, int Col, int Width) { (void)Grid, (void)Col, (void)Width; }
-    virtual void AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader) { (void)Grid, (void)IncludeHeader; }
+    // Poll runs now and then while the cells are measured; an exception it
+    // throws abandons the sizing.
+    virtual void AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader, const std::function<void()>& Poll)
+    {
+        (void)Grid, (void)IncludeHeader, (void)Poll;
+    }
     // Shows or hides the run summary window's Open Output File button.
     virtual void setOpenOFVisible(bool Visible) { (void)Visible; }
 };

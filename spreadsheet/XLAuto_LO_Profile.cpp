@@ -21,6 +21,10 @@
 
 #include <QDirIterator>
 
+#include <csignal>
+#include <sched.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -285,18 +289,69 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
 
 } // namespace
 
+namespace {
+
+// What the child that becomes an office needs, made before it starts.
+struct TOfficeChild {
+    char* const* Argv;
+    char* const* Envp;
+    int DevNull;
+    pid_t Parent;
+    struct rlimit Memory, NoCore;
+};
+
+// The child, in the program's memory until execve: it makes system calls
+// only. The signals the program catches are reset first (all are blocked
+// until then), so that no handler of the program runs in it.
+int StartOffice(void* Arg)
+{
+    const TOfficeChild& c = *static_cast<const TOfficeChild*>(Arg);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction action;
+        if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            sigaction(sig, &action, nullptr);
+        }
+    }
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != c.Parent)
+        _exit(127);
+    setrlimit(RLIMIT_AS, &c.Memory);
+    setrlimit(RLIMIT_CORE, &c.NoCore);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (c.DevNull >= 0) {
+        dup2(c.DevNull, 0);
+        dup2(c.DevNull, 1);
+        dup2(c.DevNull, 2);
+    }
+    syscall(SYS_close_range, 3u, ~0u, 0u);
+    execve(c.Argv[0], c.Argv, c.Envp);
+    _exit(127);
+}
+
+} // namespace
+
 // Starts soffice.bin in its own process group with its temporary files in
 // tmpDir and the variables added in its environment, under the memory limit
 // and without core dumps (its memory holds the passwords of the workbooks);
 // it dies with the thread that started it.
+//
+// The child shares the program's memory until it has become the office (as
+// a vfork does), the program waiting meanwhile: a fork would mark every page
+// of the program copy-on-write, and the program would then take a fault for
+// each page it writes again after each office start, as many as a run's
+// large tables hold.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& added)
 {
-    const rlim_t memoryLimit = OfficeMemoryLimit();
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
-    // The environment is made here: the child may only make safe calls.
+    // The environment is made here: the child may only make system calls.
     std::vector<QByteArray> env = added;
     env.push_back("TMPDIR=" + tmpDir);
     const size_t ours = env.size();
@@ -310,32 +365,22 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const
     for (const QByteArray& e : env)
         envp.push_back(const_cast<char*>(e.constData()));
     envp.push_back(nullptr);
-    const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        const struct rlimit memory{memoryLimit, memoryLimit};
-        const struct rlimit noCore{0, 0};
-        setrlimit(RLIMIT_AS, &memory);
-        setrlimit(RLIMIT_CORE, &noCore);
-        sigset_t all;
-        sigemptyset(&all);
-        sigprocmask(SIG_SETMASK, &all, nullptr);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        syscall(SYS_close_range, 3u, ~0u, 0u);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
+    const rlim_t memoryLimit = OfficeMemoryLimit();
+    TOfficeChild child{argv.data(), envp.data(), ::open("/dev/null", O_RDWR | O_CLOEXEC), getpid(),
+                       {memoryLimit, memoryLimit}, {0, 0}};
+    constexpr size_t StackSize = 256 * 1024;
+    void* stack = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    pid_t pid = -1;
+    if (stack != MAP_FAILED) {
+        sigset_t all, was;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &was);
+        pid = clone(StartOffice, static_cast<char*>(stack) + StackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
+        pthread_sigmask(SIG_SETMASK, &was, nullptr);
+        munmap(stack, StackSize);
     }
-    if (devnull >= 0)
-        ::close(devnull);
+    if (child.DevNull >= 0)
+        ::close(child.DevNull);
     if (pid > 0)
         setpgid(pid, pid);
     return pid;

@@ -85,10 +85,10 @@ void TklResultWindows::setColWidths(TklSummaryGrid Grid, int Col, int Width)
         g->setColWidths(Col, Width);
 }
 
-void TklResultWindows::AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader)
+void TklResultWindows::AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader, const std::function<void()>& Poll)
 {
     if (TklGrid* g = SummaryGrid(Grid))
-        g->AutoSizeColsMerged(IncludeHeader);
+        g->AutoSizeColsMerged(IncludeHeader, Poll);
 }
 
 void TklResultWindows::setOpenOFVisible(bool Visible)

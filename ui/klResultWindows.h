@@ -19,6 +19,6 @@ public:
     void setColHide(TklSummaryGrid Grid, int Col, bool Hide) override;
     int getColWidths(TklSummaryGrid Grid, int Col) const override;
     void setColWidths(TklSummaryGrid Grid, int Col, int Width) override;
-    void AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader) override;
+    void AutoSizeColsMerged(TklSummaryGrid Grid, bool IncludeHeader, const std::function<void()>& Poll) override;
     void setOpenOFVisible(bool Visible) override;
 };

@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <functional>
+#include <stdexcept>
+
 using kltest::GridFixture;
 
 namespace {
@@ -130,6 +133,64 @@ TEST_F(GridMeasure, AutoSizeColsMergedSharesABlockOutLeftmostFirst)
     grid->AutoSizeColsMerged(false);
     EXPECT_EQ(grid->getColWidths(2), 50);
     EXPECT_EQ(grid->getColWidths(3), 50);
+}
+
+// A text met again is measured once per sizing, but in each cell's own
+// style: the same text bold, or word-wrapped, sizes its column by its own width.
+TEST_F(GridMeasure, AutoSizeColsMergedMeasuresARepeatedTextInEachCellsStyle)
+{
+    const QString text = "short\r\nthe longer line";
+    struct Case {
+        const char* what;
+        std::function<void(TklGrid&)> style; // on the cell (1, 3)
+    };
+    const Case cases[] = {
+        {"plain", [](TklGrid&) {}},
+        {"bold", [](TklGrid& g) { g.setCellFontBold(1, 3, true); }},
+        {"underlined", [](TklGrid& g) { g.setCellFontUnderline(1, 3, true); }},
+        {"word-wrapped", [](TklGrid& g) { g.setRowWordWrap(3, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TklGrid g(form.get());
+        g.SetColCount(1);
+        g.SetRowCount(4);
+        for (int r = 1; r <= 4; ++r)
+            g.setCells(1, r, text);
+        c.style(g);
+        int widest = 0;
+        for (int r = 1; r <= 4; ++r)
+            widest = std::max(widest, g.CellTextWidth(text, 1, r) + 8);
+        g.AutoSizeColsMerged(false);
+        EXPECT_EQ(g.getColWidths(1), widest);
+    }
+    // Bold is wider, word-wrapped narrower, than plain.
+    grid->SetColCount(1);
+    grid->SetRowCount(3);
+    grid->setCellFontBold(1, 2, true);
+    grid->setRowWordWrap(3, true);
+    EXPECT_GT(grid->CellTextWidth(text, 1, 2), grid->CellTextWidth(text, 1, 1));
+    EXPECT_LT(grid->CellTextWidth(text, 1, 3), grid->CellTextWidth(text, 1, 1));
+}
+
+// A long sizing polls as it measures; a poll that throws abandons it with
+// the widths as they were.
+TEST_F(GridMeasure, AutoSizeColsMergedPollsAndCanBeAbandoned)
+{
+    grid->SetColCount(3);
+    grid->SetRowCount(5000);
+    for (int r = 1; r <= 5000; ++r)
+        grid->setCells(2, r, QString(r % 40, QChar('0')));
+    int polls = 0;
+    grid->AutoSizeColsMerged(false, [&] { ++polls; });
+    EXPECT_GE(polls, 2);
+    const int sized = grid->getColWidths(2);
+    EXPECT_EQ(sized, grid->CellTextWidth(QString(39, QChar('0')), 2, 1) + 8);
+
+    grid->setCells(2, 4321, QString(60, QChar('0')));
+    EXPECT_THROW(grid->AutoSizeColsMerged(false, [] { throw std::runtime_error("cancelled"); }), std::runtime_error);
+    EXPECT_EQ(grid->getColWidths(2), sized);
+    EXPECT_EQ(grid->getColWidths(1), grid->getColWidths(3));
 }
 
 TEST_F(GridMeasure, AutoSizeGutterMeasuresRowNumbersOrTheHomeText)

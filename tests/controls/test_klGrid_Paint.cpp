@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <functional>
+#include <memory>
+
 using kltest::GridFixture;
 
 namespace {
@@ -260,6 +263,138 @@ TEST_F(GridPaint, DropDownListsPickTheCellsItemAndGiveItBack)
     EXPECT_EQ(grid->getCells(2, 1), "Alpha");
     EXPECT_EQ(grid->getCellDDLItemIndex(2, 1), 0);
     EXPECT_TRUE(changes.empty());
+}
+
+// The cells with an editor as the grid keeps them through every change of
+// editors and counts: a button shown by hand over the grid is hidden by
+// HideCellEditors exactly when a cell other than the current one has it.
+TEST_F(GridPaint, HideCellEditorsFindsTheCellsThatHaveAnEditorNow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TklGrid&, QPushButton*)> make;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"a cell editor", [](TklGrid& g, QPushButton* b) {
+             g.setCellEditor(3, 3, ceBtn);
+             g.setCellEditorControl(3, 3, b);
+         }, true},
+        {"a cell editor set back to normal", [](TklGrid& g, QPushButton* b) {
+             g.setCellEditor(3, 3, ceBtn);
+             g.setCellEditorControl(3, 3, b);
+             g.setCellEditor(3, 3, ceNormal);
+         }, false},
+        {"a cell editor whose row was removed", [](TklGrid& g, QPushButton* b) {
+             g.setCellEditor(3, 3, ceBtn);
+             g.setCellEditorControl(3, 3, b);
+             g.SetRowCount(2);
+         }, false},
+        {"a cell editor whose column was removed", [](TklGrid& g, QPushButton* b) {
+             g.setCellEditor(3, 3, ceBtn);
+             g.setCellEditorControl(3, 3, b);
+             g.SetColCount(2);
+         }, false},
+        {"a column editor set back to normal", [](TklGrid& g, QPushButton* b) {
+             g.setColEditor(3, ceBtn);
+             g.setColEditorControl(3, b);
+             g.setColEditor(3, ceNormal);
+         }, false},
+        // The current cell (3, 1) is the column's only cell until rows are added.
+        {"a column editor on rows added after it", [](TklGrid& g, QPushButton* b) {
+             g.SetRowCount(1);
+             g.setColEditor(3, ceBtn);
+             g.setColEditorControl(3, b);
+             g.MoveToCell(3, 1);
+             g.SetRowCount(5);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TklGrid g(form.get());
+        g.setGeometry(10, 10, 300, 200);
+        g.show();
+        g.SetColCount(4);
+        g.SetRowCount(4);
+        auto* button = new QPushButton(form.get());
+        button->resize(20, 20);
+        c.make(g, button);
+        button->show();
+        g.HideCellEditors(false);
+        EXPECT_EQ(button->isHidden(), c.hidden);
+        delete button;
+    }
+}
+
+// Hiding the editor controls looks at the cells that have one, not at every
+// cell: the operations that hide them do the same work on a grid of 10 rows
+// and on one of 10,000.
+TEST_F(GridPaint, HidingEditorsDoesTheSameWorkWhateverTheGridsSize)
+{
+    struct Op {
+        const char* name;
+        std::function<void(TklGrid&, int)> run; // the k-th of 17 calls
+    };
+    const Op ops[] = {
+        {"setCellHorAlign", [](TklGrid& g, int k) { g.setCellHorAlign(k, 5, haRight); }},
+        {"setCellEditor", [](TklGrid& g, int k) { g.setCellEditor(k, 5, ceNormal); }},
+        {"setColHide", [](TklGrid& g, int k) { g.setColHide(k, k % 2 == 0); }},
+        {"setColWidths", [](TklGrid& g, int k) { g.setColWidths(k, 40 + k); }},
+        {"setRowHeights", [](TklGrid& g, int k) { g.setRowHeights(k % 10 + 1, 20); }},
+    };
+    auto* button = new QPushButton(form.get());
+    button->resize(20, 20);
+    std::vector<std::unique_ptr<TklGrid>> grids;
+    for (int rows : {10, 10000}) {
+        auto g = std::make_unique<TklGrid>(form.get());
+        g->SetColCount(17);
+        g->SetRowCount(rows);
+        g->setCellEditor(2, 2, ceBtn);
+        g->setCellEditorControl(2, 2, button);
+        grids.push_back(std::move(g));
+    }
+    for (const Op& op : ops) {
+        std::vector<quint64> work;
+        for (const auto& g : grids) {
+            const quint64 before = g->EditorCellsLooked();
+            for (int k = 1; k <= 17; ++k)
+                op.run(*g, k);
+            work.push_back(g->EditorCellsLooked() - before);
+        }
+        EXPECT_EQ(work[0], work[1]) << op.name;
+        EXPECT_LE(work[1], 17u * 2) << op.name;
+    }
+}
+
+// Which columns have an editor: the data rows count, the header row does
+// not, and a cell leaves with its row.
+TEST_F(GridPaint, ColHasEditorFollowsTheDataRows)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TklGrid&)> make;
+        bool has[4]; // columns 0 to 3
+    };
+    const Case cases[] = {
+        {"none", [](TklGrid&) {}, {false, false, false, false}},
+        {"one cell", [](TklGrid& g) { g.setCellEditor(2, 3, ceDD); }, {false, false, true, false}},
+        {"the header row", [](TklGrid& g) { g.setCellEditor(2, 0, ceDD); }, {false, false, false, false}},
+        {"the gutter column", [](TklGrid& g) { g.setCellEditor(0, 2, ceDD); }, {true, false, false, false}},
+        {"a removed row", [](TklGrid& g) {
+             g.setCellEditor(2, 3, ceDD);
+             g.SetRowCount(2);
+         }, {false, false, false, false}},
+        {"a column", [](TklGrid& g) { g.setColEditor(3, ceBtn); }, {false, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TklGrid g(form.get());
+        g.SetColCount(3);
+        g.SetRowCount(3);
+        c.make(g);
+        for (int col = 0; col <= 3; ++col)
+            EXPECT_EQ(g.ColHasEditor(col), c.has[col]) << col;
+    }
 }
 
 // Draws a cell's text on its own image through the grid's text routine.

@@ -35,6 +35,8 @@ public:
     };
     std::array<Grid, SummaryGridCount> Grids;
     int OpenOF = -1; // -1 never set, else the visibility
+    // Runs as a grid is sized, with the engine's poll.
+    std::function<void(TklSummaryGrid, const std::function<void()>&)> OnSizing;
 
     Cell& At(TklSummaryGrid G, int Col, int Row) { return Grids[size_t(G)].Cells[{Col, Row}]; }
 
@@ -64,9 +66,11 @@ public:
         return it == w.end() ? 64 : it->second;
     }
     void setColWidths(TklSummaryGrid G, int Col, int Width) override { Grids[size_t(G)].Widths[Col] = Width; }
-    void AutoSizeColsMerged(TklSummaryGrid G, bool IncludeHeader) override
+    void AutoSizeColsMerged(TklSummaryGrid G, bool IncludeHeader, const std::function<void()>& Poll) override
     {
         EXPECT_FALSE(IncludeHeader);
+        if (OnSizing)
+            OnSizing(G, Poll);
         Grid& g = Grids[size_t(G)];
         std::map<int, int> widths;
         for (const auto& [at, c] : g.Cells)
@@ -298,6 +302,27 @@ TEST_F(SummaryGridsTest, SummaryColumnsBToGShareTheWidestWidth)
         for (int col = 2; col <= 7; ++col)
             EXPECT_EQ(w.at(col), widest) << col;
     }
+}
+
+// A cancel pressed while the Task Summary's columns are sized is taken by
+// the poll the engine hands the sizing: the run ends there, before the
+// Baseline Summary is sized.
+TEST_F(SummaryGridsTest, ACancelWhileTheTaskSummaryIsSizedEndsTheRun)
+{
+    Tasks(3);
+    bool passed = false;
+    grids->OnSizing = [&](TklSummaryGrid G, const std::function<void()>& Poll) {
+        if (G != sgTaskSummary)
+            return;
+        Progress()->SetCancelRequested(true);
+        Poll();
+        passed = true;
+    };
+    EXPECT_THROW(Run(true), EAbort);
+    EXPECT_FALSE(passed) << "the poll let the cancel pass";
+    EXPECT_FALSE(grids->Grids[sgProjectSummary].Widths.empty());
+    EXPECT_TRUE(grids->Grids[sgBaselineSummary].Widths.empty());
+    EXPECT_FALSE(Progress()->CancelRequested);
 }
 
 TEST_F(SummaryGridsTest, EachOperationListsOneStep)

@@ -1,6 +1,7 @@
 // What keeps an outside workbook from taking the machine: the unpacked size
 // of a workbook is counted before the office opens it, the office runs under
-// a memory budget sized from that count, and it makes no core dumps.
+// a memory budget sized from that count, and it makes no core dumps. And
+// what an office's start leaves of the program's own memory.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
@@ -22,6 +23,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <sched.h>
 #include <sys/syscall.h>
 
@@ -177,6 +179,28 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
     EXPECT_EQ(XLOfficeMemoryBudget(app.get()).resident, before + kOfficeMemoryPerCell * 1000);
     EXPECT_EQ(AddressLimit(pid).rlim_cur, rlim_t(XLOfficeMemoryBudget(app.get()).addressSpace));
     app->Quit();
+}
+
+// Starting an office leaves the program's memory as it was: each page the
+// program writes afterwards is written in place. A fork would have made
+// every page copy-on-write, and each such write would take a fault.
+TEST(XLAutoLOProcess, AnOfficeStartLeavesTheProgramsPagesWritable)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE)), pages = 16384;
+    std::vector<char> block(pages * page, 1);
+    XLApplicationPtr app = CreateXLApplication_LO();
+    ASSERT_GT(XLOfficeProcessId(app.get()), 0);
+    auto faults = [] {
+        struct rusage use {};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    const long before = faults();
+    for (size_t i = 0; i < block.size(); i += page)
+        block[i] = 2;
+    const long taken = faults() - before;
+    app->Quit();
+    EXPECT_LT(taken, long(pages / 8)) << "faults while writing " << pages << " pages";
 }
 
 // How the child pid ended, once it has (it is not reaped); none when it
