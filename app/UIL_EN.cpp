@@ -2477,8 +2477,10 @@ constexpr Entry kTexts[] = {
     {2576, "Unable to save the %s in the %s."},
     {2577, "The %s holds %d Task rows, more than the %d Tasks that the %s can hold."},
     {2578, "Its last used row is row %d: please clear any cells below the last Task."},
-    // Writing the report worksheets, added since (2579)
+    // Writing the report worksheets, added since (2579 to 2581)
     {2579, "Unable to adjust row heights in the %s in the %s."},
+    {2580, "The %s has too few rows left below its table to hold every line of the following texts: part of them will not print."},
+    {2581, "Each text keeps the lines that fit in its own cells and in the rows left. To print every line, please process fewer Tasks, or shorten the text."},
 };
 
 constexpr bool IdsAscendingInRange()

@@ -316,15 +316,18 @@ std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir, int Wait)
     return s;
 }
 
-std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments)
+std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments, int Wait)
 {
+    const QDeadlineTimer deadline(Wait);
     const QByteArray block = EncodeHandOverBlock(Arguments);
     Socket.write(U32(HandOverMsg) + U32(TAG_TOVX) + U32(std::uint32_t(block.size())) + block);
     Socket.flush();
-    // The running instance answers once it has opened what it was given,
-    // which may include the user's answers to its dialogs: no time limit.
-    if (!WaitForBytes(Socket, 4, QDeadlineTimer(QDeadlineTimer::Forever)))
+    // The running instance answers before it opens what it was given, so
+    // the answer never waits for the user.
+    if (!WaitForBytes(Socket, 4, deadline)) {
+        Socket.abort();
         return 0;
+    }
     return ReadU32(Socket.read(4), 0);
 }
 
@@ -358,12 +361,14 @@ bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::
         SecondStartBox(QStringLiteral("%s is already running, but does not answer."));
         return true;
     }
-    const std::uint32_t answer = SendCommandLine(*running, Arguments);
+    const std::uint32_t answer = SendCommandLine(*running, Arguments, Remaining(deadline));
     if (Taken)
         *Taken = answer == HandOverAccepted;
     // An accepted hand-over brings the running instance forward on its own side.
     if (answer == HandOverBusy)
         SecondStartBox(QStringLiteral("%s is already running, but is busy."));
+    else if (answer == 0)
+        SecondStartBox(QStringLiteral("%s is already running, but does not answer."));
     return true;
 }
 

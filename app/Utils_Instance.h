@@ -38,9 +38,10 @@ constexpr std::uint32_t HandOverAccepted = 543121u;
 constexpr std::uint32_t HandOverBusy = 121u;
 // The largest block accepted: a command line of 32768 code units.
 constexpr std::uint32_t MaxHandOverBytes = 65536u;
-// How long, in ms, a second start waits for the running instance to take its
-// connection and answer the instance message. Generous: a running instance
-// that is still starting, or on a heavily loaded machine, may take seconds.
+// How long, in ms, a second start waits in all for the running instance to
+// take its connection, answer the instance message and answer the hand-over.
+// Generous: a running instance that is still starting, or on a heavily
+// loaded machine, may take seconds.
 constexpr int InstanceAnswerWait = 20000;
 
 // The block of the arguments: each as UTF-16LE code units and a zero, then a zero.
@@ -63,7 +64,8 @@ QString InstanceSocketPath(const QString& Dir);
 // The running instance's listener. It answers the instance message at any
 // time and hands each complete hand-over to its handler, whose answer
 // (HandOverAccepted or HandOverBusy) goes back to the sender once the handler
-// has returned.
+// has returned. The sender waits a bounded time for it: a handler answers at
+// once and leaves what takes longer (an open and its dialogs) to run after.
 class TklInstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -106,17 +108,19 @@ private:
 // the instance message within Wait ms; null when none does, and before a
 // byte is sent when the listener runs as another user.
 std::unique_ptr<QLocalSocket> FindRunningInstance(const QString& Dir, int Wait = InstanceAnswerWait);
-// Sends the hand-over over Socket and waits for the answer; 0 when none came.
-std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments);
+// Sends the hand-over over Socket and waits up to Wait ms for the answer; 0,
+// and the connection dropped, when none came.
+std::uint32_t SendCommandLine(QLocalSocket& Socket, const QStringList& Arguments, int Wait = InstanceAnswerWait);
 
 // The program's first action. True when another instance runs: the caller
 // then ends. Taken, when given, says whether the running instance took
 // Arguments; when it did not, the user has been told why: the busy box, or
 // the box saying that the running instance does not answer, shown when it
-// has not answered within Wait ms. While the lock is held but no instance
-// listens yet (it is still starting), the lock and the socket are tried again
-// until then; a lock that comes free is taken. False for the first instance,
-// which then holds Lock (kept by the caller for the life of the process).
+// has not answered the instance message and the hand-over within Wait ms.
+// While the lock is held but no instance listens yet (it is still starting),
+// the lock and the socket are tried again until then; a lock that comes free
+// is taken. False for the first instance, which then holds Lock (kept by
+// the caller for the life of the process).
 // When Dir is empty or not private to this user, the program starts without
 // the guard: false, no Lock, and one line in the log says so.
 bool SingleInstanceGuard(const QString& Dir, const QStringList& Arguments, std::unique_ptr<TklInstanceLock>& Lock,

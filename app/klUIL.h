@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-constexpr int UIL_MaxId = 2579;
+constexpr int UIL_MaxId = 2581;
 
 // The texts of one language.
 class TklUIL {

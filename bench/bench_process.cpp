@@ -21,7 +21,9 @@
 // each; the result saved in the same format; the office quit.
 //
 // Prints the medians, the ratio of the medians, the ratio to the floor
-// without the fit, and the load average.
+// without the fit, and the load average; then, for ours, the processor time
+// of the write stage, of this program and of its office apart (less swayed
+// by a busy machine than the times), and the calls it made into the office.
 //
 // Usage: bench_process [-r rounds] [tasks years]...   (3 rounds; default runs
 // 1,000 x 1, 10,000 x 10 and 50,000 x 10)
@@ -36,6 +38,7 @@
 #include "model/klSCF.h"
 #include "model/klSCO.h"
 #include "spreadsheet/XLRef.h"
+#include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL_Adapter.h"
 
 #include <QAbstractItemModel>
@@ -48,9 +51,45 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 namespace uno = com::sun::star::uno;
+
+// The processor time this program has taken, in seconds.
+double OwnCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The application of the façade's office (null without one).
+XLApplication* OfficeApp()
+{
+    const TklXL_Adapter* a = objXL ? objXL->CurrentAdapter() : nullptr;
+    return a ? a->XLApp.get() : nullptr;
+}
+
+// The calls made into the façade's office so far (0 without one).
+long OfficeCalls() { return OfficeApp() ? XLCallCount(OfficeApp()) : 0; }
+
+// The processor time the office of the façade has taken, in seconds (0
+// without one).
+double OfficeCpu()
+{
+    const pid_t pid = OfficeApp() ? XLOfficeProcessId(OfficeApp()) : 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    // The fields after the command's closing parenthesis: state is field 3,
+    // user and system time fields 14 and 15.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? (f[11].toDouble() + f[12].toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
 
 
 // The moments a Process run's stages end, from its progress lines: the
@@ -68,12 +107,19 @@ public:
                 return;
             const QString last = list->item(list->count() - 1)->text();
             const double now = m_timer.nsecsElapsed() / 1e9;
-            if (Read < 0 && last.contains(getUIT(636)) && last.contains(getUIT(637)))
+            if (Read < 0 && last.contains(getUIT(636)) && last.contains(getUIT(637))) {
                 Read = now;
-            else if (Read >= 0 && Compute < 0 && last.contains(getUIT(627)))
+            } else if (Read >= 0 && Compute < 0 && last.contains(getUIT(627))) {
                 Compute = now;
-            else if (Compute >= 0 && Write < 0 && last.contains(getUIT(634).section(QLatin1Char('%'), 0, 0)))
+                m_own = OwnCpu();
+                m_office = OfficeCpu();
+                m_calls = OfficeCalls();
+            } else if (Compute >= 0 && Write < 0 && last.contains(getUIT(634).section(QLatin1Char('%'), 0, 0))) {
                 Write = now;
+                WriteOwnCpu = OwnCpu() - m_own;
+                WriteOfficeCpu = OfficeCpu() - m_office;
+                WriteCalls = OfficeCalls() - m_calls;
+            }
         };
         // With KL_BENCH_STEPS set, every step line as it is added, after the time since the start.
         static const bool steps = qEnvironmentVariableIsSet("KL_BENCH_STEPS");
@@ -99,9 +145,16 @@ public:
     StageClock& operator=(const StageClock&) = delete;
     double Now() const { return m_timer.nsecsElapsed() / 1e9; }
     double Read = -1, Compute = -1, Write = -1;
+    // The processor time of the write stage, of this program and of its
+    // office.
+    double WriteOwnCpu = 0, WriteOfficeCpu = 0;
+    // The calls the write stage made into the office.
+    long WriteCalls = 0;
 
 private:
     QElapsedTimer m_timer;
+    double m_own = 0, m_office = 0;
+    long m_calls = 0;
     QMetaObject::Connection m_c1, m_c2;
 };
 
@@ -177,6 +230,8 @@ FloorJob MakeFloorJob(const TklTD& TD, const QString& Profile, const QString& Ou
 struct Stages {
     double Read = 0, Compute = 0, Write = 0, Save = 0, Total = 0;
     double Fit = 0; // the floor's part of Write that fits the Task Summary's columns
+    double WriteOwnCpu = 0, WriteOfficeCpu = 0; // ours: the write stage's processor time
+    double WriteCalls = 0;                      // and its calls into the office
 };
 
 using Table = uno::Sequence<uno::Sequence<uno::Any>>;
@@ -278,6 +333,9 @@ bool RunOurs(const QString& Output, Stages& S)
     S.Compute = clock.Compute - clock.Read;
     S.Write = clock.Write - clock.Compute;
     S.Save = S.Total - clock.Write;
+    S.WriteOwnCpu = clock.WriteOwnCpu;
+    S.WriteOfficeCpu = clock.WriteOfficeCpu;
+    S.WriteCalls = double(clock.WriteCalls);
     return true;
 }
 
@@ -289,8 +347,9 @@ Stages MedianStages(const std::vector<Stages>& Runs)
             v.push_back(s.*Field);
         return klbench::Median(v);
     };
-    return {median(&Stages::Read), median(&Stages::Compute), median(&Stages::Write), median(&Stages::Save),
-            median(&Stages::Total), median(&Stages::Fit)};
+    return {median(&Stages::Read),  median(&Stages::Compute), median(&Stages::Write),
+            median(&Stages::Save),  median(&Stages::Total),   median(&Stages::Fit),
+            median(&Stages::WriteOwnCpu), median(&Stages::WriteOfficeCpu), median(&Stages::WriteCalls)};
 }
 
 } // namespace
@@ -327,9 +386,9 @@ int main(int argc, char** argv)
         std::printf("floor: LibreOffice %s alone over UNO, warm profile recording version %s; %d alternating rounds, "
                     "medians in seconds\n",
                     qPrintable(version), qPrintable(klbench::RecordedVersion(profile)), rounds);
-        std::printf("%-22s | %7s %7s %7s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s | %s\n", "tasks x years", "read",
+        std::printf("%-22s | %7s %7s %7s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s | %s | %s\n", "tasks x years", "read",
                     "compute", "write", "save", "ours", "read", "write", "(fit)", "save", "floor", "ratio", "no fit",
-                    "load average (start / end)");
+                    "load average (start / end)", "write cpu: ours office, calls");
         std::fflush(stdout);
         for (const auto& [tasks, years] : runs) {
             QString sheet;
@@ -364,10 +423,10 @@ int main(int argc, char** argv)
             for (const Stages& s : floor)
                 withoutFit.push_back(s.Total - s.Fit);
             std::printf("%7d x %-2d (%5d days) | %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f %6.2f "
-                        "| %s / %s\n",
+                        "| %s / %s | %5.2f %5.2f %6.0f\n",
                         tasks, years, days, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read, f.Write, f.Fit, f.Save,
                         f.Total, o.Total / f.Total, o.Total / klbench::Median(withoutFit), qPrintable(loadBefore),
-                        qPrintable(klbench::LoadAverage()));
+                        qPrintable(klbench::LoadAverage()), o.WriteOwnCpu, o.WriteOfficeCpu, o.WriteCalls);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

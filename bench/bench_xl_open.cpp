@@ -9,9 +9,12 @@
 // members once; then the count's peak memory and longest stretch without a
 // poll, for real workbooks of 50,000 to 150,000 tasks beside zlib's, and for
 // the largest files made to cost it (compound files whose chains loop, zips
-// that are only a directory, manifests of one token).
+// that are only a directory, manifests of one token); and the count of XML
+// with more in it than any writer makes (elements of tens of thousands of
+// attributes, elements nested 800,000 deep, an entity expanded 82,000
+// times), with the time it goes on after a cancel.
 //
-//   bench_xl_open [rounds] [--count-only]      (default 5 rounds)
+//   bench_xl_open [rounds] [--count-only | --xml-only]      (default 5 rounds)
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
@@ -457,6 +460,120 @@ bool CountBounds(const QString& dir, int rounds)
     return true;
 }
 
+// How long a count goes on after a cancel given `at` ms into it (the poll
+// raising from then on), run in a process of its own: the time from the
+// cancel to the count's end, or, where the count ended before, minus the
+// time it took.
+struct Cancelled {};
+
+bool CancelAlone(const QString& path, const QString& password, double at, double& afterMs)
+{
+    Cost cost;
+    const bool ran = RunAlone(
+        [&] {
+            Cost c;
+            QElapsedTimer t;
+            t.start();
+            try {
+                xllo::CheckWorkbookSize(path, password, 512LL << 20, [&] {
+                    if (t.nsecsElapsed() >= at * 1e6)
+                        throw Cancelled();
+                });
+            } catch (const Cancelled&) {
+            }
+            c.longestGapMs = t.nsecsElapsed() / 1e6 - at;
+            return c;
+        },
+        cost);
+    afterMs = cost.longestGapMs;
+    return ran;
+}
+
+// XML the count reads with more in one element than any writer puts there:
+// an .ods whose manifest's root has 37,843 attributes, an agile .xlsx whose
+// encryption's description has as many on its root, an .ods whose manifest
+// has 15 such elements, and the most the count reads (a manifest of 4 MB
+// of elements of 256 attributes, an encryption's description of 256
+// namespaces and elements that look them up), each beside a real workbook
+// of its size: the verdict, the processor time of the count, the growth of
+// its peak memory, its longest stretch without a poll, and how long it goes
+// on after a cancel given 300 ms into it (negative: it ended that much
+// before).
+bool ManyAttributeCounts(const QString& dir, int rounds)
+{
+    const QString pw = QStringLiteral("pw");
+    const QByteArray tasks = zipforge::Write(TaskWorkbook(300));
+    QByteArray most = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">";
+    const QByteArray widest = "<manifest:file-entry" + hostile::Attributes(256).replace("=", "xxxxxxxxxxxxxxxxxxx=") + "/>";
+    while (most.size() + widest.size() < (4 << 20) - 64)
+        most += widest;
+    most += "</manifest:manifest>";
+    QByteArray namespaces;
+    for (int i = 0; i < 250; ++i)
+        namespaces += " xmlns:n" + QByteArray::number(i) + "=\"urn:n" + QByteArray::number(i) + '"';
+    QByteArray lookups;
+    while (lookups.size() < 900000)
+        lookups += "<n0:a/>";
+    struct File {
+        const char* what;
+        QByteArray bytes;
+        QString password;
+    };
+    const std::vector<File> files = {
+        {".ods, a manifest root of 37,843 attributes", hostile::OpenDocument(hostile::ManyAttributesManifest(37843)),
+         QString()},
+        {"agile .xlsx, an encryption of 37,843", hostile::AgileEdited(tasks, pw, {hostile::ManyAttributesOnEncryption(37843)}),
+         pw},
+        {".ods, 15 elements of 37,843 attributes", hostile::OpenDocument(hostile::ManyAttributesManifest(37843, 15)),
+         QString()},
+        {".ods, 4 MB of elements of 256 attributes", hostile::OpenDocument(most), QString()},
+        {".ods, a manifest nested 800,000 deep", hostile::OpenDocument(hostile::NestedManifest(800000, false)), QString()},
+        {".ods, a manifest whose entity makes 330 M characters", hostile::OpenDocument(hostile::ExpandingManifest()),
+         QString()},
+        {"agile .xlsx, 250 namespaces looked up 128,000 times",
+         hostile::AgileEdited(tasks, pw,
+                              {[&](QByteArray& xml) {
+                                  xml.replace("<keyData", "<ns" + namespaces + '>' + lookups + "</ns><keyData");
+                              }}),
+         pw},
+    };
+    std::printf("\nthe count of XML with many attributes in an element, beside a real workbook of the same size "
+                "(%d rounds, medians): verdict, processor time, growth of the peak memory, longest stretch without "
+                "a poll, time from a cancel 300 ms in to the end\n",
+                rounds);
+    for (const File& f : files) {
+        const QString path = dir + QStringLiteral("/xml.xlsx");
+        if (!WriteFile(path, f.bytes))
+            return false;
+        std::vector<double> ms, peak, gap, after;
+        xllo::WorkbookSize::Kind kind = xllo::WorkbookSize::Fine;
+        for (int r = 0; r < rounds; ++r) {
+            Cost c;
+            double a = 0;
+            if (!CountAlone(path, f.password, c) || !CancelAlone(path, f.password, 300, a))
+                return false;
+            ms.push_back(c.seconds * 1e3);
+            peak.push_back(c.peakMb);
+            gap.push_back(c.longestGapMs);
+            after.push_back(a);
+            kind = c.kind;
+        }
+        // A real workbook of about the file's size.
+        const QByteArray real = zipforge::Write(TaskWorkbook(std::max(10, int(f.bytes.size() / 113))));
+        const QString realPath = dir + QStringLiteral("/real.xlsx");
+        Medians rm;
+        if (!WriteFile(realPath, real) ||
+            !Measure([&](Cost& c) { return CountAlone(realPath, QString(), c); }, rounds, xllo::WorkbookSize::Fine,
+                     "the real workbook", rm))
+            return false;
+        std::printf("  %-52s %5.2f MB: %-11s %8.1f ms %6.1f MB %7.1f ms %8.1f ms | real workbook %5.2f MB: %6.1f ms\n",
+                    f.what, f.bytes.size() / 1048576.0, KindName(kind), Median(ms), Median(peak), Median(gap),
+                    Median(after), real.size() / 1048576.0, rm.ms);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -464,6 +581,10 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const bool countOnly = argc > 2 && std::strcmp(argv[2], "--count-only") == 0;
+    if (argc > 2 && std::strcmp(argv[2], "--xml-only") == 0) {
+        QTemporaryDir xmlDir;
+        return ManyAttributeCounts(xmlDir.path(), rounds) ? 0 : 1;
+    }
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.xlsx"));
     const QString column = dir.filePath(QStringLiteral("column.xlsx"));
@@ -486,7 +607,7 @@ int main(int argc, char** argv)
             !Count("count unpacked size, large encrypted workbook", secret, QStringLiteral("pw"), rounds))
             return 1;
     }
-    if (!HostileCounts(dir.path(), rounds) || !CountBounds(dir.path(), rounds))
+    if (!HostileCounts(dir.path(), rounds) || !CountBounds(dir.path(), rounds) || !ManyAttributeCounts(dir.path(), rounds))
         return 1;
     if (countOnly)
         return 0;

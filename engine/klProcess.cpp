@@ -306,7 +306,7 @@ bool TklProcess::ProcessTD(int TDIndex)
         bool& Keep;
         ~KeepXL() { Keep = false; }
     } keep{m_keepXL};
-    return RunFrame(frame, [&] {
+    const bool done = RunFrame(frame, [&] {
         InitRun(TDIndex);
         const int firstTaskRow = RunTD().SCF()->getTF_TaskSummaryFirstRow();
         m_run.TaskRoom = XL()->MaxRowsOf(m_run.OF_DrivePathFilenameExtn) - firstTaskRow + 1;
@@ -320,6 +320,9 @@ bool TklProcess::ProcessTD(int TDIndex)
         WriteReportWSs();
         SaveOF();
     });
+    if (done)
+        ShowUnprintedTexts();
+    return done;
 }
 
 bool TklProcess::DatePreview(int TDIndex)

@@ -130,6 +130,13 @@ struct TklCutOffMove {
     bool Moved = false;
 };
 
+// The long texts of one report worksheet of which part will not print: the
+// worksheet's label and name, and the texts' captions.
+struct TklUnprintedTexts {
+    QString WSLabel, WSName;
+    QStringList Captions;
+};
+
 // What differs between the entry points in the common frame.
 struct TklRunFrame {
     QStringList FirstLines;    // the report's opening lines (each followed by an empty line)
@@ -332,6 +339,11 @@ public:
     // The Chart Data placeholders that the writer and the reset share.
     void InsertCDPlaceholders();
     void InsertCDPlaceholderDates(int FirstRow, int Rows = 2);
+    // The texts of which part will not print (engine/klReportTexts.h), noted
+    // as a worksheet is written, and the warning that tells them once the
+    // output is saved.
+    void NoteUnprintedTexts(const QString& WSLabel, const QString& WSName, const QStringList& Captions);
+    void ShowUnprintedTexts();
     // Template file from an output file (klProcess_Template.cpp): every cell a
     // run writes emptied in its layout colours, the growing tables cut back.
     void ResetPSWS();
@@ -431,6 +443,7 @@ private:
     TklSeriesState m_series;
     TklProjectGrowth m_growth;
     TklTaskGrowth m_taskGrowth;
+    std::vector<TklUnprintedTexts> m_unprintedTexts;
     std::unique_ptr<TklProcessUI> m_ui;
     std::unique_ptr<TklWindowsUI> m_windowsUI;
 };

@@ -5,6 +5,7 @@
 #include "engine/klProcess.h"
 
 #include "app/F_Progress.h"
+#include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/Utils_Text.h"
 #include "app/klUIL.h"
@@ -40,12 +41,13 @@ void InsertFieldValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int Last
 }
 
 // A summary worksheet's title and field items, its charts kept in their
-// place and its long texts kept to what prints (engine/klReportTexts.h).
-void InsertSummaryValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
+// place and its long texts kept to what prints (engine/klReportTexts.h); the
+// captions of the texts of which part will not print.
+QStringList InsertSummaryValues(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
 {
     PrepareTextRows(XL, RHs, RFs);
     InsertFieldValues(XL, RHs, RFs);
-    FitLongTexts(XL, RHs, RFs);
+    return FitLongTexts(XL, RHs, RFs);
 }
 
 // The rows of a table written in one call each, at most about this many
@@ -98,6 +100,7 @@ void TklProcess::WriteReportWSs()
         {r.TF_ChartDataWSLabel, r.TF_ChartDataWS,
          {{631, &TklProcess::ClearCDWS}, {632, &TklProcess::InsertCDData}, {633, &TklProcess::FormatCDWS}}},
     };
+    m_unprintedTexts.clear();
     Step([&] {
         PollCancel();
         OpenXLStep();
@@ -142,15 +145,56 @@ void TklProcess::SaveOF()
 // Project, Baseline and Target Summary
 // ---------------------------------------------------------------------------
 
-void TklProcess::InsertPSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_PS, Reports().RFs_PS); }, QStringLiteral("B3")); }
+void TklProcess::NoteUnprintedTexts(const QString& WSLabel, const QString& WSName, const QStringList& Captions)
+{
+    if (!Captions.isEmpty())
+        m_unprintedTexts.push_back({WSLabel, WSName, Captions});
+}
+
+void TklProcess::ShowUnprintedTexts()
+{
+    if (m_unprintedTexts.empty())
+        return;
+    const TklRunSnapshot& r = m_run;
+    QStringList lines;
+    for (const TklUnprintedTexts& u : m_unprintedTexts) {
+        lines << Format(getUIT(2580), {u.WSLabel}) << QString() << Format(QStringLiteral("%s: %s"), {u.WSLabel, u.WSName})
+              << QString();
+        for (const QString& caption : u.Captions)
+            lines << caption;
+        lines << QString();
+    }
+    lines << Format(QStringLiteral("%s: %s"), {r.OF_Label, r.OF_DrivePathFilenameExtn}) << QString() << getUIT(2581);
+    ShowClose(dkWarning, QStringLiteral("UP050"), lines, 2169);
+}
+
+void TklProcess::InsertPSData()
+{
+    SheetStep(*XL(), [this] {
+        NoteUnprintedTexts(m_run.TF_ProjectSummaryWSLabel, m_run.TF_ProjectSummaryWS,
+                           InsertSummaryValues(*XL(), Reports().RHs_PS, Reports().RFs_PS));
+    }, QStringLiteral("B3"));
+}
 
 void TklProcess::FormatPSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_PS, 0, PSRedInts, PSRedFloats); }); }
 
-void TklProcess::InsertBLSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_BLS, Reports().RFs_BLS); }, QStringLiteral("B3")); }
+void TklProcess::InsertBLSData()
+{
+    SheetStep(*XL(), [this] {
+        NoteUnprintedTexts(m_run.TF_BaselineSummaryWSLabel, m_run.TF_BaselineSummaryWS,
+                           InsertSummaryValues(*XL(), Reports().RHs_BLS, Reports().RFs_BLS));
+    }, QStringLiteral("B3"));
+}
 
 void TklProcess::FormatBLSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_BLS, 0, BLTGTSRedInts); }); }
 
-void TklProcess::InsertTGTSData() { SheetStep(*XL(), [this] { InsertSummaryValues(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS); }, QStringLiteral("B3")); }
+void TklProcess::InsertTGTSData()
+{
+    SheetStep(*XL(), [this] {
+        NoteUnprintedTexts(m_run.TF_TargetSummaryWSLabel, m_run.TF_TargetSummaryWS,
+                           InsertSummaryValues(*XL(), Reports().RHs_TGTS, Reports().RFs_TGTS));
+    }, QStringLiteral("B3"));
+}
 
 void TklProcess::FormatTGTSWS() { SheetStep(*XL(), [this] { ColourFieldStates(*XL(), Reports().RFs_TGTS, 0, BLTGTSRedInts); }); }
 
@@ -278,7 +322,8 @@ void TklProcess::FormatTSWS()
         // prints, their other lines below the task rows (the table keeps at
         // least the two rows of the template).
         XL()->AutoFitRows(1, f - 1);
-        FitLongTexts(*XL(), Reports().RHs_TS, Reports().RFs_TS, f + std::max(n, 2) - 1);
+        NoteUnprintedTexts(r.TF_TaskSummaryWSLabel, r.TF_TaskSummaryWS,
+                           FitLongTexts(*XL(), Reports().RHs_TS, Reports().RFs_TS, f + std::max(n, 2) - 1));
         SelectHome(*XL(), QStringLiteral("C13"));
     });
 }

@@ -10,11 +10,13 @@
 
 namespace {
 
-// A merged text: its item's cell, the columns of its caption (its own
-// column when it has none) and of the end of its merged block, its text,
-// and how much of it stays in its cells (the rest goes on below the table).
+// A merged text: its item's cell, its caption (none when it has none), the
+// columns of its caption (its own column when it has none) and of the end of
+// its merged block, its text, and how much of it stays in its cells (the
+// rest goes on below the table).
 struct TText {
     const TklRF* Item = nullptr;
+    const TklRH* Caption = nullptr;
     int Row = 0, Col = 0, FirstCol = 0, LastCol = 0;
     QString Text;
     qsizetype Kept = 0;
@@ -32,12 +34,14 @@ std::vector<TText> MergedTexts(const TklRHs& RHs, const TklRFs& RFs)
         int col = 0, row = 0;
         if (!f.Merge() || f.ValueKind() != rfvkText || !CellToColRow(f.Cell(), col, row))
             continue;
-        TText t{&f, row, col, col, std::max(col, f.MergeToCol()), f.StrValue(), f.StrValue().size()};
+        TText t{&f, nullptr, row, col, col, std::max(col, f.MergeToCol()), f.StrValue(), f.StrValue().size()};
         for (int h = 1; h <= RHs.Count(); ++h) {
             int hc = 0, hr = 0;
             if (CellToColRow(RHs.getItems(h)->Cell(), hc, hr) && hr == row && hc < col &&
-                (t.FirstCol == col || hc > t.FirstCol))
+                (t.FirstCol == col || hc > t.FirstCol)) {
                 t.FirstCol = hc;
+                t.Caption = RHs.getItems(h);
+            }
         }
         texts.push_back(t);
     }
@@ -133,22 +137,28 @@ void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs)
     XL.FloatCharts();
 }
 
-void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd)
+QStringList FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd)
 {
     std::vector<TText> texts = MergedTexts(RHs, RFs);
     std::erase_if(texts, [](const TText& T) { return T.Item->ValueState() != rfvsValue || T.Text.isEmpty(); });
+    if (texts.empty())
+        return {};
     const int last = GrowingTableEnd > 0 ? GrowingTableEnd : LastItemRow(RHs, RFs);
     auto tableFits = [&] {
         const std::vector<int> breaks = XL.RowPageBreaks();
         return std::none_of(breaks.begin(), breaks.end(), [&](int Row) { return Row > 1 && Row <= last; });
     };
-    // Each text within a row's height.
-    for (TText& t : texts)
-        if (!RowFits(XL, t.Row))
-            Shorten(XL, t, [&] { return RowFits(XL, t.Row); });
+    // Each text within a row's height. The rows of the texts together are
+    // looked at once: no taller than one row may be, each of them fits.
+    const auto [top, bottom] = std::minmax_element(texts.begin(), texts.end(),
+                                                   [](const TText& A, const TText& B) { return A.Row < B.Row; });
+    if (XL.RowsHeight(top->Row, bottom->Row) > TextRowMaxHeight)
+        for (TText& t : texts)
+            if (!RowFits(XL, t.Row))
+                Shorten(XL, t, [&] { return RowFits(XL, t.Row); });
     // The items' table on its first page, the tallest texts shortened first;
     // where no start of a text lets it fit, the text stays as it is.
-    if (GrowingTableEnd <= 0 && !texts.empty() && !tableFits()) {
+    if (GrowingTableEnd <= 0 && !tableFits()) {
         std::vector<std::pair<double, TText*>> tallest;
         for (TText& t : texts)
             tallest.emplace_back(XL.RowsHeight(t.Row, t.Row), &t);
@@ -160,11 +170,14 @@ void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTa
         }
     }
     // What the texts do not keep, below the table after an empty row, in
-    // rows like theirs.
+    // rows like theirs, as far as the worksheet's rows go: the lines of a
+    // text that find no row left are not written.
+    QStringList unprinted;
+    const int maxRow = XL.MaxRows();
     int row = last + 2;
     for (const TText& t : texts) {
         QString rest = t.Text.mid(t.Kept);
-        while (!rest.isEmpty()) {
+        while (!rest.isEmpty() && row <= maxRow) {
             XL.InsertRows(row, row);
             XL.CopyCells(Address(t.FirstCol, t.Row), Address(t.LastCol, t.Row), Address(t.FirstCol, row));
             Put(XL, t.Col, row, rest);
@@ -179,7 +192,10 @@ void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTa
             rest = rest.mid(n);
             ++row;
         }
+        if (!rest.isEmpty())
+            unprinted << (t.Caption ? t.Caption->Caption() : t.Item->Name());
     }
+    return unprinted;
 }
 
 void RemoveTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, bool GrowingTable)

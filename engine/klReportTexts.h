@@ -33,8 +33,13 @@ void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
 // The merged texts of the field items, written and their rows fitted, kept
 // to what prints (above). The table is the items', kept on its first page;
 // or, when GrowingTableEnd is given, rows that grow with the run and end at
-// that row, below which the texts' other lines go.
-void FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd = 0);
+// that row, below which the texts' other lines go. Texts that all fit their
+// rows cost one look at the height of their rows (and, below the items'
+// table, one at the page breaks). The worksheet's last row ends the rows
+// below the table: the lines of a text that find no row are left out, and
+// the captions of such texts (their items' names when they have none) are
+// answered, in their order.
+QStringList FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd = 0);
 // The rows a run wrote below the table for its long texts removed: the rows
 // on whose caption cells stand the captions of the merged texts, from the
 // second below the items on, or, below a growing table, the last used rows

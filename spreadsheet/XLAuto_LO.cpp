@@ -515,6 +515,11 @@ void Office::Start()
 
     memoryMark = workDir + QStringLiteral("/memory-refused");
     const std::vector<QByteArray> env = MemoryMarkEnvironment(memoryMark);
+    if (env.empty())
+        memoryMark.clear();
+    // Whether the office is started with the library that marks refused
+    // memory (see startWithoutMark).
+    bool withMark = !env.empty();
 
     const QByteArray exe = QByteArray(kProgramDir) + "/soffice.bin";
     const std::vector<QByteArray> args = {
@@ -532,11 +537,14 @@ void Office::Start()
         throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     };
 
-    pid = Spawn(args, tmpDir, env);
-    if (pid <= 0) {
-        pid = 0;
-        fail(QStringLiteral("LibreOffice could not be started."));
-    }
+    auto spawn = [&] {
+        pid = Spawn(args, tmpDir, withMark ? env : std::vector<QByteArray>());
+        if (pid <= 0) {
+            pid = 0;
+            fail(QStringLiteral("LibreOffice could not be started."));
+        }
+    };
+    spawn();
     watchdog = std::make_unique<Watchdog>(
         [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
 
@@ -545,6 +553,29 @@ void Office::Start()
     // On a loaded machine a start can take minutes: the start is waited for
     // as long as the office makes progress.
     StartWait startWait([this](bool* running) { return CpuTicks(running); });
+    // An office that fails to start with the library that marks refused
+    // memory beside libraries the user preloads is started once more
+    // without it, on the same profile; if that one starts, the library
+    // cannot work beside the user's, and offices start without it from now
+    // on. Answers false when that has been tried, or does not apply.
+    const QByteArray userPreload = qgetenv("LD_PRELOAD");
+    bool triedWithoutMark = false;
+    auto startWithoutMark = [&](bool ended) {
+        if (!withMark || userPreload.isEmpty() || triedWithoutMark)
+            return false;
+        if (!ended) {
+            KillGroup(SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        triedWithoutMark = true;
+        withMark = false;
+        restarts = 0;
+        spawn();
+        startWait.Restart();
+        return true;
+    };
     // An office that fails to start from a copy of the seed is started once
     // more on a fresh profile, and the seed goes (the next office makes it
     // again). Answers false when the office did not start from the seed.
@@ -565,11 +596,10 @@ void Office::Start()
         QDir(profile).removeRecursively();
         WriteProfile(profile);
         restarts = 0;
-        pid = Spawn(args, tmpDir, env);
-        if (pid <= 0) {
-            pid = 0;
-            fail(QStringLiteral("LibreOffice could not be started."));
-        }
+        // With the library again, where it was left out above: the office
+        // did not start without it either.
+        withMark = !env.empty();
+        spawn();
         startWait.Restart();
         return true;
     };
@@ -594,21 +624,17 @@ void Office::Start()
             // Exit code 81: the office set up its fresh profile and asks to be started again.
             if (info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3) {
                 ++restarts;
-                pid = Spawn(args, tmpDir, env);
-                if (pid <= 0) {
-                    pid = 0;
-                    fail(QStringLiteral("LibreOffice could not be started."));
-                }
+                spawn();
                 startWait.NewProcess();
                 continue;
             }
-            if (startFresh(true))
+            if (startWithoutMark(true) || startFresh(true))
                 continue;
             reaped = true;
             fail(QStringLiteral("LibreOffice ended while starting (exit status %1).").arg(info.si_status));
         }
         if (startWait.Overdue()) {
-            if (startFresh(false))
+            if (startWithoutMark(false) || startFresh(false))
                 continue;
             fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
                      .arg(startWait.Waited().count()));
@@ -623,6 +649,11 @@ void Office::Start()
                 throw;
             }
         }
+    }
+    if (triedWithoutMark && !withMark) {
+        memoryMark.clear();
+        MemoryMarkUnusable(QStringLiteral("it did not start with it after the libraries that LD_PRELOAD names: %1")
+                               .arg(QString::fromLocal8Bit(userPreload)));
     }
     try {
         desktop = Call([&] { return css::frame::Desktop::create(remote); });

@@ -99,18 +99,39 @@ long long PeakAddress(pid_t pid)
     return pid > 0 ? ShownSizes<1>(pid, {"VmPeak:"})[0] : -1;
 }
 
+namespace {
+
+// Set once an office has failed to start with the library beside what the
+// user preloads, and started without it: later offices start without it.
+std::atomic<bool> g_markUnusable{false};
+
+QString MarkLibraryName()
+{
+    return QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName();
+}
+
+// Says once, whatever the reason, that offices start without the library.
+void WarnWithoutMark(const QString& why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        qWarning("LibreOffice starts without %s (%s): an office that the address-space limit of its memory budget "
+                 "stops may be told as failing for another reason.",
+                 qPrintable(MarkLibraryName()), qPrintable(why));
+    });
+}
+
+} // namespace
+
 std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
 {
-    const QString name = QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName();
+    const QString name = MarkLibraryName();
     auto without = [&](const char* why) {
-        static std::once_flag once;
-        std::call_once(once, [&] {
-            qWarning("LibreOffice starts without %s (%s): an office that the address-space limit of its memory budget "
-                     "stops may be told as failing for another reason.",
-                     qPrintable(name), why);
-        });
+        WarnWithoutMark(QString::fromUtf8(why));
         return std::vector<QByteArray>();
     };
+    if (g_markUnusable)
+        return {};
     // Beside the program (its folder as installed, or the build's), else in
     // the build folder, for the tests and benchmarks built below it.
     static const QString library = [&] {
@@ -136,10 +157,19 @@ std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
         if (!QFile::link(library, preload))
             return without("it could not be linked from the office's work folder");
     }
-    // A library the user preloads stays, after ours.
+    // Ours goes after what the user preloads: an allocator the user preloads
+    // is the one the office and our library use (ours passes each call on to
+    // the next definition), and the office takes ours out of the list its
+    // own children inherit.
     const QByteArray others = qgetenv("LD_PRELOAD");
     return {"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
-            "LD_PRELOAD=" + QFile::encodeName(preload) + (others.isEmpty() ? QByteArray() : ":" + others)};
+            "LD_PRELOAD=" + (others.isEmpty() ? QByteArray() : others + ":") + QFile::encodeName(preload)};
+}
+
+void MemoryMarkUnusable(const QString& why)
+{
+    g_markUnusable = true;
+    WarnWithoutMark(why);
 }
 
 MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
@@ -249,6 +279,8 @@ void Office::SetBudget(bool first)
     }
     if (!memoryWatch) {
         memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {
+            // Past its budget, whatever else the office was refused.
+            refusedUnderLimit = false;
             overBudget = true;
             KillGroup(SIGKILL);
         });
@@ -264,6 +296,7 @@ bool Office::PastBudget()
     if (allowed <= 0 || pid <= 0 || reaped)
         return false;
     if (PeakResident(pid) > allowed) {
+        refusedUnderLimit = false;
         overBudget = true;
         KillGroup(SIGKILL);
     }
@@ -282,6 +315,8 @@ bool Office::FailedForBudget()
         address = std::max(address, memoryWatch->addressPeak());
     if (!refused && address < static_cast<long long>(addressLimit) - kAddressNearLimit)
         return false;
+    refusedResident = PeakResident(pid);
+    refusedUnderLimit = true;
     overBudget = true;
     KillGroup(SIGKILL);
     return true;

@@ -32,16 +32,22 @@ long long PeakResident(pid_t pid);
 long long PeakAddress(pid_t pid);
 
 // The office's mark of refused memory: each office is started with a small
-// library of ours preloaded (LD_PRELOAD) that passes on every allocating
-// call of the C library (malloc and its kin, mmap, mremap) and makes the
-// file `mark` when one fails for want of memory. With its address space held
-// to its budget, an office refused memory fails as it chooses (a load given
-// up, an exception not caught, a crash), and the mark tells why. The
-// variables to add to the office's environment for it; none (told once on
-// the error output) when the library is found neither beside the program
-// nor where the build made it, or cannot be preloaded from there or from a
-// link beside the mark.
+// library of ours preloaded (LD_PRELOAD, after what the user preloads) that
+// passes on every allocating call (malloc and its kin to the next
+// definition of each, the user's allocator or the C library's; mmap and
+// mremap to the system) and makes the file `mark` when one fails for want
+// of memory. With its address space held to its budget, an office refused
+// memory fails as it chooses (a load given up, an exception not caught, a
+// crash), and the mark tells why. The variables to add to the office's
+// environment for it; none (told once on the error output, whatever the
+// reason) when the library is found neither beside the program nor where
+// the build made it, or cannot be preloaded from there or from a link
+// beside the mark, or once MemoryMarkUnusable has been called.
 std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark);
+// An office failed to start with the library beside what the user
+// preloads, and started without it: offices start without it from now on,
+// and the error output says so (why: the reason it gives), once.
+void MemoryMarkUnusable(const QString& why);
 
 // ---------------------------------------------------------------------------
 // Memory watch: while an office has a memory budget, its peak resident

@@ -393,6 +393,11 @@ struct Office : std::enable_shared_from_this<Office> {
     rlim_t addressLimit = 0;
     QString memoryMark;
     std::atomic<bool> overBudget{false};
+    // Set with overBudget when the office was refused memory under the
+    // limit rather than found past its budget: its peak resident memory
+    // then (-1: unknown), which the message gives.
+    std::atomic<bool> refusedUnderLimit{false};
+    std::atomic<long long> refusedResident{-1};
     // The outside workbook the office last opened or worked on: the one
     // named when the office goes past its budget.
     QString budgetWorkbook;
@@ -414,16 +419,30 @@ struct Office : std::enable_shared_from_this<Office> {
     // Whether an office that has failed (a call or a load that failed, the
     // office gone) failed for its budget: it is past it as PastBudget
     // judges, or it was refused memory while its address space was held to
-    // the budget, or that address space came to or near its limit. An
-    // office so judged is stopped.
+    // the budget, or that address space came to or near its limit (both
+    // told as refused under the limit). An office so judged is stopped.
     bool FailedForBudget();
+    // The message of an office stopped for its budget: it went past it, or
+    // the system refused it memory under the limit the budget set.
     EOleException BudgetFailure(uint32_t code) const
     {
-        return EOleException(code,
-                             QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went past "
-                                            "the %2 MB of memory it may take for it and has been stopped.")
-                                 .arg(budgetWorkbook, QString::number(budget.load() >> 20)),
-                             kSource);
+        const QString budgetMB = QString::number(budget.load() >> 20);
+        const long long held = refusedResident;
+        QString why;
+        if (!refusedUnderLimit)
+            why = QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and has been stopped.")
+                      .arg(budgetMB);
+        else if (held >= 0)
+            why = QStringLiteral("LibreOffice was refused memory for it while it held %1 MB of the %2 MB it may "
+                                 "take, and has been stopped.")
+                      .arg(QString::number(held >> 20), budgetMB);
+        else
+            why = QStringLiteral("LibreOffice was refused memory for it under the %1 MB it may take, and has been "
+                                 "stopped.")
+                      .arg(budgetMB);
+        return EOleException(
+            code, QStringLiteral("The workbook '%1' unpacks to more than it declares: %2").arg(budgetWorkbook, why),
+            kSource);
     }
 
     void EnsureAlive()

@@ -169,9 +169,7 @@ Opened OpenAgile(const QByteArray& info, Source& package, const QStringList& pas
 {
     XmlInPieces xml(info, 8, tick);
     QXmlStreamAttributes data, key;
-    for (qint64 n = 0; !xml.atEnd(); ++n) {
-        if (n % 1024 == 0)
-            tick();
+    while (!xml.atEnd()) {
         if (xml.next() != QXmlStreamReader::StartElement)
             continue;
         const QXmlStreamReader& element = xml.reader();

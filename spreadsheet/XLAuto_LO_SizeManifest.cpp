@@ -9,9 +9,7 @@ bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
         return true;
     XmlInPieces xml(manifest, 0, tick);
     xml.reader().setNamespaceProcessing(false);
-    for (qint64 n = 0; !xml.atEnd(); ++n) {
-        if (n % 1024 == 0)
-            tick();
+    while (!xml.atEnd()) {
         switch (xml.next()) {
         case QXmlStreamReader::StartElement:
             if (xml.reader().name() == QLatin1String("encryption-data"))

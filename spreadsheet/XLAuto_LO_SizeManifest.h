@@ -14,8 +14,9 @@ inline constexpr quint64 kMaxManifest = 4 << 20;
 // element encryption-data, under any prefix, in any encoding the XML reader
 // knows (the office reads UTF-16 manifests as well). A manifest that cannot
 // be read to its end (one with a token of more than some hundreds of
-// kilobytes among them), or that declares entities (whose text could hold
-// such an element), is taken to list some.
+// kilobytes among them, or an element of more attributes than any writer
+// gives one), or that declares entities (whose text could hold such an
+// element), is taken to list some.
 bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick);
 
 } // namespace xllo::sizecount

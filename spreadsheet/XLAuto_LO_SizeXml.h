@@ -5,7 +5,11 @@
 // XLAuto_LO_Size*.cpp.
 #include "spreadsheet/XLAuto_LO_SizeSource.h"
 
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <utility>
+#include <vector>
 
 namespace xllo::sizecount {
 
@@ -17,34 +21,73 @@ namespace xllo::sizecount {
 // element is given whole, as the reader judges it only once it has it all;
 // more than kMaxXmlToken bytes of it is taken so too. No writer of a
 // workbook makes either.
+//
+// Within a token, the reader's work can grow faster than the token: it
+// looks for each attribute of an element among those before it, and for
+// each prefix among all the namespaces in scope; it expands entities, and
+// applies the defaults of a document type's attribute lists to every
+// element. So each piece is looked through, in the encoding the reader
+// reads it in, before the reader has it, and a text is taken as one that
+// cannot be read where an element has more than kMaxAttributes attributes
+// (counted as the signs '=' outside quotes from one '<' to the next), where
+// its document type declares entities or attribute lists, where more than
+// kMaxAttributes namespaces are in scope, or where elements nest more than
+// kMaxDepth deep (the reader holds some 170 bytes for each open element).
+// The most a writer puts on one element is a few dozen attributes,
+// namespaces included; the manifests and encryptions they write nest four
+// deep and declare neither entities nor attribute lists. With these
+// bounds a token costs the reader some milliseconds at most, and there is
+// a point after each one.
 class XmlInPieces {
 public:
     static constexpr qsizetype kPiece = 64 << 10;
     static constexpr qsizetype kMaxXmlToken = 256 << 10;
+    static constexpr int kMaxAttributes = 256;
+    static constexpr int kMaxDepth = 256;
 
     // The XML in `text` from `from` on.
-    XmlInPieces(const QByteArray& text, qsizetype from, Ticker& tick) : m_text(text), m_fed(from), m_tick(tick) {}
+    XmlInPieces(const QByteArray& text, qsizetype from, Ticker& tick)
+        : m_text(text), m_from(from), m_fed(from), m_tick(tick)
+    {
+    }
     XmlInPieces(const XmlInPieces&) = delete;
     XmlInPieces& operator=(const XmlInPieces&) = delete;
 
     QXmlStreamReader& reader() { return m_xml; }
-    // The next token, as QXmlStreamReader::readNext() gives it.
+    // The next token, as QXmlStreamReader::readNext() gives it; Invalid
+    // where the text is found to be one that cannot be read.
     QXmlStreamReader::TokenType next();
-    bool atEnd() const { return m_tooLong || m_xml.atEnd(); }
+    bool atEnd() const { return m_unreadable || m_xml.atEnd(); }
     // Whether the text cannot be read to its end.
-    bool failed() const { return m_tooLong || m_xml.hasError(); }
+    bool failed() const { return m_unreadable || m_xml.hasError(); }
 
 private:
-    void give(qsizetype n);
+    bool give(qsizetype n);
+    bool lookThrough(qsizetype from, qsizetype to);
+    QXmlStreamReader::TokenType refuse();
 
     QXmlStreamReader m_xml;
     const QByteArray m_text;
+    const qsizetype m_from;
     qsizetype m_fed;
     Ticker& m_tick;
     qsizetype m_held = 0;    // bytes given since the piece in which the last token ended
     qint64 m_pending = 0;    // work given the reader, told once it has done it
     int m_depth = 0;         // of the elements open
-    bool m_tooLong = false;
+    bool m_unreadable = false;
+    // The text as the reader decodes it (set once the reader has read the
+    // XML declaration, which may name the encoding), and what is known of
+    // it from the last '<' on: the signs '=' outside quotes, the quote
+    // open, and its first characters.
+    QStringDecoder m_decoder;
+    int m_equals = 0;
+    char16_t m_quote = 0;
+    int m_after = 0;
+    char16_t m_head[8] = {};
+    // The open elements that declare namespaces (their depth, how many),
+    // and the namespaces in scope.
+    std::vector<std::pair<int, qsizetype>> m_declaring;
+    qsizetype m_inScope = 0;
 };
 
 } // namespace xllo::sizecount

@@ -163,6 +163,34 @@ QStringList ColumnReadLines(TklXL& XL, int Headline, int Hint, const QString& Co
     return lines;
 }
 
+// The displayed texts of rows FirstRow..LastRow of column Col into
+// ExtractedValues (TklXL::ExtractFmtValues), in the adapter's frame; a failure
+// keeps its message for a caller that tells it in lines of its own.
+void ReadShownColumn(TklXL& XL, TklXL_Adapter& A, const QString& Col, int FirstRow, int LastRow)
+{
+    A.Frame(
+        [&] {
+            ActivateSheet(A);
+            // Hidden rows and columns would be left out of the copy.
+            AdUnhideCols(XL, A);
+            AdUnhideRows(XL, A);
+            const int n = LastRow - FirstRow + 1;
+            XLRangePtr r = A.WS().Range(XLVariant(Cell(Col, FirstRow)), XLVariant(Cell(Col, LastRow)));
+            r->Select();
+            r->Copy();
+            const int lines = XL.ReadClipboardValues(Col, n);
+            // Values are only usable when every row of the range sent
+            // exactly one line: anything else would put texts on the
+            // wrong rows.
+            if (lines != n)
+                throw Exception(QStringLiteral("The displayed texts of %1 rows were read for the %2 rows of the range %3:%4.")
+                                    .arg(lines)
+                                    .arg(n)
+                                    .arg(Cell(Col, FirstRow), Cell(Col, LastRow)));
+        },
+        [&] { return ColumnReadLines(XL, 2545, 2546, Col); });
+}
+
 // The texts of the column list's cells, rows FirstRow..LastRow of columns
 // 1..Cols, from one read of their values: an error value as the cell
 // displays it, anything else in the standard conversion to text; trimmed
@@ -253,29 +281,7 @@ void TklXL::ExtractFmtValues(const QString& Col, int intFirstRow, int intLastRow
 {
     RowRangeCheck(QStringLiteral("ExtractFmtValues"), intFirstRow, intLastRow);
     TklXL_Adapter& a = Adapter();
-    EmptyingMessage([&] {
-        a.Frame(
-            [&] {
-                ActivateSheet(a);
-                // Hidden rows and columns would be left out of the copy.
-                AdUnhideCols(*this, a);
-                AdUnhideRows(*this, a);
-                const int n = intLastRow - intFirstRow + 1;
-                XLRangePtr r = a.WS().Range(XLVariant(Cell(Col, intFirstRow)), XLVariant(Cell(Col, intLastRow)));
-                r->Select();
-                r->Copy();
-                const int lines = ReadClipboardValues(Col, n);
-                // Values are only usable when every row of the range sent
-                // exactly one line: anything else would put texts on the
-                // wrong rows.
-                if (lines != n)
-                    throw Exception(QStringLiteral("The displayed texts of %1 rows were read for the %2 rows of the range %3:%4.")
-                                        .arg(lines)
-                                        .arg(n)
-                                        .arg(Cell(Col, intFirstRow), Cell(Col, intLastRow)));
-            },
-            [&] { return ColumnReadLines(*this, 2545, 2546, Col); });
-    });
+    EmptyingMessage([&] { ReadShownColumn(*this, a, Col, intFirstRow, intLastRow); });
 }
 
 int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
@@ -397,24 +403,32 @@ void TklXL::ExtractValList(const QString& Col, int List, int intFirstRow, int in
     TklXL_Adapter::EntryCancelCheck();
     RowRangeCheck(QStringLiteral("ExtractValList"), intFirstRow, intLastRow);
     TklXL_Adapter& a = Adapter();
-    a.Guard(
-        [&] {
-            ExtractFmtValues(Col, intFirstRow, intLastRow);
-            const int n = intLastRow - intFirstRow + 1;
-            StartStepBar(n);
-            AddStep(Format(getUIT(2511), {0, n}));
-            std::unique_ptr<TklXLReadCaches> owned;
-            TklXLReadCaches* const td = CachesOf(Into, owned);
-            td->setVL_TaskFldValCount(List, n);
-            const XLVariantArray& values = ExtractedValues.array();
-            for (int i = 1; i <= n; ++i) {
-                td->setVL_TaskFldValue(List, i, values(i, 1).toText());
-                ReplaceLastStep(Format(getUIT(2511), {i, n}));
-            }
-            HideStepBar();
-        },
-        [&] {
-            return QStringList{Format(getUIT(2549), {WSLabel(), FileLabel()}), Format(getUIT(2503), {Col}),
-                               a.WSLine(), a.FileLine()};
-        });
+    EmptyingMessage([&] {
+        a.Guard(
+            [&] {
+                ReadShownColumn(*this, a, Col, intFirstRow, intLastRow);
+                const int n = intLastRow - intFirstRow + 1;
+                StartStepBar(n);
+                AddStep(Format(getUIT(2511), {0, n}));
+                std::unique_ptr<TklXLReadCaches> owned;
+                TklXLReadCaches* const td = CachesOf(Into, owned);
+                td->setVL_TaskFldValCount(List, n);
+                const XLVariantArray& values = ExtractedValues.array();
+                for (int i = 1; i <= n; ++i) {
+                    td->setVL_TaskFldValue(List, i, values(i, 1).toText());
+                    ReplaceLastStep(Format(getUIT(2511), {i, n}));
+                }
+                HideStepBar();
+            },
+            [&] {
+                QStringList lines{Format(getUIT(2549), {WSLabel(), FileLabel()}), Format(getUIT(2503), {Col}),
+                                  a.WSLine(), a.FileLine()};
+                // Why, as a run's read of the column tells it (such as the
+                // cells that show more text than one read may take).
+                const QString message = CurrentMessage();
+                if (!message.isEmpty() && !IsGenericFailure(message))
+                    lines << Format(getUIT(2564), {message});
+                return lines;
+            });
+    });
 }

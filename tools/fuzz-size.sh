@@ -3,7 +3,9 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) into the fuzz
 # folder of the build, writes its seeds, and runs it. What it finds is left
 # in that folder as crash-*, timeout-*, oom-* or leak-* files, and the run
-# fails.
+# fails; a count that reads or works much without a poll, or whose
+# processor time (the thread's own, outside the kernel, which a busy
+# machine leaves as it is) its work does not account for, is a crash.
 #
 #   tools/fuzz-size.sh [--time SECONDS]   fuzz for a time (default 600 s)
 #   tools/fuzz-size.sh --runs N           N inputs from a fixed random seed

@@ -23,6 +23,7 @@ PACKAGES=(
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
   poppler-utils  # the report tests read the PDF that LibreOffice prints of an output workbook
   clang libclang-rt-14-dev  # the fuzzer of the workbook size count (libFuzzer, ASan, UBSan)
+  libjemalloc2  # an allocator a user may preload: the tests start offices beside it
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

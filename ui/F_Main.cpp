@@ -436,9 +436,18 @@ std::uint32_t TUF_Main::HandOver(std::uint32_t Tag, const QStringList& Arguments
     activateWindow();
     if (!objDF || objDF->SecondInstancePending() || Tag != TAG_TOVX || Arguments.isEmpty())
         return HandOverAccepted;
+    // The second start has its answer before the open begins: the open may
+    // ask the user (save the changes, reopen the file) or show what it found,
+    // and the second start must not wait for that. Until the open begins the
+    // window is busy, so that nothing else is taken in between.
     objDF->setSecondInstancePending(true);
-    OpenGiven(TOpenFrom::SecondInstance, Arguments);
-    objDF->setSecondInstancePending(false);
+    EnterBusy();
+    QTimer::singleShot(0, this, [this, Arguments] {
+        LeaveBusy();
+        OpenGiven(TOpenFrom::SecondInstance, Arguments);
+        if (objDF)
+            objDF->setSecondInstancePending(false);
+    });
     return HandOverAccepted;
 }
 

@@ -158,7 +158,8 @@ public:
 
     // Starts answering second starts on the instance socket of Dir.
     bool ListenForHandOver(const QString& Dir);
-    // The hand-over of a second start: HandOverBusy or HandOverAccepted.
+    // The hand-over of a second start: HandOverBusy or HandOverAccepted,
+    // answered at once; the files of an accepted one open after the answer.
     std::uint32_t HandOver(std::uint32_t Tag, const QStringList& Arguments);
     // Files dropped on the window: refused while busy; otherwise the open
     // runs once the drop has finished.

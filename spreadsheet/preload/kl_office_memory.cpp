@@ -1,63 +1,101 @@
 // Loaded into each office the program starts (LD_PRELOAD, see
 // Office::Start): leaves a mark when the system refuses the office memory.
 //
-// Each allocating function of the C library is passed on to the library's
-// own (its __libc_ entry points; mmap and mremap as system calls); when one
-// fails for want of memory (ENOMEM), the file that KL_OFFICE_MEMORY_MARK
-// names in the office's environment is made. An office under the
-// address-space limit its memory budget sets then fails in a way of its own
-// choosing (a load it gives up, an exception it does not catch, a crash);
-// the mark tells the program that the limit is why. Making it takes system
-// calls alone, with nothing allocated, so it works on the allocator's
+// Each allocating function of the C library is passed on to the next
+// definition of it after ours, in the order the dynamic linker searches
+// (RTLD_NEXT): the C library's own, or an allocator that the user preloads
+// (the program puts this library after the user's). So the pointers an
+// allocator answers are always freed by the same allocator. mmap and mremap,
+// through which every allocator takes its memory, are made as system calls.
+// When one fails for want of memory (ENOMEM), the file that
+// KL_OFFICE_MEMORY_MARK names in the office's environment is made. An office
+// under the address-space limit its memory budget sets then fails in a way
+// of its own choosing (a load it gives up, an exception it does not catch, a
+// crash); the mark tells the program that the limit is why. Making it takes
+// system calls alone, with nothing allocated, so it works on the allocator's
 // failure path and in any thread; errno is kept as the failure set it.
+//
+// The office's own children (the shells and tools it runs) are no part of
+// its budget: the constructor takes the mark's variable and this library out
+// of the environment they inherit.
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* old, size_t size);
-void* __libc_memalign(size_t alignment, size_t size);
-void* __libc_valloc(size_t size);
-}
 
 namespace {
 
 // The path of the mark, read once as the office starts.
 char g_mark[4096];
 
-__attribute__((constructor)) void ReadMarkPath()
+// The next definition of the function `name` after this library's, looked up
+// on its first call (the allocator is called before this library's
+// constructor runs). A successful lookup allocates nothing.
+template <class F>
+F Next(F& slot, const char* name)
 {
-    const char* path = getenv("KL_OFFICE_MEMORY_MARK");
-    if (path && strlen(path) < sizeof g_mark)
-        strcpy(g_mark, path);
+    F f = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
+    if (!f) {
+        f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+        __atomic_store_n(&slot, f, __ATOMIC_RELEASE);
+    }
+    return f;
 }
 
-// Marks a failure that errno tells was one for want of memory.
-void Refused()
+using AllocFn = void* (*)(size_t);
+using PairFn = void* (*)(size_t, size_t);
+using ReallocFn = void* (*)(void*, size_t);
+using PosixMemalignFn = int (*)(void**, size_t, size_t);
+AllocFn g_malloc, g_valloc;
+PairFn g_calloc, g_memalign, g_alignedAlloc;
+ReallocFn g_realloc;
+PosixMemalignFn g_posixMemalign;
+
+__attribute__((constructor)) void Start()
 {
-    const int error = errno;
+    const char* path = getenv("KL_OFFICE_MEMORY_MARK");
+    if (!path)
+        return;
+    if (strlen(path) < sizeof g_mark)
+        strcpy(g_mark, path);
+    unsetenv("KL_OFFICE_MEMORY_MARK");
+    // The program puts this library last in LD_PRELOAD, after what the user
+    // preloads: the user's list stays for the children, ours goes. The
+    // string is cut where it is, with nothing allocated.
+    Dl_info self{};
+    char* list = getenv("LD_PRELOAD");
+    if (!list || !dladdr(reinterpret_cast<void*>(&Start), &self) || !self.dli_fname)
+        return;
+    const size_t length = strlen(list), ours = strlen(self.dli_fname);
+    if (length == ours && strcmp(list, self.dli_fname) == 0)
+        unsetenv("LD_PRELOAD");
+    else if (length > ours && list[length - ours - 1] == ':' && strcmp(list + length - ours, self.dli_fname) == 0)
+        list[length - ours - 1] = '\0';
+}
+
+// Marks a failure whose error tells it was one for want of memory.
+void Refused(int error)
+{
     if (error == ENOMEM && g_mark[0]) {
+        const int kept = errno;
         const long fd = syscall(SYS_openat, AT_FDCWD, g_mark, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0)
             syscall(SYS_close, fd);
+        errno = kept;
     }
-    errno = error;
 }
 
 void* Checked(void* p)
 {
     if (!p)
-        Refused();
+        Refused(errno);
     return p;
 }
 
@@ -67,7 +105,7 @@ void* Map(void* addr, size_t length, int prot, int flags, int fd, off64_t offset
 {
     const long p = syscall(SYS_mmap, addr, length, prot, flags, fd, offset);
     if (p == -1) {
-        Refused();
+        Refused(errno);
         return MAP_FAILED;
     }
     return reinterpret_cast<void*>(p);
@@ -79,48 +117,41 @@ extern "C" {
 
 __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
 {
-    return Checked(__libc_malloc(size));
+    return Checked(Next(g_malloc, "malloc")(size));
 }
 
 __attribute__((visibility("default"))) void* calloc(size_t count, size_t size) noexcept
 {
-    return Checked(__libc_calloc(count, size));
+    return Checked(Next(g_calloc, "calloc")(count, size));
 }
 
 __attribute__((visibility("default"))) void* realloc(void* old, size_t size) noexcept
 {
-    void* p = __libc_realloc(old, size);
+    void* p = Next(g_realloc, "realloc")(old, size);
     // realloc(p, 0) frees p and may answer nothing.
     return p || size == 0 ? p : Checked(p);
 }
 
 __attribute__((visibility("default"))) void* memalign(size_t alignment, size_t size) noexcept
 {
-    return Checked(__libc_memalign(alignment, size));
+    return Checked(Next(g_memalign, "memalign")(alignment, size));
 }
 
 __attribute__((visibility("default"))) void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    return Checked(__libc_memalign(alignment, size));
+    return Checked(Next(g_alignedAlloc, "aligned_alloc")(alignment, size));
 }
 
 __attribute__((visibility("default"))) void* valloc(size_t size) noexcept
 {
-    return Checked(__libc_valloc(size));
+    return Checked(Next(g_valloc, "valloc")(size));
 }
 
 __attribute__((visibility("default"))) int posix_memalign(void** out, size_t alignment, size_t size) noexcept
 {
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
-        return EINVAL;
-    void* p = __libc_memalign(alignment, size);
-    if (!p) {
-        const int error = errno;
-        Refused();
-        return error;
-    }
-    *out = p;
-    return 0;
+    const int error = Next(g_posixMemalign, "posix_memalign")(out, alignment, size);
+    Refused(error);
+    return error;
 }
 
 __attribute__((visibility("default"))) void* mmap(void* addr, size_t length, int prot, int flags, int fd,
@@ -149,7 +180,7 @@ __attribute__((visibility("default"))) void* mremap(void* old, size_t oldSize, s
         // A mapping that cannot grow where it is (it may not move) fails so
         // whatever the memory: its caller moves it itself.
         if (flags & MREMAP_MAYMOVE)
-            Refused();
+            Refused(errno);
         return MAP_FAILED;
     }
     return reinterpret_cast<void*>(p);

@@ -248,8 +248,8 @@ TEST(EnglishTableTest, InitFillsEveryIdOfTheTable)
     EXPECT_EQ(t->getUIT(15), "Initialising TOV Definitions...");
     EXPECT_EQ(t->getUIT(0), QString());
     EXPECT_EQ(t->getUIT(2574), "Index Value: %d.");
-    EXPECT_EQ(t->getUIT(UIL_MaxId - 1), "Its last used row is row %d: please clear any cells below the last Task.");
-    EXPECT_EQ(t->getUIT(UIL_MaxId), "Unable to adjust row heights in the %s in the %s.");
+    EXPECT_EQ(t->getUIT(2578), "Its last used row is row %d: please clear any cells below the last Task.");
+    EXPECT_EQ(t->getUIT(2579), "Unable to adjust row heights in the %s in the %s.");
 }
 
 } // namespace

@@ -134,6 +134,44 @@ TEST(InstanceGuard, TheFirstStartTakesTheLockAndABusyFirstMakesTheSecondShowTheB
     EXPECT_EQ(l.received.size(), 1u);
 }
 
+// A running instance that holds its answer to the hand-over (its handler has
+// not returned: it shows a window, say) does not hold the second start: that
+// ends within its wait, says that the running instance does not answer, and
+// does not end as if its files had been taken.
+TEST(InstanceGuard, ASecondStartEndsWithinItsWaitWhenTheHandOverIsNotAnswered)
+{
+    Listener l;
+    std::atomic<bool> guardEnded{false};
+    bool endedFirst = false;
+    l.server.setHandler([&](std::uint32_t, const QStringList& Args) {
+        l.received.push_back(Args);
+        // The answer waits until the second start has ended, or far longer
+        // than the second start's wait.
+        QElapsedTimer timer;
+        timer.start();
+        while (!guardEnded && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        endedFirst = guardEnded;
+        return HandOverAccepted;
+    });
+    kltest::ModalRecorder rec;
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+    bool second = false, taken = true;
+    RunBeside([&] {
+        std::unique_ptr<TklInstanceLock> lock;
+        second = SingleInstanceGuard(l.dir.path(), {"/x/a.tovx"}, lock, &taken, 5000);
+        guardEnded = true;
+    });
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(endedFirst) << "the second start waited for the answer";
+    ASSERT_EQ(l.received.size(), 1u);
+    ASSERT_EQ(rec.plainBoxes.size(), 1u);
+    EXPECT_EQ(rec.plainBoxes[0].text,
+              QStringLiteral(" Kelo TOV Vyn is already running, but does not answer. \n\n Please try again later. "));
+}
+
 TEST(InstanceGuard, MalformedOrOversizedMessagesAreDroppedWithoutAnAnswer)
 {
     Listener l;

@@ -9,8 +9,10 @@
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/OfficePeaks.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 using namespace klengtest;
@@ -28,9 +30,9 @@ long long MachineLimit()
 // template (none: the sample's and the default .xlsx template), what the
 // count is made to find the workbooks unpack to (none: it counts them), the
 // resident memory of the office at which the user presses Cancel (0: never),
-// the open password the definition gives, and the run's dialog and details
-// line (none for a cancelled run), which is given the paths of the run's
-// workbooks and the budget its office had.
+// the open password the definition gives, and the run's dialog and the
+// pattern of its details line (none for a cancelled run), which is given the
+// paths of the run's workbooks and the budget its office had.
 struct Workbooks {
     QString tasks, tmpl;
     long long budget = 0;
@@ -42,16 +44,27 @@ struct RunCase {
     long long cancelAt;
     QString password;
     const char* id;
-    std::function<QString(const Workbooks&)> details;
+    std::function<QRegularExpression(const Workbooks&)> details;
 };
 
-// The details of a run whose workbook took its office past its budget.
-QString PastBudget(const QString& Path, long long Budget)
+// A details line as it stands.
+QRegularExpression Line(const QString& Text)
 {
-    return QStringLiteral("Details: The workbook '%1' unpacks to more than it declares: LibreOffice went past the %2 "
-                          "MB of memory it may take for it and has been stopped.")
-        .arg(Path)
-        .arg(Budget >> 20);
+    return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(Text)));
+}
+
+// The details of a run whose workbook took its office past its budget, or
+// had it refused memory under the limit the budget set: which of the two
+// depends on the processors (each widens the limit) and on how the office's
+// memory grows; the office's own tests tell them apart.
+QRegularExpression OverBudget(const QString& Path, long long Budget)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral("Details: The workbook '%1' unpacks to more than it declares: ")
+                                       .arg(Path)) +
+        QStringLiteral("LibreOffice (went past the %1 MB of memory it may take for it|was refused memory for it while "
+                       "it held \\d+ MB of the %1 MB it may take,) and has been stopped\\.")
+            .arg(Budget >> 20)));
 }
 
 class BudgetRuns : public SampleRunTest {
@@ -106,7 +119,10 @@ void BudgetRuns::RunFailing(const QString& Ext, const RunCase& c)
     ASSERT_EQ(log.IDs(), QStringList{QLatin1String(c.id)});
     const QStringList& lines = log.Shown[0].Lines;
     if (c.details) {
-        EXPECT_TRUE(lines.contains(c.details(books))) << lines.join(QLatin1Char('\n')).toStdString();
+        const QRegularExpression details = c.details(books);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return details.match(line).hasMatch(); }))
+            << lines.join(QLatin1Char('\n')).toStdString();
     } else {
         EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("Details:")))
             << lines.join(QLatin1Char('\n')).toStdString();
@@ -136,7 +152,7 @@ TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOf
         {"six million formulas the count takes as 1 MB: the watch stops the office", hostile::Formulas(600000), {},
          1 << 20, 0, {}, "UP004",
          [](const Workbooks& b) {
-             return PastBudget(b.tasks, kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20));
+             return OverBudget(b.tasks, kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20));
          }},
         {"the same, cancelled while the office loads it", hostile::Formulas(600000), {}, 1 << 20, 300LL << 20, {},
          "UP003", nullptr},
@@ -147,7 +163,7 @@ TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOf
         // block, and the watch stops the office; the verdict is the same.)
         {"a template whose added sheet calculates a matrix of 23,000 by 23,000: the limit stops the office", {},
          hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
-         [](const Workbooks& b) { return PastBudget(b.tmpl, b.budget); }},
+         [](const Workbooks& b) { return OverBudget(b.tmpl, b.budget); }},
         // Names of 1.3 billion characters in all, which the office puts
         // together in a block it doubles: it is refused the block of 2 GB
         // while it holds some 1.2 GB of its 1.6 GB budget, and ends (the
@@ -156,7 +172,7 @@ TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOf
         // watch finds the office past its budget as it copies their 655 MB.
         {"40,000 tasks named by one shared text of 32,767 characters: the limit stops the office",
          hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
-         [](const Workbooks& b) { return PastBudget(b.tasks, b.budget); }},
+         [](const Workbooks& b) { return OverBudget(b.tasks, b.budget); }},
     };
     for (const RunCase& c : cases)
         RunFailing(QStringLiteral("xlsx"), c);
@@ -171,9 +187,9 @@ TEST_F(BudgetRuns, AnHonestFailureKeepsItsOwnMessage)
     RunFailing(QStringLiteral("xlsx"),
                {"two zip directories, the office's of 1.5 GB", hostile::TwoDirectories(1500LL << 20), {}, std::nullopt,
                 0, {}, "UP004", [](const Workbooks& b) {
-                    return QStringLiteral("Details: The file '%1' is damaged: its zip end records disagree; it was "
-                                          "not opened.")
-                        .arg(b.tasks);
+                    return Line(QStringLiteral("Details: The file '%1' is damaged: its zip end records disagree; it "
+                                               "was not opened.")
+                                    .arg(b.tasks));
                 }});
     // A workbook whose zip is whole but whose workbook part is cut short:
     // the office fails to load it.
@@ -186,7 +202,8 @@ TEST_F(BudgetRuns, AnHonestFailureKeepsItsOwnMessage)
     RunFailing(QStringLiteral("xlsx"),
                {"a workbook the office cannot read", zipforge::Write(zipforge::Entries(files)), {}, std::nullopt, 0, {},
                 "UP004", [](const Workbooks& b) {
-                    return QStringLiteral("Details: The file '%1' is not a workbook that can be opened.").arg(b.tasks);
+                    return Line(
+                        QStringLiteral("Details: The file '%1' is not a workbook that can be opened.").arg(b.tasks));
                 }});
     // An .xls workbook's password is checked by the office itself.
     const QString xls = dir.file(QStringLiteral("protected.xls"));
@@ -200,8 +217,8 @@ TEST_F(BudgetRuns, AnHonestFailureKeepsItsOwnMessage)
     RunFailing(QStringLiteral("xls"),
                {"a wrong password", f.readAll(), {}, std::nullopt, 0, QStringLiteral("wrong"), "UP004",
                 [](const Workbooks& b) {
-                    return QStringLiteral("Details: The password given for the workbook '%1' is not correct.")
-                        .arg(b.tasks);
+                    return Line(QStringLiteral("Details: The password given for the workbook '%1' is not correct.")
+                                    .arg(b.tasks));
                 }});
 }
 

@@ -159,3 +159,62 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
 }
 
 } // namespace
+
+// A read that passes what one read may take gives the same reason, naming
+// the workbook, the worksheet and the cells, whether a Process reads the
+// column or the value list of a definition does; the value list's message
+// keeps its own lines (the column, the worksheet, the workbook) before it.
+TEST_F(ShownRuns, AReadPastItsBoundGivesItsReasonInEveryRunThatReadsTheColumn)
+{
+    const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
+    {
+        QFile f(tasks);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray file = hostile::SharedTextTasks(200, 0);
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
+    // The task IDs of column A, shown, take 1,400 characters.
+    const QString reason =
+        QStringLiteral("Details: The workbook '%1' shows too much text to be read: the cells A2:A201 of its worksheet "
+                       "'Tasks' show more than the 1 MB of text one read may take.")
+            .arg(tasks);
+    const struct {
+        const char* name;
+        QString id;
+        QStringList before; // lines the message shows before the reason
+        std::function<bool()> run;
+    } cases[] = {
+        {"Process", QStringLiteral("UP004"), {}, [&] { return process->ProcessTD(1); }},
+        {"value list",
+         QStringLiteral("UP042"),
+         {Format(getUIT(2503), {QStringLiteral("A")}), QStringLiteral("Task Worksheet: Tasks"),
+          QStringLiteral("Data Source File: %1").arg(tasks)},
+         [&] {
+             td->setVL_Count(1);
+             return process->ExtractTaskFldValues(*td, QStringLiteral("Data Source File"), tasks, QString(),
+                                                  QStringLiteral("Task Worksheet"), QStringLiteral("Tasks"),
+                                                  QStringLiteral("A"), 1, QStringLiteral("Header Row"), 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogLog log;
+        log.Answers.push_back({mrYes, false}); // overwrite an earlier output
+        const long long limit = XLSetShownTextLimit(1000);
+        const bool done = c.run();
+        XLSetShownTextLimit(limit);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(log.IDs(), QStringList{c.id});
+        const QStringList& lines = log.Shown[0].Lines;
+        const QString text = lines.join(QLatin1Char('\n'));
+        const qsizetype at = lines.indexOf(reason);
+        EXPECT_GE(at, 0) << text.toStdString();
+        for (const QString& line : c.before) {
+            const qsizetype own = lines.indexOf(line);
+            EXPECT_GE(own, 0) << line.toStdString() << "\n" << text.toStdString();
+            EXPECT_LT(own, at) << line.toStdString();
+        }
+        EXPECT_EQ(LiveChildren(), 0);
+    }
+}

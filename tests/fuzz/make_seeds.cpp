@@ -2,8 +2,9 @@
 // of every form the count reads (deflated, stored, zip64, data descriptors),
 // workbooks protected by a password with standard and agile encryption, an
 // OpenDocument package with encrypted members (its manifest in UTF-8 or
-// UTF-16), the hostile files the count must refuse (small forms of them),
-// and the real workbooks named on the command line.
+// UTF-16), the hostile files the count must refuse (small forms of them,
+// and XML of more attributes, namespaces, depth or declarations than any
+// writer makes), and the real workbooks named on the command line.
 //
 //   fuzz_workbook_size_seeds FOLDER [[--password PW] FILE]...
 #include "tests/fuzz/FuzzInput.h"
@@ -111,6 +112,40 @@ int main(int argc, char** argv)
         {"directory-only-long-extras", Write(hostile::DirectoryOnly(8, 65535))},
         {"manifest-one-element", Write(hostile::OpenDocument(hostile::OneTokenManifest(1 << 20)))},
         {"manifest-one-comment", Write(hostile::OpenDocument(hostile::OneTokenManifest(1 << 20, true)))},
+        {"manifest-root-of-many-attributes", Write(hostile::OpenDocument(hostile::ManyAttributesManifest(37843)), 1)},
+        {"manifest-elements-of-many-attributes",
+         Write(hostile::OpenDocument(hostile::ManyAttributesManifest(37843, 15)))},
+        {"manifest-elements-of-256-attributes", Write(hostile::OpenDocument(hostile::ManyAttributesManifest(256, 200)))},
+        {"manifest-utf16-element-of-1000-attributes",
+         Write(hostile::OpenDocument(hostile::ManyAttributesManifest(1000, 1, QByteArray(), QStringConverter::Utf16LE)),
+               1)},
+        {"agile-encryption-of-many-attributes",
+         Write(hostile::AgileEdited(zip, qpw, {hostile::ManyAttributesOnEncryption(37843)}, 1), 1, pw)},
+        {"agile-namespaces-in-scope",
+         Write(hostile::AgileEdited(zip, qpw,
+                                    {[](QByteArray& xml) {
+                                        QByteArray wrap = "<wrap";
+                                        for (int i = 0; i < 250; ++i)
+                                            wrap += " xmlns:n" + QByteArray::number(i) + "=\"urn:n\"";
+                                        xml.replace("<keyData", wrap + "><n0:a/><keyData");
+                                        xml.replace("<dataIntegrity", "</wrap><dataIntegrity");
+                                    }},
+                                    1),
+               1, pw)},
+        {"agile-entity", Write(hostile::AgileEdited(zip, qpw,
+                                                    {[](QByteArray& xml) {
+                                                        xml.replace("<encryption ",
+                                                                    "<!DOCTYPE encryption [<!ENTITY e \"x\">]><encryption ");
+                                                    }},
+                                                    1),
+                               1, pw)},
+        {"manifest-nested", Write(hostile::OpenDocument(hostile::NestedManifest(300)), 2)},
+        {"manifest-nested-open", Write(hostile::OpenDocument(hostile::NestedManifest(800000, false)))},
+        {"manifest-expanding-entity", Write(hostile::OpenDocument(hostile::ExpandingManifest()))},
+        {"manifest-attribute-list",
+         Write(hostile::OpenDocument(hostile::Manifest(false).replace(
+                   "?>\n", "?>\n<!DOCTYPE manifest:manifest [<!ATTLIST manifest:file-entry a CDATA \"0\">]>\n")),
+               2)},
     };
     for (const auto& [name, input] : seeds)
         if (!Put(folder, QString::fromLatin1(name), input))

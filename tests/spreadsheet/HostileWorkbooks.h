@@ -3,7 +3,8 @@
 // their data, one member listed thousands of times, sizes whose sum wraps,
 // encrypted packages whose sectors are missing, encryption descriptions
 // with fields of sizes no writer gives, two zip directories in one file,
-// manifests in UTF-16 or of one token, compound files whose chains loop,
+// manifests in UTF-16 or of one token, XML of more attributes, depth or
+// declarations than any writer makes, compound files whose chains loop,
 // and a zip that is only a directory; and one made to cost the reader of
 // displayed texts: a task list whose one shared text shows in every row.
 // Each is a whole file that a sender could mail; the tests, the benchmark
@@ -439,6 +440,84 @@ inline QByteArray OpenDocument(const QByteArray& manifest)
         zipforge::Entries({{"content.xml", QByteArray(3000, 'x')}, {"META-INF/manifest.xml", manifest}});
     v.insert(v.end(), parts.begin(), parts.end());
     return zipforge::Write(v);
+}
+
+// `count` attributes of `value`, each with a name of its own, as short as
+// names can be: ` a=""`, ..., ` Z=""`, then names of two letters and of
+// three. 37,843 empty ones take just under 256 KB, so that an element of
+// them is one token the count reads.
+inline QByteArray Attributes(int count, const QByteArray& value = QByteArray())
+{
+    static const char first[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const char next[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray out;
+    out.reserve(qsizetype(count) * (7 + value.size()));
+    for (int i = 0; i < count; ++i) {
+        out += ' ';
+        out += first[i % 52];
+        for (int rest = i / 52; rest > 0; rest = (rest - 1) / 62)
+            out += next[(rest - 1) % 62];
+        out += "=\"" + value + '"';
+    }
+    return out;
+}
+
+// A manifest of `elements` elements (its root, then file entries in it)
+// that each carry `attributes` attributes of `value` (UTF-8), the root's
+// namespace among them, in `encoding`; it lists no encrypted member. In an
+// element of 37,843, a reader that looks for each attribute among those
+// before it makes 716 million comparisons.
+inline QByteArray ManyAttributesManifest(int attributes, int elements = 1, const QByteArray& value = QByteArray(),
+                                         QStringConverter::Encoding encoding = QStringConverter::Utf8)
+{
+    const QByteArray many = Attributes(attributes, value);
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"" +
+                     QByteArray(encoding == QStringConverter::Utf8 ? "UTF-8" : "UTF-16") +
+                     "\"?><manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"" +
+                     Attributes(attributes - 1, value) + ">";
+    for (int i = 1; i < elements; ++i)
+        xml += "<manifest:file-entry" + many + "/>";
+    xml += "</manifest:manifest>";
+    if (encoding == QStringConverter::Utf8)
+        return xml;
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(QString::fromUtf8(xml));
+}
+
+// A manifest whose root holds `depth` elements, each inside the one
+// before, closed or (`closed` false) left open: a reader holds something
+// of each element open, some 170 bytes in Qt's.
+inline QByteArray NestedManifest(int depth, bool closed = true)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                     "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">";
+    out.reserve(out.size() + qsizetype(depth) * 11 + 32);
+    for (int i = 0; i < depth; ++i)
+        out += "<m:e>";
+    if (!closed)
+        return out;
+    for (int i = 0; i < depth; ++i)
+        out += "</m:e>";
+    return out + "</manifest:manifest>";
+}
+
+// A manifest of some 250 KB whose document type declares a parameter
+// entity of a 4,000-character comment and refers to it 82,000 times: a
+// reader that expands it holds 330 million characters.
+inline QByteArray ExpandingManifest()
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE manifest:manifest [<!ENTITY % p \"<!--" +
+                     QByteArray(4000, 'x') + "-->\">";
+    while (out.size() < 250000)
+        out += "%p;";
+    return out + "]><manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"/>";
+}
+
+// An edit of an agile encryption's description that gives its root element
+// `encryption` `attributes` more attributes.
+inline std::function<void(QByteArray&)> ManyAttributesOnEncryption(int attributes)
+{
+    return [attributes](QByteArray& xml) { xml.replace("<encryption ", "<encryption" + Attributes(attributes) + ' '); };
 }
 
 // --- Compound files whose chains loop ----------------------------------------------

@@ -2,6 +2,7 @@
 // of a workbook is counted before the office opens it, the office runs under
 // a memory budget sized from that count, and it makes no core dumps.
 #include "spreadsheet/XLAuto_LO.h"
+#include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
@@ -10,6 +11,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -193,15 +196,51 @@ std::optional<siginfo_t> Ended(pid_t pid)
     }
 }
 
+// The message of an office stopped for its budget, as it tells what
+// happened, against the office's peak resident memory once it had ended:
+// it went past the budget, or the system refused it memory under the limit
+// the budget set, while it held at most that peak and at most the budget.
+// An office whose peak is well within its budget can only have been refused
+// memory; one past it may have been refused memory on its way there. The
+// peak the system keeps for an ended process and the one /proc showed while
+// it ran (which the watch reads) may differ by some pages: the system counts
+// resident pages per thread and adds them up now and then. The fault found,
+// or "" when there is none.
+QString BudgetMessageFault(const QString& Message, const QString& Path, long long Budget, long long Peak)
+{
+    constexpr long long countsDiffer = 32LL << 20;
+    const QString workbook = QStringLiteral("The workbook '%1' unpacks to more than it declares: ").arg(Path);
+    const QString past = workbook + QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and "
+                                                   "has been stopped.")
+                                        .arg(Budget >> 20);
+    if (Message == past)
+        return Peak > Budget - countsDiffer
+                   ? QString()
+                   : QStringLiteral("went past its budget with a peak of %1 bytes of %2").arg(Peak).arg(Budget);
+    const QRegularExpression refused(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(workbook) +
+                                            QStringLiteral("LibreOffice was refused memory for it while it held "
+                                                           "(\\d+) MB of the %1 MB it may take, and has been stopped\\.")
+                                                .arg(Budget >> 20)));
+    const QRegularExpressionMatch m = refused.match(Message);
+    if (!m.hasMatch())
+        return QStringLiteral("neither past nor refused under a budget of %1 MB").arg(Budget >> 20);
+    const long long held = m.captured(1).toLongLong() << 20;
+    if (held > Peak + countsDiffer || held > Budget)
+        return QStringLiteral("held %1 MB, with a peak of %2 bytes").arg(held >> 20).arg(Peak);
+    return QString();
+}
+
 // A workbook that takes the office past its budget while it loads stops it
 // at once, whichever way: one that the count misjudges (here on purpose,
 // through the seam: six million formulas taken as 1 MB), whose resident
 // memory the watch finds past the budget, or one that asks for blocks of
 // gigabytes (a matrix of 23,000 by 23,000, counted as the kilobyte it is),
 // which the system refuses under the address-space limit the budget set
-// (with up to about 14 processors, each of which widens the limit), and
-// whose load the office then gives up. The open fails with a message that
-// names the workbook, and so does every later call.
+// (with up to about 14 processors, each of which widens the limit; with
+// more, the watch stops it), and whose load the office then gives up. The
+// open fails with a message that names the workbook and tells which it was,
+// and so does every later call.
 TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
 {
     kltest::TempDir dir;
@@ -242,12 +281,7 @@ TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
         if (c.countedAs) {
             EXPECT_EQ(budget, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
         }
-        const QString expected = QStringLiteral("The workbook '%1' unpacks to more than it declares: LibreOffice went "
-                                                "past the %2 MB of memory it may take for it and has been stopped.")
-                                     .arg(path)
-                                     .arg(budget >> 20);
         EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
-        EXPECT_EQ(open.Message, expected);
         // Killed before anything quits it (an office refused memory is
         // killed as its load fails, and ends a moment later): it ends, and
         // is kept until it is reaped.
@@ -255,12 +289,14 @@ TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
         ASSERT_TRUE(ended) << "the office runs on";
         EXPECT_EQ(ended->si_code, CLD_KILLED);
         EXPECT_EQ(ended->si_status, SIGKILL);
+        const long long peak = XLPeakResidentMemory(pid);
         if (c.countedAs) {
-            EXPECT_GT(XLPeakResidentMemory(pid), kOfficeMemoryBase);
+            EXPECT_GT(peak, kOfficeMemoryBase);
         }
+        EXPECT_EQ(BudgetMessageFault(open.Message, path, budget, peak), QString()) << open.Message.toStdString();
         const EOleException later = failure([&] { app->Workbooks()->Add(); });
         EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
-        EXPECT_EQ(later.Message, expected);
+        EXPECT_EQ(later.Message, open.Message);
         app->Quit();
         EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
@@ -447,6 +483,184 @@ TEST(OfficeMemoryMark, TheOfficesLibraryMarksEachAllocationRefusedForWantOfMemor
     EXPECT_FALSE(QFileInfo::exists(mark));
     munmap(two, 8192);
     dlclose(library);
+}
+
+// An allocator a user preloads, as a user names it: Debian's jemalloc
+// (tools/install-deps.sh installs it).
+constexpr const char* kUserAllocator = "libjemalloc.so.2";
+
+// The library that marks refused memory goes after what the user preloads,
+// and the process it is loaded into takes it and the mark's variable out of
+// the environment its children inherit: they are no part of the office's
+// budget (the shells and tools an office runs), and the user's own list
+// reaches them as the user gave it.
+TEST(OfficeMemoryMark, TheOfficesChildrenInheritWhatTheUserPreloadsWithoutOurs)
+{
+    const QString ours = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
+    const struct {
+        const char* name;
+        QString user; // the user's LD_PRELOAD ("": none)
+    } cases[] = {
+        {"nothing the user preloads", QString()},
+        {"an allocator the user preloads", QLatin1String(kUserAllocator)},
+        {"two libraries, between a blank and a colon", QStringLiteral("%1 libm.so.6:").arg(QLatin1String(kUserAllocator))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kltest::TempDir dir;
+        const QString mark = dir.file(QStringLiteral("refused"));
+        std::optional<kltest::ScopedEnv> user;
+        if (!c.user.isEmpty())
+            user.emplace("LD_PRELOAD", c.user);
+        const std::vector<QByteArray> added = xllo::MemoryMarkEnvironment(mark);
+        const QString preload = c.user.isEmpty() ? ours : c.user + QLatin1Char(':') + ours;
+        ASSERT_EQ(added, (std::vector<QByteArray>{"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
+                                                  "LD_PRELOAD=" + QFile::encodeName(preload)}));
+        // A shell started so, as an office is, loads the library; what it
+        // runs sees the environment it inherits.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QByteArray& a : added)
+            env.insert(QString::fromUtf8(a.left(a.indexOf('='))), QFile::decodeName(a.mid(a.indexOf('=') + 1)));
+        QProcess shell;
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("grep -c libkl_office_memory /proc/$$/maps; env")});
+        ASSERT_TRUE(shell.waitForFinished(60000));
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = shell.readAllStandardOutput().split('\n');
+        EXPECT_GT(lines.value(0).toInt(), 0) << "the shell loaded the library";
+        QByteArrayList preloads;
+        for (const QByteArray& line : lines.mid(1)) {
+            EXPECT_FALSE(line.startsWith("KL_OFFICE_MEMORY_MARK=")) << line.toStdString();
+            if (line.startsWith("LD_PRELOAD="))
+                preloads << line;
+        }
+        if (c.user.isEmpty())
+            EXPECT_TRUE(preloads.isEmpty()) << preloads.join(' ').toStdString();
+        else
+            EXPECT_EQ(preloads, QByteArrayList{"LD_PRELOAD=" + QFile::encodeName(c.user)});
+    }
+}
+
+// The work folder of the office pid (where its mark is made): the parent
+// of the temporary folder its environment names.
+QString OfficeWorkFolder(pid_t Pid)
+{
+    QFile variables(QStringLiteral("/proc/%1/environ").arg(Pid));
+    if (!variables.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& v : variables.readAll().split('\0'))
+        if (v.startsWith("TMPDIR="))
+            return QFileInfo(QFile::decodeName(v.mid(7))).absolutePath();
+    return QString();
+}
+
+// An office started with an allocator the user preloads (jemalloc) starts
+// from the profile seed, works, and runs with the library that marks refused
+// memory after the allocator; when the system refuses the allocator memory
+// under the office's limit, the mark is made and the message tells that the
+// office was refused memory under its budget, not that it went past it. The
+// office's hard limit is lowered here to 512 MB past what it has mapped, so
+// that the blocks of a matrix of 23,000 by 23,000 are refused whatever the
+// number of processors, while the office holds less than its budget of 1 GB.
+TEST(OfficeMemoryMark, AnOfficeBesideAnAllocatorTheUserPreloadsWorksAndMarksMemoryRefusedIt)
+{
+    kltest::TempDir dir;
+    const QString tasks = dir.file(QStringLiteral("tasks.xlsx"));
+    xlsxgen::Book book;
+    book.rows = xlsxgen::Row(1, xlsxgen::TextCell("A1", QStringLiteral("fine")));
+    ASSERT_TRUE(book.Save(tasks));
+    const QString matrix = dir.file(QStringLiteral("matrix.xlsx"));
+    {
+        QFile f(matrix);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(hostile::Matrix(23000));
+    }
+    for (const char* user : {"", kUserAllocator}) {
+        SCOPED_TRACE(*user ? user : "nothing the user preloads");
+        std::optional<kltest::ScopedEnv> preload;
+        if (*user)
+            preload.emplace("LD_PRELOAD", QLatin1String(user));
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const pid_t pid = XLOfficeProcessId(app.get());
+        const XLOfficeStart start = XLOfficeStartInfo(app.get());
+        EXPECT_TRUE(start.fromSeed);
+        EXPECT_FALSE(start.retriedFresh);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        EXPECT_TRUE(mapped.contains("/libkl_office_memory.so"));
+        EXPECT_EQ(mapped.contains("/libjemalloc.so.2"), *user != 0);
+        const QString work = OfficeWorkFolder(pid);
+        ASSERT_FALSE(work.isEmpty());
+
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const long long size = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0).toLongLong() << 10;
+        ASSERT_GT(size, 0);
+        const struct rlimit lowered {rlim_t(size + (512LL << 20)), rlim_t(size + (512LL << 20))};
+        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &lowered, nullptr), 0);
+
+        EXPECT_EQ(Open(*app, tasks)->Worksheets()->Item(1)->Range("A1")->Value2(), XLVariant("fine"));
+        EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/memory-refused")));
+        try {
+            Open(*app, matrix);
+            ADD_FAILURE() << "the matrix was opened";
+        } catch (const EOleException& e) {
+            const long long budget = XLOfficeMemoryBudget(app.get()).resident;
+            const std::optional<siginfo_t> ended = Ended(pid);
+            ASSERT_TRUE(ended) << "the office runs on";
+            const long long peak = XLPeakResidentMemory(pid);
+            EXPECT_LT(peak, budget);
+            EXPECT_EQ(BudgetMessageFault(e.Message, matrix, budget, peak), QString()) << e.Message.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/memory-refused")));
+        app->Quit();
+    }
+}
+
+// Where the library cannot work beside what the user preloads (here a
+// library that ends any process that has loaded both), the office starts
+// without it, from the profile seed still, and the program says so once on
+// its error output; later offices start without it, and say nothing more.
+// (So do all the later offices of this process: CTest runs each test of this
+// suite in a process of its own.)
+TEST(OfficeMemoryMark, AnOfficeStartsWithoutTheLibraryWhereItCannotWorkAndSaysSoOnce)
+{
+    const QString clash = QStringLiteral(KL_BUILD_DIR "/libkl_test_preload_clash.so");
+    ASSERT_TRUE(QFileInfo(clash).isFile());
+    kltest::ScopedEnv preload("LD_PRELOAD", clash);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    struct Restore {
+        QtMessageHandler before;
+        ~Restore() { qInstallMessageHandler(before); }
+    } restore{before};
+    for (int office = 1; office <= 2; ++office) {
+        SCOPED_TRACE(office);
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const XLOfficeStart start = XLOfficeStartInfo(app.get());
+        EXPECT_TRUE(start.fromSeed);
+        EXPECT_FALSE(start.retriedFresh);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(XLOfficeProcessId(app.get())));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        EXPECT_FALSE(mapped.contains("/libkl_office_memory.so"));
+        EXPECT_TRUE(mapped.contains("/libkl_test_preload_clash.so"));
+        XLWorkbookPtr wb = app->Workbooks()->Add();
+        wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(2));
+        EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A1")->Value2(), XLVariant(2.0));
+        app->Quit();
+    }
+    EXPECT_EQ(warnings,
+              QStringList{QStringLiteral("LibreOffice starts without libkl_office_memory.so (it did not start with it "
+                                         "after the libraries that LD_PRELOAD names: %1): an office that the "
+                                         "address-space limit of its memory budget stops may be told as failing for "
+                                         "another reason.")
+                              .arg(clash)});
 }
 
 } // namespace

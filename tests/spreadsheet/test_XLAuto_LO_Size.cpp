@@ -399,6 +399,77 @@ TEST(WorkbookSize, HostileFilesAreRefusedWithTheirReason)
     ExpectVerdicts(cases);
 }
 
+// XML the count reads with more in it than any writer makes (an element of
+// more attributes than a few dozen, namespaces included, more namespaces
+// in scope, elements nested hundreds deep, a document type that declares
+// entities or attribute lists) costs a reader more than its size: it is
+// taken as XML that cannot be read, in whatever encoding, before the
+// reader has it. Up to the bounds it is read, with a point where the count
+// may poll after each element, however many attributes it has.
+TEST(WorkbookSize, XmlWithMoreThanAnyWriterPutsInItIsNotRead)
+{
+    const QString pw = QStringLiteral("Pa55 wörd");
+    const QByteArray zip = zipforge::Write(zipforge::Entries(TaskFiles(3)));
+    auto ods = [](const QByteArray& manifest) { return hostile::OpenDocument(manifest); };
+    auto namespaces = [](int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += " xmlns:n" + QByteArray::number(i) + "=\"urn:n" + QByteArray::number(i) + '"';
+        return out;
+    };
+    // The key's description inside an element of its own that declares
+    // `count` namespaces, beside the two of its root.
+    auto inScope = [&](int count) {
+        return [=](QByteArray& xml) {
+            xml.replace("<keyData", "<wrap" + namespaces(count) + "><keyData");
+            xml.replace("<dataIntegrity", "</wrap><dataIntegrity");
+        };
+    };
+    // A limit that leaves no package of a kilobyte to the office unread.
+    const long long small = 64 << 10;
+    const QByteArray attributeList = hostile::Manifest(false).replace(
+        "?>\n", "?>\n<!DOCTYPE manifest:manifest [<!ATTLIST manifest:file-entry manifest:size CDATA \"0\">]>\n");
+    const std::vector<FileCase> cases = {
+        {".ods, a manifest root of 37,843 attributes", ods(hostile::ManyAttributesManifest(37843)), QString(), kLimit,
+         WorkbookSize::Uncountable, ""},
+        {".ods, a manifest of 15 elements of 37,843 attributes", ods(hostile::ManyAttributesManifest(37843, 15)),
+         QString(), 512LL << 20, WorkbookSize::Uncountable, ""},
+        {"agile, an encryption of 37,843 more attributes",
+         hostile::AgileEdited(zip, pw, {hostile::ManyAttributesOnEncryption(37843)}), pw, kLimit,
+         WorkbookSize::Uncountable, ""},
+        {".ods, a manifest of 200 elements of 256 attributes", ods(hostile::ManyAttributesManifest(256, 200)),
+         QString(), kLimit, WorkbookSize::Fine, "", {}, 200},
+        {".ods, a manifest of 200 elements of 257 attributes", ods(hostile::ManyAttributesManifest(257, 200)),
+         QString(), kLimit, WorkbookSize::Uncountable, ""},
+        {".ods, 200 attributes each holding 100 signs '='",
+         ods(hostile::ManyAttributesManifest(200, 1, QByteArray(100, '='))), QString(), kLimit, WorkbookSize::Fine, ""},
+        {".ods, a manifest in UTF-16, an element of 1,000 attributes",
+         ods(hostile::ManyAttributesManifest(1000, 1, QByteArray(), QStringConverter::Utf16LE)), QString(), kLimit,
+         WorkbookSize::Uncountable, ""},
+        // U+3C3C, whose two bytes in UTF-16 are those of '<'.
+        {".ods, the same, the attributes' values in characters made of the bytes of '<'",
+         ods(hostile::ManyAttributesManifest(1000, 1, "\xe3\xb0\xbc", QStringConverter::Utf16LE)), QString(),
+         kLimit, WorkbookSize::Uncountable, ""},
+        {"agile, 256 namespaces in scope", hostile::AgileEdited(zip, pw, {inScope(254)}), pw, kLimit,
+         WorkbookSize::Fine, ""},
+        {"agile, 257 namespaces in scope", hostile::AgileEdited(zip, pw, {inScope(255)}), pw, kLimit,
+         WorkbookSize::Uncountable, ""},
+        {".ods, a manifest nested 256 deep", ods(hostile::NestedManifest(255)), QString(), small, WorkbookSize::Fine,
+         ""},
+        {".ods, a manifest nested 257 deep", ods(hostile::NestedManifest(256)), QString(), small,
+         WorkbookSize::Uncountable, ""},
+        {".ods, a manifest whose document type gives an attribute a default", ods(attributeList), QString(), small,
+         WorkbookSize::Uncountable, ""},
+        {"agile, a description whose document type declares an entity",
+         hostile::AgileEdited(zip, pw,
+                              {[](QByteArray& xml) {
+                                  xml.replace("<encryption ", "<!DOCTYPE encryption [<!ENTITY e \"x\">]><encryption ");
+                              }}),
+         pw, kLimit, WorkbookSize::Uncountable, ""},
+    };
+    ExpectVerdicts(cases);
+}
+
 // A zip whose plain end record names another directory than its zip64 end
 // record does: a reader that knows no zip64 records (the office may be one)
 // reads a workbook the count never saw, or one far beyond the limit. Where

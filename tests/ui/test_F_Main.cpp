@@ -17,6 +17,7 @@
 #include "model/klTD.h"
 #include "tests/support/ScopedGlobal.h"
 #include "tests/support/TestSupport.h"
+#include "ui/F_DFVErr.h"
 #include "ui/F_Main_SCF.h"
 #include "ui/klStartUp.h"
 
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QToolButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +61,52 @@ class MainWindowTest : public kluitest::MainTest {
 protected:
     // Saves the open data file as Path through a stand-in of the save dialog.
     static void SaveAs(const QString& Path) { kluitest::SaveDataFileAs(Path); }
+
+    // Handles events until the open of an accepted hand-over, which follows
+    // its answer, has run.
+    static void FinishHandOver()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        do
+            QCoreApplication::processEvents();
+        while (objDF && objDF->SecondInstancePending() && timer.elapsed() < 60000);
+    }
+};
+
+// A second start on a thread of its own: it hands Paths over to the program
+// listening in Dir and keeps the answer.
+class SecondStart {
+public:
+    SecondStart(const QString& Dir, const QStringList& Paths)
+        : m_thread([this, Dir, Paths] {
+              if (auto s = FindRunningInstance(Dir))
+                  m_reply = SendCommandLine(*s, Paths);
+              m_done = true;
+          })
+    {
+    }
+    ~SecondStart() { m_thread.join(); }
+    SecondStart(const SecondStart&) = delete;
+    SecondStart& operator=(const SecondStart&) = delete;
+
+    // Handles events until the second start has ended, or at most Limit ms
+    // (far above what a loaded machine needs); answers whether it ended.
+    bool Ended(int Limit = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_done && timer.elapsed() < Limit)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return m_done;
+    }
+    // The answer it had: 0 for none.
+    std::uint32_t Reply() const { return m_reply; }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<std::uint32_t> m_reply{0};
+    std::thread m_thread; // last: it starts once the rest is made
 };
 
 QString Pad(int Id)
@@ -314,12 +362,29 @@ TEST_F(MainWindowTest, ASecondStartIsAnsweredBusyOrOpensWhatItHandsOver)
         while (!done && timer.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         t.join();
+        FinishHandOver();
         return reply;
     };
 
     m->EnterBusy();
     EXPECT_EQ(send({path}), HandOverBusy);
     m->LeaveBusy();
+    EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx");
+
+    // A dialog of the program is showing: busy at once, and the dialog stays.
+    {
+        QDialog dlg(m);
+        std::uint32_t reply = 0;
+        bool stayed = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            reply = send({path});
+            stayed = dlg.isVisible();
+            dlg.reject();
+        });
+        dlg.exec();
+        EXPECT_EQ(reply, HandOverBusy);
+        EXPECT_TRUE(stayed);
+    }
     EXPECT_EQ(objDF->getDPFE(), "Untitled.tovx");
 
     EXPECT_EQ(send({}), HandOverAccepted);
@@ -397,6 +462,7 @@ TEST_F(MainWindowTest, ASecondStartFromAnotherFolderHandsOverTheFileItNamed)
     while (second.state() != QProcess::NotRunning && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    FinishHandOver();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << "the running program did not take the file";
     EXPECT_EQ(objDF->getDPFE(), meant);
@@ -422,11 +488,81 @@ TEST_F(MainWindowTest, AProgramThatCannotListenForSecondStartsLeavesTheLockToThe
     EXPECT_TRUE(next);
 }
 
-// A second start hands over a broken data file and goes away (its terminal
-// closed) while the running program shows that the file is invalid. The
-// running program lives on once the user closes the message, keeps its
-// file, and takes the next hand-over.
-TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramRunning)
+// A second start has its answer at once, while the open of the file it
+// handed over asks the user or shows what it found, and the file opens once
+// the user has answered: the second start never waits on the user.
+TEST_F(MainWindowTest, ASecondStartHasItsAnswerBeforeTheOpenAsksOrShowsAnything)
+{
+    StartUp();
+    TUF_Main* m = UF_Main;
+    const QString handed = store.file("Handed.tovx");
+    const QString kept = store.file("Kept.tovx");
+    SaveAs(handed);
+    SaveAs(kept);
+    // The sample's output file, named without a folder, is reported as repaired.
+    const QString repaired = store.file("Repaired/Sample.tovx");
+    CopySampleTo(repaired);
+    m->LeaveBusy();
+    kltest::ShortTempDir dir;
+    ASSERT_TRUE(m->ListenForHandOver(dir.path()));
+
+    const struct {
+        const char* what;
+        QString open;  // the file open when the second start comes
+        bool modified; // with changes
+        QString handed;
+        QString shown; // the first window of the open
+        int answer;    // the user's answer to it
+        QString after; // the file open in the end
+    } cases[] = {
+        {"the question to save the changes", kept, true, handed, "UDF022", mrNo, handed},
+        {"the question to reopen the file", handed, false, handed, "UDF024", mrYes, handed},
+        {"the data file validation errors", kept, false, repaired, "UF_DFVErr", mrClose, repaired},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            kltest::ModalRecorder setup;
+            objDF->setModified(false);
+            if (objDF->getDPFE() != c.open) {
+                ASSERT_TRUE(objDF->OpenDropFiles(c.open));
+            }
+            objDF->setModified(c.modified);
+        }
+        kltest::ModalRecorder rec;
+        QStringList shown;
+        std::unique_ptr<SecondStart> second;
+        bool endedWhileShown = false;
+        std::uint32_t reply = 0;
+        rec.answer = [&](QDialog* d) {
+            auto* dlg = qobject_cast<TUF_StdDlg*>(d);
+            shown << (dlg ? dlg->MsgID() : d == UF_DFVErr ? QStringLiteral("UF_DFVErr") : d->objectName());
+            if (shown.size() == 1) {
+                endedWhileShown = second->Ended(30000);
+                reply = second->Reply();
+            }
+            return c.answer;
+        };
+        second = std::make_unique<SecondStart>(dir.path(), QStringList{c.handed});
+        ASSERT_TRUE(second->Ended());
+        FinishHandOver();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), c.shown);
+        EXPECT_TRUE(endedWhileShown) << "the second start waited for the user";
+        EXPECT_EQ(reply, HandOverAccepted);
+        EXPECT_EQ(second->Reply(), HandOverAccepted);
+        EXPECT_EQ(objDF->getDPFE(), c.after);
+        EXPECT_FALSE(objDF->SecondInstancePending());
+        EXPECT_FALSE(m->blnBusy);
+        second.reset();
+    }
+}
+
+// A second start, a process of its own, hands over a broken data file. It has
+// its answer, and ends, while the running program shows that the file is
+// invalid. The running program lives on once the user closes the message,
+// keeps its file, frees the connection, and takes the next hand-over.
+TEST_F(MainWindowTest, ASecondStartEndsWhileTheProgramShowsThatItsFileIsInvalid)
 {
     StartUp();
     TUF_Main* m = UF_Main;
@@ -451,13 +587,10 @@ TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramR
     const QByteArray hello = U32(intInstanceMsg);
     const QByteArray handOver = U32(HandOverMsg) + U32(TAG_TOVX) + U32(std::uint32_t(block.size())) + block;
 
-    // The second start: a process of its own that ends when told to.
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
+    // The second start: ends with 0 once it has an accepted answer.
     const pid_t peer = ::fork();
     ASSERT_GE(peer, 0);
     if (peer == 0) {
-        ::close(go[1]);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
@@ -465,71 +598,61 @@ TEST_F(MainWindowTest, ASecondStartThatGoesAwayDuringTheMessageLeavesTheProgramR
         char answer[4];
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
             || ::write(fd, hello.constData(), 4) != 4 || ::read(fd, answer, 4) != 4
-            || ::write(fd, handOver.constData(), size_t(handOver.size())) != handOver.size())
+            || ::write(fd, handOver.constData(), size_t(handOver.size())) != handOver.size()
+            || ::read(fd, answer, 4) != 4)
             ::_exit(1);
-        char c;
-        (void)!::read(go[0], &c, 1);
-        ::_exit(0);
+        std::uint32_t reply = 0;
+        std::memcpy(&reply, answer, 4);
+        ::_exit(qFromLittleEndian(reply) == HandOverAccepted ? 0 : 2);
     }
-    ::close(go[0]);
+    // Handles events until the second start has ended, or at most Limit ms.
+    int status = -1;
+    const auto peerEnded = [&](int Limit) {
+        QElapsedTimer timer;
+        timer.start();
+        while (status < 0 && timer.elapsed() < Limit) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            // The events may have run a window that saw it end.
+            int s = 0;
+            if (status < 0 && ::waitpid(peer, &s, WNOHANG) == peer)
+                status = s;
+        }
+        return status >= 0;
+    };
 
     kltest::ModalRecorder rec;
     QStringList ids;
-    bool closed = false;
+    bool endedWhileShown = false;
     rec.answer = [&](QDialog* d) {
         if (auto* dlg = qobject_cast<TUF_StdDlg*>(d))
             ids << dlg->MsgID();
-        // The dialog's own event loop runs while the second start goes away,
-        // until the running program has seen its connection end.
-        const QList<QLocalSocket*> open = m->findChildren<QLocalSocket*>();
-        EXPECT_FALSE(open.isEmpty()) << "the connection ended before its peer";
-        int left = int(open.size());
-        QEventLoop loop;
-        for (QLocalSocket* s : open)
-            QObject::connect(s, &QObject::destroyed, &loop, [&] {
-                if (--left == 0)
-                    loop.quit();
-            });
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        EXPECT_EQ(::write(go[1], "x", 1), 1);
-        if (left > 0)
-            loop.exec();
-        EXPECT_EQ(left, 0) << "the connection outlived its peer";
-        closed = true;
+        endedWhileShown = peerEnded(30000);
         return int(mrClose);
     };
-    int status = -1;
-    QElapsedTimer timer;
-    timer.start();
-    while ((!closed || status < 0) && timer.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (status < 0 && ::waitpid(peer, &status, WNOHANG) != peer)
-            status = -1;
-    }
-    QCoreApplication::processEvents();
-    ::close(go[1]);
-    if (status < 0) {
+    const bool ended = peerEnded(60000);
+    if (!ended) {
         ::kill(peer, SIGKILL);
         ::waitpid(peer, &status, 0);
         FAIL() << "the hand-over did not end";
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FinishHandOver();
+    EXPECT_TRUE(endedWhileShown) << "the second start waited for the user";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not accepted";
     EXPECT_EQ(ids, QStringList{"UDF016"});
     EXPECT_EQ(objDF->getDPFE(), kept);
     EXPECT_FALSE(objDF->SecondInstancePending());
     EXPECT_FALSE(m->blnBusy);
+    // The connection of the second start is freed once it has gone.
+    QElapsedTimer timer;
+    timer.start();
+    while (!m->findChildren<QLocalSocket*>().isEmpty() && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(m->findChildren<QLocalSocket*>().isEmpty()) << "the connection outlived its peer";
 
     // The next second start is answered as ever.
-    std::uint32_t reply = 0;
-    std::atomic<bool> done{false};
-    std::thread t([&] {
-        if (auto s = FindRunningInstance(dir.path()))
-            reply = SendCommandLine(*s, {});
-        done = true;
-    });
-    timer.restart();
-    while (!done && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    t.join();
-    EXPECT_EQ(reply, HandOverAccepted);
+    SecondStart next(dir.path(), {});
+    ASSERT_TRUE(next.Ended());
+    EXPECT_EQ(next.Reply(), HandOverAccepted);
 }
