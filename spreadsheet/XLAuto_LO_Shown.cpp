@@ -887,7 +887,6 @@ std::vector<QString> ErrorTexts(const std::shared_ptr<Book>& book, const Referen
     std::vector<OUString> formulas;
     for (size_t k = 0; k < cells.size();) {
         const size_t n = std::min(cells.size() - k, static_cast<size_t>(kErrorPart));
-        bound.Expect(0);
         formulas.clear();
         for (size_t i = k; i < k + n; ++i)
             formulas.push_back(toO(QLatin1Char('=') + scratch.Ref(Area{cells[i].second, cells[i].first, cells[i].second,

@@ -161,9 +161,10 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
 } // namespace
 
 // A read that passes what one read may take gives the same reason, naming
-// the workbook, the worksheet and the cells, whether a Process reads the
-// column or the value list of a definition does; the value list's message
-// keeps its own lines (the column, the worksheet, the workbook) before it.
+// the workbook, the worksheet and the cells, whether a Process, a Preview or
+// a Date Preview reads the column or the value list of a definition does;
+// the value list's message keeps its own lines (the column, the worksheet,
+// the workbook) before it.
 TEST_F(ShownRuns, AReadPastItsBoundGivesItsReasonInEveryRunThatReadsTheColumn)
 {
     const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
@@ -186,6 +187,8 @@ TEST_F(ShownRuns, AReadPastItsBoundGivesItsReasonInEveryRunThatReadsTheColumn)
         std::function<bool()> run;
     } cases[] = {
         {"Process", QStringLiteral("UP004"), {}, [&] { return process->ProcessTD(1); }},
+        {"Preview", QStringLiteral("UP002"), {}, [&] { return process->PreviewTD(1); }},
+        {"Date Preview", QStringLiteral("UP044"), {}, [&] { return process->DatePreview(1); }},
         {"value list",
          QStringLiteral("UP042"),
          {Format(getUIT(2503), {QStringLiteral("A")}), QStringLiteral("Task Worksheet: Tasks"),
