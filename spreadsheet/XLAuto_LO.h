@@ -105,6 +105,13 @@ long XLTextExportCount(XLApplication* app);
 // For tests: the most characters of displayed text one read may answer
 // (128 Mi unless set; 0 or less restores that); answers the limit set before.
 long long XLSetShownTextLimit(long long chars);
+// For tests: the largest text export (bytes of its file) and the largest
+// fetch of texts (UTF-16 units) that reads have made since the last call.
+struct XLShownParts {
+    long long exportBytes = 0;
+    long long fetchUnits = 0;
+};
+XLShownParts XLTakeShownParts();
 // How many calls have been made into its office so far.
 long XLCallCount(XLApplication* app);
 // How many times the watchdog has found its office busy at the end of a

@@ -49,42 +49,53 @@ int ExcelErrorOfText(const QString& shown)
 } // namespace
 
 // Reads an area in a number of office calls that does not grow with the
-// area's size or formatting: the values in one call, then, only where they
-// are needed, the empty cells, the error cells and the cells of each distinct
-// number format that makes a number a boolean or a date. Error values are
-// told by their displayed texts.
+// area's formatting: the values in one call (an area that holds texts in
+// parts whose texts the office measures first, see FetchValues), then, only
+// where they are needed, the empty cells, the error cells and the cells of
+// each distinct number format that makes a number a boolean or a date.
+// Error values are told by their displayed texts.
 XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
                      bool value2)
 {
     CheckBulkSize(a);
     Reference<css::table::XCellRange> cr;
-    const Sequence<Sequence<Any>> rows = book->Call([&] {
+    // Whether the area holds texts (of its own or its formulas'), whose size
+    // the office measures before they are fetched.
+    const bool texts = book->Call([&] {
         cr = sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
-        Reference<css::sheet::XCellRangeData> data(cr, UNO_QUERY_THROW);
-        return data->getDataArray();
+        Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
+        return q->queryContentCells(css::sheet::CellFlags::STRING)->getCount() > 0 ||
+               q->queryFormulaCells(css::sheet::FormulaResult::STRING)->getCount() > 0;
     });
     const int nr = a.rows(), nc = a.cols();
     XLVariantArray arr(nr, nc);
     bool anyEmptyText = false, anyVoid = false, anyNumber = false;
-    for (int i = 0; i < nr && i < rows.getLength(); ++i) {
-        const Sequence<Any>& row = rows[i];
-        for (int j = 0; j < nc && j < row.getLength(); ++j) {
-            const Any& v = row[j];
-            if (v.getValueTypeClass() == css::uno::TypeClass_DOUBLE) {
-                double d = 0;
-                v >>= d;
-                arr(i + 1, j + 1) = XLVariant(d);
-                anyNumber = true;
-            } else if (v.getValueTypeClass() == css::uno::TypeClass_STRING) {
-                OUString t;
-                v >>= t;
-                arr(i + 1, j + 1) = XLVariant(toQ(t));
-                if (t.isEmpty())
-                    anyEmptyText = true;
-            } else {
-                anyVoid = true;
-            }
+    auto put = [&](int i, int j, const Any& v) {
+        if (v.getValueTypeClass() == css::uno::TypeClass_DOUBLE) {
+            double d = 0;
+            v >>= d;
+            arr(i + 1, j + 1) = XLVariant(d);
+            anyNumber = true;
+        } else if (v.getValueTypeClass() == css::uno::TypeClass_STRING) {
+            const OUString& t = *static_cast<const OUString*>(v.getValue());
+            arr(i + 1, j + 1) = XLVariant(toQ(t));
+            if (t.isEmpty())
+                anyEmptyText = true;
+        } else {
+            anyVoid = true;
         }
+    };
+    if (texts) {
+        FetchValues(
+            book, sheet, a, [&](int r, int c, const Any& v) { put(r - a.r1, c - a.c1, v); },
+            [&](int r, int c, QString&& t) { arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant(std::move(t)); });
+    } else {
+        const Sequence<Sequence<Any>> rows = book->Call([&] {
+            return Reference<css::sheet::XCellRangeData>(cr, UNO_QUERY_THROW)->getDataArray();
+        });
+        for (int i = 0; i < nr && i < rows.getLength(); ++i)
+            for (int j = 0; j < nc && j < rows[i].getLength(); ++j)
+                put(i, j, rows[i][j]);
     }
     // An empty text from the office is an empty cell unless the cell holds
     // an empty text of its own.

@@ -538,6 +538,21 @@ struct Office : std::enable_shared_from_this<Office> {
 // ---------------------------------------------------------------------------
 // Workbooks
 // ---------------------------------------------------------------------------
+// What a number format can make a cell show, bounded from its code alone
+// (ReachOfCode, in XLAuto_LO_Shown.cpp): a cell shows at most `fixed`
+// characters besides at most `copies` copies of its value's text (of a
+// number, of 64 characters), whatever its value; a text at least
+// `copiesAtLeast` copies of itself, a number at least `numberAtLeast`
+// characters. asIs: every text shows as it is.
+struct FormatReach {
+    bool asIs = true;
+    long long fixed = 0;
+    long long copies = 0;
+    long long copiesAtLeast = 1;
+    long long numberAtLeast = 0;
+};
+FormatReach ReachOfCode(const QString& code);
+
 struct Book {
     std::shared_ptr<Office> office;
     Reference<css::lang::XComponent> comp;
@@ -557,7 +572,7 @@ struct Book {
     int csvCounter = 0;
     std::map<sal_Int32, sal_Int16> formatTypes;
     std::map<QString, sal_Int32> formatKeys;
-    std::map<sal_Int32, bool> formatShowsTextAsIs;
+    std::map<sal_Int32, FormatReach> formatReach;
     // The displayed texts of the error cells the last read of values found
     // (by sheet index, row and column), kept until the next change to the
     // workbook: a read of a column's values is followed by a read of each of
@@ -650,21 +665,18 @@ struct Book {
         return type;
     }
 
-    // Whether a text cell of this number format shows its text as it is:
-    // the format has no text section of its own ("@" alone is none).
-    bool ShowsTextAsIs(sal_Int32 key)
+    // What the number format of this key can make a cell show.
+    const FormatReach& Reach(sal_Int32 key)
     {
-        auto it = formatShowsTextAsIs.find(key);
-        if (it != formatShowsTextAsIs.end())
+        auto it = formatReach.find(key);
+        if (it != formatReach.end())
             return it->second;
         Reference<css::util::XNumberFormatsSupplier> sup(doc, UNO_QUERY_THROW);
         OUString code;
         Reference<css::beans::XPropertySet> f = sup->getNumberFormats()->getByKey(key);
         if (f.is())
             f->getPropertyValue(A("FormatString")) >>= code;
-        const bool asIs = f.is() && (code == "@" || code.indexOf('@') < 0);
-        formatShowsTextAsIs[key] = asIs;
-        return asIs;
+        return formatReach.emplace(key, ReachOfCode(toQ(code))).first->second;
     }
 
     // The key of the number format of Code in the English (United States)
@@ -772,10 +784,22 @@ void CheckBulkSize(const Area& a);
 // --- Displayed texts (XLAuto_LO_Shown.cpp) -----------------------------------
 // The displayed texts of an area of a sheet: of the cells that all show a
 // text as it is, the texts themselves; of others, a text export of those
-// cells alone. A read whose texts pass what one read may take is refused
-// with the workbook's name.
+// cells alone. The office measures the cells' texts first, and their number
+// formats bound what they show, so that no export and no fetch holds more
+// than a part of 4 Mi characters. A read whose texts pass what one read may
+// take, or with a cell whose format can make it show more than a part, is
+// refused with the workbook's name, its worksheet and the cells.
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a);
+// The values of an area of a sheet that holds texts, as the office's data
+// array gives them, fetched in parts that hold at most 4 Mi characters of
+// text each, measured by the office first (a longer text in pieces):
+// value(row, column, v) for the cells of each part, text(row, column, t)
+// for a text fetched in pieces. A read whose texts pass what one read may
+// take is refused, before any is fetched, as ShownTexts refuses one.
+void FetchValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                 const std::function<void(int, int, const Any&)>& value,
+                 const std::function<void(int, int, QString&&)>& text);
 // The displayed texts of the cells (row, column) of a read of area a, from a
 // text export of those cells alone.
 std::vector<QString> ErrorTexts(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet,

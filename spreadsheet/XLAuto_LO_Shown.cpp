@@ -1,8 +1,14 @@
 // The LibreOffice automation layer's displayed texts: what the cells of a
 // read show, from a text export of those cells alone, made through a scratch
-// worksheet whose cells refer to them.
+// worksheet whose cells refer to them; and the reading of cells that hold
+// texts, in parts whose size the office measures before they are fetched.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include <QStringDecoder>
+
+#include <limits>
+
+#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 
@@ -10,19 +16,50 @@ namespace xllo {
 
 namespace {
 
-// What one read of displayed texts may take: the texts it answers (256 MB as
-// the program holds them), and what one text export is expected to write to
-// the temporary folder. A column of a task list of 150,000 tasks shows a few
+// What one read may answer: 128 Mi characters of text (256 MB as the
+// program holds them). A column of a task list of 150,000 tasks shows a few
 // million characters of names or dates, and some 50 million of notes of 350
 // characters each.
 constexpr long long kMaxShownChars = 128LL << 20;
 std::atomic<long long> g_maxShownChars{kMaxShownChars};
-constexpr long long kExportBytes = 8LL << 20;
-// The values of a read are looked at in blocks of this many cells, so that
-// the program holds one block of them besides the texts it answers; error
-// cells are exported in parts of this many.
-constexpr int kBlockCells = 4096;
+// What one part of a read may hold: the texts one export writes, or one
+// fetch brings, at most 4 Mi characters (8 MB as the program holds them, at
+// most 12 MB in UTF-8). How much a part holds is known before it is written
+// or fetched: the office measures the texts of its cells, and their number
+// formats bound what they make of them.
+constexpr long long kPartChars = 4LL << 20;
+// The office measures the cells of a read in areas of at most this many
+// cells (its sums over one take some megabytes), and an area too large for
+// one part again in up to kSplit smaller ones.
+constexpr int kSurveyCells = 65536;
+constexpr int kSplit = 64;
+// Error cells are exported in parts of this many; an error shows at most
+// kErrorChars characters ("#DIV/0!", "Err:502").
 constexpr int kErrorPart = 65536;
+constexpr long long kErrorChars = 16;
+// A text with characters beyond the basic plane comes in pieces of this
+// many characters.
+constexpr long long kWidePiece = 16384;
+// What a number format may add to a value, as ReachOfCode counts it: each
+// word of its code (a month's or a day's name, "General", "AM/PM", an era)
+// shows at most kWordChars characters, and a number's digits with their
+// separators at most kDigitChars (a double has at most 309 digits before
+// its point); a number spelt out in words takes at most kSpellFactor times
+// the characters of its digits.
+constexpr long long kWordChars = 64;
+constexpr long long kDigitChars = 1024;
+constexpr long long kSpellFactor = 64;
+
+// The largest export and the largest fetch of texts since they were last
+// taken (XLTakeShownParts).
+std::atomic<long long> g_largestExport{0};
+std::atomic<long long> g_largestFetch{0};
+
+void NoteLargest(std::atomic<long long>& largest, long long value)
+{
+    for (long long seen = largest; seen < value && !largest.compare_exchange_weak(seen, value);) {
+    }
+}
 
 QString NameOf(const std::shared_ptr<Book>& book)
 {
@@ -46,16 +83,26 @@ public:
         m_chars += chars;
         Expect(0);
     }
+    // Refuses the read for one cell whose number format can make it show
+    // more than one part may hold.
+    [[noreturn]] void RefuseCell(const Area& cell) const
+    {
+        Fail(QStringLiteral("The workbook '%1' shows too much text to be read: the number format of the cell %2 of its "
+                            "worksheet '%3' can make it show more than the %4 MB of text one cell may take.")
+                 .arg(NameOf(m_book), XLRef::Address(cell).remove(QLatin1Char('$')), SheetName(),
+                      QString::number((kPartChars * 2) >> 20)));
+    }
 
 private:
+    QString SheetName() const
+    {
+        return m_book->Call([&] { return toQ(Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName()); });
+    }
     [[noreturn]] void Refuse() const
     {
-        const QString sheetName = m_book->Call([&] {
-            return toQ(Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName());
-        });
         Fail(QStringLiteral("The workbook '%1' shows too much text to be read: the cells %2 of its worksheet '%3' "
                             "show more than the %4 MB of text one read may take.")
-                 .arg(NameOf(m_book), XLRef::Address(m_area).remove(QLatin1Char('$')), sheetName,
+                 .arg(NameOf(m_book), XLRef::Address(m_area).remove(QLatin1Char('$')), SheetName(),
                       QString::number((g_maxShownChars * 2 + (1 << 20) - 1) >> 20)));
     }
     std::shared_ptr<Book> m_book;
@@ -64,9 +111,74 @@ private:
     long long m_chars = 0;
 };
 
-// The text of the office's text export "as shown" of the worksheet at index
-// sheetIndex, read and removed.
-QString ExportShown(const std::shared_ptr<Book>& book, int sheetIndex)
+// Reads a text export (separator ",", quote '"', UTF-8) a chunk at a time,
+// handing each field to field(row, column, text), rows and columns from 0.
+void ReadExport(QFile& file, const std::function<void(int, int, QString&&)>& field)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray chunk(1 << 18, Qt::Uninitialized);
+    QString text;
+    bool quoted = false, quoteSeen = false, any = false, afterCr = false;
+    int row = 0, col = 0;
+    auto end = [&](bool rowEnds) {
+        field(row, col, std::move(text));
+        text = QString();
+        if (rowEnds) {
+            ++row;
+            col = 0;
+            any = false;
+        } else {
+            ++col;
+            any = true;
+        }
+    };
+    for (qint64 n; (n = file.read(chunk.data(), chunk.size())) > 0;) {
+        const QString part = utf8.decode(QByteArrayView(chunk.constData(), n));
+        for (const QChar ch : part) {
+            if (afterCr) {
+                afterCr = false;
+                if (ch == QLatin1Char('\n'))
+                    continue;
+            }
+            if (quoteSeen) {
+                // A quote in a quoted field: doubled, it is one of the text;
+                // alone, it ends the quoting.
+                quoteSeen = false;
+                if (ch == QLatin1Char('"')) {
+                    text += ch;
+                    continue;
+                }
+                quoted = false;
+            } else if (quoted) {
+                if (ch == QLatin1Char('"'))
+                    quoteSeen = true;
+                else
+                    text += ch;
+                continue;
+            }
+            if (ch == QLatin1Char('"')) {
+                quoted = true;
+                any = true;
+            } else if (ch == QLatin1Char(',')) {
+                end(false);
+            } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+                afterCr = ch == QLatin1Char('\r');
+                end(true);
+            } else {
+                text += ch;
+                any = true;
+            }
+        }
+    }
+    if (file.error() != QFileDevice::NoError)
+        Fail(QStringLiteral("The displayed cell texts could not be read."));
+    if (any || !text.isEmpty())
+        end(true);
+}
+
+// The office's text export "as shown" of the worksheet at index sheetIndex,
+// read a field at a time and removed.
+void ExportShown(const std::shared_ptr<Book>& book, int sheetIndex, const std::function<void(int, int, QString&&)>& field)
 {
     // The office names the file of one sheet after the sheet, so each export
     // goes to a folder of its own and the one file found there is read.
@@ -95,20 +207,85 @@ QString ExportShown(const std::shared_ptr<Book>& book, int sheetIndex)
     QFile f(dir + QLatin1Char('/') + files.first());
     if (!f.open(QIODevice::ReadOnly))
         Fail(QStringLiteral("The displayed cell texts could not be read."));
-    return QString::fromUtf8(f.readAll());
+    NoteLargest(g_largestExport, f.size());
+    ReadExport(f, field);
 }
 
-// A worksheet added after the last one for as long as a read of displayed
-// texts lasts. Its cells refer to the cells read, with their number formats,
-// so that each shows what its cell shows, and it alone is exported as text:
-// the office writes, and the program reads, the texts of those cells and of
-// no others. The workbook's undo is off meanwhile (a removed worksheet would
-// stay in the office's memory for an undo), and the worksheet goes when the
-// read ends; the workbook's other worksheets, its active one and its
-// selection are never touched.
+// What the office measures of an area without sending its texts: the code
+// points of the texts its cells hold (a text of n of them takes at most 2n
+// UTF-16 units), and for one cell its UTF-16 units; how many of its cells
+// hold a text (an empty one too), are not empty, and hold an error; and
+// the number formats of its cells.
+struct Measure {
+    long long chars = 0;
+    long long units = -1;
+    long long texts = 0;
+    long long filled = 0;
+    long long errors = 0;
+    std::vector<sal_Int32> keys;
+    long long Units() const { return units >= 0 ? units : 2 * chars; }
+};
+
+// Up to kSplit areas that together make area a: groups of its rows, or of
+// its columns when it has one row.
+std::vector<Area> SplitArea(const Area& a)
+{
+    std::vector<Area> parts;
+    const bool byRows = a.rows() > 1;
+    const int size = byRows ? a.rows() : a.cols();
+    const int n = std::min(kSplit, size);
+    for (int k = 0; k < n; ++k) {
+        const int from = static_cast<int>(static_cast<long long>(size) * k / n);
+        const int to = static_cast<int>(static_cast<long long>(size) * (k + 1) / n) - 1;
+        Area p = a;
+        if (byRows) {
+            p.r1 = a.r1 + from;
+            p.r2 = a.r1 + to;
+        } else {
+            p.c1 = a.c1 + from;
+            p.c2 = a.c1 + to;
+        }
+        parts.push_back(p);
+    }
+    return parts;
+}
+
+// The groups of rows of area a of at most kSurveyCells cells each.
+std::vector<Area> SurveyAreas(const Area& a)
+{
+    std::vector<Area> parts;
+    const int rows = std::max(1, kSurveyCells / a.cols());
+    for (int r = a.r1; r <= a.r2; r += rows) {
+        Area p = a;
+        p.r1 = r;
+        p.r2 = std::min(a.r2, r + rows - 1);
+        parts.push_back(p);
+    }
+    return parts;
+}
+
+// A worksheet added after the last one for as long as a read lasts, whose
+// cells the office fills with formulas over the cells read: to measure
+// their texts, to give a long text in pieces, and to show each cell's
+// displayed text (a reference to it, with its number format), the
+// worksheet then being exported alone as text: the office writes, and the
+// program reads, the texts of those cells and of no others. Meanwhile the
+// workbook's undo is off (a removed worksheet would stay in the office's
+// memory for an undo) and so is its fitting of row heights (which would lay
+// out every text the worksheet shows); where the workbook calculates only
+// when asked, the office calculates the worksheet's formulas as they are
+// put in. The worksheet goes when the read ends; the workbook's other
+// worksheets, its active one and its selection are never touched.
 class ScratchSheet {
 public:
-    explicit ScratchSheet(std::shared_ptr<Book> book) : m_book(std::move(book)) {}
+    ScratchSheet(std::shared_ptr<Book> book, const Reference<css::sheet::XSpreadsheet>& source)
+        : m_book(std::move(book)), m_source(source)
+    {
+        QString name =
+            m_book->Call([&] { return toQ(Reference<css::container::XNamed>(source, UNO_QUERY_THROW)->getName()); });
+        name.replace(QLatin1Char('\''), QLatin1String("''"));
+        m_prefix = QStringLiteral("$'%1'.").arg(name);
+    }
     ~ScratchSheet()
     {
         try {
@@ -121,15 +298,163 @@ public:
     ScratchSheet(const ScratchSheet&) = delete;
     ScratchSheet& operator=(const ScratchSheet&) = delete;
 
-    // The displayed texts of `formulas`, rows of `cols`, put from A1 (an
-    // empty one leaves its cell empty), each cell with the number format of
-    // the cell at its place in the area `from` of `source` (none when from
-    // is null): rows from the first, up to the last that shows a text.
-    std::vector<std::vector<QString>> Show(const std::vector<OUString>& formulas, int cols,
-                                           const Reference<css::sheet::XSpreadsheet>& source, const Area* from)
+    // How formulas refer to the cells of area a of the source worksheet.
+    QString Ref(const Area& a) const { return m_prefix + XLRef::Address(a); }
+
+    // What the office measures of each of the areas of the source worksheet,
+    // with their number formats where `formats` asks for them.
+    std::vector<Measure> Survey(const std::vector<Area>& areas, bool formats)
     {
+        const int n = static_cast<int>(areas.size());
+        std::vector<OUString> formulas;
+        formulas.reserve(static_cast<size_t>(n) * 5);
+        for (const Area& a : areas) {
+            const QString x = Ref(a);
+            formulas.push_back(toO(QStringLiteral("=SUMPRODUCT(ISTEXT(%1)*IFERROR(LEN(%1);0))").arg(x)));
+            formulas.push_back(toO(QStringLiteral("=SUMPRODUCT(ISTEXT(%1)*1)").arg(x)));
+            formulas.push_back(toO(QStringLiteral("=COUNTA(%1)").arg(x)));
+            formulas.push_back(toO(QStringLiteral("=SUMPRODUCT(ISERROR(%1)*1)").arg(x)));
+            // One cell: the characters of its text beyond the basic plane,
+            // each two UTF-16 units.
+            formulas.push_back(a.rows() == 1 && a.cols() == 1
+                                   ? toO(QStringLiteral("=IF(ISTEXT(%1);LEN(REGEX(%1;\"[^\\x{10000}-\\x{10FFFF}]\";\"\";"
+                                                        "\"g\"));0)")
+                                             .arg(x))
+                                   : OUString());
+        }
+        std::vector<Measure> out(areas.size());
+        m_book->Call([&] {
+            Reference<css::table::XCellRange> filled = Fill(formulas, 5);
+            const Sequence<Sequence<Any>> values =
+                Reference<css::sheet::XCellRangeData>(filled, UNO_QUERY_THROW)->getDataArray();
+            Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023);
+            auto number = [&](int i, int j) {
+                double d = 0;
+                if (i >= values.getLength() || j >= values[i].getLength() || !(values[i][j] >>= d) || d < 0)
+                    Fail(QStringLiteral("The texts of the cells could not be measured."));
+                return static_cast<long long>(d);
+            };
+            for (int i = 0; i < n; ++i) {
+                Measure& m = out[static_cast<size_t>(i)];
+                m.chars = number(i, 0);
+                m.texts = number(i, 1);
+                m.filled = number(i, 2);
+                m.errors = number(i, 3);
+                const Area& a = areas[static_cast<size_t>(i)];
+                if (a.rows() == 1 && a.cols() == 1)
+                    m.units = m.chars + number(i, 4);
+                if (!formats)
+                    continue;
+                Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(
+                    m_source->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2), UNO_QUERY_THROW);
+                Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
+                for (sal_Int32 k = 0; k < parts->getCount(); ++k) {
+                    sal_Int32 key = 0;
+                    Reference<css::beans::XPropertySet>(parts->getByIndex(k), UNO_QUERY_THROW)
+                        ->getPropertyValue(A("NumberFormat")) >>= key;
+                    m.keys.push_back(key);
+                }
+            }
+        });
+        return out;
+    }
+
+    // `count` code points of the text of the cell `cell` of the source
+    // worksheet, from the code point `from` (from 0).
+    QString Piece(const Area& cell, long long from, long long count)
+    {
+        const std::vector<OUString> formula = {
+            toO(QStringLiteral("=MID(%1;%2;%3)").arg(Ref(cell)).arg(from + 1).arg(count))};
+        return m_book->Call([&] {
+            Reference<css::table::XCellRange> filled = Fill(formula, 1);
+            const Sequence<Sequence<Any>> values =
+                Reference<css::sheet::XCellRangeData>(filled, UNO_QUERY_THROW)->getDataArray();
+            Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023);
+            OUString text;
+            if (values.getLength() != 1 || values[0].getLength() != 1 || !(values[0][0] >>= text))
+                Fail(QStringLiteral("The texts of the cells could not be read."));
+            return toQ(text);
+        });
+    }
+
+    // Puts `formulas` (rows of `cols`, an empty one leaving its cell empty)
+    // from A1, gives the scratch cells from the row of each (area, row) of
+    // `formats` the number formats of that area of the source worksheet,
+    // exports the worksheet as shown and hands each field of the export to
+    // field(row, column, text).
+    void Export(const std::vector<OUString>& formulas, int cols, const std::vector<std::pair<Area, int>>& formats,
+                const std::function<void(int, int, QString&&)>& field)
+    {
+        Reference<css::table::XCellRange> filled;
+        m_book->Call([&] {
+            filled = Fill(formulas, cols);
+            for (const auto& [from, at] : formats)
+                CopyNumberFormats(from, at);
+        });
+        ExportShown(m_book, m_index, field);
+        m_book->Call([&] { Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023); });
+    }
+
+    // Removes the worksheet and turns the workbook's undo and fitting of row
+    // heights on again, as they were.
+    void Remove()
+    {
+        if (!m_sheet.is() && !m_undoOff && !m_heightsOff)
+            return;
+        m_book->Call([&] {
+            if (m_sheet.is()) {
+                m_sheet.clear();
+                m_book->doc->getSheets()->removeByName(m_name);
+            }
+            Reference<css::beans::XPropertySet> props(m_book->doc, UNO_QUERY_THROW);
+            if (m_heightsOff) {
+                m_heightsOff = false;
+                props->setPropertyValue(A("IsAdjustHeightEnabled"), Any(true));
+            }
+            if (m_undoOff) {
+                m_undoOff = false;
+                props->setPropertyValue(A("IsUndoEnabled"), Any(true));
+            }
+        });
+    }
+
+private:
+    // Called within an office call: the worksheet, made first when needed.
+    void Make()
+    {
+        if (m_sheet.is())
+            return;
+        Reference<css::sheet::XSpreadsheets> sheets = m_book->doc->getSheets();
+        Reference<css::container::XIndexAccess> all(sheets, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> props(m_book->doc, UNO_QUERY_THROW);
+        bool on = false;
+        props->getPropertyValue(A("IsUndoEnabled")) >>= on;
+        if (on) {
+            props->setPropertyValue(A("IsUndoEnabled"), Any(false));
+            m_undoOff = true;
+        }
+        on = false;
+        props->getPropertyValue(A("IsAdjustHeightEnabled")) >>= on;
+        if (on) {
+            props->setPropertyValue(A("IsAdjustHeightEnabled"), Any(false));
+            m_heightsOff = true;
+        }
+        m_calculate = !Reference<css::sheet::XCalculatable>(m_book->doc, UNO_QUERY_THROW)->isAutomaticCalculationEnabled();
+        do
+            m_name = toO(QStringLiteral("kl-shown-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        while (sheets->hasByName(m_name));
+        m_index = static_cast<sal_Int16>(all->getCount());
+        sheets->insertNewByName(m_name, m_index);
+        all->getByIndex(m_index) >>= m_sheet;
         if (!m_sheet.is())
-            Make();
+            Fail(QStringLiteral("The displayed cell texts could not be read."));
+    }
+
+    // Called within an office call: puts `formulas` (rows of `cols`) from
+    // A1, calculated, and answers the cells filled.
+    Reference<css::table::XCellRange> Fill(const std::vector<OUString>& formulas, int cols)
+    {
+        Make();
         const int rows = static_cast<int>(formulas.size()) / cols;
         // The office's budget grows with the largest scratch worksheet filled.
         Office& office = *m_book->office;
@@ -138,72 +463,24 @@ public:
             office.AddWritten(cells - office.scratchCells);
             office.scratchCells = cells;
         }
-        Reference<css::table::XCellRange> filled;
-        m_book->Call([&] {
-            Sequence<Sequence<OUString>> seq(rows);
-            Sequence<OUString>* seqRows = seq.getArray();
-            for (int i = 0; i < rows; ++i)
-                seqRows[i] = Sequence<OUString>(formulas.data() + static_cast<size_t>(i) * cols, cols);
-            filled = m_sheet->getCellRangeByPosition(0, 0, cols - 1, rows - 1);
-            Reference<css::sheet::XCellRangeFormula>(filled, UNO_QUERY_THROW)->setFormulaArray(seq);
-            if (from)
-                CopyNumberFormats(source, *from);
-        });
-        const QString text = ExportShown(m_book, m_index);
-        m_book->Call([&] {
-            Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023);
-        });
-        return XLRef::ParseCsv(text);
+        Sequence<Sequence<OUString>> seq(rows);
+        Sequence<OUString>* seqRows = seq.getArray();
+        for (int i = 0; i < rows; ++i)
+            seqRows[i] = Sequence<OUString>(formulas.data() + static_cast<size_t>(i) * cols, cols);
+        Reference<css::table::XCellRange> filled = m_sheet->getCellRangeByPosition(0, 0, cols - 1, rows - 1);
+        Reference<css::sheet::XCellRangeFormula>(filled, UNO_QUERY_THROW)->setFormulaArray(seq);
+        if (m_calculate)
+            Reference<css::sheet::XCalculatable>(m_book->doc, UNO_QUERY_THROW)->calculate();
+        return filled;
     }
 
-    // Removes the worksheet and turns the workbook's undo on again, as it was.
-    void Remove()
-    {
-        if (!m_sheet.is() && !m_undoOff)
-            return;
-        m_book->Call([&] {
-            if (m_sheet.is()) {
-                m_sheet.clear();
-                m_book->doc->getSheets()->removeByName(m_name);
-            }
-            if (m_undoOff) {
-                m_undoOff = false;
-                Reference<css::beans::XPropertySet>(m_book->doc, UNO_QUERY_THROW)
-                    ->setPropertyValue(A("IsUndoEnabled"), Any(true));
-            }
-        });
-    }
-
-private:
-    void Make()
-    {
-        m_book->Call([&] {
-            Reference<css::sheet::XSpreadsheets> sheets = m_book->doc->getSheets();
-            Reference<css::container::XIndexAccess> all(sheets, UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> props(m_book->doc, UNO_QUERY_THROW);
-            bool undo = false;
-            props->getPropertyValue(A("IsUndoEnabled")) >>= undo;
-            if (undo) {
-                props->setPropertyValue(A("IsUndoEnabled"), Any(false));
-                m_undoOff = true;
-            }
-            do
-                m_name = toO(QStringLiteral("kl-shown-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            while (sheets->hasByName(m_name));
-            m_index = static_cast<sal_Int16>(all->getCount());
-            sheets->insertNewByName(m_name, m_index);
-            all->getByIndex(m_index) >>= m_sheet;
-            if (!m_sheet.is())
-                Fail(QStringLiteral("The displayed cell texts could not be read."));
-        });
-    }
-
-    // Gives the scratch cells from A1 the number formats of the cells of
-    // `from`: one call for each distinct format, however its cells are spread.
-    void CopyNumberFormats(const Reference<css::sheet::XSpreadsheet>& source, const Area& from)
+    // Gives the scratch cells from column A of row `at` the number formats
+    // of the cells of the area `from` of the source worksheet: one call for
+    // each distinct format, however its cells are spread.
+    void CopyNumberFormats(const Area& from, int at)
     {
         Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(
-            source->getCellRangeByPosition(from.c1, from.r1, from.c2, from.r2), UNO_QUERY_THROW);
+            m_source->getCellRangeByPosition(from.c1, from.r1, from.c2, from.r2), UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
         Reference<css::lang::XMultiServiceFactory> factory(m_book->doc, UNO_QUERY_THROW);
         for (sal_Int32 k = 0; k < parts->getCount(); ++k) {
@@ -217,8 +494,8 @@ private:
                 p.Sheet = m_index;
                 p.StartColumn -= from.c1;
                 p.EndColumn -= from.c1;
-                p.StartRow -= from.r1;
-                p.EndRow -= from.r1;
+                p.StartRow += at - from.r1;
+                p.EndRow += at - from.r1;
             }
             Reference<css::sheet::XSheetCellRangeContainer> scratch(
                 factory->createInstance(A("com.sun.star.sheet.SheetCellRanges")), UNO_QUERY_THROW);
@@ -228,20 +505,15 @@ private:
     }
 
     std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_source;
+    QString m_prefix;
     Reference<css::sheet::XSpreadsheet> m_sheet;
     OUString m_name;
     sal_Int16 m_index = 0;
     bool m_undoOff = false;
+    bool m_heightsOff = false;
+    bool m_calculate = false;
 };
-
-// What formulas refer to the cells of a worksheet with: "=$'Tasks'." (an
-// apostrophe in the name doubled), to be followed by a cell's address.
-QString ReferencePrefix(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet)
-{
-    QString name = book->Call([&] { return toQ(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName()); });
-    name.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("=$'%1'.").arg(name);
-}
 
 // The part of area a up to the end of the worksheet's used area (empty when
 // a lies past it): the cells beyond show nothing.
@@ -258,76 +530,326 @@ Area UsedPart(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSp
     return used;
 }
 
-// The values of a block of cells, as the displayed read needs them: the texts
-// themselves where every cell holds a text (or nothing) in a number format
-// that shows a text as it is; else the length of each cell's text (0 for
-// any other value) and -1 for each empty cell.
-struct BlockValues {
-    bool plain = false;
-    std::vector<QString> texts;
-    std::vector<int> lengths;
+// A read of cells measured before they are fetched: the areas of the read,
+// measured by the office, are fetched whole where their texts fit a part,
+// split and measured again where they do not, and a text longer than a
+// part comes in pieces. The texts count toward the read's bound as they
+// come. A read of displayed texts sends to an export, in parts, the areas
+// whose cells do not all show a text as it is: each area's number formats
+// bound what its cells show, so that no export holds more than a part.
+class MeasuredRead {
+public:
+    // value(row, column, v): a cell's value as the office gives it;
+    // text(row, column, t): a text, of an export or fetched in pieces.
+    MeasuredRead(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                 bool shown, std::function<void(int, int, const Any&)> value, std::function<void(int, int, QString&&)> text)
+        : m_book(book), m_sheet(sheet), m_shown(shown), m_bound(book, sheet, a), m_scratch(book, sheet),
+          m_value(std::move(value)), m_text(std::move(text))
+    {
+    }
+
+    void Run(const Area& a)
+    {
+        const std::vector<Area> areas = SurveyAreas(a);
+        const std::vector<Measure> measures = m_scratch.Survey(areas, m_shown);
+        if (!m_shown) {
+            // A read of values answers every text whole: it is refused
+            // before any is fetched.
+            long long chars = 0;
+            for (const Measure& m : measures)
+                chars += m.chars;
+            m_bound.Expect(chars);
+        }
+        for (size_t k = 0; k < areas.size(); ++k)
+            Take(areas[k], measures[k]);
+        FetchNow();
+        ExportNow();
+        m_scratch.Remove();
+    }
+
+private:
+    // What the number formats of an area can make its cells show: at most
+    // `fixed` characters and `copies` copies of its text a cell, at least
+    // `copiesAtLeast` copies a text and `numberAtLeast` characters a number.
+    FormatReach ReachOf(const Measure& m)
+    {
+        FormatReach all;
+        all.copiesAtLeast = std::numeric_limits<long long>::max();
+        all.numberAtLeast = std::numeric_limits<long long>::max();
+        m_book->Call([&] {
+            for (const sal_Int32 key : m.keys) {
+                const FormatReach& r = m_book->Reach(key);
+                all.asIs = all.asIs && r.asIs;
+                // A number shown through a text's place takes at most a word.
+                all.fixed = std::max(all.fixed, r.fixed + r.copies * kWordChars);
+                all.copies = std::max(all.copies, r.copies);
+                all.copiesAtLeast = std::min(all.copiesAtLeast, r.copiesAtLeast);
+                all.numberAtLeast = std::min(all.numberAtLeast, r.numberAtLeast);
+            }
+        });
+        if (m.keys.empty())
+            all = ReachOfCode(QString());
+        return all;
+    }
+
+    void Take(const Area& a, const Measure& m)
+    {
+        if (m.filled == 0)
+            return;
+        if (m_shown) {
+            const FormatReach r = ReachOf(m);
+            if (m.texts != m.filled || !r.asIs) {
+                TakeShown(a, m, r);
+                return;
+            }
+            // Texts alone, each shown as it is: fetched, as a read of values.
+            m_bound.Expect(m_exportLeast + m.chars);
+        }
+        if (m.Units() <= kPartChars) {
+            if (m_fetchUnits + m.Units() > kPartChars)
+                FetchNow();
+            m_fetch.push_back(a);
+            m_fetchUnits += m.Units();
+        } else if (a.rows() == 1 && a.cols() == 1) {
+            FetchInPieces(a, m);
+        } else {
+            Split(a);
+        }
+    }
+
+    void TakeShown(const Area& a, const Measure& m, const FormatReach& r)
+    {
+        const long long numbers = m.filled - m.texts - m.errors;
+        const long long least = m.chars * r.copiesAtLeast + numbers * r.numberAtLeast;
+        m_bound.Expect(m_exportLeast + least);
+        const long long most = m.filled * r.fixed + std::max(1LL, r.copies) * m.Units();
+        if (most <= kPartChars) {
+            if (m_exportMost + most > kPartChars)
+                ExportNow();
+            m_export.push_back(a);
+            m_exportMost += most;
+            m_exportLeast += least;
+        } else if (a.rows() == 1 && a.cols() == 1) {
+            m_bound.RefuseCell(a);
+        } else {
+            Split(a);
+        }
+    }
+
+    void Split(const Area& a)
+    {
+        const std::vector<Area> parts = SplitArea(a);
+        const std::vector<Measure> measures = m_scratch.Survey(parts, m_shown);
+        for (size_t k = 0; k < parts.size(); ++k)
+            Take(parts[k], measures[k]);
+    }
+
+    // Fetches the areas waiting, whose texts together fit one part.
+    void FetchNow()
+    {
+        for (const Area& a : m_fetch) {
+            const Sequence<Sequence<Any>> rows = m_book->Call([&] {
+                return Reference<css::sheet::XCellRangeData>(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
+                                                             UNO_QUERY_THROW)
+                    ->getDataArray();
+            });
+            long long units = 0;
+            for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
+                for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
+                    const Any& v = rows[i][j];
+                    if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
+                        units += static_cast<const OUString*>(v.getValue())->getLength();
+                    m_value(a.r1 + i, a.c1 + j, v);
+                }
+            NoteLargest(g_largestFetch, units);
+            m_bound.Add(units);
+        }
+        m_fetch.clear();
+        m_fetchUnits = 0;
+    }
+
+    // The text of one cell longer than a part, a part at a time; of a text
+    // with characters beyond the basic plane, in far smaller pieces (the
+    // bridge to the office takes a time that grows with the square of such a
+    // text's length to bring it: 25 s for 200,000 of them).
+    void FetchInPieces(const Area& cell, const Measure& m)
+    {
+        const long long piece = m.Units() > m.chars ? kWidePiece : kPartChars / 2;
+        QString text;
+        for (long long from = 0; from < m.chars; from += piece) {
+            const QString got = m_scratch.Piece(cell, from, piece);
+            NoteLargest(g_largestFetch, got.size());
+            m_bound.Add(got.size());
+            text += got;
+        }
+        m_text(cell.r1, cell.c1, std::move(text));
+    }
+
+    // Exports the areas waiting, whose displayed texts together fit one
+    // part: each in the rows of the scratch worksheet after the one before,
+    // its empty cells left empty.
+    void ExportNow()
+    {
+        if (m_export.empty())
+            return;
+        int cols = 1, rows = 0;
+        std::vector<std::pair<Area, int>> places;
+        for (const Area& a : m_export) {
+            places.emplace_back(a, rows);
+            rows += a.rows();
+            cols = std::max(cols, a.cols());
+        }
+        std::vector<OUString> formulas(static_cast<size_t>(rows) * cols);
+        m_book->Call([&] {
+            for (const auto& [a, at] : places) {
+                std::vector<char> empty(static_cast<size_t>(a.rows()) * a.cols(), 0);
+                Reference<css::sheet::XCellRangesQuery> q(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
+                                                         UNO_QUERY_THROW);
+                for (const auto& e : q->queryEmptyCells()->getRangeAddresses())
+                    for (int r = std::max<int>(e.StartRow, a.r1); r <= std::min<int>(e.EndRow, a.r2); ++r)
+                        for (int c = std::max<int>(e.StartColumn, a.c1); c <= std::min<int>(e.EndColumn, a.c2); ++c)
+                            empty[static_cast<size_t>(r - a.r1) * a.cols() + (c - a.c1)] = 1;
+                for (int i = 0; i < a.rows(); ++i)
+                    for (int j = 0; j < a.cols(); ++j)
+                        if (!empty[static_cast<size_t>(i) * a.cols() + j])
+                            formulas[static_cast<size_t>(at + i) * cols + j] =
+                                toO(QLatin1Char('=') + m_scratch.Ref(Area{a.c1 + j, a.r1 + i, a.c1 + j, a.r1 + i}));
+            }
+        });
+        size_t k = 0;
+        m_scratch.Export(formulas, cols, places, [&](int row, int col, QString&& text) {
+            while (k + 1 < places.size() && row >= places[k + 1].second)
+                ++k;
+            const auto& [a, at] = places[k];
+            if (row - at >= a.rows() || col >= a.cols())
+                return;
+            m_bound.Add(text.size());
+            m_text(a.r1 + row - at, a.c1 + col, std::move(text));
+        });
+        m_export.clear();
+        m_exportMost = m_exportLeast = 0;
+    }
+
+    std::shared_ptr<Book> m_book;
+    Reference<css::sheet::XSpreadsheet> m_sheet;
+    bool m_shown;
+    ShownBound m_bound;
+    ScratchSheet m_scratch;
+    std::function<void(int, int, const Any&)> m_value;
+    std::function<void(int, int, QString&&)> m_text;
+    // The areas waiting to be fetched, and the UTF-16 units of their texts
+    // at most; those waiting to be exported, and the characters their cells
+    // show at most and at least.
+    std::vector<Area> m_fetch;
+    long long m_fetchUnits = 0;
+    std::vector<Area> m_export;
+    long long m_exportMost = 0, m_exportLeast = 0;
 };
 
-BlockValues ReadBlock(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& b)
-{
-    return book->Call([&] {
-        BlockValues out;
-        Reference<css::table::XCellRange> cr = sheet->getCellRangeByPosition(b.c1, b.r1, b.c2, b.r2);
-        const Sequence<Sequence<Any>> rows = Reference<css::sheet::XCellRangeData>(cr, UNO_QUERY_THROW)->getDataArray();
-        const int cols = b.cols();
-        bool texts = true, anyEmpty = false;
-        for (const Sequence<Any>& row : rows)
-            for (const Any& v : row) {
-                if (v.getValueTypeClass() != css::uno::TypeClass_STRING)
-                    texts = false;
-                else if (!static_cast<const OUString*>(v.getValue())->getLength())
-                    anyEmpty = true;
-            }
-        if (texts) {
-            Reference<css::sheet::XUniqueCellFormatRangesSupplier> fs(cr, UNO_QUERY_THROW);
-            Reference<css::container::XIndexAccess> parts = fs->getUniqueCellFormatRanges();
-            out.plain = true;
-            for (sal_Int32 k = 0; k < parts->getCount() && out.plain; ++k) {
-                Reference<css::beans::XPropertySet> ps(parts->getByIndex(k), UNO_QUERY_THROW);
-                sal_Int32 key = 0;
-                ps->getPropertyValue(A("NumberFormat")) >>= key;
-                out.plain = book->ShowsTextAsIs(key);
-            }
-        }
-        if (out.plain) {
-            out.texts.resize(static_cast<size_t>(b.rows()) * cols);
-            for (sal_Int32 i = 0; i < rows.getLength() && i < b.rows(); ++i)
-                for (sal_Int32 j = 0; j < rows[i].getLength() && j < cols; ++j)
-                    out.texts[static_cast<size_t>(i) * cols + j] = toQ(*static_cast<const OUString*>(rows[i][j].getValue()));
-            return out;
-        }
-        out.lengths.assign(static_cast<size_t>(b.rows()) * cols, 0);
-        for (sal_Int32 i = 0; i < rows.getLength() && i < b.rows(); ++i)
-            for (sal_Int32 j = 0; j < rows[i].getLength() && j < cols; ++j)
-                if (rows[i][j].getValueTypeClass() == css::uno::TypeClass_STRING)
-                    out.lengths[static_cast<size_t>(i) * cols + j] =
-                        static_cast<const OUString*>(rows[i][j].getValue())->getLength();
-        // An empty text from the office is an empty cell unless the cell
-        // holds an empty text of its own (which its format may decorate).
-        if (anyEmpty) {
-            Reference<css::sheet::XCellRangesQuery> q(cr, UNO_QUERY_THROW);
-            const Sequence<css::table::CellRangeAddress> empty = q->queryEmptyCells()->getRangeAddresses();
-            for (const auto& e : empty)
-                for (int r = std::max<int>(e.StartRow, b.r1); r <= std::min<int>(e.EndRow, b.r2); ++r)
-                    for (int c = std::max<int>(e.StartColumn, b.c1); c <= std::min<int>(e.EndColumn, b.c2); ++c)
-                        out.lengths[static_cast<size_t>(r - b.r1) * cols + (c - b.c1)] = -1;
-        }
-        return out;
-    });
-}
-
-const QString& CellOf(const std::vector<std::vector<QString>>& rows, size_t row, size_t col)
-{
-    static const QString none;
-    return row < rows.size() && col < rows[row].size() ? rows[row][col] : none;
-}
-
 } // namespace
+
+FormatReach ReachOfCode(const QString& code)
+{
+    // A format's sections (separated by ";"), each counted as the office
+    // shows a value through it: quoted and escaped characters as they are,
+    // "_" and the next as up to three blanks, "*" and the next as a fill,
+    // "[...]" as a colour, a condition, a currency, a locale, a calendar,
+    // elapsed time (digits) or a numbering in words ("NatNum", "DBNum"),
+    // "@" as the text, a run of one letter (a keyword: "yyyy", "MMMM",
+    // "General") as a word, and any other character as itself or, with
+    // "0", "#", "?" or "%", the number's digits.
+    struct Section {
+        long long literal = 0, chars = 0, words = 0, brackets = 0, copies = 0;
+        bool letters = false, digits = false, percent = false, spelt = false, empty = true;
+    };
+    std::vector<Section> sections(1);
+    const qsizetype n = code.size();
+    QChar lastLetter;
+    for (qsizetype i = 0; i < n; ++i) {
+        Section& s = sections.back();
+        const QChar ch = code[i];
+        if (ch != QLatin1Char(';') && !ch.isSpace())
+            s.empty = false;
+        if (!ch.isLetter())
+            lastLetter = QChar();
+        if (ch == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && code[j] != QLatin1Char('"'))
+                ++j;
+            s.literal += j - i - 1;
+            i = j;
+        } else if (ch == QLatin1Char('\\')) {
+            if (i + 1 < n) {
+                ++s.literal;
+                ++i;
+            }
+        } else if (ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
+            s.chars += 3;
+            ++i;
+        } else if (ch == QLatin1Char('[')) {
+            qsizetype j = code.indexOf(QLatin1Char(']'), i);
+            if (j < 0)
+                j = n;
+            const QStringView inside = QStringView(code).mid(i + 1, j - i - 1).trimmed();
+            ++s.brackets;
+            s.chars += inside.size();
+            if (inside.startsWith(u"NatNum", Qt::CaseInsensitive) || inside.startsWith(u"DBNum", Qt::CaseInsensitive))
+                s.spelt = true;
+            i = j;
+        } else if (ch == QLatin1Char(';')) {
+            sections.emplace_back();
+        } else if (ch == QLatin1Char('@')) {
+            ++s.copies;
+        } else if (ch.isLetter()) {
+            if (ch.toLower() != lastLetter)
+                ++s.words;
+            lastLetter = ch.toLower();
+            s.letters = true;
+            if ((ch == QLatin1Char('E') || ch == QLatin1Char('e')) && i + 1 < n &&
+                (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-')))
+                s.digits = true;
+        } else {
+            if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('?'))
+                s.digits = true;
+            if (ch == QLatin1Char('%'))
+                s.digits = s.percent = true;
+            s.chars += 2;
+        }
+    }
+    bool spelt = false, anyText = false;
+    for (const Section& s : sections) {
+        spelt = spelt || s.spelt;
+        anyText = anyText || s.copies > 0;
+    }
+    // Texts show through the fourth section where there is one, else
+    // through a section with "@" (always where it is the only one), else
+    // as they are.
+    const bool fourth = sections.size() >= 4 && !sections[3].empty;
+    FormatReach r;
+    r.asIs = code == QLatin1String("@") || (!anyText && !fourth);
+    r.copiesAtLeast = fourth ? sections[3].copies : sections.size() == 1 && anyText ? sections[0].copies : 1;
+    r.numberAtLeast = std::numeric_limits<long long>::max();
+    for (size_t k = 0; k < sections.size(); ++k) {
+        const Section& s = sections[k];
+        // A date section shows no number, and an empty one may show it.
+        long long most = s.literal + s.chars + kWordChars * s.words + kDigitChars * s.brackets;
+        if (s.digits || !s.letters)
+            most += kDigitChars;
+        if (spelt)
+            most *= kSpellFactor;
+        r.fixed = std::max(r.fixed, most);
+        // In a text's section, a keyword ("General") shows the text too.
+        r.copies = std::max(r.copies, s.copies + (s.copies > 0 || k == 3 ? s.words : 0));
+        // A number shows the quoted and escaped characters of its section,
+        // unless the section may show something else in their place (a
+        // date or a percentage too large shows "#FMT").
+        if (k < 3) {
+            const bool sure = !s.letters && s.brackets == 0 && s.copies == 0 && !s.percent;
+            r.numberAtLeast = std::min(r.numberAtLeast, sure ? s.literal : 0);
+        }
+    }
+    return r;
+}
 
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
@@ -337,104 +859,45 @@ std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
     const Area used = UsedPart(book, sheet, a);
     if (used.r2 < used.r1 || used.c2 < used.c1)
         return out;
-    ShownBound bound(book, sheet, a);
-    ScratchSheet scratch(book);
-    QString prefix;
-    const int cols = used.cols();
-    const int colOffset = used.c1 - a.c1;
-    // Rows waiting for an export: the first of them, the formulas of their
-    // cells, what the export is expected to write and the characters of
-    // their values.
-    int first = 0;
-    std::vector<OUString> formulas;
-    long long bytes = 0, chars = 0;
-    auto flush = [&] {
-        if (formulas.empty())
-            return;
-        bound.Expect(chars);
-        const int rows = static_cast<int>(formulas.size()) / cols;
-        const Area part{used.c1, first, used.c2, first + rows - 1};
-        const std::vector<std::vector<QString>> shown = scratch.Show(formulas, cols, sheet, &part);
-        long long got = 0;
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) {
-                QString& cell = out[static_cast<size_t>(first - a.r1 + i)][static_cast<size_t>(colOffset + j)];
-                cell = CellOf(shown, static_cast<size_t>(i), static_cast<size_t>(j));
-                got += cell.size();
-            }
-        bound.Add(got);
-        formulas.clear();
-        bytes = chars = 0;
-    };
-    const int blockRows = std::max(1, kBlockCells / cols);
-    for (int r = used.r1; r <= used.r2; r += blockRows) {
-        const Area block{used.c1, r, used.c2, std::min(used.r2, r + blockRows - 1)};
-        const BlockValues values = ReadBlock(book, sheet, block);
-        if (values.plain) {
-            flush();
-            long long got = 0;
-            for (int i = 0; i < block.rows(); ++i)
-                for (int j = 0; j < cols; ++j) {
-                    const QString& t = values.texts[static_cast<size_t>(i) * cols + j];
-                    out[static_cast<size_t>(block.r1 - a.r1 + i)][static_cast<size_t>(colOffset + j)] = t;
-                    got += t.size();
-                }
-            bound.Add(got);
-            continue;
-        }
-        if (prefix.isEmpty())
-            prefix = ReferencePrefix(book, sheet);
-        for (int i = 0; i < block.rows(); ++i) {
-            long long rowBytes = 0, rowChars = 0;
-            for (int j = 0; j < cols; ++j) {
-                const int length = values.lengths[static_cast<size_t>(i) * cols + j];
-                if (length >= 0) {
-                    // A character takes up to 3 bytes in UTF-8; a number, a
-                    // date or an error, and the quotes, take a few dozen.
-                    rowBytes += 3LL * length + 32;
-                    rowChars += length;
-                }
-            }
-            if (!formulas.empty() && bytes + rowBytes > kExportBytes)
-                flush();
-            if (formulas.empty())
-                first = block.r1 + i;
-            for (int j = 0; j < cols; ++j)
-                formulas.push_back(values.lengths[static_cast<size_t>(i) * cols + j] < 0
-                                       ? OUString()
-                                       : toO(prefix + XLRef::Address(Area{block.c1 + j, block.r1 + i, block.c1 + j,
-                                                                          block.r1 + i})));
-            bytes += rowBytes;
-            chars += rowChars;
-        }
-    }
-    flush();
-    scratch.Remove();
+    auto cell = [&](int r, int c) -> QString& { return out[static_cast<size_t>(r - a.r1)][static_cast<size_t>(c - a.c1)]; };
+    MeasuredRead read(
+        book, sheet, a, true,
+        [&](int r, int c, const Any& v) {
+            if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
+                cell(r, c) = toQ(*static_cast<const OUString*>(v.getValue()));
+        },
+        [&](int r, int c, QString&& t) { cell(r, c) = std::move(t); });
+    read.Run(used);
     return out;
+}
+
+void FetchValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
+                 const std::function<void(int, int, const Any&)>& value, const std::function<void(int, int, QString&&)>& text)
+{
+    MeasuredRead read(book, sheet, a, false, value, text);
+    read.Run(a);
 }
 
 std::vector<QString> ErrorTexts(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet,
                                 const Area& a, const std::vector<std::pair<int, int>>& cells)
 {
-    std::vector<QString> texts;
-    texts.reserve(cells.size());
+    std::vector<QString> texts(cells.size());
     ShownBound bound(book, sheet, a);
-    ScratchSheet scratch(book);
-    const QString prefix = ReferencePrefix(book, sheet);
+    ScratchSheet scratch(book, sheet);
     std::vector<OUString> formulas;
     for (size_t k = 0; k < cells.size();) {
         const size_t n = std::min(cells.size() - k, static_cast<size_t>(kErrorPart));
         formulas.clear();
         for (size_t i = k; i < k + n; ++i)
-            formulas.push_back(toO(prefix + XLRef::Address(Area{cells[i].second, cells[i].first, cells[i].second,
-                                                                cells[i].first})));
-        const std::vector<std::vector<QString>> shown = scratch.Show(formulas, 1, sheet, nullptr);
-        long long got = 0;
-        for (size_t i = 0; i < n; ++i) {
-            texts.push_back(CellOf(shown, i, 0));
-            got += texts.back().size();
-        }
-        bound.Add(got);
+            formulas.push_back(toO(QLatin1Char('=') + scratch.Ref(Area{cells[i].second, cells[i].first, cells[i].second,
+                                                                       cells[i].first})));
+        static_assert(kErrorPart * kErrorChars <= kPartChars, "an export of error cells fits a part");
+        scratch.Export(formulas, 1, {}, [&](int row, int col, QString&& text) {
+            if (col != 0 || static_cast<size_t>(row) >= n)
+                return;
+            bound.Add(text.size());
+            texts[k + static_cast<size_t>(row)] = std::move(text);
+        });
         k += n;
     }
     scratch.Remove();
@@ -460,4 +923,9 @@ const QString* RememberedShown(const std::shared_ptr<Book>& book, int sheetIndex
 long long XLSetShownTextLimit(long long chars)
 {
     return xllo::g_maxShownChars.exchange(chars > 0 ? chars : xllo::kMaxShownChars);
+}
+
+XLShownParts XLTakeShownParts()
+{
+    return {xllo::g_largestExport.exchange(0), xllo::g_largestFetch.exchange(0)};
 }

@@ -4,7 +4,11 @@
 // displayed texts the run reads: the program reads the texts of the cells it
 // needs alone, so its memory and what its office writes to the temporary
 // folder do not grow with that column; a read that passes what one read may
-// take ends the run with a message that names the workbook.
+// take ends the run with a message that names the workbook. Task lists whose
+// number formats or long texts make a column show more than one read may
+// take end the run with that message, whatever column it is and however far
+// past the bound it goes, before any large export is written or any large
+// block of texts fetched; one within the bound is read a part at a time.
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/ProgramPeaks.h"
@@ -82,12 +86,85 @@ TEST_F(ShownRuns, ATaskListThatShowsMoreThanItHoldsIsReadWithinTheProgramsMemory
     }
 }
 
+TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells)
+{
+    const QString literal(30000, QLatin1Char('x'));
+    const struct {
+        const char* name;
+        int rows;
+        QString idFormat, notesFormat;
+        // The column of the notes (Z) as what it is read for: a filter on it,
+        // or the Task Name.
+        bool filter, names;
+        // The cells named; none for a run that processes.
+        const char* cells;
+    } cases[] = {
+        {"task IDs shown through a literal of 30,000 characters", 5000, QLatin1Char('"') + literal + QStringLiteral("\"0"), {},
+         false, false, "A2:A5001"},
+        {"a filter on notes of 32,767 characters", 5000, {}, {}, true, false, "Z2:Z5001"},
+        {"a filter on them shown through a hundred @", 50, {}, QString(100, QLatin1Char('@')), true, false, "Z2:Z51"},
+        {"task names of 32,767 characters", 5000, {}, {}, false, true, "Z2:Z5001"},
+        {"a filter on notes of 32,767 characters within the bound", 1000, {}, {}, true, false, nullptr},
+    };
+    const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
+    td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(tasks);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray file = hostile::SharedTextTasks(c.rows, 0, c.idFormat, c.notesFormat);
+            ASSERT_EQ(f.write(file), file.size());
+        }
+        td->DSM()->getItems(DSMRow::TaskName)->setTaskFld(c.names ? QStringLiteral("Z") : QStringLiteral("B"));
+        TklDSF& dsf = *td->DSF();
+        while (dsf.Count() > 0)
+            dsf.Delete(1);
+        dsf.setEnabled(c.filter);
+        if (c.filter) {
+            TklDSFx& x = *dsf.getItems(dsf.Add());
+            x.setTaskFld(QStringLiteral("Z"));
+            x.setFilterOperator(FilterOp::IsNotBlank);
+        }
+        QFile::remove(Output());
+        XLTakeShownParts();
+        const long long temporary = kltest::OfficeFolderBytes::Now();
+        long long written = 0;
+        DialogLog log;
+        {
+            kltest::OfficeFolderBytes watch;
+            EXPECT_EQ(Process(log), !c.cells);
+            written = watch.Largest() - temporary;
+        }
+        const XLShownParts parts = XLTakeShownParts();
+        EXPECT_LE(parts.exportBytes, 12LL << 20);
+        EXPECT_LE(parts.fetchUnits, 4LL << 20);
+        EXPECT_LT(written, 64LL << 20) << written;
+        EXPECT_EQ(LiveChildren(), 0);
+        if (!c.cells) {
+            EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
+            EXPECT_TRUE(QFile::exists(Output()));
+            continue;
+        }
+        ASSERT_EQ(log.Shown.size(), 1u) << log.IDs().join(' ').toStdString();
+        const QStringList& lines = log.Shown[0].Lines;
+        const QString details =
+            QStringLiteral("The workbook '%1' shows too much text to be read: the cells %2 of its worksheet 'Tasks' "
+                           "show more than the 256 MB of text one read may take.")
+                .arg(tasks, QLatin1String(c.cells));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(details); }))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFile::exists(Output()));
+    }
+}
+
 } // namespace
 
 // A read that passes what one read may take gives the same reason, naming
-// the workbook, the worksheet and the cells, whether a Process reads the
-// column or the value list of a definition does; the value list's message
-// keeps its own lines (the column, the worksheet, the workbook) before it.
+// the workbook, the worksheet and the cells, whether a Process, a Preview or
+// a Date Preview reads the column or the value list of a definition does;
+// the value list's message keeps its own lines (the column, the worksheet,
+// the workbook) before it.
 TEST_F(ShownRuns, AReadPastItsBoundGivesItsReasonInEveryRunThatReadsTheColumn)
 {
     const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
@@ -110,6 +187,8 @@ TEST_F(ShownRuns, AReadPastItsBoundGivesItsReasonInEveryRunThatReadsTheColumn)
         std::function<bool()> run;
     } cases[] = {
         {"Process", QStringLiteral("UP004"), {}, [&] { return process->ProcessTD(1); }},
+        {"Preview", QStringLiteral("UP002"), {}, [&] { return process->PreviewTD(1); }},
+        {"Date Preview", QStringLiteral("UP044"), {}, [&] { return process->DatePreview(1); }},
         {"value list",
          QStringLiteral("UP042"),
          {Format(getUIT(2503), {QStringLiteral("A")}), QStringLiteral("Task Worksheet: Tasks"),

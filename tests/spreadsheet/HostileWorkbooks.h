@@ -634,10 +634,15 @@ inline QByteArray DirectoryOnly(long long entries, int extra = 0)
 // the worksheet's displayed texts gets 32,767 characters a row from the few
 // bytes of a cell that points at that one text. `errorRows` rows of the man
 // hours column (Q), spread evenly, hold the formula NA() instead of a number.
-inline QByteArray SharedTextTasks(int rows, int errorRows)
+// With idFormat, the task IDs are the numbers 1, 2, ... shown through that
+// number format; with notesFormat, column Z is shown through that one.
+inline QByteArray SharedTextTasks(int rows, int errorRows, const QString& idFormat = QString(),
+                                  const QString& notesFormat = QString())
 {
     xlsxgen::Book book;
-    book.xfs = {0, 14, 10};  // general, a date, a per cent
+    book.xfs = {0, 14, 10, 164, 165};  // general, a date, a per cent, the IDs' and the notes' formats
+    book.numFmts = {idFormat.isEmpty() ? QStringLiteral("General") : idFormat,
+                    notesFormat.isEmpty() ? QStringLiteral("General") : notesFormat};
     book.sharedTexts << QString(32767, QChar(0x6587));
     auto ref = [](char col, int row) { return QByteArray(1, col) + QByteArray::number(row); };
     QByteArray header;
@@ -651,7 +656,9 @@ inline QByteArray SharedTextTasks(int rows, int errorRows)
         const int row = i + 1;
         const int bs = start + (i * 37) % 300, bf = bs + 5 + i % 40, slip = i % 15 - 3;
         const double mh = 40 + i % 400;
-        QByteArray cells = xlsxgen::TextCell(ref('A', row), QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0'))) +
+        QByteArray cells = (idFormat.isEmpty()
+                                ? xlsxgen::TextCell(ref('A', row), QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')))
+                                : xlsxgen::NumberCell(ref('A', row), i, 3)) +
                            xlsxgen::TextCell(ref('B', row), QStringLiteral("Task number %1").arg(i));
         const int baseline[] = {bs, bf, bs - 3, bf - 3, bs + 7, bf + 7};
         for (int k = 0; k < 6; ++k)
@@ -664,7 +671,7 @@ inline QByteArray SharedTextTasks(int rows, int errorRows)
                      ? xlsxgen::ErrorFormulaCell(ref('Q', row), QStringLiteral("NA()"), "#N/A")
                      : xlsxgen::NumberCell(ref('Q', row), mh * 1.1);
         cells += xlsxgen::NumberCell(ref('R', row), mh * 90) + xlsxgen::NumberCell(ref('S', row), (i % 5) / 4.0, 2) +
-                 xlsxgen::SharedTextCell(ref('Z', row), 0);
+                 xlsxgen::SharedTextCell(ref('Z', row), 0, notesFormat.isEmpty() ? 0 : 4);
         data += xlsxgen::Row(row, cells);
     }
     book.rows = data;

@@ -1,9 +1,11 @@
 // The displayed texts of cells against a real LibreOffice: each way the layer
 // reads them (a range copy, the text of a range and of a cell, the error
-// values of a read) gives what the cells show; a read makes the office write
-// the texts of its own cells and no others, and leaves the workbook as it
-// was; a read whose texts pass what one read may take is refused with the
-// workbook's name.
+// values of a read) gives what the cells show, also in a workbook that
+// calculates only when asked; a read makes the office write the texts of its
+// own cells and no others, and leaves the workbook as it was; whatever the
+// number formats and the length of the texts, no export and no fetch of
+// texts holds more than a part; a read whose texts pass what one read may
+// take is refused with the workbook's name, however far past it they go.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLRef.h"
 #include "tests/spreadsheet/XlsxWriter.h"
@@ -16,6 +18,44 @@
 namespace {
 
 QByteArray Ref(char col, int row) { return QByteArray(1, col) + QByteArray::number(row); }
+
+// What one part of a read may hold: 4 Mi characters, at most 12 MiB in UTF-8.
+constexpr long long kPartUnits = 4LL << 20;
+constexpr long long kPartBytes = 3 * kPartUnits;
+
+// The message of a read refused for passing what one read may take.
+QString TooMuchText(const QString& path, const QString& cells, int mb)
+{
+    return QStringLiteral("The workbook '%1' shows too much text to be read: the cells %2 of its worksheet 'Tasks' show "
+                          "more than the %3 MB of text one read may take.")
+        .arg(path, cells)
+        .arg(mb);
+}
+
+// Whether two long texts are the same; where they are not, their lengths
+// and the place where they part.
+testing::AssertionResult Same(const QString& got, const QString& expected)
+{
+    if (got == expected)
+        return testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at])
+        ++at;
+    return testing::AssertionFailure() << "got " << got.size() << " characters, expected " << expected.size()
+                                       << "; they part at " << at << ": \"" << got.mid(at, 20).toStdString()
+                                       << "\" for \"" << expected.mid(at, 20).toStdString() << "\"";
+}
+
+// The message of an error the read raised; empty when it raised none.
+QString Refusal(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const EOleException& e) {
+        return e.Message.isEmpty() ? QStringLiteral("(an error without a message)") : e.Message;
+    }
+    return QString();
+}
 
 // The clipboard text of a column of displayed texts.
 QString ClipboardColumn(const QStringList& Texts)
@@ -263,6 +303,185 @@ TEST_F(XLShownLO, AReadWhoseTextsPassTheLimitIsRefusedWithTheWorkbooksName)
     ws->Range(XLVariant("B1"), XLVariant("B2"))->Copy();
     EXPECT_EQ(XLClipboard::Text(), QStringLiteral("1\r\n2\r\n"));
     EXPECT_EQ(ws->Range(XLVariant("A1"), XLVariant("A200"))->Value2().array()(200, 1), XLVariant::Error(xlErrNA));
+}
+
+// Number formats that show far more than the values they format: no export
+// the office writes holds more than a part, and the texts are what the
+// cells show; a cell that its format can make show more than a part alone,
+// and a read whose formats alone take it past what one read may take, are
+// refused before any export is written.
+TEST_F(XLShownLO, ANumberFormatCannotMakeAnExportLargerThanItsPart)
+{
+    const QString literal(30000, QChar(0x6587));
+    const QString text(32767, QLatin1Char('n'));
+    xlsxgen::Book book;
+    // Styles: 1 a literal of 30,000 characters before a number, 2 a hundred
+    // "@" (as many as the office keeps of a format).
+    book.numFmts = {QLatin1Char('"') + literal + QStringLiteral("\"0"), QString(100, QLatin1Char('@'))};
+    book.xfs = {0, 164, 165};
+    book.sharedTexts << text << QString(50000, QLatin1Char('n'));
+    QByteArray rows;
+    for (int r = 1; r <= 400; ++r)
+        rows += xlsxgen::Row(r, xlsxgen::NumberCell(Ref('A', r), r, 1) +
+                                    (r <= 4 ? xlsxgen::SharedTextCell(Ref('B', r), 0, 2) : QByteArray()) +
+                                    (r == 1 ? xlsxgen::SharedTextCell(Ref('C', r), 1, 2) : QByteArray()));
+    book.rows = rows;
+    const QString path = m_dir.file(QStringLiteral("formats.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLWorkbookPtr wb = Open(path);
+    XLWorksheetPtr ws = wb->Worksheets()->Item(1);
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        std::function<QString(int)> shown;  // the text of the nth cell (from 1)
+        int rows;
+        long long limit;                    // of one read (0: as set)
+        QString refusal;                    // the message of a read refused
+    } cases[] = {
+        {"400 numbers after a literal of 30,000 characters (36 MB in UTF-8)", "A1", "A400",
+         [&](int n) { return literal + QString::number(n); }, 400, 0, {}},
+        {"4 texts of 32,767 characters through a hundred @ (13 MB)", "B1", "B4",
+         [&](int) { return QString(text).repeated(100); }, 4, 0, {}},
+        {"a text of 50,000 characters through them", "C1", "C1", nullptr, 1, 0,
+         QStringLiteral("The workbook '%1' shows too much text to be read: the number format of the cell C1 of its "
+                        "worksheet 'Tasks' can make it show more than the 8 MB of text one cell may take.")
+             .arg(path)},
+        {"100 numbers after the literal, with one read allowed a million characters", "A1", "A100", nullptr, 100,
+         1000000, TooMuchText(path, QStringLiteral("A1:A100"), 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XLClipboard::Clear();
+        const long long limit = XLSetShownTextLimit(c.limit);
+        XLTakeShownParts();
+        const long exports = XLTextExportCount(App());
+        const QString refusal = Refusal([&] { ws->Range(XLVariant(c.from), XLVariant(c.to))->Copy(); });
+        XLSetShownTextLimit(limit);
+        const XLShownParts parts = XLTakeShownParts();
+        EXPECT_LE(parts.exportBytes, kPartBytes);
+        EXPECT_EQ(refusal, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(XLTextExportCount(App()), exports) << "the read is refused before any export";
+            EXPECT_FALSE(XLClipboard::HasText());
+            continue;
+        }
+        const QString copied = XLClipboard::Text();
+        XLClipboard::Clear();
+        ASSERT_EQ(copied.count(QLatin1String("\r\n")), c.rows);
+        qsizetype at = 0;
+        for (int n = 1; n <= c.rows; ++n) {
+            const QString line = c.shown(n) + QLatin1String("\r\n");
+            ASSERT_TRUE(Same(copied.mid(at, line.size()), line)) << "row " << n;
+            at += line.size();
+        }
+    }
+    EXPECT_EQ(wb->Worksheets()->Count(), 1);
+}
+
+// Texts far longer than a block of cells may hold, read as shown and as
+// values: each fetch brings at most a part (a text longer than a part comes
+// in pieces) and the texts are whole; a read whose texts pass what one read
+// may take is refused before any of them is fetched, however far past it
+// they go.
+TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
+{
+    // Column A: 300 texts of 32,767 characters (9.8 million); B1: a formula
+    // that repeats 64 characters 80,000 times (5 million).
+    QString line;
+    for (char16_t c = 0x6587; c < 0x6587 + 64; ++c)
+        line += QChar(c);
+    const QString wide = line.repeated(80000);
+    const QString text(32767, QLatin1Char('x'));
+    xlsxgen::Book book;
+    book.fullCalcOnLoad = true;
+    book.sharedTexts << text;
+    QByteArray rows;
+    for (int r = 1; r <= 300; ++r)
+        rows += xlsxgen::Row(r, xlsxgen::SharedTextCell(Ref('A', r), 0) +
+                                    (r == 1 ? xlsxgen::FormulaCell(Ref('B', r), QStringLiteral("REPT(\"%1\",80000)").arg(line), 0)
+                                            : QByteArray()));
+    book.rows = rows;
+    const QString path = m_dir.file(QStringLiteral("long.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLWorkbookPtr wb = Open(path);
+    XLWorksheetPtr ws = wb->Worksheets()->Item(1);
+    auto copy = [&](const char* from, const char* to) {
+        return [=] { ws->Range(XLVariant(from), XLVariant(to))->Copy(); };
+    };
+    auto values = [&](const char* from, const char* to) {
+        return [=] { ws->Range(XLVariant(from), XLVariant(to))->Value2(); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        const char* cells;
+    } cases[] = {
+        {"300 long texts copied", copy("A1", "A300"), "A1:A300"},
+        {"their values", values("A1", "A300"), "A1:A300"},
+        {"one text of 5 million characters copied", copy("B1", "B1"), "B1"},
+        {"its value", values("B1", "B1"), "B1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XLClipboard::Clear();
+        XLTakeShownParts();
+        EXPECT_EQ(Refusal(c.read), QString());
+        EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
+    }
+    ws->Range(XLVariant("A299"), XLVariant("B300"))->Copy();
+    EXPECT_TRUE(Same(XLClipboard::Text(), QStringLiteral("%1\t\r\n%1\t\r\n").arg(text)));
+    ws->Range(XLVariant("B1"), XLVariant("B2"))->Copy();
+    EXPECT_TRUE(Same(XLClipboard::Text(), wide + QStringLiteral("\r\n\r\n")));
+    const XLVariant got = ws->Range(XLVariant("A300"), XLVariant("B300"))->Value2();
+    EXPECT_TRUE(Same(got.array()(1, 1).toText(), text));
+    EXPECT_TRUE(Same(ws->Range(XLVariant("B1"))->Value2().toText(), wide));
+    XLClipboard::Clear();
+
+    // With one read allowed a million characters.
+    const long long limit = XLSetShownTextLimit(1000000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("past the limit: ") + c.name);
+        XLTakeShownParts();
+        EXPECT_EQ(Refusal(c.read), TooMuchText(path, QLatin1String(c.cells), 2));
+        EXPECT_EQ(XLTakeShownParts().fetchUnits, 0) << "no text is fetched";
+        EXPECT_FALSE(XLClipboard::HasText());
+    }
+    XLSetShownTextLimit(limit);
+}
+
+// A workbook saved to calculate only when asked: the office calculates the
+// formulas through which a read sees its cells, so that copies, texts and
+// error values are what the cells show.
+TEST_F(XLShownLO, AWorkbookThatCalculatesOnlyWhenAskedShowsItsTexts)
+{
+    xlsxgen::Book book;
+    book.numFmts = {QStringLiteral("dd-mmm-yyyy"), QStringLiteral("@\" kg\"")};
+    book.xfs = {0, 164, 165};
+    QByteArray rows;
+    for (int r = 1; r <= 100; ++r)
+        rows += xlsxgen::Row(r, xlsxgen::NumberCell(Ref('A', r), 46027, 1) +
+                                    xlsxgen::TextCell(Ref('B', r), QStringLiteral("t%1").arg(r), 2) +
+                                    xlsxgen::ErrorFormulaCell(Ref('C', r), QStringLiteral("NA()"), "#N/A"));
+    book.rows = rows;
+    std::vector<std::pair<QByteArray, QByteArray>> files = book.Files();
+    for (auto& [name, data] : files)
+        if (name == "xl/workbook.xml")
+            data.replace("<calcPr/>", "<calcPr calcMode=\"manual\"/>");
+    const QString path = m_dir.file(QStringLiteral("manual.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xlsxgen::Zip(files));
+    }
+    XLWorkbookPtr wb = Open(path);
+    XLWorksheetPtr ws = wb->Worksheets()->Item(1);
+    ws->Range(XLVariant("A99"), XLVariant("B100"))->Copy();
+    EXPECT_EQ(XLClipboard::Text(), QStringLiteral("05-Jan-2026\tt99 kg\r\n05-Jan-2026\tt100 kg\r\n"));
+    EXPECT_EQ(ws->Range(XLVariant("B1"), XLVariant("B1"))->Text(), QStringLiteral("t1 kg"));
+    const XLVariant errors = ws->Range(XLVariant("C1"), XLVariant("C100"))->Value2();
+    EXPECT_EQ(errors.array()(100, 1), XLVariant::Error(xlErrNA));
+    EXPECT_EQ(ws->Range(XLVariant("C100"))->Text(), QStringLiteral("#N/A"));
 }
 
 } // namespace
