@@ -332,10 +332,12 @@ std::mutex& ClipMutex()
     static std::mutex m;
     return m;
 }
-QString& ClipText()
+// The text held, as the rows it came in: a row held apart is given back
+// apart, so that a large copy is never held twice to be joined.
+QStringList& ClipRows()
 {
-    static QString t;
-    return t;
+    static QStringList r;
+    return r;
 }
 bool& ClipHas()
 {
@@ -348,14 +350,30 @@ namespace XLClipboard {
 void SetText(const QString& text)
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    ClipText() = text;
+    ClipRows() = QStringList{text};
+    ClipHas() = true;
+}
+
+void SetRows(QStringList rows)
+{
+    std::lock_guard<std::mutex> lock(ClipMutex());
+    ClipRows() = std::move(rows);
     ClipHas() = true;
 }
 
 QString Text()
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    return ClipText();
+    return ClipRows().size() == 1 ? ClipRows().front() : ClipRows().join(QString());
+}
+
+QStringList TakeRows()
+{
+    std::lock_guard<std::mutex> lock(ClipMutex());
+    QStringList rows = std::move(ClipRows());
+    ClipRows() = QStringList();
+    ClipHas() = false;
+    return rows;
 }
 
 bool HasText()
@@ -367,7 +385,7 @@ bool HasText()
 void Clear()
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    ClipText().clear();
+    ClipRows() = QStringList();
     ClipHas() = false;
 }
 } // namespace XLClipboard

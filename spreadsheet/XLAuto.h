@@ -71,6 +71,7 @@
 #include "app/Utils.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -267,8 +268,13 @@ private:
 // ---------------------------------------------------------------------------
 namespace XLClipboard {
 void SetText(const QString& text);
+// Holds the text that is these pieces one after the other (the rows of a
+// copy, each with its CR LF), without joining them.
+void SetRows(QStringList rows);
 // The text held ("" when there is none).
 QString Text();
+// The text held, in the pieces it was given in, and nothing held any more.
+QStringList TakeRows();
 bool HasText();
 void Clear();
 } // namespace XLClipboard

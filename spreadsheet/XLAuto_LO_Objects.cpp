@@ -267,17 +267,31 @@ public:
         }
         if (m_book->closed)
             throw EOleException(RPC_E_DISCONNECTED, QString(), kSource);
-        const auto grid = ShownTexts(m_book, m_sheet, m_a);
-        QString text;
-        for (const auto& row : grid) {
+        auto grid = ShownTexts(m_book, m_sheet, m_a);
+        // Each row of texts is let go as its line is made, and a row of one
+        // cell keeps its text's own buffer as its line, with its CR LF a
+        // piece of its own: a large copy is held once, not once as cells and
+        // once as lines.
+        const QString lineEnd = QStringLiteral("\r\n");
+        QStringList lines;
+        lines.reserve(2 * qsizetype(grid.size()));
+        for (auto& row : grid) {
+            QString line;
             for (size_t c = 0; c < row.size(); ++c) {
-                if (c)
-                    text += QLatin1Char('\t');
-                text += XLRef::ClipboardCell(row[c]);
+                QString cell = XLRef::ClipboardCell(row[c]);
+                row[c] = QString();
+                if (c == 0) {
+                    line = std::move(cell);
+                } else {
+                    line += QLatin1Char('\t');
+                    line += cell;
+                }
             }
-            text += QLatin1String("\r\n");
+            lines.push_back(std::move(line));
+            lines.push_back(lineEnd);
+            std::vector<QString>().swap(row);
         }
-        XLClipboard::SetText(text);
+        XLClipboard::SetRows(std::move(lines));
     }
 
     XLRangePtr EntireRow() override

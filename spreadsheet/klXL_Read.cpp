@@ -293,27 +293,54 @@ int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
             [&] {
                 const int max = MaxRows();
                 const int n = LineCount < 0 ? 1 : (LineCount > max ? max : LineCount);
-                // The range copy is synchronous here: the text is there at once.
-                QString text;
+                // The range copy is synchronous here: the text is there at
+                // once. It is taken in the pieces it was put there in, and
+                // each piece let go once its lines are read, so that a large
+                // copy is not held twice, as text and as values.
+                QStringList pieces;
                 try {
-                    text = XLClipboard::Text();
+                    pieces = XLClipboard::TakeRows();
                 } catch (...) {
                     XLClipboard::Clear();
                     throw;
                 }
-                XLClipboard::Clear();
 
                 XLVariantArray values(n, 1, XLVariant(QString()));
-                // Only CR LF ends a line: a line feed alone belongs to its cell.
-                int start = 0;
-                for (;;) {
-                    const int end = text.indexOf(QLatin1String("\r\n"), start);
-                    if (end < 0)
-                        break;
+                auto line = [&](QString&& text) {
                     ++lines;
                     if (lines <= n)
-                        values(lines, 1) = XLVariant(Trim(text.mid(start, end - start)));
-                    start = end + 2;
+                        values(lines, 1) = XLVariant(Trim(text));
+                };
+                // Only CR LF ends a line: a line feed alone belongs to its
+                // cell. A line may run on from one piece into the next, and a
+                // piece that is a line as it stands becomes it without a copy.
+                QString pending;
+                for (QString& piece : pieces) {
+                    qsizetype start = 0;
+                    if (pending.endsWith(QLatin1Char('\r')) && piece.startsWith(QLatin1Char('\n'))) {
+                        pending.chop(1);
+                        line(std::move(pending));
+                        pending = QString();
+                        start = 1;
+                    }
+                    for (;;) {
+                        const qsizetype end = piece.indexOf(QLatin1String("\r\n"), start);
+                        if (end < 0)
+                            break;
+                        if (!pending.isEmpty()) {
+                            pending += QStringView(piece).mid(start, end - start);
+                            line(std::move(pending));
+                            pending = QString();
+                        } else {
+                            line(piece.mid(start, end - start));
+                        }
+                        start = end + 2;
+                    }
+                    if (start == 0 && pending.isEmpty())
+                        pending = std::move(piece);
+                    else if (start < piece.size())
+                        pending += QStringView(piece).mid(start);
+                    piece = QString();
                 }
                 // A cell whose text holds a line break arrives in double
                 // quotes with a bare line feed at each break; one whose text

@@ -14,6 +14,8 @@
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/support/TestSupport.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
+#include "tests/support/ProgramPeaks.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +440,35 @@ TEST_F(XLReadLO, ACellTextHoldingALineBreakOrATabStaysOnItsRow)
     Open(path, QStringLiteral("Sheet1"));
     objXL->ExtractFmtValues("A", 1, 5);
     EXPECT_EQ(Texts(), (QStringList{"one", "twolines", "threelines", "four\tcolumns", "five"}));
+}
+
+// A displayed read of long texts holds them once as they pass from the
+// office's answer to the values read: 2,000 rows of 32,767 characters are
+// 131 MB as the program holds them, and the read may add half as much again
+// for its parts and its own work, not a second copy of them all.
+TEST_F(XLReadLO, ADisplayedReadOfLongTextsHoldsThemOnce)
+{
+    const int rows = 2000;
+    const QString path = dir.file(QStringLiteral("long.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray file = hostile::SharedTextTasks(rows, 0);
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    Open(path, QStringLiteral("Tasks"));
+    objXL->ExtractedValues = XLVariant();
+    const long long texts = 2LL * 32767 * rows;
+    ASSERT_TRUE(kltest::ResetProgramPeak());
+    const long long before = kltest::ProgramPeak();
+    objXL->ExtractFmtValues("Z", 2, rows + 1);
+    const long long added = kltest::ProgramPeak() - before;
+    const XLVariantArray& a = objXL->ExtractedValues.array();
+    ASSERT_EQ(a.RowCount(), rows);
+    EXPECT_EQ(a(1, 1).text(), QString(32767, QChar(0x6587)));
+    EXPECT_EQ(a(rows, 1).text().size(), 32767);
+    EXPECT_FALSE(XLClipboard::HasText());
+    EXPECT_LE(added, texts * 3 / 2) << "added " << (added >> 20) << " MB for " << (texts >> 20) << " MB of text";
 }
 
 TEST_F(XLReadLO, AnXlsWorkbookIsReadWithinItsOwnLimits)
