@@ -145,7 +145,9 @@ void BudgetRuns::RunFailing(const QString& Ext, const RunCase& c)
 // whatever stops the office: its watch, once its resident memory is past the
 // budget, or the address-space limit the budget set, which refuses the
 // office a block of memory before its resident memory gets there (the
-// office then gives up the load, or ends). A cancel still ends such a run.
+// office then gives up the load, or ends). A cancel still ends such a run,
+// and a task list whose texts would take the office past its limit as it
+// gathers them is refused by its cells before it is asked to.
 TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOffice)
 {
     const RunCase cases[] = {
@@ -164,15 +166,18 @@ TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOf
         {"a template whose added sheet calculates a matrix of 23,000 by 23,000: the limit stops the office", {},
          hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
          [](const Workbooks& b) { return OverBudget(b.tmpl, b.budget); }},
-        // Names of 1.3 billion characters in all, which the office puts
-        // together in a block it doubles: it is refused the block of 2 GB
-        // while it holds some 1.2 GB of its 1.6 GB budget, and ends (the
-        // watch stops it where more than about 19 processors widen the
-        // limit). 20,000 such tasks need no block past the limit here: the
-        // watch finds the office past its budget as it copies their 655 MB.
-        {"40,000 tasks named by one shared text of 32,767 characters: the limit stops the office",
+        // Names of 1.3 billion characters in all, which the office would
+        // put together in a block past its limit: the program measures the
+        // texts before it asks for them, and refuses the read by its cells
+        // before the office is asked to gather them.
+        {"40,000 tasks named by one shared text of 32,767 characters: the read is refused by its cells",
          hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
-         [](const Workbooks& b) { return OverBudget(b.tasks, b.budget); }},
+         [](const Workbooks& b) {
+             return Line(QStringLiteral("Details: The workbook '%1' shows too much text to be read: the cells "
+                                        "B2:B40001 of its worksheet 'Tasks' show more than the 256 MB of text one "
+                                        "read may take.")
+                             .arg(b.tasks));
+         }},
     };
     for (const RunCase& c : cases)
         RunFailing(QStringLiteral("xlsx"), c);

@@ -140,12 +140,17 @@ protected:
         static const QRegularExpression ref(QStringLiteral("<c:f>([^<]*)</c:f>"));
         static const QRegularExpression days(QStringLiteral("!\\$[A-Z]+\\$8:\\$[A-Z]+\\$(\\d+)$"));
         for (auto m = ref.globalMatch(refs.Parts); m.hasNext();) {
-            const QString f = m.next().captured(1).replace(QLatin1String("&apos;"), QLatin1String("'"));
+            QString f = m.next().captured(1).replace(QLatin1String("&apos;"), QLatin1String("'"));
             const QRegularExpressionMatch day = days.match(f);
-            if (day.hasMatch())
+            if (day.hasMatch()) {
                 ++refs.Ends[day.captured(1).toInt()];
-            else
+            } else {
+                // A range of one cell names that cell: the office writes it
+                // either way once a worksheet has come and gone in the workbook.
+                static const QRegularExpression single(QStringLiteral("!(\\$[A-Z]+\\$\\d+):\\1$"));
+                f.replace(single, QStringLiteral("!\\1"));
                 ++refs.Others[f];
+            }
         }
         return refs;
     }
