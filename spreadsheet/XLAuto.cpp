@@ -332,9 +332,9 @@ std::mutex& ClipMutex()
     static std::mutex m;
     return m;
 }
-// The text held, as the rows it came in: a row held apart is given back
-// apart, so that a large copy is never held twice to be joined.
-QStringList& ClipRows()
+// The text held, in the pieces it came in, which are given back apart, so
+// that a large copy is never held twice to be joined.
+QStringList& ClipPieces()
 {
     static QStringList r;
     return r;
@@ -350,30 +350,30 @@ namespace XLClipboard {
 void SetText(const QString& text)
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    ClipRows() = QStringList{text};
+    ClipPieces() = QStringList{text};
     ClipHas() = true;
 }
 
-void SetRows(QStringList rows)
+void SetPieces(QStringList pieces)
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    ClipRows() = std::move(rows);
+    ClipPieces() = std::move(pieces);
     ClipHas() = true;
 }
 
 QString Text()
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    return ClipRows().size() == 1 ? ClipRows().front() : ClipRows().join(QString());
+    return ClipPieces().size() == 1 ? ClipPieces().front() : ClipPieces().join(QString());
 }
 
-QStringList TakeRows()
+QStringList TakePieces()
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    QStringList rows = std::move(ClipRows());
-    ClipRows() = QStringList();
+    QStringList pieces = std::move(ClipPieces());
+    ClipPieces() = QStringList();
     ClipHas() = false;
-    return rows;
+    return pieces;
 }
 
 bool HasText()
@@ -385,7 +385,7 @@ bool HasText()
 void Clear()
 {
     std::lock_guard<std::mutex> lock(ClipMutex());
-    ClipRows() = QStringList();
+    ClipPieces() = QStringList();
     ClipHas() = false;
 }
 } // namespace XLClipboard

@@ -268,13 +268,13 @@ private:
 // ---------------------------------------------------------------------------
 namespace XLClipboard {
 void SetText(const QString& text);
-// Holds the text that is these pieces one after the other (the rows of a
-// copy, each with its CR LF), without joining them.
-void SetRows(QStringList rows);
+// Holds the text that is these pieces one after the other (a copy's rows
+// and their line ends), without joining them.
+void SetPieces(QStringList pieces);
 // The text held ("" when there is none).
 QString Text();
 // The text held, in the pieces it was given in, and nothing held any more.
-QStringList TakeRows();
+QStringList TakePieces();
 bool HasText();
 void Clear();
 } // namespace XLClipboard

@@ -291,7 +291,7 @@ public:
             lines.push_back(lineEnd);
             std::vector<QString>().swap(row);
         }
-        XLClipboard::SetRows(std::move(lines));
+        XLClipboard::SetPieces(std::move(lines));
     }
 
     XLRangePtr EntireRow() override

@@ -299,7 +299,7 @@ int TklXL::ReadClipboardValues(const QString& Col, int LineCount)
                 // copy is not held twice, as text and as values.
                 QStringList pieces;
                 try {
-                    pieces = XLClipboard::TakeRows();
+                    pieces = XLClipboard::TakePieces();
                 } catch (...) {
                     XLClipboard::Clear();
                     throw;

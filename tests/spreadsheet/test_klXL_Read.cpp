@@ -72,6 +72,14 @@ protected:
                 XLClipboard::SetText(Text);
         };
     }
+    // The range copy puts the text that is Pieces one after the other on the clipboard.
+    void CopyGives(const QStringList& Pieces)
+    {
+        fake->OnCall = [Pieces](const QString& name) {
+            if (name == QLatin1String("Range.Copy"))
+                XLClipboard::SetPieces(Pieces);
+        };
+    }
 
     klfake::Store store;
     klfake::Install fake;
@@ -177,10 +185,27 @@ TEST_F(XLReadFake, CopiedTextIsCutIntoOneTrimmedValuePerRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        CopyGives(QString::fromLatin1(c.clip));
+        const QString clip = QString::fromLatin1(c.clip);
+        CopyGives(clip);
         objXL->ExtractFmtValues("C", 5, 5 + c.rows - 1);
         EXPECT_EQ(Texts(), c.values);
         EXPECT_FALSE(XLClipboard::HasText());
+        // The same text handed over in pieces, cut anywhere (between the CR
+        // and the LF of a line end too), reads the same.
+        std::vector<QStringList> cuts;
+        for (qsizetype at = 0; at <= clip.size(); ++at)
+            cuts.push_back({clip.left(at), clip.mid(at)});
+        QStringList each;
+        for (const QChar ch : clip)
+            each << QString(ch);
+        cuts.push_back(each);
+        for (const QStringList& pieces : cuts) {
+            SCOPED_TRACE(pieces.join(QLatin1Char('|')).toStdString());
+            CopyGives(pieces);
+            objXL->ExtractFmtValues("C", 5, 5 + c.rows - 1);
+            EXPECT_EQ(Texts(), c.values);
+            EXPECT_FALSE(XLClipboard::HasText());
+        }
     }
 }
 
