@@ -7,14 +7,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <sys/socket.h>
@@ -27,6 +30,8 @@ namespace {
 constexpr int LockTimeout = 100;     // ms the lock is waited for
 constexpr int RetryPause = 50;       // ms between a second start's rounds
 constexpr int IncompleteTimeout = 5000; // ms a half-sent message may take
+constexpr int ListenBacklog = 50;    // connections queued for the listener
+constexpr int AcceptRetryPause = 500; // ms before a connection that could not be taken is tried again
 const char* const BufferProperty = "klBuffer";
 const char* const HandlingProperty = "klHandling";
 
@@ -185,38 +190,112 @@ QString InstanceSocketPath(const QString& Dir)
 
 TklInstanceServer::TklInstanceServer(QObject* Parent) : QObject(Parent) {}
 
-TklInstanceServer::~TklInstanceServer() = default;
+TklInstanceServer::~TklInstanceServer() { Close(); }
 
 bool TklInstanceServer::Listen(const QString& Dir)
 {
+    Close();
     if (!IsInstanceFolder(Dir))
         return false;
-    const QString path = InstanceSocketPath(Dir);
-    QLocalServer::removeServer(path);
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TklInstanceServer::Accept);
-    return FServer->listen(path);
+    // The socket is bound in a new folder that only this user may enter,
+    // given to this user only, and then moved to its name (over the file of
+    // an instance that crashed): no other user ever finds it open to them.
+    QTemporaryDir staging(Dir + QLatin1Char('/'));
+    if (!staging.isValid())
+        return false;
+    const QByteArray bound = QFile::encodeName(staging.path() + QStringLiteral("/s"));
+    const QByteArray path = QFile::encodeName(InstanceSocketPath(Dir));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (bound.size() >= qsizetype(sizeof addr.sun_path))
+        return false;
+    std::memcpy(addr.sun_path, bound.constData(), size_t(bound.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, ListenBacklog) != 0
+        || ::chmod(bound.constData(), S_IRWXU) != 0 || ::rename(bound.constData(), path.constData()) != 0
+        || ::lstat(path.constData(), &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    FListener = fd;
+    FPath = path;
+    FDevice = st.st_dev;
+    FInode = st.st_ino;
+    FNotifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TklInstanceServer::Accept);
+    FRetry = new QTimer(this);
+    FRetry->setSingleShot(true);
+    FRetry->setInterval(AcceptRetryPause);
+    connect(FRetry, &QTimer::timeout, FNotifier, [this] { FNotifier->setEnabled(true); });
+    return true;
+}
+
+void TklInstanceServer::Close()
+{
+    if (FListener < 0)
+        return;
+    delete FRetry;
+    FRetry = nullptr;
+    delete FNotifier;
+    FNotifier = nullptr;
+    ::close(FListener);
+    FListener = -1;
+    // The socket file goes with the listener, unless something else has
+    // taken its name since.
+    struct stat st {};
+    if (::lstat(FPath.constData(), &st) == 0 && st.st_dev == FDevice && st.st_ino == FInode)
+        ::unlink(FPath.constData());
 }
 
 void TklInstanceServer::Accept()
 {
-    while (QLocalSocket* s = FServer->nextPendingConnection()) {
-        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-        if (!SameUser(*s)) {
-            ++FDropped;
-            s->abort();
-            continue;
-        }
-        // A message that does not arrive whole in time is dropped.
-        QTimer::singleShot(IncompleteTimeout, s, [s] {
-            if (!s->property(HandlingProperty).toBool())
-                s->abort();
-        });
-        connect(s, &QLocalSocket::readyRead, this, [this, s] { Read(s); });
-        if (s->bytesAvailable() > 0)
-            Read(s);
+    const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+        // None waits after all, or it went before it was taken.
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+            return;
+        // No descriptor or memory for it (idle connections may hold them
+        // until they are dropped): the connection stays queued, and the
+        // listener rests until the next try rather than be called again at
+        // once. It never stops listening, as a closed listener would leave
+        // every later second start without the running instance.
+        if (!FSaidFailing)
+            qWarning("Kelo TOV Vyn could not take a connection for a second start (%s). It goes on listening and "
+                     "tries again every %d ms while this lasts; this is said once.",
+                     std::strerror(errno), AcceptRetryPause);
+        FSaidFailing = true;
+        FNotifier->setEnabled(false);
+        FRetry->start();
+        return;
     }
+    auto* s = new QLocalSocket(this);
+    if (!s->setSocketDescriptor(fd)) {
+        delete s;
+        ::close(fd);
+        return;
+    }
+    Take(s);
+}
+
+void TklInstanceServer::Take(QLocalSocket* Socket)
+{
+    connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
+    if (!SameUser(*Socket)) {
+        ++FDropped;
+        Socket->abort();
+        return;
+    }
+    // A message that does not arrive whole in time is dropped.
+    QTimer::singleShot(IncompleteTimeout, Socket, [Socket] {
+        if (!Socket->property(HandlingProperty).toBool())
+            Socket->abort();
+    });
+    connect(Socket, &QLocalSocket::readyRead, this, [this, Socket] { Read(Socket); });
+    if (Socket->bytesAvailable() > 0)
+        Read(Socket);
 }
 
 void TklInstanceServer::Read(QLocalSocket* Socket)

@@ -23,9 +23,10 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
+class QTimer;
 
 // The hand-over tag: the letters T, O, V, X with T in the high byte.
 constexpr std::uint32_t TAG_TOVX = 0x544F5658u;
@@ -66,6 +67,10 @@ QString InstanceSocketPath(const QString& Dir);
 // (HandOverAccepted or HandOverBusy) goes back to the sender once the handler
 // has returned. The sender waits a bounded time for it: a handler answers at
 // once and leaves what takes longer (an open and its dialogs) to run after.
+// A connection that has not sent a whole message within a few seconds is
+// dropped. When a connection cannot be taken (the process has no file
+// descriptor left, say), the listener goes on listening: it tries again a
+// moment later, and the connections wait for it meanwhile.
 class TklInstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -74,9 +79,10 @@ public:
     explicit TklInstanceServer(QObject* Parent = nullptr);
     ~TklInstanceServer() override;
 
-    // Listens on the socket of Dir (an old socket file left by a crashed
-    // instance is removed first). False when that fails, or when Dir is not
-    // a folder of this user that no other user can write.
+    // Listens on the socket of Dir, which only this user may open (an old
+    // socket file left by a crashed instance is replaced). False when that
+    // fails, or when Dir is not a folder of this user that no other user can
+    // write. The socket file goes with the listener.
     bool Listen(const QString& Dir);
     void setHandler(THandler Handler) { FHandler = std::move(Handler); }
     // Hand-overs dropped as malformed, oversized or from another user.
@@ -84,9 +90,16 @@ public:
 
 private:
     void Accept();
+    void Take(QLocalSocket* Socket);
     void Read(QLocalSocket* Socket);
+    void Close();
 
-    QLocalServer* FServer = nullptr;
+    int FListener = -1;                    // the listening socket
+    QSocketNotifier* FNotifier = nullptr;  // a connection waits on it
+    QTimer* FRetry = nullptr;              // the next try after a connection could not be taken
+    bool FSaidFailing = false;             // the log has said that a connection could not be taken
+    QByteArray FPath;                      // the socket file, and its identity
+    std::uint64_t FDevice = 0, FInode = 0;
     THandler FHandler;
     int FDropped = 0;
 };

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -17,7 +19,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -619,4 +624,229 @@ TEST(InstanceGuard, AFirstInstanceThatCannotListenLeavesTheLockToTheNextStart)
     std::unique_ptr<TklInstanceLock> next;
     EXPECT_FALSE(SingleInstanceGuard(dir.path(), {"/x/a.tovx"}, next, nullptr, 1000));
     EXPECT_TRUE(next);
+}
+
+namespace {
+
+// Runs the event loop until Done holds, looked at every 20 ms, or Limit ms
+// have passed (far more than a loaded machine needs, so that a fault ends);
+// whether Done held.
+bool RunEventsUntil(const std::function<bool()>& Done, int Limit)
+{
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (Done())
+            loop.quit();
+    });
+    look.start(20);
+    QTimer::singleShot(Limit, &loop, &QEventLoop::quit);
+    if (!Done())
+        loop.exec();
+    return Done();
+}
+
+// The descriptor limit of this process, lowered so that only Free more
+// descriptors can be opened, and put back as it was.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int Free)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        // Descriptors take the lowest free numbers: the limit goes just
+        // above the Free-th number that no descriptor holds.
+        int limit = 0;
+        for (int free = 0; free < Free; ++limit)
+            if (::fcntl(limit, F_GETFD) < 0)
+                ++free;
+        rlimit low = m_old;
+        low.rlim_cur = rlim_t(limit);
+        m_set = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~FewDescriptors() { Restore(); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+    bool set() const { return m_set; }
+    void Restore()
+    {
+        if (m_set)
+            ::setrlimit(RLIMIT_NOFILE, &m_old);
+        m_set = false;
+    }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+// A flood of idle connections from a process of its own, made of plain
+// system calls only: it tries Count connections to the socket of Dir at
+// once, says how many it made, and holds them without a byte until it is
+// told to end, or (Wait) until the listener has dropped every one, which it
+// then says.
+class Flood {
+public:
+    Flood(const QString& Dir, int Count, bool Wait)
+    {
+        const QByteArray path = QFile::encodeName(InstanceSocketPath(Dir));
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.constData(), std::min(size_t(path.size()), sizeof addr.sun_path - 1));
+        if (::pipe(m_go) != 0 || ::pipe(m_said) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Nothing of the test's own stays open here (the listening
+            // socket least of all), as in a process that floods from outside.
+            for (int fd = 3; fd < 4096; ++fd)
+                if (fd != m_go[0] && fd != m_said[1])
+                    ::close(fd);
+            ::_exit(Run(addr, Count, Wait, m_go[0], m_said[1]));
+        }
+        ::close(m_go[0]);
+        ::close(m_said[1]);
+        EXPECT_GT(m_pid, 0);
+    }
+    ~Flood() { End(); }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    // The connections made; -1 when the flood failed.
+    int Made()
+    {
+        int made = -1;
+        return ReadFully(m_said[0], reinterpret_cast<char*>(&made), sizeof made) ? made : -1;
+    }
+    // Whether the flood has said that every connection was dropped; a
+    // flood that waits says so once the listener has dropped them all.
+    bool AllDropped()
+    {
+        pollfd p{m_said[0], POLLIN, 0};
+        char c = 0;
+        if (!m_dropped && ::poll(&p, 1, 0) == 1 && ::read(m_said[0], &c, 1) == 1)
+            m_dropped = c == 'd';
+        return m_dropped;
+    }
+    // Tells the flood to end, its connections with it, and waits for it.
+    void End()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_go[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        ::close(m_said[0]);
+        m_pid = -1;
+    }
+
+private:
+    static int Run(const sockaddr_un& Addr, int Count, bool Wait, int Go, int Said)
+    {
+        int fds[512];
+        int made = 0;
+        for (int i = 0; i < Count && made < 512; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                break;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&Addr), sizeof Addr) == 0)
+                fds[made++] = fd;
+            else
+                ::close(fd);
+        }
+        if (!WriteFully(Said, reinterpret_cast<const char*>(&made), sizeof made))
+            return 1;
+        if (Wait) {
+            // Each connection is watched until the listener drops it.
+            pollfd p[513];
+            int open = made;
+            for (int i = 0; i < made; ++i)
+                p[i] = pollfd{fds[i], POLLIN, 0};
+            p[made] = pollfd{Go, POLLIN, 0};
+            while (open > 0) {
+                if (::poll(p, nfds_t(made + 1), -1) < 0)
+                    return 2;
+                if (p[made].revents)
+                    return 0; // told to end first
+                for (int i = 0; i < made; ++i) {
+                    char c;
+                    if (p[i].fd >= 0 && p[i].revents && ::read(p[i].fd, &c, 1) <= 0) {
+                        ::close(p[i].fd);
+                        p[i].fd = -1;
+                        --open;
+                    }
+                }
+            }
+            if (!WriteFully(Said, "d", 1))
+                return 3;
+        }
+        char c;
+        (void)!::read(Go, &c, 1);
+        return 0;
+    }
+
+    pid_t m_pid = -1;
+    int m_go[2] = {-1, -1};
+    int m_said[2] = {-1, -1};
+    bool m_dropped = false;
+};
+
+} // namespace
+
+// A flood of idle connections that uses up the running instance's file
+// descriptors makes it fail to take a connection. The listener goes on: once
+// the flood is gone, or its idle connections dropped as always, a second
+// start reaches the running instance and hands its files over; it does not
+// find the name gone and open a window of its own.
+TEST(InstanceGuard, TheListenerOutlivesAFloodThatUsesUpItsDescriptors)
+{
+    const struct {
+        const char* what;
+        bool flooderWaits; // the flood holds its connections until the listener drops them
+    } cases[] = {
+        {"the flood ends", false},
+        {"the flood's idle connections are dropped", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listener l;
+        std::unique_ptr<TklInstanceLock> first;
+        ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+        const QString path = InstanceSocketPath(l.dir.path());
+        LogRecorder log;
+        Flood flood(l.dir.path(), 200, c.flooderWaits);
+        {
+            // The flood's connections wait for the listener, which takes
+            // four and then has no descriptor left for the next.
+            FewDescriptors few(4);
+            ASSERT_TRUE(few.set());
+            const int made = flood.Made();
+            ASSERT_GT(made, 8);
+            const bool failed = RunEventsUntil(
+                [&] { return log.lines.join('\n').contains("could not take a connection") || !QFile::exists(path); },
+                120000);
+            EXPECT_TRUE(failed) << "the listener never ran out of descriptors";
+        }
+        if (c.flooderWaits) {
+            EXPECT_TRUE(RunEventsUntil([&] { return flood.AllDropped(); }, 120000))
+                << "the flood's idle connections were not dropped";
+        }
+        flood.End();
+        EXPECT_TRUE(QFile::exists(path)) << "the listener's name is gone";
+        EXPECT_EQ(ModeOf(path), 0700u) << "the socket is open to others";
+
+        kltest::ModalRecorder rec;
+        bool second = false, taken = false;
+        RunBeside([&] {
+            std::unique_ptr<TklInstanceLock> lock;
+            second = SingleInstanceGuard(l.dir.path(), {"/x/after-flood.tovx"}, lock, &taken);
+        });
+        EXPECT_TRUE(second);
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(rec.plainBoxes.empty());
+        EXPECT_EQ(l.received.size(), 1u);
+        if (!l.received.empty()) {
+            EXPECT_EQ(l.received[0], QStringList{"/x/after-flood.tovx"});
+        }
+    }
 }
