@@ -52,6 +52,23 @@ std::vector<double>* NumbersOf(TklTaskTable& T, int Row)
     }
 }
 
+// Whether row Row of the current worksheet holds a Task as a run counts
+// one: a text in one of the Required columns of the map DSM (a row whose
+// Required columns are all empty is an empty Task).
+bool RowHoldsTask(TklXL& XL, const TklDSM& DSM, int Row)
+{
+    for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row) {
+        if (!DSM.getItems(row)->TaskFldRequired())
+            continue;
+        XL.ExtractRawValues(DSM.getItems(row)->getTaskFld(), Row, Row);
+        const bool held = !Trim(ExtractedTexts(XL, 1)[1]).isEmpty();
+        XL.ExtractedValues = XLVariant();
+        if (held)
+            return true;
+    }
+    return false;
+}
+
 // Polls for a cancel after every 150th item of a loop.
 void PollEvery150(int Item)
 {
@@ -101,13 +118,25 @@ void TklProcess::ExtractDSMValues()
                             + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n"
                             + Format(getUIT(2417), {label}));
         }
-        // A stray cell far below the tasks is found here, not after reading
-        // and computing every row up to it.
+        // More task rows than the output's Task Summary holds are found here,
+        // not after reading and computing every row up to the last: Tasks
+        // that go on past the rows it holds, or a stray cell far below them.
         if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
             const QString label = XL()->WSLabel();
+            QString cause;
+            if (!RowHoldsTask(*XL(), dsm, firstRow + r.TaskRoom)) {
+                cause = Format(getUIT(2578), {lastRow});
+            } else {
+                // An output of the larger format holds the same head rows.
+                const int larger = XL()->MaxRowsOf(QStringLiteral("Output.xlsx")) -
+                                   XL()->MaxRowsOf(r.OF_DrivePathFilenameExtn) + r.TaskRoom;
+                cause = larger > r.TaskRoom
+                            ? Format(getUIT(2583), {r.TF_Label, r.TaskRoom, r.TF_TaskSummaryWSLabel, larger})
+                            : getUIT(2584);
+            }
             throw Exception(Format(getUIT(2577), {label, t.TaskCount, r.TaskRoom, r.TF_TaskSummaryWSLabel}) +
                             "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n" +
-                            Format(getUIT(2578), {lastRow}));
+                            cause);
         }
         const int n = t.TaskCount;
         t.Size(n);
