@@ -52,15 +52,13 @@ std::vector<double>* NumbersOf(TklTaskTable& T, int Row)
     }
 }
 
-// Whether row Row of the current worksheet holds a Task as a run counts
-// one: a text in one of the Required columns of the map DSM (a row whose
-// Required columns are all empty is an empty Task).
-bool RowHoldsTask(TklXL& XL, const TklDSM& DSM, int Row)
+// Whether row Row of the current worksheet holds a Task: a text in one of
+// the columns Cols that a run reads (the Task ID, the Task Name and the
+// Required Task Fields).
+bool RowHoldsTask(TklXL& XL, const QStringList& Cols, int Row)
 {
-    for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row) {
-        if (!DSM.getItems(row)->TaskFldRequired())
-            continue;
-        XL.ExtractRawValues(DSM.getItems(row)->getTaskFld(), Row, Row);
+    for (const QString& col : Cols) {
+        XL.ExtractRawValues(col, Row, Row);
         const bool held = !Trim(ExtractedTexts(XL, 1)[1]).isEmpty();
         XL.ExtractedValues = XLVariant();
         if (held)
@@ -118,16 +116,31 @@ void TklProcess::ExtractDSMValues()
                             + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n"
                             + Format(getUIT(2417), {label}));
         }
+        const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+        const bool nameUsable =
+            dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
+        std::vector<int> required;
+        for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row)
+            if (dsm.getItems(row)->TaskFldRequired())
+                required.push_back(row);
+        const std::pair<bool, int> named[] = {{idUsable, DSMRow::TaskID}, {nameUsable, DSMRow::TaskName}};
         // More task rows than the output's Task Summary holds are found here,
         // not after reading and computing every row up to the last: Tasks
         // that go on past the rows it holds, or a stray cell far below them.
         if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
             const QString label = XL()->WSLabel();
+            QStringList cols;
+            for (const auto& [usable, row] : named)
+                if (usable)
+                    cols << dsm.getItems(row)->getTaskFld();
+            for (int row : required)
+                cols << dsm.getItems(row)->getTaskFld();
             QString cause;
-            if (!RowHoldsTask(*XL(), dsm, firstRow + r.TaskRoom)) {
+            if (!RowHoldsTask(*XL(), cols, firstRow + r.TaskRoom)) {
                 cause = Format(getUIT(2578), {lastRow});
             } else {
-                // An output of the larger format holds the same head rows.
+                // The rows an .xlsx output has more hold as many Tasks more
+                // (the limits go by the extension of the path).
                 const int larger = XL()->MaxRowsOf(QStringLiteral("Output.xlsx")) -
                                    XL()->MaxRowsOf(r.OF_DrivePathFilenameExtn) + r.TaskRoom;
                 cause = larger > r.TaskRoom
@@ -141,18 +154,10 @@ void TklProcess::ExtractDSMValues()
         const int n = t.TaskCount;
         t.Size(n);
 
-        const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
-        const bool nameUsable =
-            dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
-        std::vector<int> required;
-        for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row)
-            if (dsm.getItems(row)->TaskFldRequired())
-                required.push_back(row);
         const int count = static_cast<int>(required.size());
         Progress()->StartStepBar(count);
         Progress()->AddStep(Format(getUIT(480), {0, count}));
 
-        const std::pair<bool, int> named[] = {{idUsable, DSMRow::TaskID}, {nameUsable, DSMRow::TaskName}};
         for (const auto& [usable, row] : named) {
             if (!usable)
                 continue;
