@@ -2482,6 +2482,10 @@ constexpr Entry kTexts[] = {
     {2580, "The %s has too few rows left below its table to hold every line of the following texts: part of them will not print."},
     {2581, "Each text keeps the lines that fit in its own cells and in the rows left. To print every line, please process fewer Tasks, or shorten the text."},
     {2582, "Unable to anchor the charts to the %s in the %s."},
+    // A task list longer than the Task Summary holds, and the end of a text cut at the last row (2583 to 2585)
+    {2583, "An .xls %s holds at most %d Tasks in its %s, an .xlsx one up to %d: please use an .xlsx %0:s, or process fewer Tasks."},
+    {2584, "Please process fewer Tasks."},
+    {2585, "... (the rest of this text is left out)"},
 };
 
 constexpr bool IdsAscendingInRange()

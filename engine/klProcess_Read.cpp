@@ -52,6 +52,21 @@ std::vector<double>* NumbersOf(TklTaskTable& T, int Row)
     }
 }
 
+// Whether row Row of the current worksheet holds a Task: a text in one of
+// the columns Cols that a run reads (the Task ID, the Task Name and the
+// Required Task Fields).
+bool RowHoldsTask(TklXL& XL, const QStringList& Cols, int Row)
+{
+    for (const QString& col : Cols) {
+        XL.ExtractRawValues(col, Row, Row);
+        const bool held = !Trim(ExtractedTexts(XL, 1)[1]).isEmpty();
+        XL.ExtractedValues = XLVariant();
+        if (held)
+            return true;
+    }
+    return false;
+}
+
 // Polls for a cancel after every 150th item of a loop.
 void PollEvery150(int Item)
 {
@@ -101,17 +116,6 @@ void TklProcess::ExtractDSMValues()
                             + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n"
                             + Format(getUIT(2417), {label}));
         }
-        // A stray cell far below the tasks is found here, not after reading
-        // and computing every row up to it.
-        if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
-            const QString label = XL()->WSLabel();
-            throw Exception(Format(getUIT(2577), {label, t.TaskCount, r.TaskRoom, r.TF_TaskSummaryWSLabel}) +
-                            "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n" +
-                            Format(getUIT(2578), {lastRow}));
-        }
-        const int n = t.TaskCount;
-        t.Size(n);
-
         const bool idUsable = dsm.getItems(DSMRow::TaskID)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
         const bool nameUsable =
             dsm.getItems(DSMRow::TaskName)->IsTaskFldValid(*DV(), r.DSF_Label, r.DSF_DrivePathFilenameExtn);
@@ -119,11 +123,41 @@ void TklProcess::ExtractDSMValues()
         for (int row = DSMRow::BLStart; row <= TaskFldRowCount; ++row)
             if (dsm.getItems(row)->TaskFldRequired())
                 required.push_back(row);
+        const std::pair<bool, int> named[] = {{idUsable, DSMRow::TaskID}, {nameUsable, DSMRow::TaskName}};
+        // More task rows than the output's Task Summary holds are found here,
+        // not after reading and computing every row up to the last: Tasks
+        // that go on past the rows it holds, or a stray cell far below them.
+        if (r.TaskRoom > 0 && t.TaskCount > r.TaskRoom) {
+            const QString label = XL()->WSLabel();
+            QStringList cols;
+            for (const auto& [usable, row] : named)
+                if (usable)
+                    cols << dsm.getItems(row)->getTaskFld();
+            for (int row : required)
+                cols << dsm.getItems(row)->getTaskFld();
+            QString cause;
+            if (!RowHoldsTask(*XL(), cols, firstRow + r.TaskRoom)) {
+                cause = Format(getUIT(2578), {lastRow});
+            } else {
+                // The rows an .xlsx output has more hold as many Tasks more
+                // (the limits go by the extension of the path).
+                const int larger = XL()->MaxRowsOf(QStringLiteral("Output.xlsx")) -
+                                   XL()->MaxRowsOf(r.OF_DrivePathFilenameExtn) + r.TaskRoom;
+                cause = larger > r.TaskRoom
+                            ? Format(getUIT(2583), {r.TF_Label, r.TaskRoom, r.TF_TaskSummaryWSLabel, larger})
+                            : getUIT(2584);
+            }
+            throw Exception(Format(getUIT(2577), {label, t.TaskCount, r.TaskRoom, r.TF_TaskSummaryWSLabel}) +
+                            "\r\n\r\n" + Format(QStringLiteral("%s: %s"), {label, XL()->WSName()}) + "\r\n\r\n" +
+                            cause);
+        }
+        const int n = t.TaskCount;
+        t.Size(n);
+
         const int count = static_cast<int>(required.size());
         Progress()->StartStepBar(count);
         Progress()->AddStep(Format(getUIT(480), {0, count}));
 
-        const std::pair<bool, int> named[] = {{idUsable, DSMRow::TaskID}, {nameUsable, DSMRow::TaskName}};
         for (const auto& [usable, row] : named) {
             if (!usable)
                 continue;

@@ -1,5 +1,6 @@
 #include "engine/klReportTexts.h"
 
+#include "app/klUIL.h"
 #include "spreadsheet/XLRef.h"
 #include "spreadsheet/klXL.h"
 
@@ -89,11 +90,31 @@ qsizetype LongestStart(const QString& Text, const std::function<bool(qsizetype)>
     return 0;
 }
 
-// The text Start written into the cell at Col, Row and its row fitted to it.
-void Put(TklXL& XL, int Col, int Row, const QString& Start)
+// The text Start written into the cell at Col, Row, with the line End after
+// it when End is given, and its row fitted to it.
+void Put(TklXL& XL, int Col, int Row, const QString& Start, const QString& End = QString())
 {
-    XL.InsertText(Address(Col, Row), Shown(Start));
+    QString text = Shown(Start);
+    if (!End.isEmpty())
+        text += text.isEmpty() ? End : QLatin1Char('\n') + End;
+    XL.InsertText(Address(Col, Row), text);
     XL.AutoFitRows(Row, Row);
+}
+
+// The longest start of Text that Fits with the line End after it, written
+// into the cell at Col, Row with End; its length, 0 when only End fits.
+qsizetype PutEnding(TklXL& XL, int Col, int Row, const QString& Text, const QString& End,
+                    const std::function<bool()>& Fits)
+{
+    Put(XL, Col, Row, Text, End);
+    if (Fits())
+        return Text.size();
+    const qsizetype n = LongestStart(Text, [&](qsizetype Length) {
+        Put(XL, Col, Row, Text.left(Length), End);
+        return Fits();
+    });
+    Put(XL, Col, Row, Text.left(n), End);
+    return n;
 }
 
 bool RowFits(TklXL& XL, int Row) { return XL.RowsHeight(Row, Row) <= TextRowMaxHeight; }
@@ -171,29 +192,42 @@ QStringList FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int Gr
     }
     // What the texts do not keep, below the table after an empty row, in
     // rows like theirs, as far as the worksheet's rows go: the lines of a
-    // text that find no row left are not written.
+    // text that find no row left are not written, and the last row that
+    // holds part of that text (its own cells when no row is left for it)
+    // ends with a line that says so, for a reader of the printed report.
     QStringList unprinted;
+    const QString leftOut = getUIT(2585);
     const int maxRow = XL.MaxRows();
     int row = last + 2;
-    for (const TText& t : texts) {
+    for (TText& t : texts) {
         QString rest = t.Text.mid(t.Kept);
+        const bool ownRow = row > maxRow;
         while (!rest.isEmpty() && row <= maxRow) {
             XL.InsertRows(row, row);
             XL.CopyCells(Address(t.FirstCol, t.Row), Address(t.LastCol, t.Row), Address(t.FirstCol, row));
             Put(XL, t.Col, row, rest);
             qsizetype n = rest.size();
             if (!RowFits(XL, row)) {
-                n = std::max<qsizetype>(1, LongestStart(rest, [&](qsizetype Length) {
-                                               Put(XL, t.Col, row, rest.left(Length));
-                                               return RowFits(XL, row);
-                                           }));
-                Put(XL, t.Col, row, rest.left(n));
+                if (row == maxRow) {
+                    n = PutEnding(XL, t.Col, row, rest, leftOut, [&] { return RowFits(XL, row); });
+                } else {
+                    n = std::max<qsizetype>(1, LongestStart(rest, [&](qsizetype Length) {
+                                                   Put(XL, t.Col, row, rest.left(Length));
+                                                   return RowFits(XL, row);
+                                               }));
+                    Put(XL, t.Col, row, rest.left(n));
+                }
             }
             rest = rest.mid(n);
             ++row;
         }
-        if (!rest.isEmpty())
-            unprinted << (t.Caption ? t.Caption->Caption() : t.Item->Name());
+        if (rest.isEmpty())
+            continue;
+        if (ownRow)
+            t.Kept = PutEnding(XL, t.Col, t.Row, t.Text.left(t.Kept), leftOut, [&] {
+                return RowFits(XL, t.Row) && (GrowingTableEnd > 0 || tableFits());
+            });
+        unprinted << (t.Caption ? t.Caption->Caption() : t.Item->Name());
     }
     return unprinted;
 }

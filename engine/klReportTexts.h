@@ -36,9 +36,11 @@ void PrepareTextRows(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs);
 // that row, below which the texts' other lines go. Texts that all fit their
 // rows cost one look at the height of their rows (and, below the items'
 // table, one at the page breaks). The worksheet's last row ends the rows
-// below the table: the lines of a text that find no row are left out, and
-// the captions of such texts (their items' names when they have none) are
-// answered, in their order.
+// below the table: the lines of a text that find no row are left out, the
+// last row that holds part of it (its own cells when it has no row below)
+// ends with a line saying that the rest is left out, and the captions of
+// such texts (their items' names when they have none) are answered, in
+// their order.
 QStringList FitLongTexts(TklXL& XL, const TklRHs& RHs, const TklRFs& RFs, int GrowingTableEnd = 0);
 // The rows a run wrote below the table for its long texts removed: the rows
 // on whose caption cells stand the captions of the merged texts, from the

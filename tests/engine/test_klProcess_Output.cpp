@@ -6,6 +6,7 @@
 #include "engine/klReportCells.h"
 #include "spreadsheet/klXL_Adapter.h"
 #include "tests/engine/test_Sample_Support.h"
+#include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/RunReports.h"
 
 #include <QProcess>
@@ -265,39 +266,69 @@ TEST_F(OutputRunTest, AnOfficeThatDiesWhileTheOutputIsWrittenNamesTheOutputFile)
 }
 
 // A task worksheet whose used range reaches further than the output's Task
-// Summary can hold (a stray cell far below the tasks) ends the run as soon
-// as the used range is known, with both numbers.
+// Summary can hold ends the run as soon as the used range is known, with
+// both numbers and what to do: where a stray cell far below the tasks makes
+// it so, clear the cells below the last Task; where the Tasks go on past the
+// rows the Task Summary holds (65,525 of them into an ".xls" output, or the
+// sample's tasks again at the end of an ".xlsx" task worksheet), how many an
+// ".xls" template holds and that an ".xlsx" one holds more, or, in an
+// ".xlsx" one already, to process fewer.
 TEST_F(OutputRunTest, MoreTaskRowsThanTheTaskSummaryHoldsEndTheRunAtOnce)
 {
+    const int xlsRoom = 65536 - 13 + 1, xlsxRoom = 1048576 - 13 + 1;
+    const QString clear = QStringLiteral("Its last used row is row %1: please clear any cells below the last Task.");
     const struct {
-        const char* output;
-        int strayRow;
+        const char* ext;
+        int strayRow;  // a stray cell in the sample's task worksheet, or
+        int copyTo;    // the sample's tasks copied to the rows ending here, or
+        int tasks;     // a task list of so many tasks
+        int lastRow;
         int room;
+        QString cause;
     } cases[] = {
-        {"out/output.xlsx", 1048576, 1048576 - 13 + 1},
-        {"out/output.xls", 70000, 65536 - 13 + 1},
+        {"xlsx", 1048576, 0, 0, 1048576, xlsxRoom, clear.arg(1048576)},
+        {"xls", 70000, 0, 0, 70000, xlsRoom, clear.arg(70000)},
+        {"xls", 0, 0, xlsRoom + 1, xlsRoom + 2, xlsRoom,
+         QStringLiteral("An .xls Template File holds at most %1 Tasks in its Task Summary Worksheet, an .xlsx one up "
+                        "to %2: please use an .xlsx Template File, or process fewer Tasks.")
+             .arg(xlsRoom)
+             .arg(xlsxRoom)},
+        {"xlsx", 0, 1048576, 0, 1048576, xlsxRoom, QStringLiteral("Please process fewer Tasks.")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
-        XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
-        tasks->Worksheets()->Item(XLVariant(1))->Range(XLVariant(QStringLiteral("F%1").arg(c.strayRow)))->setValue(
-            XLVariant("stray"));
-        const QString stray = dir.file(QStringLiteral("stray.xlsx"));
-        QFile::remove(stray);
-        tasks->SaveAs(XLVariant(stray));
-        tasks->Close(XLVariant(false));
-        td->SCF()->setDSF_DrivePathFilenameExtn(stray);
-        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QLatin1String(c.output)));
+        SCOPED_TRACE(testing::Message() << c.ext << ", stray row " << c.strayRow << ", tasks copied to row "
+                                        << c.copyTo << ", tasks " << c.tasks);
+        const QString data = dir.file(QStringLiteral("data.xlsx"));
+        QFile::remove(data);
+        if (c.tasks > 0) {
+            QFile f(data);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const QByteArray file = hostile::SharedTextTasks(c.tasks, 0);
+            ASSERT_EQ(f.write(file), file.size());
+        } else {
+            XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
+            XLWorksheetPtr ws = tasks->Worksheets()->Item(XLVariant(1));
+            if (c.strayRow > 0)
+                ws->Range(XLVariant(QStringLiteral("F%1").arg(c.strayRow)))->setValue(XLVariant("stray"));
+            else
+                ws->Range(XLVariant(QStringLiteral("A%1:S%2").arg(c.copyTo - 299).arg(c.copyTo)))
+                    ->setValue2(ws->Range(XLVariant(QStringLiteral("A2:S301")))->Value2());
+            tasks->SaveAs(XLVariant(data));
+            tasks->Close(XLVariant(false));
+        }
+        td->SCF()->setDSF_DrivePathFilenameExtn(data);
+        UseDefaultTemplate(QLatin1String(c.ext));
         DialogLog log;
         EXPECT_FALSE(Process(log));
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
         const QString details = log.Shown[0].Lines.last();
-        EXPECT_EQ(details, QStringLiteral("Details: The Task Worksheet holds %1 Task rows, more than the %2 Tasks that "
-                                          "the Task Summary Worksheet can hold.\r\n\r\nTask Worksheet: Tasks\r\n\r\n"
-                                          "Its last used row is row %3: please clear any cells below the last Task.")
-                               .arg(c.strayRow - 1)
-                               .arg(c.room)
-                               .arg(c.strayRow));
+        EXPECT_EQ(details.toStdString(),
+                  (QStringLiteral("Details: The Task Worksheet holds %1 Task rows, more than the %2 Tasks that "
+                                  "the Task Summary Worksheet can hold.\r\n\r\nTask Worksheet: Tasks\r\n\r\n")
+                       .arg(c.lastRow - 1)
+                       .arg(c.room) +
+                   c.cause)
+                      .toStdString());
         // Nothing was read past the used range.
         for (const QString& line : Progress()->Lines())
             EXPECT_FALSE(line.contains(QLatin1String("Extracting"))) << line.toStdString();

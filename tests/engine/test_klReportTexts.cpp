@@ -86,9 +86,10 @@ protected:
 // A filter of 150 lines keeps about 30 of them in C11 and the others go on
 // in rows below the Task Summary's last task row, after an empty row. Where
 // the worksheet's last row (65,536 in ".xls", 1,048,576 in ".xlsx") comes
-// first, the rows up to it hold the lines that come next, in order, and the
-// fitting answers the filter's caption; where it has no row left, C11 keeps
-// what it holds.
+// first, the rows up to it hold the lines that come next, in order, the last
+// of them ending with a line that says the rest is left out, and the fitting
+// answers the filter's caption; where it has no row left, C11 keeps the
+// lines it holds that leave room in its row for that line.
 TEST_F(ReportTexts, BelowTasksThatReachTheLastRowsATextKeepsWhatTheRowsLeftHold)
 {
     const struct {
@@ -98,6 +99,7 @@ TEST_F(ReportTexts, BelowTasksThatReachTheLastRowsATextKeepsWhatTheRowsLeftHold)
     } cases[] = {
         {"xls", 65000, true},  {"xls", 65533, false},     {"xls", 65534, false},
         {"xls", 65535, false}, {"xls", 65536, false},     {"xlsx", 1048573, false},
+        {"xlsx", 1048576, false},
     };
     const TklRHs& rhs = *kltest::RunRHs_TS(*process);
     TklRFs& rfs = *kltest::RunRFs_TS(*process);
@@ -130,7 +132,10 @@ TEST_F(ReportTexts, BelowTasksThatReachTheLastRowsATextKeepsWhatTheRowsLeftHold)
                 EXPECT_EQ(shown.size(), 1 + maxRow - first + 1) << "every row to the last one used";
             }
         }
-        const QStringList lines = shown.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        QStringList lines = shown.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        if (!c.Whole) {
+            EXPECT_EQ(lines.takeLast(), getUIT(2585)) << "the last kept row ends saying that the rest is left out";
+        }
         ASSERT_GE(lines.size(), 20) << "C11 keeps the lines that fit its row";
         for (int i = 0; i < lines.size(); ++i)
             EXPECT_EQ(lines[i], FilterLine(i + 1));
@@ -183,8 +188,9 @@ TEST_F(ReportTexts, TextsThatFitTheirRowsCostOneLook)
 // A Process of 65,522 tasks into the default ".xls" template, whose filter
 // of 150 lines finds one row left below the tasks (row 65,536): the run
 // writes its output, with every task row and the filter's lines as far as
-// that row, and then warns that part of the filter will not print, naming
-// the worksheet, the text and the output.
+// that row, the last of them saying that the rest is left out, and then
+// warns that part of the filter will not print, naming the worksheet, the
+// text and the output.
 TEST_F(ReportTexts, AProcessWhoseTasksLeaveTooFewRowsWarnsThatPartOfATextWillNotPrint)
 {
     const int tasks = 65522;
@@ -229,11 +235,18 @@ TEST_F(ReportTexts, AProcessWhoseTasksLeaveTooFewRowsWarnsThatPartOfATextWillNot
     const XLVariant last = ts->Range(XLVariant(QStringLiteral("A65534:C65536")))->Value2();
     EXPECT_EQ(last.array()(1, 2).toText(), QStringLiteral("T%1").arg(tasks, 6, 10, QLatin1Char('0'))) << "the last task";
     EXPECT_EQ(last.array()(2, 3).toText(), QString()) << "the empty row";
-    // Row 65,536 goes on with the lines after those C11 keeps.
+    // Row 65,536 goes on with the lines after those C11 keeps, and ends
+    // saying that the rest is left out.
     EXPECT_EQ(last.array()(3, 1).toText(), getUIT(1393));
-    const qsizetype kept = ts->Range(XLVariant(QStringLiteral("C11")))->Value2().toText().count(QLatin1Char('\n')) + 1;
+    const QString c11 = ts->Range(XLVariant(QStringLiteral("C11")))->Value2().toText();
+    const int kept = int(c11.count(QLatin1Char('\n'))) + 1;
     EXPECT_GE(kept, 20);
-    EXPECT_TRUE(last.array()(3, 3).toText().startsWith(FilterLine(int(kept) + 1) + QLatin1Char('\n')))
-        << last.array()(3, 3).toText().left(40).toStdString();
+    EXPECT_TRUE(c11.endsWith(QLatin1Char('\n') + FilterLine(kept))) << c11.right(40).toStdString();
+    QStringList rest = last.array()(3, 3).toText().split(QLatin1Char('\n'));
+    EXPECT_EQ(rest.takeLast(), QStringLiteral("... (the rest of this text is left out)"));
+    ASSERT_FALSE(rest.isEmpty());
+    for (int i = 0; i < rest.size(); ++i)
+        EXPECT_EQ(rest[i], FilterLine(kept + 1 + i));
+    EXPECT_LT(kept + rest.size(), 150);
     Keep(Output());
 }
