@@ -5,8 +5,6 @@ namespace xllo::sizecount {
 
 bool ListsEncryptedMembers(const QByteArray& manifest, Ticker& tick)
 {
-    if (Contains(manifest, "encryption-data", tick))
-        return true;
     XmlInPieces xml(manifest, 0, tick);
     xml.reader().setNamespaceProcessing(false);
     while (!xml.atEnd()) {

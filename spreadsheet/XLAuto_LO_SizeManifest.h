@@ -12,7 +12,8 @@ inline constexpr quint64 kMaxManifest = 4 << 20;
 
 // Whether an OpenDocument package's manifest lists encrypted members: an
 // element encryption-data, under any prefix, in any encoding the XML reader
-// knows (the office reads UTF-16 manifests as well). A manifest that cannot
+// knows (the office reads UTF-16 manifests as well); the word elsewhere (in
+// a comment, a text, a value) lists nothing. A manifest that cannot
 // be read to its end (one with a token of more than some hundreds of
 // kilobytes among them, or an element of more attributes than any writer
 // gives one), or that declares entities (whose text could hold such an

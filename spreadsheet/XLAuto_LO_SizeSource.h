@@ -110,9 +110,6 @@ void Append(std::vector<T>& list, T value, Ticker& tick)
     tick.worked(qint64(sizeof(T)));
 }
 
-// Whether `text` holds `what`, looked for a piece at a time.
-bool Contains(const QByteArray& text, QByteArrayView what, Ticker& tick);
-
 // Bytes read at any place of a file or of a stream inside one.
 class Source {
 public:

@@ -95,30 +95,127 @@ bool XmlInPieces::lookThrough(qsizetype from, qsizetype to)
     const QString text = m_decoder.decode(QByteArrayView(m_text).sliced(from, to - from));
     m_tick.worked(to - from);
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
+        if (!step(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+// One more character of the text; false where the text is one that cannot
+// be read.
+bool XmlInPieces::step(char16_t u)
+{
+    switch (m_place) {
+    case Place::Content:
+    case Place::Subset:
         if (u == u'<') {
-            m_equals = 0;
-            m_quote = 0;
+            m_place = Place::Markup;
             m_after = 0;
-            continue;
+        } else if (u == u']' && m_place == Place::Subset) {
+            m_place = Place::SubsetEnd;
         }
-        if (m_after < 8) {
-            m_head[m_after++] = u;
-            const QStringView head(m_head, m_after);
-            if ((m_after == 7 && head.compare(u"!ENTITY", Qt::CaseInsensitive) == 0) ||
-                (m_after == 8 && head.compare(u"!ATTLIST", Qt::CaseInsensitive) == 0))
-                return false;
+        return true;
+    case Place::SubsetEnd:
+        if (u == u'>') {
+            m_inSubset = false;
+            m_place = Place::Content;
         }
+        return true;
+    case Place::Markup:
+        return markup(u);
+    case Place::Tag:
+    case Place::DocType:
+    case Place::Declaration:
+        // The reader takes no '<' in a tag or declaration but in the quoted
+        // names of a document type or notation.
         if (m_quote != 0) {
             if (u == m_quote)
                 m_quote = 0;
+            else if (u == u'<' && m_place == Place::Tag)
+                return false;
+        } else if (u == u'<') {
+            return false;
         } else if (u == u'"' || u == u'\'') {
             m_quote = u;
-        } else if (u == u'=' && ++m_equals > kMaxAttributes) {
-            return false;
+        } else if (u == u'=' && m_place == Place::Tag) {
+            return ++m_equals <= kMaxAttributes;
+        } else if (u == u'[' && m_place == Place::DocType) {
+            m_inSubset = true;
+            m_place = Place::Subset;
+        } else if (u == u'>') {
+            leave();
         }
+        return true;
+    case Place::Comment:
+    case Place::CData:
+    case Place::Instruction: {
+        // Each ends at its first "-->", "]]>" or "?>", whatever is before.
+        const char16_t mark = m_place == Place::Comment ? u'-' : m_place == Place::CData ? u']' : u'?';
+        if (u == u'>' && m_run >= (m_place == Place::Instruction ? 1 : 2))
+            leave();
+        else
+            m_run = u == mark ? m_run + 1 : 0;
+        return true;
     }
-    return true;
+    }
+    return false;
+}
+
+// A character after a '<': what follows it is a processing instruction
+// ('<?'), a tag, or, after '<!', a comment, a CDATA section, the document
+// type or, in the internal subset, a declaration. Entities and attribute
+// lists are declared nowhere, in whatever case; in the content, the reader
+// takes nothing else after '<!'.
+bool XmlInPieces::markup(char16_t u)
+{
+    if (m_after == 0 && u == u'?') {
+        m_place = Place::Instruction;
+        m_run = 0;
+        return true;
+    }
+    m_quote = 0;
+    if (m_after == 0 && u != u'!') {
+        if (m_inSubset)
+            return false;
+        m_place = Place::Tag;
+        m_equals = 0;
+        return step(u);
+    }
+    m_head[m_after++] = u;
+    const QStringView head(m_head, m_after);
+    struct Kind {
+        QStringView name;
+        Qt::CaseSensitivity cs;
+        Place place; // Markup: a declaration no text the count reads may hold
+        bool inContent, inSubset;
+    };
+    static constexpr Kind kinds[] = {
+        {u"!--", Qt::CaseSensitive, Place::Comment, true, true},
+        {u"![CDATA[", Qt::CaseSensitive, Place::CData, true, false},
+        {u"!DOCTYPE", Qt::CaseSensitive, Place::DocType, true, false},
+        {u"!ENTITY", Qt::CaseInsensitive, Place::Markup, true, true},
+        {u"!ATTLIST", Qt::CaseInsensitive, Place::Markup, true, true},
+    };
+    bool known = false;
+    for (const Kind& kind : kinds) {
+        if (!(m_inSubset ? kind.inSubset : kind.inContent) || !kind.name.startsWith(head, kind.cs))
+            continue;
+        if (head.size() < kind.name.size()) {
+            known = true;
+            continue;
+        }
+        if (kind.place == Place::Markup)
+            return false;
+        m_place = kind.place;
+        m_run = 0;
+        return true;
+    }
+    if (known)
+        return true;
+    if (!m_inSubset)
+        return false;
+    m_place = Place::Declaration;
+    return step(u);
 }
 
 } // namespace xllo::sizecount

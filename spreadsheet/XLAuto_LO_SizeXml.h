@@ -29,10 +29,17 @@ namespace xllo::sizecount {
 // element. So each piece is looked through, in the encoding the reader
 // reads it in, before the reader has it, and a text is taken as one that
 // cannot be read where an element has more than kMaxAttributes attributes
-// (counted as the signs '=' outside quotes from one '<' to the next), where
+// (counted as the signs '=' in its tag outside the quoted values), where
 // its document type declares entities or attribute lists, where more than
 // kMaxAttributes namespaces are in scope, or where elements nest more than
 // kMaxDepth deep (the reader holds some 170 bytes for each open element).
+// The look-through knows where XML has attributes and declarations: in tags
+// and in the document type. Comments, CDATA sections, processing
+// instructions and character data are gone through to their ends whatever
+// they hold (a comment of '=' signs, the word ENTITY after a '<' in a
+// comment), as the reader takes them as text. Markup the reader refuses
+// where it stands (a '<' inside a tag, a declaration in the content) is
+// refused by the look-through before the reader has it.
 // The most a writer puts on one element is a few dozen attributes,
 // namespaces included; the manifests and encryptions they write nest four
 // deep and declare neither entities nor attribute lists. With these
@@ -65,6 +72,22 @@ private:
     bool give(qsizetype n);
     bool lookThrough(qsizetype from, qsizetype to);
     QXmlStreamReader::TokenType refuse();
+    // Where the look-through stands in the text.
+    enum class Place : quint8 {
+        Content,     // character data, or the prolog between its parts
+        Markup,      // after a '<', its kind not yet known
+        Tag,         // a start or end tag
+        Comment,
+        CData,
+        Instruction, // a processing instruction (the XML declaration among them)
+        DocType,     // the document type before its internal subset
+        Subset,      // the internal subset between its declarations
+        Declaration, // a declaration in the internal subset
+        SubsetEnd,   // after the internal subset's ']'
+    };
+    bool step(char16_t u);
+    bool markup(char16_t u);
+    void leave() { m_place = m_inSubset ? Place::Subset : Place::Content; }
 
     QXmlStreamReader m_xml;
     const QByteArray m_text;
@@ -76,12 +99,18 @@ private:
     int m_depth = 0;         // of the elements open
     bool m_unreadable = false;
     // The text as the reader decodes it (set once the reader has read the
-    // XML declaration, which may name the encoding), and what is known of
-    // it from the last '<' on: the signs '=' outside quotes, the quote
-    // open, and its first characters.
+    // XML declaration, which may name the encoding), and where the
+    // look-through stands in it: whether in the internal subset; in a tag,
+    // the signs '=' outside quotes and the quote open (in a declaration,
+    // the quote); after a '<', the characters that tell its kind;
+    // in a comment, CDATA section or instruction, how much of its end has
+    // been seen.
     QStringDecoder m_decoder;
+    Place m_place = Place::Content;
+    bool m_inSubset = false;
     int m_equals = 0;
     char16_t m_quote = 0;
+    int m_run = 0;
     int m_after = 0;
     char16_t m_head[8] = {};
     // The open elements that declare namespaces (their depth, how many),

@@ -2,9 +2,10 @@
 // of every form the count reads (deflated, stored, zip64, data descriptors),
 // workbooks protected by a password with standard and agile encryption, an
 // OpenDocument package with encrypted members (its manifest in UTF-8 or
-// UTF-16), the hostile files the count must refuse (small forms of them,
-// and XML of more attributes, namespaces, depth or declarations than any
-// writer makes), and the real workbooks named on the command line.
+// UTF-16), manifests and an encryption holding markup and signs '=' in
+// comments and texts, the hostile files the count must refuse (small forms
+// of them, and XML of more attributes, namespaces, depth or declarations
+// than any writer makes), and the real workbooks named on the command line.
 //
 //   fuzz_workbook_size_seeds FOLDER [[--password PW] FILE]...
 #include "tests/fuzz/FuzzInput.h"
@@ -68,6 +69,12 @@ int main(int argc, char** argv)
     std::vector<zipforge::Entry> bomb = hostile::Workbook();
     bomb.push_back(zipforge::Bomb("xl/sharedStrings.xml", 200000, 200000));
     const char* key = "p:encryptedKey";
+    // Markup and signs '=' where the XML reader reads text: in a comment, a
+    // processing instruction, a CDATA section and character data.
+    const QString equals(300, u'=');
+    const QString markupAsText = "<!-- <!ENTITY e \"x\"> <!ATTLIST a b CDATA \"0\"> encryption-data " + equals +
+                                 " --><?note <!ENTITY " + equals + "?>";
+    const QString textsInRoot = "<![CDATA[<!ENTITY e \"x\"> " + equals + "]]>" + equals;
     using hostile::SetAttribute;
     const std::vector<std::pair<const char*, QByteArray>> seeds = {
         {"zip", Write(zip)},
@@ -142,6 +149,20 @@ int main(int argc, char** argv)
         {"manifest-nested", Write(hostile::OpenDocument(hostile::NestedManifest(300)), 2)},
         {"manifest-nested-open", Write(hostile::OpenDocument(hostile::NestedManifest(800000, false)))},
         {"manifest-expanding-entity", Write(hostile::OpenDocument(hostile::ExpandingManifest()))},
+        {"manifest-comments-and-texts", Write(hostile::OpenDocument(hostile::ManifestWith(markupAsText, textsInRoot)), 2)},
+        {"manifest-utf16-comments-and-texts",
+         Write(hostile::OpenDocument(hostile::ManifestWith(markupAsText, textsInRoot, QStringConverter::Utf16BE)), 2)},
+        {"manifest-entity-after-comment",
+         Write(hostile::OpenDocument(hostile::ManifestWith(
+                   QStringLiteral("<!DOCTYPE manifest:manifest [<!-- ]> --><!ENTITY e \"x\">]>"), QString())),
+               2)},
+        {"agile-comments-and-texts", Write(hostile::AgileEdited(zip, qpw,
+                                                                {[&](QByteArray& xml) {
+                                                                    xml.replace("?>\r\n", "?>\r\n" + markupAsText.toUtf8());
+                                                                    xml.replace("<keyData", textsInRoot.toUtf8() + "<keyData");
+                                                                }},
+                                                                1),
+                                            1, pw)},
         {"manifest-attribute-list",
          Write(hostile::OpenDocument(hostile::Manifest(false).replace(
                    "?>\n", "?>\n<!DOCTYPE manifest:manifest [<!ATTLIST manifest:file-entry a CDATA \"0\">]>\n")),

@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -428,6 +429,18 @@ inline QByteArray Manifest(bool encrypted, QStringConverter::Encoding encoding =
                               "manifest:algorithm-name=\"http://www.w3.org/2001/04/xmlenc#aes256-cbc\" "
                               "manifest:initialisation-vector=\"AAAA\"/></manifest:encryption-data>");
     xml += QStringLiteral("</manifest:file-entry></manifest:manifest>");
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(xml);
+}
+
+// The manifest of Manifest(false) with `prolog` after its XML declaration
+// and `inside` at the end of its root, in `encoding`.
+inline QByteArray ManifestWith(const QString& prolog, const QString& inside,
+                               QStringConverter::Encoding encoding = QStringConverter::Utf8)
+{
+    QString xml = QStringDecoder(encoding)(Manifest(false, encoding));
+    xml.replace(QLatin1String("?>\n"), QLatin1String("?>\n") + prolog);
+    xml.replace(QLatin1String("</manifest:manifest>"), inside + QLatin1String("</manifest:manifest>"));
     QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
     return encoder(xml);
 }

@@ -13,11 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 
@@ -470,6 +473,110 @@ TEST(WorkbookSize, XmlWithMoreThanAnyWriterPutsInItIsNotRead)
     ExpectVerdicts(cases);
 }
 
+// What XML reads as text (a comment, a CDATA section, a processing
+// instruction, character data, an attribute's value) is no attribute and
+// no declaration, whatever it holds: a manifest with '=' signs or the word
+// ENTITY after a '<' there is read as the same manifest without them, in
+// each encoding, and the word encryption-data there lists no encrypted
+// member; so is an encryption's description. Around them, tags and
+// document types are still looked through: 256 attributes are read and
+// 257 are not, entities and attribute lists are declared nowhere.
+TEST(WorkbookSize, XmlReadsCommentsAndTextsAsText)
+{
+    const QString pw = QStringLiteral("Pa55 wörd");
+    const QByteArray zip = zipforge::Write(zipforge::Entries(TaskFiles(3)));
+    // A limit that leaves no package of a kilobyte to the office unread.
+    const long long small = 64 << 10;
+    const QString equals = QString(300, u'=');
+    auto tag = [](int attributes, const QByteArray& value = QByteArray()) {
+        return "<manifest:file-entry" + QString::fromUtf8(hostile::Attributes(attributes, value)) + "/>";
+    };
+    struct Shape {
+        const char* what;
+        QString prolog, inside; // after the XML declaration; at the end of the root
+        bool sound;
+    };
+    const QString entity = QStringLiteral("<!ENTITY e \"<manifest:encryption-data/>\">");
+    const std::vector<Shape> shapes = {
+        {"<!ENTITY in a comment", "<!-- " + entity + " -->", "", true},
+        {"<!entity, in small letters, in a comment", QStringLiteral("<!-- <!entity e \"x\"> -->"), "", true},
+        {"<!ATTLIST in a comment", QStringLiteral("<!--<!ATTLIST manifest:file-entry a CDATA \"0\">-->"), "", true},
+        {"<!ENTITY in a processing instruction", "<?note " + entity + "?>", "", true},
+        {"<!ENTITY in a CDATA section", "", "<![CDATA[" + entity + "]]>", true},
+        {"300 signs '=' in a comment", "<!-- " + equals + " -->", "", true},
+        {"300 signs '=' in a processing instruction", "<?note " + equals + "?>", "", true},
+        {"300 signs '=' in a CDATA section", "", "<![CDATA[" + equals + "]]>", true},
+        {"300 signs '=' in character data", "", equals, true},
+        {"300 signs '=' in one attribute's value", "",
+         "<manifest:file-entry manifest:full-path=\"" + equals + "\" manifest:media-type=\"text/plain\"/>", true},
+        {"an element of 257 attributes in a comment", "<!--" + tag(257) + "-->", "", true},
+        {"encryption-data in a comment", QStringLiteral("<!-- <manifest:encryption-data/> -->"), "", true},
+        {"encryption-data in a processing instruction", QStringLiteral("<?encryption-data?>"), "", true},
+        {"encryption-data in a CDATA section", "", QStringLiteral("<![CDATA[<manifest:encryption-data/>]]>"), true},
+        {"encryption-data in character data", "", QStringLiteral("encryption-data"), true},
+        {"encryption-data in a value: a member so named", "",
+         QStringLiteral("<manifest:file-entry manifest:full-path=\"encryption-data.xml\" "
+                        "manifest:media-type=\"text/xml\"/>"),
+         true},
+        {"a document type whose comment holds ']>' and <!ENTITY",
+         "<!DOCTYPE manifest:manifest [<!-- ]> " + entity + " -->]>", "", true},
+        {"a document type naming its definition, as older writers give it",
+         QStringLiteral("<!DOCTYPE manifest:manifest PUBLIC \"-//OpenOffice.org//DTD Manifest 1.0//EN\" "
+                        "\"Manifest.dtd\">"),
+         "", true},
+        {"256 attributes after a comment of 300 signs '='", "<!-- " + equals + " -->", tag(256), true},
+        {"256 attributes whose values hold '>'", "", tag(256, ">"), true},
+        // What the reader reads as markup is still looked through.
+        {"257 attributes after a comment of 300 signs '='", "<!-- " + equals + " -->", tag(257), false},
+        {"257 attributes after a comment holding '>'", "", "<!-- > -->" + tag(257), false},
+        {"257 attributes after a comment holding '<!--'", "", "<!-- <!-- -->" + tag(257), false},
+        {"257 attributes after a CDATA section holding '-->' and '>'", "", "<![CDATA[ --> > ]]>" + tag(257), false},
+        {"257 attributes after a processing instruction holding '>'", "<?note > ?>", tag(257), false},
+        {"257 attributes whose values hold '>'", "", tag(257, ">"), false},
+        {"257 attributes after a document type", QStringLiteral("<!DOCTYPE manifest:manifest>"), tag(257), false},
+        {"an entity declared after a comment in the document type",
+         "<!DOCTYPE manifest:manifest [<!-- x -->" + entity + "]>", "", false},
+        {"an entity declared after a comment holding ']>'",
+         "<!DOCTYPE manifest:manifest [<!-- ]> -->" + entity + "]>", "", false},
+        {"an entity declared after a processing instruction holding ']>'",
+         "<!DOCTYPE manifest:manifest [<?note ]> ?>" + entity + "]>", "", false},
+        {"an entity declared after a notation whose name holds ']>'",
+         "<!DOCTYPE manifest:manifest [<!NOTATION n SYSTEM \"]>\">" + entity + "]>", "", false},
+        {"an entity declared after a notation whose name holds '<!--'",
+         "<!DOCTYPE manifest:manifest [<!NOTATION n SYSTEM \"<!--\">" + entity + "<!-- -->]>", "", false},
+        {"an entity declared in small letters", QStringLiteral("<!DOCTYPE manifest:manifest [<!entity e \"x\">]>"),
+         "", false},
+        {"an attribute list declared after a comment",
+         QStringLiteral("<!DOCTYPE manifest:manifest [<!---->"
+                        "<!ATTLIST manifest:file-entry manifest:size CDATA \"0\">]>"),
+         "", false},
+    };
+    std::vector<FileCase> cases;
+    std::deque<std::string> names;
+    for (const Shape& shape : shapes) {
+        const WorkbookSize::Kind kind = shape.sound ? WorkbookSize::Fine : WorkbookSize::Uncountable;
+        for (const auto& [name, encoding] : {std::pair{"UTF-8", QStringConverter::Utf8},
+                                             std::pair{"UTF-16", QStringConverter::Utf16LE},
+                                             std::pair{"UTF-16 big-endian", QStringConverter::Utf16BE}}) {
+            names.push_back(std::string(".ods, a manifest in ") + name + ", " + shape.what);
+            cases.push_back({names.back().c_str(),
+                             hostile::OpenDocument(hostile::ManifestWith(shape.prolog, shape.inside, encoding)),
+                             QString(), small, kind, ""});
+        }
+        // The encryption's description, its elements in a namespace of its own.
+        const QByteArray prolog = shape.prolog.toUtf8(), inside = QString(shape.inside).replace("manifest:", "").toUtf8();
+        names.push_back(std::string("agile, ") + shape.what);
+        cases.push_back({names.back().c_str(),
+                         hostile::AgileEdited(zip, pw,
+                                              {[&](QByteArray& xml) {
+                                                  xml.replace("?>\r\n", "?>\r\n" + prolog);
+                                                  xml.replace("<keyData", inside + "<keyData");
+                                              }}),
+                         pw, kLimit, kind, ""});
+    }
+    ExpectVerdicts(cases);
+}
+
 // A zip whose plain end record names another directory than its zip64 end
 // record does: a reader that knows no zip64 records (the office may be one)
 // reads a workbook the count never saw, or one far beyond the limit. Where
@@ -716,6 +823,84 @@ TEST(XLAutoLOProcess, AnEncryptedWorkbookIsCountedBeforeTheOfficeOpensIt)
     // The sample task workbook the program ships still opens.
     Open(*app, QStringLiteral(KL_BUILD_DIR "/Samples/Sample_Tasks.xlsx"));
     EXPECT_EQ(app->Workbooks()->Count(), 1);
+    app->Quit();
+}
+
+// The members of a zip, in the order its directory lists them, read with unzip.
+std::vector<std::pair<QByteArray, QByteArray>> Members(const QString& path)
+{
+    auto unzip = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), args);
+        EXPECT_TRUE(p.waitForFinished(-1));
+        return p.readAllStandardOutput();
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> members;
+    for (const QByteArray& name : unzip({QStringLiteral("-Z1"), path}).split('\n'))
+        if (!name.isEmpty())
+            members.emplace_back(name, unzip({QStringLiteral("-p"), path, QString::fromUtf8(name)}));
+    return members;
+}
+
+// An OpenDocument workbook as LibreOffice writes it (its parts those of a
+// workbook it wrote, its worksheet Data now 1,000 tasks whose names pack
+// to more than the 508 KB the office's limit of 512 MB leaves to it
+// unread), with a comment of 300 signs '=' after its manifest's XML
+// declaration, is counted as the same workbook without the comment, and
+// opens.
+TEST(XLAutoLOProcess, AnOpenDocumentWorkbookWhoseManifestHoldsACommentIsCountedAndOpened)
+{
+    kltest::TempDir dir;
+    QRandomGenerator random(70);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
+    auto cell = [](const QString& text) {
+        return "<table:table-cell office:value-type=\"string\" calcext:value-type=\"string\"><text:p>" + text.toUtf8() +
+               "</text:p></table:table-cell>";
+    };
+    QByteArray rows = "<table:table-column table:number-columns-repeated=\"2\"/>";
+    QString last;
+    for (int r = 1; r <= 1000; ++r) {
+        last.clear();
+        for (int i = 0; i < 1000; ++i)
+            last += letters[int(random.bounded(quint32(letters.size())))];
+        rows += "<table:table-row>" + cell(QStringLiteral("T%1").arg(r)) + cell(last) + "</table:table-row>";
+    }
+    std::vector<Entry> plain, commented;
+    for (auto [name, bytes] : Members(QStringLiteral(KL_SOURCE_DIR "/tests/fuzz/seeds/tasks.ods"))) {
+        if (name == "content.xml") {
+            const qsizetype table = bytes.indexOf("<table:table table:name=\"Data\"");
+            const qsizetype from = bytes.indexOf('>', table) + 1, to = bytes.indexOf("</table:table>", table);
+            ASSERT_TRUE(table > 0 && to > from);
+            bytes.replace(from, to - from, rows);
+        }
+        plain.push_back(zipforge::Entries({{name, bytes}}, name != "mimetype")[0]);
+        if (name == "META-INF/manifest.xml") {
+            ASSERT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+            bytes.insert(bytes.indexOf("?>") + 2, "<!-- " + QByteArray(300, '=') + " -->");
+        }
+        commented.push_back(zipforge::Entries({{name, bytes}}, name != "mimetype")[0]);
+    }
+    ASSERT_GT(plain.size(), 3u);
+    const QString plainPath = Write(dir, QStringLiteral("plain.ods"), zipforge::Write(plain));
+    const QString commentedPath = Write(dir, QStringLiteral("commented.ods"), zipforge::Write(commented));
+    EXPECT_GT(QFileInfo(commentedPath).size(), (512LL << 20) / xllo::kMaxDeflateRatio);
+    const WorkbookSize before = CheckWorkbookSize(plainPath, QString(), 512LL << 20);
+    const WorkbookSize after = CheckWorkbookSize(commentedPath, QString(), 512LL << 20);
+    EXPECT_EQ(before.kind, WorkbookSize::Fine);
+    EXPECT_EQ(after.kind, WorkbookSize::Fine) << after.reason.toStdString();
+    EXPECT_EQ(after.bytes, before.bytes + 309);
+    XLApplicationPtr app = CreateXLApplication_LO();
+    for (const QString& path : {plainPath, commentedPath}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            XLWorkbookPtr wb = Open(*app, path);
+            EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A1000")->Value2(), XLVariant("T1000"));
+            EXPECT_EQ(wb->Worksheets()->Item(1)->Range("B1000")->Value2(), XLVariant(last));
+            wb->Close(false);
+        } catch (const EOleException& e) {
+            ADD_FAILURE() << e.Message.toStdString();
+        }
+    }
     app->Quit();
 }
 
