@@ -463,10 +463,10 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     EXPECT_TRUE(Same(ws->Range(XLVariant("B1"))->Value2().toText(), wide));
     XLClipboard::Clear();
 
-    // A text of 4.3 million characters that the office keeps as paragraphs
+    // A text of 4.2 million characters that the office keeps as paragraphs
     // (a text with line breaks), a tab in each: the formula that gives it in
     // pieces gives each tab as U+0001, so the cell's own text decides.
-    const QString paragraphs = (QStringLiteral("tab\there ") + QString(50, QLatin1Char('p')) + QLatin1Char('\n')).repeated(70000);
+    const QString paragraphs = (QStringLiteral("tab\there ") + QString(590, QLatin1Char('p')) + QLatin1Char('\n')).repeated(7000);
     ws->Range(XLVariant("D1"))->setValue2(XLVariant(paragraphs));
     XLTakeShownParts();
     EXPECT_TRUE(Same(ws->Range(XLVariant("D1"))->Value2().toText(), paragraphs));
