@@ -543,9 +543,11 @@ struct Office : std::enable_shared_from_this<Office> {
 // characters besides at most `copies` copies of its value's text (of a
 // number, of 64 characters), whatever its value; a text at least
 // `copiesAtLeast` copies of itself, a number at least `numberAtLeast`
-// characters. asIs: every text shows as it is.
+// characters. asIs: every text shows as it is; hidesTexts: the code shows
+// nothing for a text (its text section is empty, as in ";;;").
 struct FormatReach {
     bool asIs = true;
+    bool hidesTexts = false;
     long long fixed = 0;
     long long copies = 0;
     long long copiesAtLeast = 1;
@@ -573,6 +575,9 @@ struct Book {
     std::map<sal_Int32, sal_Int16> formatTypes;
     std::map<QString, sal_Int32> formatKeys;
     std::map<sal_Int32, FormatReach> formatReach;
+    // Whether the number format of a key whose code hides texts does so, as
+    // the office shows a text through it (asked once).
+    std::map<sal_Int32, bool> hidesTexts;
     // The displayed texts of the error cells the last read of values found
     // (by sheet index, row and column), kept until the next change to the
     // workbook: a read of a column's values is followed by a read of each of
@@ -784,7 +789,8 @@ void CheckBulkSize(const Area& a);
 // --- Displayed texts (XLAuto_LO_Shown.cpp) -----------------------------------
 // The displayed texts of an area of a sheet: of the cells that all show a
 // text as it is, the texts themselves; of others, a text export of those
-// cells alone. The office measures the cells' texts first, and their number
+// cells alone, but for the texts the office keeps as paragraphs (with a line
+// break), which it shows as they are whatever their number formats. The office measures the cells' texts first, and their number
 // formats bound what they show, so that no export and no fetch holds more
 // than a part of 4 Mi characters. A read whose texts pass what one read may
 // take, or with a cell whose format can make it show more than a part, is
@@ -792,7 +798,8 @@ void CheckBulkSize(const Area& a);
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a);
 // The values of an area of a sheet that holds texts, as the office's data
-// array gives them, fetched in parts that hold at most 4 Mi characters of
+// array gives them (but with the tabs of the texts it keeps as paragraphs,
+// which it gives as U+0001), fetched in parts that hold at most 4 Mi characters of
 // text each, measured by the office first (a longer text in pieces):
 // value(row, column, v) for the cells of each part, text(row, column, t)
 // for a text fetched in pieces. A read whose texts pass what one read may

@@ -11,6 +11,7 @@
 #include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
 
 namespace xllo {
 
@@ -377,6 +378,25 @@ public:
         });
     }
 
+    // Whether the number format `key` shows nothing for a text, as the
+    // office shows one through it (asked once for each key of the workbook).
+    bool HidesTexts(sal_Int32 key)
+    {
+        const auto known = m_book->hidesTexts.find(key);
+        if (known != m_book->hidesTexts.end())
+            return known->second;
+        const bool hides = m_book->Call([&] {
+            Reference<css::table::XCellRange> filled = Fill({A("=\"x\"")}, 1);
+            Reference<css::beans::XPropertySet>(filled, UNO_QUERY_THROW)->setPropertyValue(A("NumberFormat"), Any(key));
+            const OUString shown =
+                Reference<css::text::XText>(filled->getCellByPosition(0, 0), UNO_QUERY_THROW)->getString();
+            Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023);
+            return shown.isEmpty();
+        });
+        m_book->hidesTexts.emplace(key, hides);
+        return hides;
+    }
+
     // Puts `formulas` (rows of `cols`, an empty one leaving its cell empty)
     // from A1, gives the scratch cells from the row of each (area, row) of
     // `formats` the number formats of that area of the source worksheet,
@@ -530,6 +550,80 @@ Area UsedPart(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSp
     return used;
 }
 
+// The office's data array, and every formula that refers to a cell, give
+// each tab of a text the office keeps as paragraphs (a text with a line
+// break, or with parts formatted apart) as U+0001, where the cell's own
+// text holds the tab. Whether `own`, a cell's own text, is `given`, what
+// the office gave for it, with a tab in place of some of its U+0001.
+bool TabsGivenAsOne(QStringView given, QStringView own)
+{
+    if (own.size() != given.size())
+        return false;
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (given[i] != own[i] && (given[i] != QChar(1) || own[i] != QLatin1Char('\t')))
+            return false;
+    return true;
+}
+
+bool HoldsOne(const OUString& text)
+{
+    return text.indexOf(sal_Unicode(1)) >= 0;
+}
+
+// Which cells of area a (row by row) lie in `ranges`.
+std::vector<char> Marks(const Area& a, const Sequence<css::table::CellRangeAddress>& ranges)
+{
+    std::vector<char> marks(static_cast<size_t>(a.rows()) * a.cols(), 0);
+    for (const auto& e : ranges)
+        for (int r = std::max<int>(e.StartRow, a.r1); r <= std::min<int>(e.EndRow, a.r2); ++r)
+            for (int c = std::max<int>(e.StartColumn, a.c1); c <= std::min<int>(e.EndColumn, a.c2); ++c)
+                marks[static_cast<size_t>(r - a.r1) * a.cols() + (c - a.c1)] = 1;
+    return marks;
+}
+
+// A text the office gave for the cell (row, column).
+struct GivenText {
+    int row, col;
+    OUString text;
+};
+
+// Called within an office call: gives each of `texts`, cells whose texts
+// the office keeps as paragraphs, that holds U+0001 the cell's own text
+// where that holds a tab in its place (a text that holds U+0001 of its own
+// keeps it). The cells are asked for their texts in one call for each run
+// of them down a column.
+void RestoreTabs(const Reference<css::sheet::XSpreadsheet>& sheet, std::vector<GivenText>& texts)
+{
+    std::vector<size_t> order;
+    for (size_t k = 0; k < texts.size(); ++k)
+        if (HoldsOne(texts[k].text))
+            order.push_back(k);
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return texts[x].col != texts[y].col ? texts[x].col < texts[y].col : texts[x].row < texts[y].row;
+    });
+    for (size_t k = 0; k < order.size();) {
+        const GivenText& first = texts[order[k]];
+        size_t e = k + 1;
+        while (e < order.size() && texts[order[e]].col == first.col && texts[order[e]].row == texts[order[e - 1]].row + 1)
+            ++e;
+        const int last = texts[order[e - 1]].row;
+        const Sequence<Sequence<OUString>> own =
+            Reference<css::sheet::XCellRangeFormula>(sheet->getCellRangeByPosition(first.col, first.row, first.col, last),
+                                                     UNO_QUERY_THROW)
+                ->getFormulaArray();
+        for (size_t i = k; i < e; ++i) {
+            const sal_Int32 at = static_cast<sal_Int32>(i - k);
+            if (at >= own.getLength() || own[at].getLength() < 1)
+                continue;
+            GivenText& t = texts[order[i]];
+            const OUString& o = own[at][0];
+            if (TabsGivenAsOne(QStringView(t.text.getStr(), t.text.getLength()), QStringView(o.getStr(), o.getLength())))
+                t.text = o;
+        }
+        k = e;
+    }
+}
+
 // A read of cells measured before they are fetched: the areas of the read,
 // measured by the office, are fetched whole where their texts fit a part,
 // split and measured again where they do not, and a text longer than a
@@ -576,19 +670,26 @@ private:
         FormatReach all;
         all.copiesAtLeast = std::numeric_limits<long long>::max();
         all.numberAtLeast = std::numeric_limits<long long>::max();
+        std::vector<FormatReach> reaches;
         m_book->Call([&] {
-            for (const sal_Int32 key : m.keys) {
-                const FormatReach& r = m_book->Reach(key);
-                all.asIs = all.asIs && r.asIs;
-                // A number shown through a text's place takes at most a word.
-                all.fixed = std::max(all.fixed, r.fixed + r.copies * kWordChars);
-                all.copies = std::max(all.copies, r.copies);
-                all.copiesAtLeast = std::min(all.copiesAtLeast, r.copiesAtLeast);
-                all.numberAtLeast = std::min(all.numberAtLeast, r.numberAtLeast);
-            }
+            for (const sal_Int32 key : m.keys)
+                reaches.push_back(m_book->Reach(key));
         });
-        if (m.keys.empty())
+        for (size_t k = 0; k < reaches.size(); ++k) {
+            const FormatReach& r = reaches[k];
+            const sal_Int32 key = m.keys[k];
+            all.asIs = all.asIs && r.asIs;
+            // A number shown through a text's place takes at most a word.
+            all.fixed = std::max(all.fixed, r.fixed + r.copies * kWordChars);
+            // A text may show as it is, unless the office hides it.
+            all.copies = std::max(all.copies, r.hidesTexts && m_scratch.HidesTexts(key) ? 0 : std::max(1LL, r.copies));
+            all.copiesAtLeast = std::min(all.copiesAtLeast, r.copiesAtLeast);
+            all.numberAtLeast = std::min(all.numberAtLeast, r.numberAtLeast);
+        }
+        if (m.keys.empty()) {
             all = ReachOfCode(QString());
+            all.copies = 1;
+        }
         return all;
     }
 
@@ -620,9 +721,16 @@ private:
     void TakeShown(const Area& a, const Measure& m, const FormatReach& r)
     {
         const long long numbers = m.filled - m.texts - m.errors;
-        const long long least = m.chars * r.copiesAtLeast + numbers * r.numberAtLeast;
+        // A text kept as paragraphs shows as it is, whatever its format.
+        std::optional<bool> paragraphs;
+        auto once = [&] {
+            if (!paragraphs)
+                paragraphs = HoldsParagraphs(a);
+            return *paragraphs;
+        };
+        const long long least = m.chars * (r.copiesAtLeast > 1 && once() ? 1 : r.copiesAtLeast) + numbers * r.numberAtLeast;
         m_bound.Expect(m_exportLeast + least);
-        const long long most = m.filled * r.fixed + std::max(1LL, r.copies) * m.Units();
+        const long long most = m.filled * r.fixed + (r.copies == 0 && once() ? 1 : r.copies) * m.Units();
         if (most <= kPartChars) {
             if (m_exportMost + most > kPartChars)
                 ExportNow();
@@ -644,6 +752,16 @@ private:
             Take(parts[k], measures[k]);
     }
 
+    // Whether a cell of area a holds a text the office keeps as paragraphs.
+    bool HoldsParagraphs(const Area& a)
+    {
+        return m_book->Call([&] {
+            Reference<css::sheet::XCellRangesQuery> q(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
+                                                     UNO_QUERY_THROW);
+            return q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getCount() > 0;
+        });
+    }
+
     // Fetches the areas waiting, whose texts together fit one part.
     void FetchNow()
     {
@@ -653,13 +771,41 @@ private:
                                                              UNO_QUERY_THROW)
                     ->getDataArray();
             });
-            long long units = 0;
+            // The texts that hold U+0001, in the order of the cells.
+            std::vector<GivenText> ones;
             for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
                 for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
                     const Any& v = rows[i][j];
-                    if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
-                        units += static_cast<const OUString*>(v.getValue())->getLength();
-                    m_value(a.r1 + i, a.c1 + j, v);
+                    if (v.getValueTypeClass() == css::uno::TypeClass_STRING &&
+                        HoldsOne(*static_cast<const OUString*>(v.getValue())))
+                        ones.push_back({a.r1 + i, a.c1 + j, *static_cast<const OUString*>(v.getValue())});
+                }
+            // Of those, the cells that hold a text kept as paragraphs.
+            if (!ones.empty())
+                m_book->Call([&] {
+                    Reference<css::sheet::XCellRangesQuery> q(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
+                                                             UNO_QUERY_THROW);
+                    const std::vector<char> kept =
+                        Marks(a, q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getRangeAddresses());
+                    std::erase_if(ones, [&](const GivenText& t) {
+                        return !kept[static_cast<size_t>(t.row - a.r1) * a.cols() + (t.col - a.c1)];
+                    });
+                    RestoreTabs(m_sheet, ones);
+                });
+            long long units = 0;
+            size_t one = 0;
+            for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
+                for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
+                    const Any& v = rows[i][j];
+                    if (v.getValueTypeClass() != css::uno::TypeClass_STRING) {
+                        m_value(a.r1 + i, a.c1 + j, v);
+                        continue;
+                    }
+                    units += static_cast<const OUString*>(v.getValue())->getLength();
+                    if (one < ones.size() && ones[one].row == a.r1 + i && ones[one].col == a.c1 + j)
+                        m_value(a.r1 + i, a.c1 + j, Any(ones[one++].text));
+                    else
+                        m_value(a.r1 + i, a.c1 + j, v);
                 }
             NoteLargest(g_largestFetch, units);
             m_bound.Add(units);
@@ -682,12 +828,53 @@ private:
             m_bound.Add(got.size());
             text += got;
         }
+        // A formula gives a tab of the cell's text as U+0001 (see
+        // TabsGivenAsOne): the cell's own text decides.
+        if (text.contains(QChar(1)) && HoldsParagraphs(cell)) {
+            const QString own = OwnText(cell, m.Units(), piece);
+            if (TabsGivenAsOne(text, own))
+                text = own;
+        }
         m_text(cell.r1, cell.c1, std::move(text));
+    }
+
+    // The own text of the cell `cell`, of `units` UTF-16 units, in pieces of
+    // at most `piece` of them, through a cursor over the cell's text (which
+    // moves at most 32,767 of them at a step).
+    QString OwnText(const Area& cell, long long units, long long piece)
+    {
+        const Reference<css::text::XTextCursor> cursor = m_book->Call([&] {
+            Reference<css::text::XText> t(m_sheet->getCellByPosition(cell.c1, cell.r1), UNO_QUERY_THROW);
+            Reference<css::text::XTextCursor> c = t->createTextCursor();
+            c->gotoStart(false);
+            return c;
+        });
+        QString own;
+        for (long long from = 0; from < units; from += piece) {
+            const QString got = m_book->Call([&] {
+                cursor->collapseToEnd();
+                for (long long left = std::min(piece, units - from); left > 0;) {
+                    const sal_Int16 step = static_cast<sal_Int16>(std::min<long long>(left, 32767));
+                    if (!cursor->goRight(step, true))
+                        return QString();
+                    left -= step;
+                }
+                return toQ(cursor->getString());
+            });
+            if (got.isEmpty())
+                return QString();
+            NoteLargest(g_largestFetch, got.size());
+            own += got;
+        }
+        return own;
     }
 
     // Exports the areas waiting, whose displayed texts together fit one
     // part: each in the rows of the scratch worksheet after the one before,
-    // its empty cells left empty.
+    // its empty cells left empty. The office shows a text it keeps as
+    // paragraphs as it is, whatever its number format: an area with such
+    // cells has its values fetched as well (no more than it may show, so
+    // within a part) for their texts, which are not exported.
     void ExportNow()
     {
         if (m_export.empty())
@@ -700,21 +887,39 @@ private:
             cols = std::max(cols, a.cols());
         }
         std::vector<OUString> formulas(static_cast<size_t>(rows) * cols);
+        std::vector<GivenText> own;
         m_book->Call([&] {
             for (const auto& [a, at] : places) {
-                std::vector<char> empty(static_cast<size_t>(a.rows()) * a.cols(), 0);
-                Reference<css::sheet::XCellRangesQuery> q(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
-                                                         UNO_QUERY_THROW);
-                for (const auto& e : q->queryEmptyCells()->getRangeAddresses())
-                    for (int r = std::max<int>(e.StartRow, a.r1); r <= std::min<int>(e.EndRow, a.r2); ++r)
-                        for (int c = std::max<int>(e.StartColumn, a.c1); c <= std::min<int>(e.EndColumn, a.c2); ++c)
-                            empty[static_cast<size_t>(r - a.r1) * a.cols() + (c - a.c1)] = 1;
+                Reference<css::table::XCellRange> range = m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
+                Reference<css::sheet::XCellRangesQuery> q(range, UNO_QUERY_THROW);
+                const std::vector<char> empty = Marks(a, q->queryEmptyCells()->getRangeAddresses());
+                const auto kept = q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getRangeAddresses();
+                const std::vector<char> paragraphs = Marks(a, kept);
+                Sequence<Sequence<Any>> values;
+                if (kept.getLength() > 0) {
+                    values = Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+                    long long units = 0;
+                    for (const Sequence<Any>& row : values)
+                        for (const Any& v : row)
+                            if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
+                                units += static_cast<const OUString*>(v.getValue())->getLength();
+                    NoteLargest(g_largestFetch, units);
+                }
                 for (int i = 0; i < a.rows(); ++i)
-                    for (int j = 0; j < a.cols(); ++j)
-                        if (!empty[static_cast<size_t>(i) * a.cols() + j])
+                    for (int j = 0; j < a.cols(); ++j) {
+                        const size_t cell = static_cast<size_t>(i) * a.cols() + j;
+                        if (paragraphs[cell]) {
+                            OUString t;
+                            if (i < values.getLength() && j < values[i].getLength())
+                                values[i][j] >>= t;
+                            own.push_back({a.r1 + i, a.c1 + j, t});
+                        } else if (!empty[cell]) {
                             formulas[static_cast<size_t>(at + i) * cols + j] =
                                 toO(QLatin1Char('=') + m_scratch.Ref(Area{a.c1 + j, a.r1 + i, a.c1 + j, a.r1 + i}));
+                        }
+                    }
             }
+            RestoreTabs(m_sheet, own);
         });
         size_t k = 0;
         m_scratch.Export(formulas, cols, places, [&](int row, int col, QString&& text) {
@@ -726,6 +931,11 @@ private:
             m_bound.Add(text.size());
             m_text(a.r1 + row - at, a.c1 + col, std::move(text));
         });
+        for (GivenText& t : own) {
+            m_bound.Add(t.text.getLength());
+            m_text(t.row, t.col, toQ(t.text));
+            t.text = OUString();
+        }
         m_export.clear();
         m_exportMost = m_exportLeast = 0;
     }
@@ -821,13 +1031,18 @@ FormatReach ReachOfCode(const QString& code)
         spelt = spelt || s.spelt;
         anyText = anyText || s.copies > 0;
     }
-    // Texts show through the fourth section where there is one, else
-    // through a section with "@" (always where it is the only one), else
-    // as they are.
+    // Texts show through the fourth section where there is one (nothing
+    // where it is empty, as in ";;;"), else through a section with "@"
+    // (always where it is the only one), else as they are.
     const bool fourth = sections.size() >= 4 && !sections[3].empty;
+    const bool hidden = sections.size() == 4 && sections[3].empty;
     FormatReach r;
-    r.asIs = code == QLatin1String("@") || (!anyText && !fourth);
-    r.copiesAtLeast = fourth ? sections[3].copies : sections.size() == 1 && anyText ? sections[0].copies : 1;
+    r.hidesTexts = hidden;
+    r.asIs = code == QLatin1String("@") || (!anyText && !fourth && !hidden);
+    r.copiesAtLeast = fourth   ? sections[3].copies
+                      : hidden ? 0
+                      : sections.size() == 1 && anyText ? sections[0].copies
+                                                        : 1;
     r.numberAtLeast = std::numeric_limits<long long>::max();
     for (size_t k = 0; k < sections.size(); ++k) {
         const Section& s = sections[k];

@@ -8,7 +8,8 @@
 // number formats or long texts make a column show more than one read may
 // take end the run with that message, whatever column it is and however far
 // past the bound it goes, before any large export is written or any large
-// block of texts fetched; one within the bound is read a part at a time.
+// block of texts fetched; one within the bound is read a part at a time, and
+// one whose number format shows nothing for a text counts nothing for it.
 #include "tests/engine/test_Sample_Support.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/support/ProgramPeaks.h"
@@ -98,6 +99,8 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
         bool filter, names;
         // The cells named; none for a run that processes.
         const char* cells;
+        // The filter's operator.
+        std::uint8_t op = FilterOp::IsNotBlank;
     } cases[] = {
         {"task IDs shown through a literal of 30,000 characters", 5000, QLatin1Char('"') + literal + QStringLiteral("\"0"), {},
          false, false, "A2:A5001"},
@@ -105,6 +108,9 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
         {"a filter on them shown through a hundred @", 50, {}, QString(100, QLatin1Char('@')), true, false, "Z2:Z51"},
         {"task names of 32,767 characters", 5000, {}, {}, false, true, "Z2:Z5001"},
         {"a filter on notes of 32,767 characters within the bound", 1000, {}, {}, true, false, nullptr},
+        // ";;;" shows nothing for a text: the notes show nothing, however long.
+        {"a filter on notes of 32,767 characters shown through ;;;", 5000, {}, QStringLiteral(";;;"), true, false, nullptr,
+         FilterOp::IsBlank},
     };
     const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
     td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
@@ -124,7 +130,7 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
         if (c.filter) {
             TklDSFx& x = *dsf.getItems(dsf.Add());
             x.setTaskFld(QStringLiteral("Z"));
-            x.setFilterOperator(FilterOp::IsNotBlank);
+            x.setFilterOperator(c.op);
         }
         QFile::remove(Output());
         XLTakeShownParts();
@@ -144,6 +150,7 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
         if (!c.cells) {
             EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
             EXPECT_TRUE(QFile::exists(Output()));
+            EXPECT_EQ(process->TaskTable().EQFilterTaskCount, c.rows) << "every task passes the filter";
             continue;
         }
         ASSERT_EQ(log.Shown.size(), 1u) << log.IDs().join(' ').toStdString();
@@ -156,6 +163,70 @@ TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells
             << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(QFile::exists(Output()));
     }
+}
+
+// Task IDs, names and a filtered field that hold tabs, with and without
+// line breaks (the office keeps a text with a line break as paragraphs, and
+// gives its tabs to a read of many cells as U+0001), and texts that hold
+// U+0001 of their own: a Process into each kind of output gives each Task
+// Summary cell its task's text, with a CR LF, or a lone CR, as the line feed
+// the office keeps of a text it is given, and the filter, which reads the
+// displayed texts, sees the tabs.
+TEST_F(ShownRuns, TabsInTextsReachTheTaskSummaryAsTheyAre)
+{
+    const QStringList texts = {QStringLiteral("tab\tand line feed\nnext"), QStringLiteral("tab\tand CR LF\r\nnext"),
+                               QStringLiteral("tab\tand lone CR\rnext"),   QStringLiteral("a tab\talone"),
+                               QStringLiteral("\tfirst\nthen"),            QStringLiteral("last\nthen\t"),
+                               QStringLiteral("\tat both ends\t"),         QStringLiteral("several\t\ttabs\n\tin\t"),
+                               QStringLiteral("one\x01of its own"),        QStringLiteral("one\x01and\ta tab\nnext")};
+    const int rows = 2 * static_cast<int>(texts.size());
+    const QString tasks = dir.file(QStringLiteral("tabs.xlsx"));
+    {
+        QFile f(tasks);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray file = hostile::SharedTextTasks(rows, 0, {}, {}, texts);
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
+    // The notes (Z) show a tab, or are the text of its own U+0001 alone.
+    TklDSF& dsf = *td->DSF();
+    while (dsf.Count() > 0)
+        dsf.Delete(1);
+    dsf.setEnabled(true);
+    const std::pair<std::uint8_t, QString> criteria[] = {{FilterOp::Contains, QStringLiteral("\t")},
+                                                         {FilterOp::Equals, texts[8]}};
+    for (const auto& [op, value] : criteria) {
+        TklDSFx& x = *dsf.getItems(dsf.Add());
+        x.setAndFlag(false);
+        x.setTaskFld(QStringLiteral("Z"));
+        x.setFilterOperator(op);
+        x.setTaskFldValue(value);
+    }
+    for (const char* ext : {"xlsx", "xls"}) {
+        SCOPED_TRACE(ext);
+        UseDefaultTemplate(QLatin1String(ext));
+        QFile::remove(Output());
+        DialogLog log;
+        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+        EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
+        Open(Output());
+        // The task's number, ID and name, and the first column of its figures.
+        const XLVariant got = Sheet(QStringLiteral("Task Summary"))
+                                  ->Range(XLVariant("A13"), XLVariant(QStringLiteral("D%1").arg(12 + rows)))
+                                  ->Value2();
+        ASSERT_TRUE(got.isArray());
+        for (int i = 1; i <= rows; ++i) {
+            QString text = texts[(i - 1) % texts.size()];
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_EQ(got.array()(i, 2), XLVariant(text));
+            EXPECT_EQ(got.array()(i, 3), XLVariant(text));
+            EXPECT_NE(got.array()(i, 4), XLVariant(getUIT(1638))) << "the task passes the filter";
+        }
+        m_book->Close(XLVariant(false));
+        m_book.reset();
+    }
+    EXPECT_EQ(LiveChildren(), 0);
 }
 
 } // namespace

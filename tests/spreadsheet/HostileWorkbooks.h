@@ -648,15 +648,17 @@ inline QByteArray DirectoryOnly(long long entries, int extra = 0)
 // bytes of a cell that points at that one text. `errorRows` rows of the man
 // hours column (Q), spread evenly, hold the formula NA() instead of a number.
 // With idFormat, the task IDs are the numbers 1, 2, ... shown through that
-// number format; with notesFormat, column Z is shown through that one.
+// number format; with notesFormat, column Z is shown through that one. With
+// texts, the task ID, the name and the notes of the nth task are all the
+// nth of them (from the first again after the last).
 inline QByteArray SharedTextTasks(int rows, int errorRows, const QString& idFormat = QString(),
-                                  const QString& notesFormat = QString())
+                                  const QString& notesFormat = QString(), const QStringList& texts = {})
 {
     xlsxgen::Book book;
     book.xfs = {0, 14, 10, 164, 165};  // general, a date, a per cent, the IDs' and the notes' formats
     book.numFmts = {idFormat.isEmpty() ? QStringLiteral("General") : idFormat,
                     notesFormat.isEmpty() ? QStringLiteral("General") : notesFormat};
-    book.sharedTexts << QString(32767, QChar(0x6587));
+    book.sharedTexts << QString(32767, QChar(0x6587)) << texts;
     auto ref = [](char col, int row) { return QByteArray(1, col) + QByteArray::number(row); };
     QByteArray header;
     for (char c = 'A'; c <= 'S'; ++c)
@@ -669,10 +671,13 @@ inline QByteArray SharedTextTasks(int rows, int errorRows, const QString& idForm
         const int row = i + 1;
         const int bs = start + (i * 37) % 300, bf = bs + 5 + i % 40, slip = i % 15 - 3;
         const double mh = 40 + i % 400;
-        QByteArray cells = (idFormat.isEmpty()
-                                ? xlsxgen::TextCell(ref('A', row), QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')))
-                                : xlsxgen::NumberCell(ref('A', row), i, 3)) +
-                           xlsxgen::TextCell(ref('B', row), QStringLiteral("Task number %1").arg(i));
+        // The shared text of the task's own text, 0 for the long one.
+        const int own = texts.isEmpty() ? 0 : 1 + static_cast<int>((i - 1) % texts.size());
+        QByteArray cells = own > 0 ? xlsxgen::SharedTextCell(ref('A', row), own) + xlsxgen::SharedTextCell(ref('B', row), own)
+                           : (idFormat.isEmpty()
+                                  ? xlsxgen::TextCell(ref('A', row), QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')))
+                                  : xlsxgen::NumberCell(ref('A', row), i, 3)) +
+                                 xlsxgen::TextCell(ref('B', row), QStringLiteral("Task number %1").arg(i));
         const int baseline[] = {bs, bf, bs - 3, bf - 3, bs + 7, bf + 7};
         for (int k = 0; k < 6; ++k)
             cells += xlsxgen::NumberCell(ref(char('C' + k), row), baseline[k], 1);
@@ -684,7 +689,7 @@ inline QByteArray SharedTextTasks(int rows, int errorRows, const QString& idForm
                      ? xlsxgen::ErrorFormulaCell(ref('Q', row), QStringLiteral("NA()"), "#N/A")
                      : xlsxgen::NumberCell(ref('Q', row), mh * 1.1);
         cells += xlsxgen::NumberCell(ref('R', row), mh * 90) + xlsxgen::NumberCell(ref('S', row), (i % 5) / 4.0, 2) +
-                 xlsxgen::SharedTextCell(ref('Z', row), 0, notesFormat.isEmpty() ? 0 : 4);
+                 xlsxgen::SharedTextCell(ref('Z', row), own, notesFormat.isEmpty() ? 0 : 4);
         data += xlsxgen::Row(row, cells);
     }
     book.rows = data;

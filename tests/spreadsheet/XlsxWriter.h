@@ -59,9 +59,21 @@ inline QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>>& file
     return out;
 }
 
+// A text as XML character data, as spreadsheet programs write it: a CR as a
+// character reference (XML reads a bare one as a line feed), and a control
+// character XML cannot hold as "_xHHHH_".
 inline QByteArray Escape(const QString& s)
 {
-    return s.toHtmlEscaped().toUtf8();
+    QString out;
+    for (const QChar ch : s.toHtmlEscaped()) {
+        if (ch == QLatin1Char('\r'))
+            out += QLatin1String("&#13;");
+        else if (ch.unicode() < 0x20 && ch != QLatin1Char('\t') && ch != QLatin1Char('\n'))
+            out += QStringLiteral("_x%1_").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return out.toUtf8();
 }
 
 // Cells of a row, in the sheet's XML form.

@@ -87,9 +87,11 @@ TEST_F(XLShownLO, EachReadGivesTheTextsTheCellsShow)
 {
     xlsxgen::Book book;
     book.sheetName = QStringLiteral("It's a.b");
-    // Styles: 0 general, 1 dd-mmm-yyyy, 2 0%, 3 @" kg", 4 # ?/?, 5 colours, 6 text.
-    book.numFmts = {QStringLiteral("dd-mmm-yyyy"), QStringLiteral("@\" kg\""), QStringLiteral("[RED]0.00;[BLUE]-0.00")};
-    book.xfs = {0, 164, 9, 165, 12, 166, 49};
+    // Styles: 0 general, 1 dd-mmm-yyyy, 2 0%, 3 @" kg", 4 # ?/?, 5 colours, 6 text, 7 ;;; (shows nothing),
+    // 8 0;-0;;@ (shows a text, not a zero), 9 0;-0;0; (shows numbers, not texts).
+    book.numFmts = {QStringLiteral("dd-mmm-yyyy"), QStringLiteral("@\" kg\""), QStringLiteral("[RED]0.00;[BLUE]-0.00"),
+                    QStringLiteral(";;;"), QStringLiteral("0;-0;;@"), QStringLiteral("0;-0;0;")};
+    book.xfs = {0, 164, 9, 165, 12, 166, 49, 167, 168, 169};
     auto shared = [&](const QString& t) {
         book.sharedTexts << t;
         return static_cast<int>(book.sharedTexts.size()) - 1;
@@ -135,6 +137,29 @@ TEST_F(XLShownLO, EachReadGivesTheTextsTheCellsShow)
          XLVariant("plain\nz")},
         {xlsxgen::FormulaCell("@", QStringLiteral("\"=1+1\""), 0), QStringLiteral("=1+1"), XLVariant("=1+1")},
         {xlsxgen::FormulaCell("@", QStringLiteral("\"\""), 0), QString(), XLVariant(QString())},
+        // Texts with tabs, which the office gives as U+0001 where it keeps a
+        // text as paragraphs (one with a line break), each read as it is;
+        // a CR LF is kept as a line feed, a lone CR as it is.
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("t\tu\nv"))), QStringLiteral("t\tu\nv"),
+         XLVariant("t\tu\nv")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("a\t\tb\r\n\tc\t"))), QStringLiteral("a\t\tb\n\tc\t"),
+         XLVariant("a\t\tb\n\tc\t")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("\tx\ry"))), QStringLiteral("\tx\ry"), XLVariant("\tx\ry")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("one\x01\tone\n"))), QStringLiteral("one\x01\tone\n"),
+         XLVariant("one\x01\tone\n")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("one\x01"))), QStringLiteral("one\x01"), XLVariant("one\x01")},
+        // A text kept as paragraphs shows as it is whatever its format.
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("k\tl\nm")), 3), QStringLiteral("k\tl\nm"),
+         XLVariant("k\tl\nm")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("p\tq\nr")), 7), QStringLiteral("p\tq\nr"),
+         XLVariant("p\tq\nr")},
+        // Formats whose text section is empty show nothing for a text.
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("id2")), 7), QString(), XLVariant("id2")},
+        {xlsxgen::NumberCell("@", 5, 7), QString(), XLVariant(5.0)},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("id3")), 9), QString(), XLVariant("id3")},
+        {xlsxgen::NumberCell("@", -4, 9), QStringLiteral("-4"), XLVariant(-4.0)},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("id4")), 8), QStringLiteral("id4"), XLVariant("id4")},
+        {xlsxgen::NumberCell("@", 0, 8), QString(), XLVariant(0.0)},
     };
     const int n = static_cast<int>(cases.size());
     // Column B: 81 error cells, more than are asked for one by one.
@@ -436,6 +461,18 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     const XLVariant got = ws->Range(XLVariant("A300"), XLVariant("B300"))->Value2();
     EXPECT_TRUE(Same(got.array()(1, 1).toText(), text));
     EXPECT_TRUE(Same(ws->Range(XLVariant("B1"))->Value2().toText(), wide));
+    XLClipboard::Clear();
+
+    // A text of 4.2 million characters that the office keeps as paragraphs
+    // (a text with line breaks), a tab in each: the formula that gives it in
+    // pieces gives each tab as U+0001, so the cell's own text decides.
+    const QString paragraphs = (QStringLiteral("tab\there ") + QString(590, QLatin1Char('p')) + QLatin1Char('\n')).repeated(7000);
+    ws->Range(XLVariant("D1"))->setValue2(XLVariant(paragraphs));
+    XLTakeShownParts();
+    EXPECT_TRUE(Same(ws->Range(XLVariant("D1"))->Value2().toText(), paragraphs));
+    ws->Range(XLVariant("D1"))->Copy();
+    EXPECT_TRUE(Same(XLClipboard::Text(), ClipboardColumn({paragraphs})));
+    EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
     XLClipboard::Clear();
 
     // With one read allowed a million characters.
