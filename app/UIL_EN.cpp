@@ -2482,6 +2482,9 @@ constexpr Entry kTexts[] = {
     {2580, "The %s has too few rows left below its table to hold every line of the following texts: part of them will not print."},
     {2581, "Each text keeps the lines that fit in its own cells and in the rows left. To print every line, please process fewer Tasks, or shorten the text."},
     {2582, "Unable to anchor the charts to the %s in the %s."},
+    // A run that this program's memory cannot hold, with no limit of the session and with one (2586 to 2587)
+    {2586, "This program ran out of memory."},
+    {2587, "This program was refused memory: the memory limit of this session, %d MB of address space for each program (ulimit -v), was reached."},
 };
 
 constexpr bool IdsAscendingInRange()
