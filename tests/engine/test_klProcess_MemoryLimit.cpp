@@ -6,7 +6,8 @@
 //
 // Each run is made by this test program started again, in a process of its
 // own under the limit (KL_MEMORY_LIMIT_RUN names the folder of the run's
-// workbooks and of what the run tells).
+// workbooks and of what the run tells). And a run that the program itself
+// cannot get memory for ends as any failed run, with a message that says so.
 #include "tests/engine/test_Sample_Support.h"
 
 #include <QCoreApplication>
@@ -150,7 +151,7 @@ TEST_F(MemoryLimitRuns, AProcessUnderTheSessionsMemoryLimitEndsWithItsOutputOrSa
             ADD_FAILURE() << "the run under the limit did not end\n" << out.toStdString();
             continue;
         }
-        std::fprintf(stderr, "%s: ended after %.1f s\n", h.name, waited.elapsed() / 1000.0);
+        std::fprintf(stderr, "%s: ended within %.1f s\n", h.name, waited.elapsed() / 1000.0);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
         EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
         const QString told = QString::fromUtf8(bytes(h.dir + QStringLiteral("/told.txt")));
