@@ -6,6 +6,7 @@
 #include "app/F_StdDlg.h"
 #include "app/OBJ_Utils.h"
 #include "app/klAD.h"
+#include "app/klMemoryLimit.h"
 #include "app/klUIL.h"
 #include "model/klDSF.h"
 #include "model/klSCF.h"
@@ -224,6 +225,15 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
     } catch (const Exception& e) {
         msgID = Frame.FailedID;
         details = e.Message;
+    } catch (const std::bad_alloc&) {
+        // Refused memory, in this program: the run ends as any failed run,
+        // and says so.
+        msgID = Frame.FailedID;
+        const long long limit = SessionMemoryLimit();
+        details = limit > 0 ? Format(getUIT(2587), {limit >> 20}) : getUIT(2586);
+    } catch (const std::exception& e) {
+        msgID = Frame.FailedID;
+        details = QString::fromLocal8Bit(e.what());
     }
 
     TUF_Progress* p = Progress();

@@ -14,6 +14,10 @@
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include "app/klMemoryLimit.h"
+
+#include <system_error>
+
 namespace xllo {
 
 const char* const kSource = "LibreOffice Calc";
@@ -39,9 +43,32 @@ XLWaitHook WaitHook()
     return g_waitHook;
 }
 
+std::thread StartThread(std::function<void()> run)
+{
+    try {
+        return std::thread(std::move(run));
+    } catch (const std::system_error& e) {
+        throw EOleException(XL_E_FAILED, ThreadRefused(QString::fromLocal8Bit(e.what())), kSource);
+    }
+}
+
+QString SessionLimitReached(long long limit)
+{
+    return QStringLiteral("the memory limit of this session, %1 MB of address space for each program (ulimit -v), "
+                          "was reached")
+        .arg(limit >> 20);
+}
+
+QString ThreadRefused(const QString& why)
+{
+    const long long limit = SessionMemoryLimit();
+    return QStringLiteral("The program could not start a thread for LibreOffice (%1)").arg(why) +
+           (limit > 0 ? QStringLiteral(": ") + SessionLimitReached(limit) + QLatin1Char('.') : QStringLiteral("."));
+}
+
 CallThread::CallThread()
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = StartThread([this] { run(); });
 }
 
 CallThread::~CallThread()
@@ -346,7 +373,7 @@ bool Office::Working()
 Watchdog::Watchdog(std::function<void()> onArm, std::function<bool()> stillBusy, std::function<void()> onTimeout)
     : m_onArm(std::move(onArm)), m_stillBusy(std::move(stillBusy)), m_onTimeout(std::move(onTimeout))
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = StartThread([this] { run(); });
 }
 
 Watchdog::~Watchdog()
@@ -530,23 +557,50 @@ void Office::Start()
         QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
     };
 
-    auto fail = [this](const QString& why) {
+    // Under the session's limit, the office's allocator keeps to the arenas
+    // that the limit leaves room for, as this program's does, unless the
+    // user has set their number.
+    const long long session = OfficeSessionLimit();
+    const QByteArray arenas = session > 0 && !ArenasSetByUser()
+                                  ? "MALLOC_ARENA_MAX=" + QByteArray::number(ArenasWithin(session))
+                                  : QByteArray();
+
+    auto abandon = [this] {
         MarkDead();
         Reap(0);
         RemoveFiles();
+    };
+    auto fail = [&](const QString& why) {
+        abandon();
         throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     };
 
+    // Under the session's limit, an office that fails as it starts, having
+    // been refused memory, is told so: why, with the reason added.
+    long long startPeak = -1;
+    auto startFailure = [&](QString why) {
+        if (session <= 0 || !RefusedAtStart(memoryMark, startPeak, session))
+            return why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
+        if (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        return why + QStringLiteral(": it was refused memory, as ") + SessionLimitReached(session) + QLatin1Char('.');
+    };
+
+    // The watchdog's thread is started before the office, so that an office
+    // is never left without one.
+    watchdog = std::make_unique<Watchdog>(
+        [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
     auto spawn = [&] {
-        pid = Spawn(args, tmpDir, withMark ? env : std::vector<QByteArray>());
+        std::vector<QByteArray> added = withMark ? env : std::vector<QByteArray>();
+        if (!arenas.isEmpty())
+            added.push_back(arenas);
+        pid = Spawn(args, tmpDir, added);
         if (pid <= 0) {
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
         }
     };
     spawn();
-    watchdog = std::make_unique<Watchdog>(
-        [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
 
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
@@ -617,7 +671,18 @@ void Office::Start()
             watchdog->disarm();
         } catch (const css::uno::Exception& e) {
             watchdog->disarm();
-            fail(QStringLiteral("LibreOffice could not be reached: %1").arg(CleanOfficeMessage(e.Message)));
+            startPeak = std::max(startPeak, PeakAddress(pid));
+            fail(startFailure(
+                QStringLiteral("LibreOffice could not be reached: %1").arg(CleanOfficeMessage(e.Message))));
+        } catch (const std::runtime_error& e) {
+            // The connection starts threads of its own in this program, and
+            // tells one the system does not start so.
+            watchdog->disarm();
+            fail(ThreadRefused(QString::fromLocal8Bit(e.what())));
+        } catch (const std::bad_alloc&) {
+            watchdog->disarm();
+            abandon();
+            throw;
         }
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid) {
@@ -631,7 +696,7 @@ void Office::Start()
             if (startWithoutMark(true) || startFresh(true))
                 continue;
             reaped = true;
-            fail(QStringLiteral("LibreOffice ended while starting (exit status %1).").arg(info.si_status));
+            fail(startFailure(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
         }
         if (startWait.Overdue()) {
             if (startWithoutMark(false) || startFresh(false))
@@ -639,6 +704,7 @@ void Office::Start()
             fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
                      .arg(startWait.Waited().count()));
         }
+        startPeak = std::max(startPeak, PeakAddress(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {
             try {
@@ -656,9 +722,11 @@ void Office::Start()
                                .arg(QString::fromLocal8Bit(userPreload)));
     }
     try {
+        startPeak = std::max(startPeak, PeakAddress(pid));
         desktop = Call([&] { return css::frame::Desktop::create(remote); });
     } catch (const EOleException& e) {
-        fail(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message));
+        startPeak = std::max(startPeak, PeakAddress(pid));
+        fail(startFailure(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message)));
     }
 }
 

@@ -546,9 +546,9 @@ public:
         // The count may be wrong in a way no one has thought of yet: the
         // office loads the workbook under a memory budget sized from it.
         book->source = shown;
-        m_office->AddToBudget(size.bytes, shown);
         rtl::Reference<AbortingHandler> handler(new AbortingHandler);
         try {
+            m_office->AddToBudget(size.bytes, shown);
             m_office->Call([&] {
                 std::vector<css::beans::PropertyValue> args = {
                     Prop("Hidden", Any(true)),

@@ -5,13 +5,17 @@
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include "app/klMemoryLimit.h"
+
 #include <QByteArrayView>
 
 #include <array>
 
 namespace xllo {
 
-rlim_t OfficeMemoryLimit()
+namespace {
+
+rlim_t MachineShare()
 {
     // Half of the machine's memory, so that no workbook can make the office
     // take the machine; at least 3 GiB, three times the address space the
@@ -20,6 +24,22 @@ rlim_t OfficeMemoryLimit()
     const long long pageSize = sysconf(_SC_PAGESIZE);
     const long long half = pages > 0 && pageSize > 0 ? pages / 2 * pageSize : 0;
     return static_cast<rlim_t>(std::max(half, 3LL << 30));
+}
+
+} // namespace
+
+long long OfficeSessionLimit()
+{
+    // No process can raise its hard limit: an office started under the
+    // session's gets no more.
+    const long long session = SessionMemoryHardLimit();
+    return session > 0 && static_cast<rlim_t>(session) < MachineShare() ? session : 0;
+}
+
+rlim_t OfficeMemoryLimit()
+{
+    const long long session = OfficeSessionLimit();
+    return session > 0 ? static_cast<rlim_t>(session) : MachineShare();
 }
 
 namespace {
@@ -174,7 +194,7 @@ void MemoryMarkUnusable(const QString& why)
 
 MemoryWatch::MemoryWatch(pid_t pid, std::function<void()> onBreach) : m_pid(pid), m_onBreach(std::move(onBreach))
 {
-    m_thread = std::thread([this] { run(); });
+    m_thread = StartThread([this] { run(); });
 }
 
 MemoryWatch::~MemoryWatch()
@@ -234,6 +254,11 @@ constexpr long long kAddressNearLimit = 64LL << 20;
 
 } // namespace
 
+bool RefusedAtStart(const QString& mark, long long peak, long long limit)
+{
+    return (!mark.isEmpty() && QFileInfo::exists(mark)) || peak >= limit - kAddressNearLimit;
+}
+
 void Office::AddToBudget(long long counted, const QString& shown)
 {
     budgetWorkbook = shown;
@@ -274,8 +299,15 @@ void Office::SetBudget(bool first)
     if (prlimit(pid, RLIMIT_AS, nullptr, &limit) == 0) {
         const rlim_t wanted = addressReserve + static_cast<rlim_t>(budget.load());
         limit.rlim_cur = std::min(wanted, limit.rlim_max);
-        if (prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0)
+        if (prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0) {
             addressLimit = limit.rlim_cur;
+            // Where the session's limit is below the budget's, it is the
+            // session's that holds the office.
+            const long long session = OfficeSessionLimit();
+            sessionLimit = session > 0 && limit.rlim_cur < wanted && limit.rlim_cur == static_cast<rlim_t>(session)
+                               ? session
+                               : 0;
+        }
     }
     if (!memoryWatch) {
         memoryWatch = std::make_unique<MemoryWatch>(pid, [this] {

@@ -21,8 +21,12 @@
 namespace xllo {
 
 // The address space an office may take (bytes): its hard limit, and its
-// soft limit until it opens an outside workbook.
+// soft limit until it opens an outside workbook. Half the machine's memory
+// (at least 3 GiB), or the hard limit of the session where that is lower.
 rlim_t OfficeMemoryLimit();
+// The hard address-space limit of the session (bytes) where it is below the
+// machine's share that OfficeMemoryLimit gives an office; 0 where it is not.
+long long OfficeSessionLimit();
 // The most resident memory (bytes) the process pid has held so far: while it
 // runs, from /proc; once it has ended and until it is reaped, from what the
 // system keeps of it. -1 when neither can be read.
@@ -30,6 +34,11 @@ long long PeakResident(pid_t pid);
 // The most address space (bytes) the process pid has mapped so far, while
 // /proc shows it (not once it has ended); -1 when it does not.
 long long PeakAddress(pid_t pid);
+
+// Whether an office that failed as it started, under the session's limit
+// (bytes), was refused memory: it left the mark of a refusal (see below),
+// or the peak address space it was last seen with came near the limit.
+bool RefusedAtStart(const QString& mark, long long peak, long long limit);
 
 // The office's mark of refused memory: each office is started with a small
 // library of ours preloaded (LD_PRELOAD, after what the user preloads) that

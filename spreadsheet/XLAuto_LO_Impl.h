@@ -207,6 +207,17 @@ private:
     long long m_ticks = -1;
 };
 
+// Starts a thread of the layer's own. One that the system does not start
+// (for want of address space under the memory limit of the session, or of
+// threads) ends the call that needed it: an EOleException says so
+// (ThreadRefused).
+std::thread StartThread(std::function<void()> run);
+// The message of a thread the system did not start (why: what it told).
+QString ThreadRefused(const QString& why);
+// "the memory limit of this session, 700 MB of address space for each
+// program (ulimit -v), was reached", for a limit of 700 MB.
+QString SessionLimitReached(long long limit);
+
 // --- Profiles (XLAuto_LO_Profile.cpp) ---------------------------------------
 // The installed office's version ("7.4"); "" when it cannot be found.
 QString OfficeVersion();
@@ -392,6 +403,10 @@ struct Office : std::enable_shared_from_this<Office> {
     // The address-space limit the budget set (0: none yet), and the file the
     // office makes when the system refuses it memory (MemoryMarkEnvironment).
     rlim_t addressLimit = 0;
+    // The hard address-space limit of the session (bytes) where that limit,
+    // below the budget's, is the one that holds the office (0: the budget's
+    // holds it): a refusal under it is then not a workbook's doing.
+    long long sessionLimit = 0;
     QString memoryMark;
     std::atomic<bool> overBudget{false};
     // Set with overBudget when the office was refused memory under the
@@ -424,11 +439,21 @@ struct Office : std::enable_shared_from_this<Office> {
     // told as refused under the limit). An office so judged is stopped.
     bool FailedForBudget();
     // The message of an office stopped for its budget: it went past it, or
-    // the system refused it memory under the limit the budget set.
+    // the system refused it memory under the limit the budget set, or under
+    // the session's where that is lower.
     EOleException BudgetFailure(uint32_t code) const
     {
         const QString budgetMB = QString::number(budget.load() >> 20);
         const long long held = refusedResident;
+        if (refusedUnderLimit && sessionLimit > 0)
+            return EOleException(
+                code,
+                QStringLiteral("LibreOffice was refused memory for the workbook '%1'%2: %3, and LibreOffice has been "
+                               "stopped.")
+                    .arg(budgetWorkbook,
+                         held >= 0 ? QStringLiteral(" while it held %1 MB").arg(held >> 20) : QString(),
+                         SessionLimitReached(sessionLimit)),
+                kSource);
         QString why;
         if (!refusedUnderLimit)
             why = QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and has been stopped.")

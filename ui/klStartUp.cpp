@@ -9,6 +9,7 @@
 #include "app/Utils_Instance.h"
 #include "app/klAD.h"
 #include "app/klMRU.h"
+#include "app/klMemoryLimit.h"
 #include "app/klModal.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
@@ -383,6 +384,7 @@ QStringList StartArguments(const QStringList& Arguments)
 
 int RunProgram(int argc, char** argv)
 {
+    FitAllocatorToSessionLimit();
     KeepOutOfCoreDumps();
     QApplication app(argc, argv);
     SetUpApplication();

@@ -7,6 +7,7 @@
 
 #include "app/OBJ_Utils.h"
 #include "app/UIL_EN.h"
+#include "app/klMemoryLimit.h"
 #include "app/klUIL.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ class FreeOnDemandWindowsAfterEachTest : public ::testing::EmptyTestEventListene
 
 int main(int argc, char** argv)
 {
+    // As the program starts: under a memory limit of the session too.
+    FitAllocatorToSessionLimit();
     const kltest::TestEnvironment environment;
     QApplication app(argc, argv);
     kltest::PinFont();
