@@ -207,6 +207,17 @@ protected:
 // The calls made into the office of façade XL so far.
 long OfficeCalls(TklXL& XL) { return XLCallCount(XL.CurrentAdapter()->XLApp.get()); }
 
+// A WriterTest run once for each case of a table, each case a test of its
+// own; a case's name names its test.
+template <class Case>
+class WriterCases : public WriterTest, public ::testing::WithParamInterface<Case> {};
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& Info)
+{
+    return Info.param.name;
+}
+
 double FirstOfThisMonth()
 {
     const QDate today = SerialToDate(TklSCO::Today());
@@ -215,44 +226,50 @@ double FirstOfThisMonth()
 
 } // namespace
 
-TEST_F(WriterTest, TaskRowsGrowFromTheFirstRowAndKeepTheLastTemplateRowLast)
+struct TaskRowsCase {
+    const char* name;
+    int usedRows, tasks, endRow;
+};
+using WriterTaskRows = WriterCases<TaskRowsCase>;
+
+TEST_P(WriterTaskRows, GrowFromTheFirstRowAndKeepTheLastTemplateRowLast)
 {
-    const struct {
-        int usedRows, tasks, endRow;
-    } cases[] = {
-        {14, 1, 14}, // nothing deleted or inserted; row 14 blanked
-        {14, 2, 14},
-        {14, 5, 17}, // three rows inserted at row 14
-        {40, 5, 17}, // rows 14 to 39 deleted first
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.usedRows * 100 + c.tasks);
-        WorkbookMaker::Get().Make(Template(), ReportTemplate(c.usedRows));
-        Tasks(c.tasks);
-        OpenSheet(QStringLiteral("Task Summary"));
-        process->ClearTSWS();
-        process->InsertTSData();
-        process->FormatTSWS();
-        SaveAndRead(QStringLiteral("Task Summary"));
-        EXPECT_EQ(Value(QStringLiteral("S%1").arg(c.endRow)), XLVariant("end"));
-        for (int i = 1; i <= c.tasks; ++i) {
-            const QString row = QString::number(12 + i);
-            EXPECT_EQ(Value("A" + row), XLVariant(100.0 + i));
-            EXPECT_EQ(Value("B" + row), XLVariant(QStringLiteral("T%1").arg(i)));
-            EXPECT_EQ(Value("E" + row), XLVariant("Valid"));
-            EXPECT_EQ(Value("D" + row), XLVariant("N/A"));
-            EXPECT_EQ(Value("N" + row), XLVariant(i * 1.25));
-        }
-        if (c.tasks == 1) {
-            EXPECT_TRUE(Value("A14").isEmpty());
-            EXPECT_EQ(Fill("A14"), 0xFFFFFF);
-        }
-        EXPECT_TRUE(Hidden("D"));
-        EXPECT_TRUE(Hidden("F"));
-        EXPECT_FALSE(Hidden("H"));
-        EXPECT_EQ(Fill("D13"), 0xC0C0C0);
+    const TaskRowsCase& c = GetParam();
+    WorkbookMaker::Get().Make(Template(), ReportTemplate(c.usedRows));
+    Tasks(c.tasks);
+    OpenSheet(QStringLiteral("Task Summary"));
+    process->ClearTSWS();
+    process->InsertTSData();
+    process->FormatTSWS();
+    SaveAndRead(QStringLiteral("Task Summary"));
+    EXPECT_EQ(Value(QStringLiteral("S%1").arg(c.endRow)), XLVariant("end"));
+    for (int i = 1; i <= c.tasks; ++i) {
+        const QString row = QString::number(12 + i);
+        EXPECT_EQ(Value("A" + row), XLVariant(100.0 + i));
+        EXPECT_EQ(Value("B" + row), XLVariant(QStringLiteral("T%1").arg(i)));
+        EXPECT_EQ(Value("E" + row), XLVariant("Valid"));
+        EXPECT_EQ(Value("D" + row), XLVariant("N/A"));
+        EXPECT_EQ(Value("N" + row), XLVariant(i * 1.25));
     }
+    if (c.tasks == 1) {
+        EXPECT_TRUE(Value("A14").isEmpty());
+        EXPECT_EQ(Fill("A14"), 0xFFFFFF);
+    }
+    EXPECT_TRUE(Hidden("D"));
+    EXPECT_TRUE(Hidden("F"));
+    EXPECT_FALSE(Hidden("H"));
+    EXPECT_EQ(Fill("D13"), 0xC0C0C0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterTaskRows,
+                         ::testing::Values(
+                             // nothing deleted or inserted; row 14 blanked
+                             TaskRowsCase{"Used14Tasks1", 14, 1, 14}, TaskRowsCase{"Used14Tasks2", 14, 2, 14},
+                             // three rows inserted at row 14
+                             TaskRowsCase{"Used14Tasks5", 14, 5, 17},
+                             // rows 14 to 39 deleted first
+                             TaskRowsCase{"Used40Tasks5", 40, 5, 17}),
+                         CaseName<TaskRowsCase>);
 
 TEST_F(WriterTest, TaskStatusesChooseTextAndColours)
 {
@@ -427,51 +444,58 @@ TEST_F(WriterTest, TablesAreWrittenInAFewCallsWhateverTheirSize)
     EXPECT_EQ(Value(QStringLiteral("B%1").arg(7 + days)), XLVariant(days + 0.5));
 }
 
-TEST_F(WriterTest, ChartDataRowsFollowTheDayAxis)
+// endRow: where the template's last table row (marked "end") ends up; 0 when
+// it goes, because one day keeps the first table row alone.
+struct DayRowsCase {
+    const char* name;
+    int usedRows, days, endRow;
+};
+using WriterDayRows = WriterCases<DayRowsCase>;
+
+TEST_P(WriterDayRows, ChartDataRowsFollowTheDayAxis)
 {
-    // endRow: where the template's last table row (marked "end") ends up; 0
-    // when it goes, because one day keeps the first table row alone.
-    const struct {
-        int usedRows, days, endRow;
-    } cases[] = {{9, 3, 10}, {9, 2, 9}, {9, 1, 0}, {30, 1, 0}, {8, 1, 8}, {30, 4, 11}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.usedRows * 100 + c.days);
-        WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
-        Days(c.days);
-        kltest::RunRFs_CD(*process)->getItems(2)->setDateValue(41650);
-        kltest::RunRFs_CD(*process)->getItems(5)->setIntValue(1);
-        OpenSheet(QStringLiteral("Chart Data"));
-        process->ClearCDWS();
-        process->InsertCDData();
-        process->FormatCDWS();
-        SaveAndRead(QStringLiteral("Chart Data"));
-        if (c.endRow > 0) {
-            EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
-        }
-        // The days are date cells.
-        EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Value(), XLVariant::Date(41645));
-        EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Text(), QStringLiteral("06-Jan-2014"));
-        EXPECT_TRUE(Value("B8").isEmpty()); // a zero leaves the cell empty
-        if (c.days >= 2) {
-            EXPECT_EQ(Value("B9"), XLVariant(2.5));
-        }
-        if (c.days >= 3) {
-            EXPECT_EQ(m_ws->Range(XLVariant("A10"))->Value(), XLVariant::Date(41647));
-        }
-        // Nothing below the last day: no placeholder date; one day leaves
-        // not even a blanked row below it.
-        const int below = 8 + c.days;
-        for (const char* col : {"A", "B", "DT"})
-            EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(below)).isEmpty()) << col;
-        if (c.days == 1) {
-            const XLRangePtr used = m_ws->UsedRange();
-            EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 8);
-        }
-        EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Value(), XLVariant::Date(41650));
-        EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Text(), QStringLiteral("11-Jan-2014"));
-        EXPECT_EQ(Value("J5"), XLVariant(1.0));
+    const DayRowsCase& c = GetParam();
+    WorkbookMaker::Get().Make(Template(), ReportTemplate(14, c.usedRows));
+    Days(c.days);
+    kltest::RunRFs_CD(*process)->getItems(2)->setDateValue(41650);
+    kltest::RunRFs_CD(*process)->getItems(5)->setIntValue(1);
+    OpenSheet(QStringLiteral("Chart Data"));
+    process->ClearCDWS();
+    process->InsertCDData();
+    process->FormatCDWS();
+    SaveAndRead(QStringLiteral("Chart Data"));
+    if (c.endRow > 0) {
+        EXPECT_EQ(Value(QStringLiteral("DT%1").arg(c.endRow)), XLVariant("end"));
     }
+    // The days are date cells.
+    EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Value(), XLVariant::Date(41645));
+    EXPECT_EQ(m_ws->Range(XLVariant("A8"))->Text(), QStringLiteral("06-Jan-2014"));
+    EXPECT_TRUE(Value("B8").isEmpty()); // a zero leaves the cell empty
+    if (c.days >= 2) {
+        EXPECT_EQ(Value("B9"), XLVariant(2.5));
+    }
+    if (c.days >= 3) {
+        EXPECT_EQ(m_ws->Range(XLVariant("A10"))->Value(), XLVariant::Date(41647));
+    }
+    // Nothing below the last day: no placeholder date; one day leaves
+    // not even a blanked row below it.
+    const int below = 8 + c.days;
+    for (const char* col : {"A", "B", "DT"})
+        EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(below)).isEmpty()) << col;
+    if (c.days == 1) {
+        const XLRangePtr used = m_ws->UsedRange();
+        EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, 8);
+    }
+    EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Value(), XLVariant::Date(41650));
+    EXPECT_EQ(m_ws->Range(XLVariant("I4"))->Text(), QStringLiteral("11-Jan-2014"));
+    EXPECT_EQ(Value("J5"), XLVariant(1.0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterDayRows,
+                         ::testing::Values(DayRowsCase{"Used9Days3", 9, 3, 10}, DayRowsCase{"Used9Days2", 9, 2, 9},
+                                           DayRowsCase{"Used9Days1", 9, 1, 0}, DayRowsCase{"Used30Days1", 30, 1, 0},
+                                           DayRowsCase{"Used8Days1", 8, 1, 8}, DayRowsCase{"Used30Days4", 30, 4, 11}),
+                         CaseName<DayRowsCase>);
 
 TEST_F(WriterTest, SummaryValuesByStateAndKindWithRedFigures)
 {
@@ -658,118 +682,132 @@ TEST_F(WriterTest, TemplateFromOutputWithoutAWorksheetNamesIt)
 // exactly the days of the run, and their task table starts with the two rows
 // the writers grow from. Read back from the saved output; the charts of an
 // ".xls" output are read from a copy the reading office saves as ".xlsx".
-TEST_F(WriterTest, DefaultTemplateChartsCoverEveryWrittenDay)
+struct DefaultChartsCase {
+    const char* name;
+    const char* ext;
+    int days;
+};
+using WriterDefaultCharts = WriterCases<DefaultChartsCase>;
+
+TEST_P(WriterDefaultCharts, CoverEveryWrittenDay)
 {
-    const struct {
-        const char* ext;
-        int days;
-    } cases[] = {{"xlsx", 1}, {"xls", 1}, {"xlsx", 2}, {"xls", 5}};
-    for (const auto& c : cases) {
-        const QString ext = QString::fromLatin1(c.ext);
-        SCOPED_TRACE((ext + " " + QString::number(c.days)).toStdString());
-        const QString made = QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext;
-        ASSERT_TRUE(QFile::exists(made));
-        const QString tf = dir.file(QStringLiteral("default.") + ext);
-        QFile::remove(tf);
-        ASSERT_TRUE(QFile::copy(made, tf));
-        td->SCF()->setTF_DrivePathFilenameExtn(tf);
-        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.") + ext));
-        process->InitRun(1);
-        xl->OpenXL(false);
-        xl->OpenWorkbook(tf, QString(), QString(), true);
-        ASSERT_TRUE(xl->WSExists(QStringLiteral("Chart Data")));
-        xl->InitWS();
-        EXPECT_EQ(xl->UsedRows(), 9);
-        xl->CloseWorkbook(false);
-        xl->CloseXL();
+    const DefaultChartsCase& c = GetParam();
+    const QString ext = QString::fromLatin1(c.ext);
+    const QString made = QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext;
+    ASSERT_TRUE(QFile::exists(made));
+    const QString tf = dir.file(QStringLiteral("default.") + ext);
+    QFile::remove(tf);
+    ASSERT_TRUE(QFile::copy(made, tf));
+    td->SCF()->setTF_DrivePathFilenameExtn(tf);
+    td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/output.") + ext));
+    process->InitRun(1);
+    xl->OpenXL(false);
+    xl->OpenWorkbook(tf, QString(), QString(), true);
+    ASSERT_TRUE(xl->WSExists(QStringLiteral("Chart Data")));
+    xl->InitWS();
+    EXPECT_EQ(xl->UsedRows(), 9);
+    xl->CloseWorkbook(false);
+    xl->CloseXL();
 
-        Tasks(3);
-        Days(c.days);
-        process->OFOverwriteConfirmed = true;
-        process->WriteReportWSs();
-        process->SaveOF();
+    Tasks(3);
+    Days(c.days);
+    process->OFOverwriteConfirmed = true;
+    process->WriteReportWSs();
+    process->SaveOF();
 
-        const int last = 8 + c.days - 1;
-        ReadSheet(Output(), QStringLiteral("Chart Data"));
-        for (int row = 8; row <= last; ++row)
-            EXPECT_FALSE(Value(QStringLiteral("A%1").arg(row)).isEmpty()) << row;
-        for (int row = last + 1; row <= 10; ++row)
-            for (const char* col : {"A", "B", "DR"})
-                EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(row)).isEmpty()) << col << row;
-        const XLRangePtr used = m_ws->UsedRange();
-        EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, last);
+    const int last = 8 + c.days - 1;
+    ReadSheet(Output(), QStringLiteral("Chart Data"));
+    for (int row = 8; row <= last; ++row)
+        EXPECT_FALSE(Value(QStringLiteral("A%1").arg(row)).isEmpty()) << row;
+    for (int row = last + 1; row <= 10; ++row)
+        for (const char* col : {"A", "B", "DR"})
+            EXPECT_TRUE(Value(QStringLiteral("%1%2").arg(QLatin1String(col)).arg(row)).isEmpty()) << col << row;
+    const XLRangePtr used = m_ws->UsedRange();
+    EXPECT_EQ(used->Row() + used->Rows()->Count() - 1, last);
 
-        const TChartRefs refs = ChartRefs(Output());
-        // Every data range of the six charts (the values and the dates of
-        // seven series each, six on the task chart) runs from row 8 to the
-        // last day's row.
-        EXPECT_EQ(refs.Ends, (std::map<int, int>{{last, 82}})) << refs.Parts.left(2000).toStdString();
+    const TChartRefs refs = ChartRefs(Output());
+    // Every data range of the six charts (the values and the dates of
+    // seven series each, six on the task chart) runs from row 8 to the
+    // last day's row.
+    EXPECT_EQ(refs.Ends, (std::map<int, int>{{last, 82}})) << refs.Parts.left(2000).toStdString();
 
-        ReadSheet(Output(), QStringLiteral("Task Summary"));
-        EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
-        EXPECT_EQ(Value("A1"), XLVariant(kltest::RunRHs_TS(*process)->getItems(1)->Caption()));
-    }
+    ReadSheet(Output(), QStringLiteral("Task Summary"));
+    EXPECT_EQ(Value("C15"), XLVariant("Task 3"));
+    EXPECT_EQ(Value("A1"), XLVariant(kltest::RunRHs_TS(*process)->getItems(1)->Caption()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterDefaultCharts,
+                         ::testing::Values(DefaultChartsCase{"xlsx_1day", "xlsx", 1}, DefaultChartsCase{"xls_1day", "xls", 1},
+                                           DefaultChartsCase{"xlsx_2days", "xlsx", 2},
+                                           DefaultChartsCase{"xls_5days", "xls", 5}),
+                         CaseName<DefaultChartsCase>);
 
 // A later run of several days charts every day from a template whose charts
 // read the first day row alone: the output of a one-day run used as the
 // template, and a template made from that output (which reads both of its
 // rows again); in .xlsx and .xls. The series' names and the cut-off marker
 // keep the cells they read in the default template.
-TEST_F(WriterTest, ATemplateFromAOneDayOutputChartsEveryDayOfALaterRun)
+struct OneDayCase {
+    const char* name;
+    const char* ext;
+    bool made; // a template made from the one-day output, else that output
+};
+using WriterOneDayTemplate = WriterCases<OneDayCase>;
+
+TEST_P(WriterOneDayTemplate, ALaterRunChartsEveryDay)
 {
-    const struct {
-        const char* ext;
-        bool made; // a template made from the one-day output, else that output
-    } cases[] = {{"xlsx", true}, {"xls", true}, {"xlsx", false}, {"xls", false}};
-    for (const auto& c : cases) {
-        const QString ext = QString::fromLatin1(c.ext);
-        SCOPED_TRACE((ext + (c.made ? " made" : " output")).toStdString());
-        const QString tf = dir.file(QStringLiteral("default.") + ext);
-        QFile::remove(tf);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext, tf));
-        const std::map<QString, int> others = ChartRefs(tf).Others;
-        EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$I$4:$I$5")), 6);
-        EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$J$4:$J$5")), 6);
+    const OneDayCase& c = GetParam();
+    const QString ext = QString::fromLatin1(c.ext);
+    const QString tf = dir.file(QStringLiteral("default.") + ext);
+    QFile::remove(tf);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_BUILD_DIR "/Templates/Kelo_TOV_Vyn_Template.") + ext, tf));
+    const std::map<QString, int> others = ChartRefs(tf).Others;
+    EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$I$4:$I$5")), 6);
+    EXPECT_EQ(others.at(QStringLiteral("'Chart Data'!$J$4:$J$5")), 6);
 
-        const QString oneDay = dir.file(QStringLiteral("out/one-day.") + ext);
-        td->SCF()->setTF_DrivePathFilenameExtn(tf);
-        td->SCF()->setOF_DrivePathFilenameExtn(oneDay);
-        process->InitRun(1);
-        Tasks(3);
-        Days(1);
-        process->OFOverwriteConfirmed = true;
-        process->WriteReportWSs();
-        process->SaveOF();
-        ASSERT_EQ(ChartRefs(oneDay).Ends, (std::map<int, int>{{8, 82}}));
+    const QString oneDay = dir.file(QStringLiteral("out/one-day.") + ext);
+    td->SCF()->setTF_DrivePathFilenameExtn(tf);
+    td->SCF()->setOF_DrivePathFilenameExtn(oneDay);
+    process->InitRun(1);
+    Tasks(3);
+    Days(1);
+    process->OFOverwriteConfirmed = true;
+    process->WriteReportWSs();
+    process->SaveOF();
+    ASSERT_EQ(ChartRefs(oneDay).Ends, (std::map<int, int>{{8, 82}}));
 
-        QString later = oneDay;
-        if (c.made) {
-            later = dir.file(QStringLiteral("made.") + ext);
-            QFile::remove(later);
-            DialogLog log;
-            ASSERT_TRUE(process->CreateTF(1, later, oneDay, QStringLiteral("Project Summary"),
-                                             QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
-                                             QStringLiteral("Target Summary"), QStringLiteral("Chart Data")))
-                << log.IDs().join(' ').toStdString();
-            const TChartRefs refs = ChartRefs(later);
-            EXPECT_EQ(refs.Ends, (std::map<int, int>{{9, 82}})) << "the template's two rows";
-            EXPECT_EQ(refs.Others, others);
-        }
-
-        td->SCF()->setTF_DrivePathFilenameExtn(later);
-        td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/later.") + ext));
-        process->InitRun(1);
-        Tasks(3);
-        Days(5);
-        process->OFOverwriteConfirmed = true;
-        process->WriteReportWSs();
-        process->SaveOF();
-        const TChartRefs refs = ChartRefs(Output());
-        EXPECT_EQ(refs.Ends, (std::map<int, int>{{12, 82}})) << "every day charted";
+    QString later = oneDay;
+    if (c.made) {
+        later = dir.file(QStringLiteral("made.") + ext);
+        QFile::remove(later);
+        DialogLog log;
+        ASSERT_TRUE(process->CreateTF(1, later, oneDay, QStringLiteral("Project Summary"),
+                                         QStringLiteral("Task Summary"), QStringLiteral("Baseline Summary"),
+                                         QStringLiteral("Target Summary"), QStringLiteral("Chart Data")))
+            << log.IDs().join(' ').toStdString();
+        const TChartRefs refs = ChartRefs(later);
+        EXPECT_EQ(refs.Ends, (std::map<int, int>{{9, 82}})) << "the template's two rows";
         EXPECT_EQ(refs.Others, others);
-        ReadSheet(Output(), QStringLiteral("Chart Data"));
-        EXPECT_EQ(m_ws->Range(XLVariant("A12"))->Value(), XLVariant::Date(41649));
-        EXPECT_TRUE(Value("A13").isEmpty());
     }
+
+    td->SCF()->setTF_DrivePathFilenameExtn(later);
+    td->SCF()->setOF_DrivePathFilenameExtn(dir.file(QStringLiteral("out/later.") + ext));
+    process->InitRun(1);
+    Tasks(3);
+    Days(5);
+    process->OFOverwriteConfirmed = true;
+    process->WriteReportWSs();
+    process->SaveOF();
+    const TChartRefs refs = ChartRefs(Output());
+    EXPECT_EQ(refs.Ends, (std::map<int, int>{{12, 82}})) << "every day charted";
+    EXPECT_EQ(refs.Others, others);
+    ReadSheet(Output(), QStringLiteral("Chart Data"));
+    EXPECT_EQ(m_ws->Range(XLVariant("A12"))->Value(), XLVariant::Date(41649));
+    EXPECT_TRUE(Value("A13").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterOneDayTemplate,
+                         ::testing::Values(OneDayCase{"xlsx_MadeFromOutput", "xlsx", true},
+                                           OneDayCase{"xls_MadeFromOutput", "xls", true},
+                                           OneDayCase{"xlsx_Output", "xlsx", false}, OneDayCase{"xls_Output", "xls", false}),
+                         CaseName<OneDayCase>);

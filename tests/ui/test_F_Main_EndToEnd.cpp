@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -70,6 +72,41 @@ bool SameValue(const XLVariant& Value, const QString& BookText, const QString& G
         return false;
     // The grid shows two decimals.
     return percent ? std::abs(x / 100 - v) < 0.00006 : std::abs(x - v) < 0.006;
+}
+
+// The cells of a copy in the clipboard's text form, by row and column from 0:
+// the cells of a row parted by a tab, each row ended by CR LF, a cell that
+// holds a tab or a line break in double quotes with its own quotes doubled.
+std::vector<QStringList> ClipboardRows(const QString& Text)
+{
+    std::vector<QStringList> rows(1);
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text[i];
+        if (quoted) {
+            if (ch != QLatin1Char('"'))
+                cell += ch;
+            else if (i + 1 < Text.size() && Text[i + 1] == QLatin1Char('"'))
+                cell += Text[++i];
+            else
+                quoted = false;
+        } else if (ch == QLatin1Char('"') && cell.isEmpty()) {
+            quoted = true;
+        } else if (ch == QLatin1Char('\t')) {
+            rows.back() << cell;
+            cell.clear();
+        } else if (ch == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) {
+            rows.back() << cell;
+            cell.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            cell += ch;
+        }
+    }
+    rows.pop_back(); // after the last row's CR LF
+    return rows;
 }
 
 // The worksheet cell at (column, row), column A = 1.
@@ -176,13 +213,29 @@ TEST_F(MainEndToEnd, TheSampleIsValidatedPreviewedAndProcessedIntoAWorkbookThatM
             for (int i = 1; i <= sheets[s].second->Count(); ++i)
                 cells.push_back({sheets[s].second->getItems(i)->Col(), sheets[s].second->getItems(i)->Row()});
         }
+        // The values and the displayed texts of the cells' bounding block,
+        // each read at once.
+        int c1 = INT_MAX, r1 = INT_MAX, c2 = 0, r2 = 0;
+        for (const auto& [c, r] : cells) {
+            c1 = std::min(c1, c), r1 = std::min(r1, r), c2 = std::max(c2, c), r2 = std::max(r2, r);
+        }
+        ASSERT_FALSE(cells.empty());
+        XLRangePtr block = ws->Range(XLVariant(CellName(c1, r1)), XLVariant(CellName(c2, r2)));
+        const XLVariant values = block->Value2();
+        ASSERT_TRUE(values.isArray() || cells.size() == 1);
+        block->Copy();
+        const std::vector<QStringList> texts = ClipboardRows(XLClipboard::Text());
+        ASSERT_EQ(texts.size(), size_t(r2 - r1 + 1)) << sheets[s].first;
         for (const auto& [c, r] : cells) {
             const auto it = shown.find({c, r});
             const QString inGrid = it == shown.end() ? QString() : it->second;
-            XLRangePtr cell = ws->Range(XLVariant(CellName(c, r)));
-            EXPECT_TRUE(SameValue(cell->Value2(), cell->Text(), inGrid))
+            const XLVariant value = values.isArray() ? values.array()(r - r1 + 1, c - c1 + 1) : values;
+            const QStringList& row = texts[size_t(r - r1)];
+            ASSERT_EQ(row.size(), c2 - c1 + 1) << sheets[s].first << " row " << r;
+            const QString& text = row[c - c1];
+            EXPECT_TRUE(SameValue(value, text, inGrid))
                 << sheets[s].first << " " << CellName(c, r).toStdString() << ": book "
-                << cell->Value2().debugString().toStdString() << " \"" << cell->Text().toStdString() << "\", grid \""
+                << value.debugString().toStdString() << " \"" << text.toStdString() << "\", grid \""
                 << inGrid.toStdString() << "\"";
             ++compared;
         }
