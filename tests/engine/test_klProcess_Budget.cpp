@@ -148,40 +148,65 @@ void BudgetRuns::RunFailing(const QString& Ext, const RunCase& c)
 // office then gives up the load, or ends). A cancel still ends such a run,
 // and a task list whose texts would take the office past its limit as it
 // gathers them is refused by its cells before it is asked to.
-TEST_F(BudgetRuns, AWorkbookPastItsBudgetEndsTheRunWithItsNameWhateverStopsTheOffice)
+struct PastBudgetCase {
+    const char* name;
+    RunCase (*run)();
+};
+class BudgetRunsPastTheBudget : public BudgetRuns, public ::testing::WithParamInterface<PastBudgetCase> {};
+
+TEST_P(BudgetRunsPastTheBudget, EndTheRunWithTheWorkbooksNameWhateverStopsTheOffice)
 {
-    const RunCase cases[] = {
-        {"six million formulas the count takes as 1 MB: the watch stops the office", hostile::Formulas(600000), {},
-         1 << 20, 0, {}, "UP004",
-         [](const Workbooks& b) {
-             return OverBudget(b.tasks, kOfficeMemoryBase + kOfficeMemoryPerByte * (1 << 20));
-         }},
-        {"the same, cancelled while the office loads it", hostile::Formulas(600000), {}, 1 << 20, 300LL << 20, {},
-         "UP003", nullptr},
+    RunFailing(QStringLiteral("xlsx"), GetParam().run());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BudgetRunsPastTheBudget,
+    ::testing::Values(
+        PastBudgetCase{"FormulasStoppedByTheWatch",
+                       [] {
+                           return RunCase{"six million formulas the count takes as 1 MB: the watch stops the office",
+                                          hostile::Formulas(600000), {}, 1 << 20, 0, {}, "UP004",
+                                          [](const Workbooks& b) {
+                                              return OverBudget(b.tasks, kOfficeMemoryBase +
+                                                                             kOfficeMemoryPerByte * (1 << 20));
+                                          }};
+                       }},
+        PastBudgetCase{"FormulasCancelledWhileLoading",
+                       [] {
+                           return RunCase{"the same, cancelled while the office loads it", hostile::Formulas(600000),
+                                          {}, 1 << 20, 300LL << 20, {}, "UP003", nullptr};
+                       }},
         // Counted as what it is (a kilobyte), the template's matrix asks for
         // blocks it doubles, and the limit refuses the one of 1.5 GB while
         // the office holds some 850 MB of its 1 GB budget. (The limit holds
         // 128 MB for each processor: with more than about 14, it grants the
         // block, and the watch stops the office; the verdict is the same.)
-        {"a template whose added sheet calculates a matrix of 23,000 by 23,000: the limit stops the office", {},
-         hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
-         [](const Workbooks& b) { return OverBudget(b.tmpl, b.budget); }},
+        PastBudgetCase{"TemplateMatrixStoppedByTheLimit",
+                       [] {
+                           return RunCase{"a template whose added sheet calculates a matrix of 23,000 by 23,000: the "
+                                          "limit stops the office",
+                                          {}, hostile::Matrix(23000), std::nullopt, 0, {}, "UP004",
+                                          [](const Workbooks& b) { return OverBudget(b.tmpl, b.budget); }};
+                       }},
         // Names of 1.3 billion characters in all, which the office would
         // put together in a block past its limit: the program measures the
         // texts before it asks for them, and refuses the read by its cells
         // before the office is asked to gather them.
-        {"40,000 tasks named by one shared text of 32,767 characters: the read is refused by its cells",
-         hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
-         [](const Workbooks& b) {
-             return Line(QStringLiteral("Details: The workbook '%1' shows too much text to be read: the cells "
-                                        "B2:B40001 of its worksheet 'Tasks' show more than the 256 MB of text one "
-                                        "read may take.")
-                             .arg(b.tasks));
-         }},
-    };
-    for (const RunCase& c : cases)
-        RunFailing(QStringLiteral("xlsx"), c);
-}
+        PastBudgetCase{"LongSharedNamesRefusedByTheirCells",
+                       [] {
+                           return RunCase{
+                               "40,000 tasks named by one shared text of 32,767 characters: the read is refused by "
+                               "its cells",
+                               hostile::SharedName(40000, 32767), {}, std::nullopt, 0, {}, "UP004",
+                               [](const Workbooks& b) {
+                                   return Line(QStringLiteral(
+                                                   "Details: The workbook '%1' shows too much text to be read: the "
+                                                   "cells B2:B40001 of its worksheet 'Tasks' show more than the 256 "
+                                                   "MB of text one read may take.")
+                                                   .arg(b.tasks));
+                               }};
+                       }}),
+    [](const ::testing::TestParamInfo<PastBudgetCase>& Info) { return std::string(Info.param.name); });
 
 // A run that fails for a reason of its own, its office under a budget, keeps
 // the message of that reason.
@@ -230,8 +255,11 @@ TEST_F(BudgetRuns, AnHonestFailureKeepsItsOwnMessage)
 // What the program writes is its own: a run over a long span, whose Chart
 // Data holds a row for each of its days, stays within its budget, in .xlsx
 // and .xls.
-TEST_F(BudgetRuns, ARunOverACenturyIsWithinItsBudget)
+class BudgetRunsOverACentury : public BudgetRuns, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BudgetRunsOverACentury, IsWithinItsBudget)
 {
+    const char* ext = GetParam();
     klengtest::Sheet tasks{QStringLiteral("Tasks"),
                            {{T("ID"), T("Name"), T("BL Start"), T("BL Finish"), T("BL Early Start"),
                              T("BL Early Finish"), T("BL Late Start"), T("BL Late Finish"), T("BL MH"), T("BL Cost"),
@@ -249,15 +277,15 @@ TEST_F(BudgetRuns, ARunOverACenturyIsWithinItsBudget)
                               Cell::Pct(start < QDate(2014, 1, 1) ? 1 : 0)});
     }
     WorkbookMaker::Get().Make(dir.file(QStringLiteral("tasks.xlsx")), {tasks});
-    for (const char* ext : {"xlsx", "xls"}) {
-        SCOPED_TRACE(ext);
-        UseDefaultTemplate(QLatin1String(ext));
-        QFile::remove(Output());
-        DialogLog log;
-        EXPECT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
-        EXPECT_TRUE(QFile::exists(Output()));
-        EXPECT_EQ(LiveChildren(), 0);
-    }
+    UseDefaultTemplate(QLatin1String(ext));
+    QFile::remove(Output());
+    DialogLog log;
+    EXPECT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    EXPECT_TRUE(QFile::exists(Output()));
+    EXPECT_EQ(LiveChildren(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, BudgetRunsOverACentury, ::testing::Values("xlsx", "xls"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 } // namespace

@@ -265,17 +265,17 @@ QString BudgetMessageFault(const QString& Message, const QString& Path, long lon
 // more, the watch stops it), and whose load the office then gives up. The
 // open fails with a message that names the workbook and tells which it was,
 // and so does every later call.
-TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
+struct BudgetStopCase {
+    const char* name;
+    QByteArray (*file)();
+    std::optional<long long> countedAs;
+};
+class OfficeBudgetStop : public ::testing::TestWithParam<BudgetStopCase> {};
+
+TEST_P(OfficeBudgetStop, TheOpenFailsNamingTheWorkbookAndSoDoesEveryLaterCall)
 {
+    const BudgetStopCase& c = GetParam();
     kltest::TempDir dir;
-    const struct {
-        const char* name;
-        QByteArray file;
-        std::optional<long long> countedAs;
-    } cases[] = {
-        {"six million formulas taken as 1 MB: the watch stops the office", hostile::Formulas(600000), 1 << 20},
-        {"a matrix of 23,000 by 23,000: the address-space limit stops the office", hostile::Matrix(23000), {}},
-    };
     auto failure = [](const std::function<void()>& f) {
         try {
             f();
@@ -285,47 +285,53 @@ TEST(XLAutoLOProcess, AWorkbookThatTakesTheOfficePastItsBudgetStopsIt)
         ADD_FAILURE() << "no failure";
         return EOleException(0, QString());
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = dir.file(QStringLiteral("misjudged.xlsx"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(c.file);
-        }
-        const std::optional<long long> countedAs = c.countedAs;
-        struct Seam {
-            XLCountSeam before;
-            ~Seam() { SetXLCountSeam(before); }
-        } seam{SetXLCountSeam([&](const QString&) { return countedAs; })};
-        XLApplicationPtr app = CreateXLApplication_LO();
-        const pid_t pid = XLOfficeProcessId(app.get());
-        const EOleException open = failure([&] { Open(*app, path); });
-        const long long budget = XLOfficeMemoryBudget(app.get()).resident;
-        if (c.countedAs) {
-            EXPECT_EQ(budget, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
-        }
-        EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
-        // Killed before anything quits it (an office refused memory is
-        // killed as its load fails, and ends a moment later): it ends, and
-        // is kept until it is reaped.
-        const std::optional<siginfo_t> ended = Ended(pid);
-        ASSERT_TRUE(ended) << "the office runs on";
-        EXPECT_EQ(ended->si_code, CLD_KILLED);
-        EXPECT_EQ(ended->si_status, SIGKILL);
-        const long long peak = XLPeakResidentMemory(pid);
-        if (c.countedAs) {
-            EXPECT_GT(peak, kOfficeMemoryBase);
-        }
-        EXPECT_EQ(BudgetMessageFault(open.Message, path, budget, peak), QString()) << open.Message.toStdString();
-        const EOleException later = failure([&] { app->Workbooks()->Add(); });
-        EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
-        EXPECT_EQ(later.Message, open.Message);
-        app->Quit();
-        EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
-        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+    const QString path = dir.file(QStringLiteral("misjudged.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file());
     }
+    const std::optional<long long> countedAs = c.countedAs;
+    struct Seam {
+        XLCountSeam before;
+        ~Seam() { SetXLCountSeam(before); }
+    } seam{SetXLCountSeam([&](const QString&) { return countedAs; })};
+    XLApplicationPtr app = CreateXLApplication_LO();
+    const pid_t pid = XLOfficeProcessId(app.get());
+    const EOleException open = failure([&] { Open(*app, path); });
+    const long long budget = XLOfficeMemoryBudget(app.get()).resident;
+    if (c.countedAs) {
+        EXPECT_EQ(budget, kOfficeMemoryBase + kOfficeMemoryPerByte * *c.countedAs);
+    }
+    EXPECT_EQ(open.ErrorCode, RPC_S_CALL_FAILED);
+    // Killed before anything quits it (an office refused memory is
+    // killed as its load fails, and ends a moment later): it ends, and
+    // is kept until it is reaped.
+    const std::optional<siginfo_t> ended = Ended(pid);
+    ASSERT_TRUE(ended) << "the office runs on";
+    EXPECT_EQ(ended->si_code, CLD_KILLED);
+    EXPECT_EQ(ended->si_status, SIGKILL);
+    const long long peak = XLPeakResidentMemory(pid);
+    if (c.countedAs) {
+        EXPECT_GT(peak, kOfficeMemoryBase);
+    }
+    EXPECT_EQ(BudgetMessageFault(open.Message, path, budget, peak), QString()) << open.Message.toStdString();
+    const EOleException later = failure([&] { app->Workbooks()->Add(); });
+    EXPECT_EQ(later.ErrorCode, RPC_S_SERVER_UNAVAILABLE);
+    EXPECT_EQ(later.Message, open.Message);
+    app->Quit();
+    EXPECT_EQ(XLOfficeProcessId(app.get()), 0);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    XLAutoLOProcess, OfficeBudgetStop,
+    ::testing::Values(
+        // Six million formulas taken as 1 MB: the watch stops the office.
+        BudgetStopCase{"FormulasCountedAsOneMegabyte", [] { return hostile::Formulas(600000); }, 1 << 20},
+        // A matrix of 23,000 by 23,000: the address-space limit stops the office.
+        BudgetStopCase{"MatrixCountedAsItIs", [] { return hostile::Matrix(23000); }, std::nullopt}),
+    [](const ::testing::TestParamInfo<BudgetStopCase>& Info) { return std::string(Info.param.name); });
 
 // The peak resident memory of a process: while it runs, and after it has
 // ended until it is reaped, which is how an office that ended before its
