@@ -336,155 +336,155 @@ protected:
     }
 };
 
+// A ReportTest made once for each kind of workbook, each a test of its own.
+class ReportFormats : public ReportTest, public ::testing::WithParamInterface<const char*> {};
+
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReportFormats, ::testing::Values("xlsx", "xls"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 // The sample's output, printed to PDF: no figure is too wide for its column,
 // the charts show their dates and quantities, the summaries print on a few
 // pages and the Chart Data at a scale that can be read.
-TEST_F(ReportTest, TheSampleReportPrintsReadably)
+TEST_P(ReportFormats, TheSampleReportPrintsReadably)
 {
+    const char* ext = GetParam();
     if (!HaveTool(QStringLiteral("pdftotext")) || !HaveTool(QStringLiteral("pdfinfo")))
         GTEST_FAIL() << "pdftotext and pdfinfo are missing: tools/install-deps.sh installs poppler-utils";
-    for (const char* ext : {"xlsx", "xls"}) {
-        SCOPED_TRACE(ext);
-        UseDefaultTemplate(QLatin1String(ext));
-        DialogLog log;
-        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
-        const QString pdf = ExportPdf(Output());
-        ASSERT_TRUE(QFile::exists(pdf));
-        Keep({Output(), pdf});
-        EXPECT_EQ(LiveChildren(), 0);
-        {
-            SCOPED_TRACE("view of the default template");
-            ExpectReportView(td->SCF()->getTF_DrivePathFilenameExtn());
-        }
-        {
-            SCOPED_TRACE("view of the output");
-            ExpectReportView(Output());
-        }
-        {
-            SCOPED_TRACE("footers of the default template and of the output");
-            ExpectReportFooters(td->SCF()->getTF_DrivePathFilenameExtn());
-            ExpectReportFooters(Output());
-        }
-
-        const QString text = QString::fromUtf8(
-            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
-        EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
-        // The run's dates on the date axes (days, short month names, two-digit
-        // years) within the run, 2014 and its neighbours.
-        static const QRegularExpression axisDate(QStringLiteral("\\b\\d\\d-[A-Z][a-z]{2}-1[345]\\b"));
-        std::set<QString> labels;
-        for (auto it = axisDate.globalMatch(text); it.hasNext();)
-            labels.insert(it.next().captured(0));
-        EXPECT_GE(labels.size(), 4u) << text.toStdString();
-        for (const char* month : {"Mar", "Jun", "Sep"}) {
-            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
-                                    [&](const QString& l) { return l.contains(QLatin1String(month)); }))
-                << month;
-        }
-        // The quantities on the value axes: their titles and figures.
-        for (const char* title : {"Man Hours", "Cost", "Percent", "Tasks", "Cut Off Date"})
-            EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
-        for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
-            EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
-        // The Baseline and Target Summaries print on a page each, the Project
-        // Summary on three (its table, then its charts on two). The two
-        // tables print readably, not one page wide: at 70% the Task
-        // Summary's 300 tasks take 2 pages across and 6 or 7 down (12 pages
-        // from the .xlsx output, 14 from the .xls, whose rows print taller);
-        // a page of the Chart Data holds its dates, about 11 of its 122
-        // columns and 44 to 52 of the sample's 459 days, so it takes 11 pages
-        // across and 9 or 10 down (99 pages from the .xlsx output, 110 from
-        // the .xls), every page headed by the dates and the series names.
-        const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 300).Out);
-        static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-        const int n = pages.match(info).captured(1).toInt();
-        EXPECT_GE(n, 114);
-        EXPECT_LE(n, 137) << "pages printed";
-        static const QRegularExpression chartDataFooter(QStringLiteral("Chart Data +Page \\d+\\s*$"));
-        static const QRegularExpression dayRow(QStringLiteral("^ *\\d\\d-[A-Z][a-z]{2}-20\\d\\d\\b"),
-                                               QRegularExpression::MultilineOption);
-        // The day rows of each Chart Data page and the first day on it.
-        std::vector<std::pair<int, QString>> bands;
-        for (const QString& page : text.split(QLatin1Char('\f'))) {
-            if (!chartDataFooter.match(page).hasMatch())
-                continue;
-            SCOPED_TRACE(bands.size() + 1);
-            EXPECT_TRUE(page.contains(QLatin1String("Date"))) << "the dates' heading on every page";
-            EXPECT_TRUE(page.contains(QLatin1String("Baseline")) || page.contains(QLatin1String("Target")) ||
-                        page.contains(QLatin1String("Actual")))
-                << "the series' headings on every page";
-            const QRegularExpressionMatch first = dayRow.match(page);
-            bands.emplace_back(int(page.count(dayRow)), first.captured(0).trimmed().left(11));
-            EXPECT_GE(bands.back().first, 1) << "the dates on every page";
-            EXPECT_LE(bands.back().first, 60) << page.toStdString();
-        }
-        ASSERT_GE(bands.size(), 95u);
-        // Pages across, then down: the first band's pages all start on the
-        // first day; every band but the last is a page of 30 days or more.
-        const size_t across = size_t(std::count_if(bands.begin(), bands.end(),
-                                                   [&](const auto& b) { return b.second == bands.front().second; }));
-        EXPECT_GE(across, 10u);
-        EXPECT_LE(across, 12u);
-        for (size_t i = 0; i < across; ++i)
-            EXPECT_EQ(bands[i].second, QStringLiteral("02-Jan-2014")) << i;
-        for (size_t i = 0; i + across < bands.size(); ++i)
-            EXPECT_GE(bands[i].first, 30) << i;
-        // A second run over the same output starts from a clean folder.
-        QFile::remove(pdf);
+    UseDefaultTemplate(QLatin1String(ext));
+    DialogLog log;
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    const QString pdf = ExportPdf(Output());
+    ASSERT_TRUE(QFile::exists(pdf));
+    Keep({Output(), pdf});
+    EXPECT_EQ(LiveChildren(), 0);
+    {
+        SCOPED_TRACE("view of the default template");
+        ExpectReportView(td->SCF()->getTF_DrivePathFilenameExtn());
     }
+    {
+        SCOPED_TRACE("view of the output");
+        ExpectReportView(Output());
+    }
+    {
+        SCOPED_TRACE("footers of the default template and of the output");
+        ExpectReportFooters(td->SCF()->getTF_DrivePathFilenameExtn());
+        ExpectReportFooters(Output());
+    }
+
+    const QString text = QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
+    EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
+    // The run's dates on the date axes (days, short month names, two-digit
+    // years) within the run, 2014 and its neighbours.
+    static const QRegularExpression axisDate(QStringLiteral("\\b\\d\\d-[A-Z][a-z]{2}-1[345]\\b"));
+    std::set<QString> labels;
+    for (auto it = axisDate.globalMatch(text); it.hasNext();)
+        labels.insert(it.next().captured(0));
+    EXPECT_GE(labels.size(), 4u) << text.toStdString();
+    for (const char* month : {"Mar", "Jun", "Sep"}) {
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const QString& l) { return l.contains(QLatin1String(month)); }))
+            << month;
+    }
+    // The quantities on the value axes: their titles and figures.
+    for (const char* title : {"Man Hours", "Cost", "Percent", "Tasks", "Cut Off Date"})
+        EXPECT_TRUE(text.contains(QLatin1String(title))) << title;
+    for (const char* figure : {"100%", "1,000,000", "10,000", "100"})
+        EXPECT_TRUE(text.contains(QLatin1String(figure))) << figure;
+    // The Baseline and Target Summaries print on a page each, the Project
+    // Summary on three (its table, then its charts on two). The two
+    // tables print readably, not one page wide: at 70% the Task
+    // Summary's 300 tasks take 2 pages across and 6 or 7 down (12 pages
+    // from the .xlsx output, 14 from the .xls, whose rows print taller);
+    // a page of the Chart Data holds its dates, about 11 of its 122
+    // columns and 44 to 52 of the sample's 459 days, so it takes 11 pages
+    // across and 9 or 10 down (99 pages from the .xlsx output, 110 from
+    // the .xls), every page headed by the dates and the series names.
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}, 300).Out);
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const int n = pages.match(info).captured(1).toInt();
+    EXPECT_GE(n, 114);
+    EXPECT_LE(n, 137) << "pages printed";
+    static const QRegularExpression chartDataFooter(QStringLiteral("Chart Data +Page \\d+\\s*$"));
+    static const QRegularExpression dayRow(QStringLiteral("^ *\\d\\d-[A-Z][a-z]{2}-20\\d\\d\\b"),
+                                           QRegularExpression::MultilineOption);
+    // The day rows of each Chart Data page and the first day on it.
+    std::vector<std::pair<int, QString>> bands;
+    for (const QString& page : text.split(QLatin1Char('\f'))) {
+        if (!chartDataFooter.match(page).hasMatch())
+            continue;
+        SCOPED_TRACE(bands.size() + 1);
+        EXPECT_TRUE(page.contains(QLatin1String("Date"))) << "the dates' heading on every page";
+        EXPECT_TRUE(page.contains(QLatin1String("Baseline")) || page.contains(QLatin1String("Target")) ||
+                    page.contains(QLatin1String("Actual")))
+            << "the series' headings on every page";
+        const QRegularExpressionMatch first = dayRow.match(page);
+        bands.emplace_back(int(page.count(dayRow)), first.captured(0).trimmed().left(11));
+        EXPECT_GE(bands.back().first, 1) << "the dates on every page";
+        EXPECT_LE(bands.back().first, 60) << page.toStdString();
+    }
+    ASSERT_GE(bands.size(), 95u);
+    // Pages across, then down: the first band's pages all start on the
+    // first day; every band but the last is a page of 30 days or more.
+    const size_t across = size_t(std::count_if(bands.begin(), bands.end(),
+                                               [&](const auto& b) { return b.second == bands.front().second; }));
+    EXPECT_GE(across, 10u);
+    EXPECT_LE(across, 12u);
+    for (size_t i = 0; i < across; ++i)
+        EXPECT_EQ(bands[i].second, QStringLiteral("02-Jan-2014")) << i;
+    for (size_t i = 0; i + across < bands.size(); ++i)
+        EXPECT_GE(bands[i].first, 30) << i;
 }
 
 // The default templates with the widest value a run can write in every
 // field item's cell (a figure of -999,999,999.99, a count of -999,999, a
 // date, the longest status word), printed to PDF: every value shows whole,
 // and every heading keeps its words whole.
-TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
+TEST_P(ReportFormats, TheWidestValuesFitTheirColumns)
 {
+    const char* ext = GetParam();
     const QString status = QStringLiteral("Will Finish On Time");
-    for (const char* ext : {"xlsx", "xls"}) {
-        SCOPED_TRACE(ext);
-        XLWorkbookPtr book = WorkbookMaker::Get().Open(dir.file(QStringLiteral("template.") + QLatin1String(ext)));
-        const std::pair<const char*, TklRFs*> layouts[] = {{"Project Summary", objRFs_PS},
-                                                           {"Task Summary", objRFs_TS},
-                                                           {"Baseline Summary", objRFs_BLS},
-                                                           {"Target Summary", objRFs_TGTS},
-                                                           {"Chart Data", objRFs_CD}};
-        for (const auto& [sheet, rfs] : layouts) {
-            XLWorksheetPtr ws = book->Worksheets()->Item(XLVariant(sheet));
-            // The Task Summary's per-task cells are fitted by the run itself.
-            const int count = rfs == objRFs_TS ? 17 : rfs->Count();
-            for (int i = 1; i <= count; ++i) {
-                const TklRF& f = *rfs->getItems(i);
-                XLRangePtr cell = ws->Range(XLVariant(f.Cell()));
-                switch (f.ValueKind()) {
-                case rfvkFloat: cell->setValue(XLVariant(-999999999.99)); break;
-                case rfvkInteger: cell->setValue(XLVariant(-999999)); break;
-                case rfvkDate: cell->setValue(XLVariant::Date(41912)); break;
-                case rfvkText:
-                    if (!f.Merge())
-                        cell->setValue(XLVariant(status));
-                    break;
-                }
+    XLWorkbookPtr book = WorkbookMaker::Get().Open(dir.file(QStringLiteral("template.") + QLatin1String(ext)));
+    const std::pair<const char*, TklRFs*> layouts[] = {{"Project Summary", objRFs_PS},
+                                                       {"Task Summary", objRFs_TS},
+                                                       {"Baseline Summary", objRFs_BLS},
+                                                       {"Target Summary", objRFs_TGTS},
+                                                       {"Chart Data", objRFs_CD}};
+    for (const auto& [sheet, rfs] : layouts) {
+        XLWorksheetPtr ws = book->Worksheets()->Item(XLVariant(sheet));
+        // The Task Summary's per-task cells are fitted by the run itself.
+        const int count = rfs == objRFs_TS ? 17 : rfs->Count();
+        for (int i = 1; i <= count; ++i) {
+            const TklRF& f = *rfs->getItems(i);
+            XLRangePtr cell = ws->Range(XLVariant(f.Cell()));
+            switch (f.ValueKind()) {
+            case rfvkFloat: cell->setValue(XLVariant(-999999999.99)); break;
+            case rfvkInteger: cell->setValue(XLVariant(-999999)); break;
+            case rfvkDate: cell->setValue(XLVariant::Date(41912)); break;
+            case rfvkText:
+                if (!f.Merge())
+                    cell->setValue(XLVariant(status));
+                break;
             }
         }
-        const QString widest = dir.file(QStringLiteral("widest.") + QLatin1String(ext));
-        book->SaveAs(XLVariant(widest));
-        book->Close(XLVariant(false));
-        const QString pdf = ExportPdf(widest);
-        Keep({widest, pdf});
-        const QString text = QString::fromUtf8(
-            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
-        EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
-        EXPECT_TRUE(text.contains(QLatin1String("-999,999,999.99")));
-        EXPECT_TRUE(text.contains(QLatin1String("30-Sep-2014")));
-        EXPECT_GE(text.count(status), 15) << "a status word cut short";
-        // Two-line headings break between their lines, never inside a word.
-        for (const char* heading : {"(Baseline=100%)", "(BL Early=100%)", "(TGT Late=100%)", "% of Baseline Early",
-                                    "Progress To Date", "Man Hours: Peak/Day"})
-            EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
     }
+    const QString widest = dir.file(QStringLiteral("widest.") + QLatin1String(ext));
+    book->SaveAs(XLVariant(widest));
+    book->Close(XLVariant(false));
+    const QString pdf = ExportPdf(widest);
+    Keep({widest, pdf});
+    const QString text = QString::fromUtf8(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 300).Out);
+    EXPECT_FALSE(text.contains(QLatin1String("###"))) << "a value too wide for its column";
+    EXPECT_TRUE(text.contains(QLatin1String("-999,999,999.99")));
+    EXPECT_TRUE(text.contains(QLatin1String("30-Sep-2014")));
+    EXPECT_GE(text.count(status), 15) << "a status word cut short";
+    // Two-line headings break between their lines, never inside a word.
+    for (const char* heading : {"(Baseline=100%)", "(BL Early=100%)", "(TGT Late=100%)", "% of Baseline Early",
+                                "Progress To Date", "Man Hours: Peak/Day"})
+        EXPECT_TRUE(text.contains(QLatin1String(heading))) << heading;
 }
 
 // The Task Summary of a run whose invalid task details and warnings run
@@ -495,177 +495,175 @@ TEST_F(ReportTest, TheWidestValuesFitTheirColumns)
 // Project Summary at 70%, its table on the first page and its charts whole
 // on the pages after it, and the Data Options text shows whole beside the
 // task counts.
-TEST_F(ReportTest, TheTaskAndProjectSummariesPrintReadably)
+TEST_P(ReportFormats, TheTaskAndProjectSummariesPrintReadably)
 {
+    const char* ext = GetParam();
     if (!HaveTool(QStringLiteral("pdftotext")))
         GTEST_FAIL() << "pdftotext is missing: tools/install-deps.sh installs poppler-utils";
     MakeLongTextTasks(48);
-    for (const char* ext : {"xlsx", "xls"}) {
-        SCOPED_TRACE(ext);
-        UseDefaultTemplate(QLatin1String(ext));
-        DialogLog log;
-        ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
+    UseDefaultTemplate(QLatin1String(ext));
+    DialogLog log;
+    ASSERT_TRUE(Process(log)) << log.IDs().join(' ').toStdString();
 
-        Open(Output());
-        XLWorksheetPtr ts = Sheet(QStringLiteral("Task Summary"));
-        auto cell = [&](const QString& Col, int Row) { return ts->Range(XLVariant(Col + QString::number(Row))); };
-        // The task names are short; the invalid task details and the
-        // warnings are held to the width and wrap in every task row.
-        EXPECT_LT(cell(QStringLiteral("C"), 1)->EntireColumn()->Width(), TS_TextColWidth);
-        for (const char* col : {"K", "L"}) {
-            SCOPED_TRACE(col);
-            EXPECT_NEAR(cell(QLatin1String(col), 1)->EntireColumn()->Width(), TS_TextColWidth, 3);
-            for (int row : {13, 14, 13 + 47})
-                EXPECT_TRUE(cell(QLatin1String(col), row)->WrapText()) << row;
-        }
-        const QString details = cell(QStringLiteral("K"), 13)->Text(); // task 1's invalid fields
-        EXPECT_GT(details.size(), 100);
-        EXPECT_GT(cell(QStringLiteral("L"), 14)->Text().size(), 100) << "task 2's warnings";
-        // Task 3, valid: the days of its growth and slippage are whole
-        // numbers, its man hours and cost keep their decimals.
-        const std::pair<const char*, const char*> shown[] = {
-            {"M", "2"}, {"P", "3"}, {"Q", "5"}, {"N", "8.00"}, {"O", "80.00"}};
-        for (const auto& [col, text] : shown)
-            EXPECT_EQ(cell(QLatin1String(col), 15)->Text().toStdString(), text) << col;
-        m_book->Close(XLVariant(false));
-        m_book.reset();
-
-        // The print setup of its report worksheets, read from the workbook
-        // saved as ".xlsx".
-        QString xlsx = Output();
-        if (xlsx.endsWith(QLatin1String(".xls"))) {
-            xlsx += QStringLiteral(".setup.xlsx");
-            XLWorkbookPtr book = WorkbookMaker::Get().Open(Output());
-            book->SaveAs(XLVariant(xlsx));
-            book->Close(XLVariant(false));
-        }
-        ExpectReportPages(xlsx);
-
-        const QString pdf = ExportPdf(Output());
-        Keep({Output(), pdf});
-        const std::vector<TPage> pages = PdfPages(pdf);
-        ASSERT_FALSE(pages.empty());
-        auto medianHeight = [](const std::vector<const TPage*>& Pages) {
-            std::vector<double> heights;
-            for (const TPage* p : Pages)
-                for (const TWord& w : p->Body())
-                    heights.push_back(w.Height());
-            if (heights.empty())
-                return 0.0;
-            std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-            return heights[heights.size() / 2];
-        };
-        auto sheetPages = [&](const QString& Sheet) {
-            std::vector<const TPage*> own;
-            for (const TPage& p : pages)
-                if (p.Footer().startsWith(Sheet))
-                    own.push_back(&p);
-            return own;
-        };
-        // The Chart Data prints at 70%: the size of its cells' 10 pt text is
-        // the measure of the others.
-        const double chartText = medianHeight(sheetPages(QStringLiteral("Chart Data")));
-        ASSERT_GT(chartText, 0);
-        // The pages of the Task Summary and of the Project Summary, in order:
-        // the size in points of the text most of a page is made of (a cell's
-        // 10 pt, a chart's labels 7 pt), which prints at 70% or more of it;
-        // the texts that show the page whole and in its place; and the charts
-        // it holds whole, each with its date axis title and the cut-off
-        // date's entry in its legend. A worksheet's last entry stands for
-        // each of its later pages. The Task Summary's pages each have the
-        // headings and the task IDs, the first two (the two halves of the
-        // first tasks, side by side) the first task. The Project Summary
-        // prints its table whole on its first page, from its title to its
-        // last row, then its charts, four on a page and two on the next, and
-        // no page more.
-        struct TPrintedPage {
-            double Pt;
-            QStringList Texts;
-            QStringList Charts = {};
-        };
-        struct TPrinted {
-            QString Sheet;
-            size_t MinPages, MaxPages;
-            std::vector<TPrintedPage> Pages;
-        };
-        const QStringList taskHeads{QStringLiteral("Row No."), QStringLiteral("Task ID")};
-        const TPrinted printed[] = {
-            {QStringLiteral("Task Summary"), 4, 40,
-             {{10, taskHeads + QStringList{QStringLiteral("T001")}},
-              {10, taskHeads + QStringList{QStringLiteral("T001")}},
-              {10, taskHeads}}},
-            {QStringLiteral("Project Summary"), 3, 3,
-             {{10, {getUIT(659), getUIT(680), getUIT(733), getUIT(741)}}, // A3, G12, A44, E44
-              {7,
-               {},
-               {QStringLiteral("Man Hours S Curves"), QStringLiteral("Cost S Curves"),
-                QStringLiteral("Man Hours per Day"), QStringLiteral("Cost per Day")}},
-              {7, {}, {QStringLiteral("Man Hours % S Curves (Baseline = 100%)"), QStringLiteral("Tasks Finished")}}}},
-        };
-        for (const TPrinted& sheet : printed) {
-            SCOPED_TRACE(sheet.Sheet.toStdString());
-            const std::vector<const TPage*> own = sheetPages(sheet.Sheet);
-            EXPECT_GE(own.size(), sheet.MinPages);
-            EXPECT_LE(own.size(), sheet.MaxPages);
-            for (size_t i = 0; i < own.size(); ++i) {
-                SCOPED_TRACE(i + 1);
-                const TPage& p = *own[i];
-                const TPrintedPage& want = sheet.Pages[std::min(i, sheet.Pages.size() - 1)];
-                EXPECT_GE(medianHeight({&p}), 0.95 * want.Pt / 10 * chartText) << "the size of the printed text";
-                for (const QString& t : want.Texts + want.Charts)
-                    EXPECT_TRUE(p.Find(t)) << t.toStdString();
-                if (!want.Charts.isEmpty()) {
-                    EXPECT_EQ(std::count_if(p.Words.begin(), p.Words.end(),
-                                            [](const TWord& w) { return w.Text == QLatin1String("Date"); }),
-                              2 * want.Charts.size())
-                        << "a chart cut across pages";
-                }
-            }
-        }
-        const std::vector<const TPage*> taskPages = sheetPages(QStringLiteral("Task Summary"));
-        // Task 1's invalid fields, wrapped in column K, show whole: every
-        // word, in its order, above the row of task 2.
-        if (!taskPages.empty()) {
-            const TPage& p = *taskPages.front();
-            const std::optional<TWord> first = p.Find(QStringLiteral("T001")), second = p.Find(QStringLiteral("T002"));
-            const std::optional<TWord> heading = p.Find(getUIT(1419)); // K12: Invalid Task Details
-            const std::optional<TWord> above = p.Find(getUIT(1393));   // A11: Filter Details
-            ASSERT_TRUE(first && second && heading && above);
-            double left = 0; // the right end of the headings of row 12 left of column K
-            for (const TWord& w : p.Words)
-                if (Middle(w) > Middle(*above) + 3 && Middle(w) < first->Y0 && w.X1 < heading->X0)
-                    left = std::max(left, w.X1);
-            QStringList words;
-            for (const TWord& w : p.Words)
-                if (w.X0 > left && Middle(w) > first->Y0 && Middle(w) < second->Y1) {
-                    words << w.Text;
-                    EXPECT_LE(w.Y1, second->Y0 + 0.5) << w.Text.toStdString() << ": cut by the next row";
-                }
-            EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), details.simplified().toStdString());
-        }
-
-        // The Data Options of the Project Summary: every word of the text, in
-        // its order, in the merged cells of row 9, none reaching the task
-        // counts' captions in column F nor the rows above and below.
-        const QString options = td->SCO()->getDataOptionsDesc();
-        const std::vector<const TPage*> psPages = sheetPages(QStringLiteral("Project Summary"));
-        ASSERT_FALSE(psPages.empty());
-        const TPage* ps = psPages.front();
-        const std::optional<TWord> above = ps->Find(getUIT(664)); // A8: Data Source File
-        const std::optional<TWord> label = ps->Find(getUIT(665)); // A9: Data Options
-        const std::optional<TWord> below = ps->Find(getUIT(666)); // A10: Quantity Options
-        const std::optional<TWord> counts = ps->Find(getUIT(671)); // F9: Tasks: Ignored
-        ASSERT_TRUE(above && label && below && counts);
-        QStringList words;
-        for (const TWord& w : ps->Words)
-            if (Middle(w) > Middle(*above) && Middle(w) < Middle(*below) && w.X0 > label->X1 && w.X0 < counts->X0) {
-                words << w.Text;
-                EXPECT_LE(w.X1, counts->X0) << w.Text.toStdString();
-                EXPECT_GE(w.Y0, above->Y1 - 0.5) << w.Text.toStdString() << ": cut by row 8";
-                EXPECT_LE(w.Y1, below->Y0 + 0.5) << w.Text.toStdString() << ": cut by row 10";
-            }
-        EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), options.toStdString());
+    Open(Output());
+    XLWorksheetPtr ts = Sheet(QStringLiteral("Task Summary"));
+    auto cell = [&](const QString& Col, int Row) { return ts->Range(XLVariant(Col + QString::number(Row))); };
+    // The task names are short; the invalid task details and the
+    // warnings are held to the width and wrap in every task row.
+    EXPECT_LT(cell(QStringLiteral("C"), 1)->EntireColumn()->Width(), TS_TextColWidth);
+    for (const char* col : {"K", "L"}) {
+        SCOPED_TRACE(col);
+        EXPECT_NEAR(cell(QLatin1String(col), 1)->EntireColumn()->Width(), TS_TextColWidth, 3);
+        for (int row : {13, 14, 13 + 47})
+            EXPECT_TRUE(cell(QLatin1String(col), row)->WrapText()) << row;
     }
+    const QString details = cell(QStringLiteral("K"), 13)->Text(); // task 1's invalid fields
+    EXPECT_GT(details.size(), 100);
+    EXPECT_GT(cell(QStringLiteral("L"), 14)->Text().size(), 100) << "task 2's warnings";
+    // Task 3, valid: the days of its growth and slippage are whole
+    // numbers, its man hours and cost keep their decimals.
+    const std::pair<const char*, const char*> shown[] = {
+        {"M", "2"}, {"P", "3"}, {"Q", "5"}, {"N", "8.00"}, {"O", "80.00"}};
+    for (const auto& [col, text] : shown)
+        EXPECT_EQ(cell(QLatin1String(col), 15)->Text().toStdString(), text) << col;
+    m_book->Close(XLVariant(false));
+    m_book.reset();
+
+    // The print setup of its report worksheets, read from the workbook
+    // saved as ".xlsx".
+    QString xlsx = Output();
+    if (xlsx.endsWith(QLatin1String(".xls"))) {
+        xlsx += QStringLiteral(".setup.xlsx");
+        XLWorkbookPtr book = WorkbookMaker::Get().Open(Output());
+        book->SaveAs(XLVariant(xlsx));
+        book->Close(XLVariant(false));
+    }
+    ExpectReportPages(xlsx);
+
+    const QString pdf = ExportPdf(Output());
+    Keep({Output(), pdf});
+    const std::vector<TPage> pages = PdfPages(pdf);
+    ASSERT_FALSE(pages.empty());
+    auto medianHeight = [](const std::vector<const TPage*>& Pages) {
+        std::vector<double> heights;
+        for (const TPage* p : Pages)
+            for (const TWord& w : p->Body())
+                heights.push_back(w.Height());
+        if (heights.empty())
+            return 0.0;
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        return heights[heights.size() / 2];
+    };
+    auto sheetPages = [&](const QString& Sheet) {
+        std::vector<const TPage*> own;
+        for (const TPage& p : pages)
+            if (p.Footer().startsWith(Sheet))
+                own.push_back(&p);
+        return own;
+    };
+    // The Chart Data prints at 70%: the size of its cells' 10 pt text is
+    // the measure of the others.
+    const double chartText = medianHeight(sheetPages(QStringLiteral("Chart Data")));
+    ASSERT_GT(chartText, 0);
+    // The pages of the Task Summary and of the Project Summary, in order:
+    // the size in points of the text most of a page is made of (a cell's
+    // 10 pt, a chart's labels 7 pt), which prints at 70% or more of it;
+    // the texts that show the page whole and in its place; and the charts
+    // it holds whole, each with its date axis title and the cut-off
+    // date's entry in its legend. A worksheet's last entry stands for
+    // each of its later pages. The Task Summary's pages each have the
+    // headings and the task IDs, the first two (the two halves of the
+    // first tasks, side by side) the first task. The Project Summary
+    // prints its table whole on its first page, from its title to its
+    // last row, then its charts, four on a page and two on the next, and
+    // no page more.
+    struct TPrintedPage {
+        double Pt;
+        QStringList Texts;
+        QStringList Charts = {};
+    };
+    struct TPrinted {
+        QString Sheet;
+        size_t MinPages, MaxPages;
+        std::vector<TPrintedPage> Pages;
+    };
+    const QStringList taskHeads{QStringLiteral("Row No."), QStringLiteral("Task ID")};
+    const TPrinted printed[] = {
+        {QStringLiteral("Task Summary"), 4, 40,
+         {{10, taskHeads + QStringList{QStringLiteral("T001")}},
+          {10, taskHeads + QStringList{QStringLiteral("T001")}},
+          {10, taskHeads}}},
+        {QStringLiteral("Project Summary"), 3, 3,
+         {{10, {getUIT(659), getUIT(680), getUIT(733), getUIT(741)}}, // A3, G12, A44, E44
+          {7,
+           {},
+           {QStringLiteral("Man Hours S Curves"), QStringLiteral("Cost S Curves"),
+            QStringLiteral("Man Hours per Day"), QStringLiteral("Cost per Day")}},
+          {7, {}, {QStringLiteral("Man Hours % S Curves (Baseline = 100%)"), QStringLiteral("Tasks Finished")}}}},
+    };
+    for (const TPrinted& sheet : printed) {
+        SCOPED_TRACE(sheet.Sheet.toStdString());
+        const std::vector<const TPage*> own = sheetPages(sheet.Sheet);
+        EXPECT_GE(own.size(), sheet.MinPages);
+        EXPECT_LE(own.size(), sheet.MaxPages);
+        for (size_t i = 0; i < own.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const TPage& p = *own[i];
+            const TPrintedPage& want = sheet.Pages[std::min(i, sheet.Pages.size() - 1)];
+            EXPECT_GE(medianHeight({&p}), 0.95 * want.Pt / 10 * chartText) << "the size of the printed text";
+            for (const QString& t : want.Texts + want.Charts)
+                EXPECT_TRUE(p.Find(t)) << t.toStdString();
+            if (!want.Charts.isEmpty()) {
+                EXPECT_EQ(std::count_if(p.Words.begin(), p.Words.end(),
+                                        [](const TWord& w) { return w.Text == QLatin1String("Date"); }),
+                          2 * want.Charts.size())
+                    << "a chart cut across pages";
+            }
+        }
+    }
+    const std::vector<const TPage*> taskPages = sheetPages(QStringLiteral("Task Summary"));
+    // Task 1's invalid fields, wrapped in column K, show whole: every
+    // word, in its order, above the row of task 2.
+    if (!taskPages.empty()) {
+        const TPage& p = *taskPages.front();
+        const std::optional<TWord> first = p.Find(QStringLiteral("T001")), second = p.Find(QStringLiteral("T002"));
+        const std::optional<TWord> heading = p.Find(getUIT(1419)); // K12: Invalid Task Details
+        const std::optional<TWord> above = p.Find(getUIT(1393));   // A11: Filter Details
+        ASSERT_TRUE(first && second && heading && above);
+        double left = 0; // the right end of the headings of row 12 left of column K
+        for (const TWord& w : p.Words)
+            if (Middle(w) > Middle(*above) + 3 && Middle(w) < first->Y0 && w.X1 < heading->X0)
+                left = std::max(left, w.X1);
+        QStringList words;
+        for (const TWord& w : p.Words)
+            if (w.X0 > left && Middle(w) > first->Y0 && Middle(w) < second->Y1) {
+                words << w.Text;
+                EXPECT_LE(w.Y1, second->Y0 + 0.5) << w.Text.toStdString() << ": cut by the next row";
+            }
+        EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), details.simplified().toStdString());
+    }
+
+    // The Data Options of the Project Summary: every word of the text, in
+    // its order, in the merged cells of row 9, none reaching the task
+    // counts' captions in column F nor the rows above and below.
+    const QString options = td->SCO()->getDataOptionsDesc();
+    const std::vector<const TPage*> psPages = sheetPages(QStringLiteral("Project Summary"));
+    ASSERT_FALSE(psPages.empty());
+    const TPage* ps = psPages.front();
+    const std::optional<TWord> above = ps->Find(getUIT(664)); // A8: Data Source File
+    const std::optional<TWord> label = ps->Find(getUIT(665)); // A9: Data Options
+    const std::optional<TWord> below = ps->Find(getUIT(666)); // A10: Quantity Options
+    const std::optional<TWord> counts = ps->Find(getUIT(671)); // F9: Tasks: Ignored
+    ASSERT_TRUE(above && label && below && counts);
+    QStringList words;
+    for (const TWord& w : ps->Words)
+        if (Middle(w) > Middle(*above) && Middle(w) < Middle(*below) && w.X0 > label->X1 && w.X0 < counts->X0) {
+            words << w.Text;
+            EXPECT_LE(w.X1, counts->X0) << w.Text.toStdString();
+            EXPECT_GE(w.Y0, above->Y1 - 0.5) << w.Text.toStdString() << ": cut by row 8";
+            EXPECT_LE(w.Y1, below->Y0 + 0.5) << w.Text.toStdString() << ": cut by row 10";
+        }
+    EXPECT_EQ(words.join(QLatin1Char(' ')).toStdString(), options.toStdString());
 }
 
 // The charts and the print setup of the saved output, and of a template
