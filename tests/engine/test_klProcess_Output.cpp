@@ -273,65 +273,82 @@ TEST_F(OutputRunTest, AnOfficeThatDiesWhileTheOutputIsWrittenNamesTheOutputFile)
 // sample's tasks again at the end of an ".xlsx" task worksheet), how many an
 // ".xls" template holds and that an ".xlsx" one holds more, or, in an
 // ".xlsx" one already, to process fewer.
-TEST_F(OutputRunTest, MoreTaskRowsThanTheTaskSummaryHoldsEndTheRunAtOnce)
+namespace {
+
+// The rows an .xls and an .xlsx Task Summary hold from its first task row, 13.
+constexpr int kXlsRoom = 65536 - 13 + 1, kXlsxRoom = 1048576 - 13 + 1;
+
+struct TooManyRowsCase {
+    const char* name;
+    const char* ext;
+    int strayRow; // a stray cell in the sample's task worksheet, or
+    int copyTo;   // the sample's tasks copied to the rows ending here, or
+    int tasks;    // a task list of so many tasks
+    int lastRow;
+    int room;
+    enum { clearBelow, useXlsx, processFewer } cause;
+};
+class OutputRunTooManyRows : public OutputRunTest, public ::testing::WithParamInterface<TooManyRowsCase> {};
+
+} // namespace
+
+TEST_P(OutputRunTooManyRows, EndTheRunAtOnce)
 {
-    const int xlsRoom = 65536 - 13 + 1, xlsxRoom = 1048576 - 13 + 1;
-    const QString clear = QStringLiteral("Its last used row is row %1: please clear any cells below the last Task.");
-    const struct {
-        const char* ext;
-        int strayRow;  // a stray cell in the sample's task worksheet, or
-        int copyTo;    // the sample's tasks copied to the rows ending here, or
-        int tasks;     // a task list of so many tasks
-        int lastRow;
-        int room;
-        QString cause;
-    } cases[] = {
-        {"xlsx", 1048576, 0, 0, 1048576, xlsxRoom, clear.arg(1048576)},
-        {"xls", 70000, 0, 0, 70000, xlsRoom, clear.arg(70000)},
-        {"xls", 0, 0, xlsRoom + 1, xlsRoom + 2, xlsRoom,
-         QStringLiteral("An .xls Template File holds at most %1 Tasks in its Task Summary Worksheet, an .xlsx one up "
-                        "to %2: please use an .xlsx Template File, or process fewer Tasks.")
-             .arg(xlsRoom)
-             .arg(xlsxRoom)},
-        {"xlsx", 0, 1048576, 0, 1048576, xlsxRoom, QStringLiteral("Please process fewer Tasks.")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ext << ", stray row " << c.strayRow << ", tasks copied to row "
-                                        << c.copyTo << ", tasks " << c.tasks);
-        const QString data = dir.file(QStringLiteral("data.xlsx"));
-        QFile::remove(data);
-        if (c.tasks > 0) {
-            QFile f(data);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const QByteArray file = hostile::SharedTextTasks(c.tasks, 0);
-            ASSERT_EQ(f.write(file), file.size());
-        } else {
-            XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
-            XLWorksheetPtr ws = tasks->Worksheets()->Item(XLVariant(1));
-            if (c.strayRow > 0)
-                ws->Range(XLVariant(QStringLiteral("F%1").arg(c.strayRow)))->setValue(XLVariant("stray"));
-            else
-                ws->Range(XLVariant(QStringLiteral("A%1:S%2").arg(c.copyTo - 299).arg(c.copyTo)))
-                    ->setValue2(ws->Range(XLVariant(QStringLiteral("A2:S301")))->Value2());
-            tasks->SaveAs(XLVariant(data));
-            tasks->Close(XLVariant(false));
-        }
-        td->SCF()->setDSF_DrivePathFilenameExtn(data);
-        UseDefaultTemplate(QLatin1String(c.ext));
-        DialogLog log;
-        EXPECT_FALSE(Process(log));
-        ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
-        const QString details = log.Shown[0].Lines.last();
-        EXPECT_EQ(details.toStdString(),
-                  (QStringLiteral("Details: The Task Worksheet holds %1 Task rows, more than the %2 Tasks that "
-                                  "the Task Summary Worksheet can hold.\r\n\r\nTask Worksheet: Tasks\r\n\r\n")
-                       .arg(c.lastRow - 1)
-                       .arg(c.room) +
-                   c.cause)
-                      .toStdString());
-        // Nothing was read past the used range.
-        for (const QString& line : Progress()->Lines())
-            EXPECT_FALSE(line.contains(QLatin1String("Extracting"))) << line.toStdString();
-        EXPECT_EQ(LiveChildren(), 0);
+    const TooManyRowsCase& c = GetParam();
+    const QString cause =
+        c.cause == TooManyRowsCase::clearBelow
+            ? QStringLiteral("Its last used row is row %1: please clear any cells below the last Task.").arg(c.lastRow)
+        : c.cause == TooManyRowsCase::useXlsx
+            ? QStringLiteral("An .xls Template File holds at most %1 Tasks in its Task Summary Worksheet, an .xlsx one "
+                             "up to %2: please use an .xlsx Template File, or process fewer Tasks.")
+                  .arg(kXlsRoom)
+                  .arg(kXlsxRoom)
+            : QStringLiteral("Please process fewer Tasks.");
+    const QString data = dir.file(QStringLiteral("data.xlsx"));
+    QFile::remove(data);
+    if (c.tasks > 0) {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray file = hostile::SharedTextTasks(c.tasks, 0);
+        ASSERT_EQ(f.write(file), file.size());
+    } else {
+        XLWorkbookPtr tasks = WorkbookMaker::Get().Open(dir.file(QStringLiteral("tasks.xlsx")));
+        XLWorksheetPtr ws = tasks->Worksheets()->Item(XLVariant(1));
+        if (c.strayRow > 0)
+            ws->Range(XLVariant(QStringLiteral("F%1").arg(c.strayRow)))->setValue(XLVariant("stray"));
+        else
+            ws->Range(XLVariant(QStringLiteral("A%1:S%2").arg(c.copyTo - 299).arg(c.copyTo)))
+                ->setValue2(ws->Range(XLVariant(QStringLiteral("A2:S301")))->Value2());
+        tasks->SaveAs(XLVariant(data));
+        tasks->Close(XLVariant(false));
     }
+    td->SCF()->setDSF_DrivePathFilenameExtn(data);
+    UseDefaultTemplate(QLatin1String(c.ext));
+    DialogLog log;
+    EXPECT_FALSE(Process(log));
+    ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
+    const QString details = log.Shown[0].Lines.last();
+    EXPECT_EQ(details.toStdString(),
+              (QStringLiteral("Details: The Task Worksheet holds %1 Task rows, more than the %2 Tasks that "
+                              "the Task Summary Worksheet can hold.\r\n\r\nTask Worksheet: Tasks\r\n\r\n")
+                   .arg(c.lastRow - 1)
+                   .arg(c.room) +
+               cause)
+                  .toStdString());
+    // Nothing was read past the used range.
+    for (const QString& line : Progress()->Lines())
+        EXPECT_FALSE(line.contains(QLatin1String("Extracting"))) << line.toStdString();
+    EXPECT_EQ(LiveChildren(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputRunTooManyRows,
+    ::testing::Values(
+        TooManyRowsCase{"StrayCellInTheLastRow_xlsx", "xlsx", 1048576, 0, 0, 1048576, kXlsxRoom,
+                        TooManyRowsCase::clearBelow},
+        TooManyRowsCase{"StrayCellPastTheRoom_xls", "xls", 70000, 0, 0, 70000, kXlsRoom, TooManyRowsCase::clearBelow},
+        TooManyRowsCase{"TasksPastTheRoom_xls", "xls", 0, 0, kXlsRoom + 1, kXlsRoom + 2, kXlsRoom,
+                        TooManyRowsCase::useXlsx},
+        TooManyRowsCase{"TasksToTheLastRow_xlsx", "xlsx", 0, 1048576, 0, 1048576, kXlsxRoom,
+                        TooManyRowsCase::processFewer}),
+    [](const ::testing::TestParamInfo<TooManyRowsCase>& Info) { return std::string(Info.param.name); });
