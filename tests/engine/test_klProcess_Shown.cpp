@@ -87,83 +87,90 @@ TEST_F(ShownRuns, ATaskListThatShowsMoreThanItHoldsIsReadWithinTheProgramsMemory
     }
 }
 
-TEST_F(ShownRuns, AColumnThatShowsMoreThanOneReadMayTakeEndsTheRunNamingItsCells)
+struct ShownColumnCase {
+    const char* name;
+    int rows;
+    QString (*idFormat)(), (*notesFormat)();
+    // The column of the notes (Z) as what it is read for: a filter on it,
+    // or the Task Name.
+    bool filter, names;
+    // The cells named; none for a run that processes.
+    const char* cells;
+    // The filter's operator.
+    std::uint8_t op = FilterOp::IsNotBlank;
+};
+class ShownColumnRuns : public ShownRuns, public ::testing::WithParamInterface<ShownColumnCase> {};
+
+TEST_P(ShownColumnRuns, ThatShowMoreThanOneReadMayTakeEndNamingTheirCells)
 {
-    const QString literal(30000, QLatin1Char('x'));
-    const struct {
-        const char* name;
-        int rows;
-        QString idFormat, notesFormat;
-        // The column of the notes (Z) as what it is read for: a filter on it,
-        // or the Task Name.
-        bool filter, names;
-        // The cells named; none for a run that processes.
-        const char* cells;
-        // The filter's operator.
-        std::uint8_t op = FilterOp::IsNotBlank;
-    } cases[] = {
-        {"task IDs shown through a literal of 30,000 characters", 5000, QLatin1Char('"') + literal + QStringLiteral("\"0"), {},
-         false, false, "A2:A5001"},
-        {"a filter on notes of 32,767 characters", 5000, {}, {}, true, false, "Z2:Z5001"},
-        {"a filter on them shown through a hundred @", 50, {}, QString(100, QLatin1Char('@')), true, false, "Z2:Z51"},
-        {"task names of 32,767 characters", 5000, {}, {}, false, true, "Z2:Z5001"},
-        {"a filter on notes of 32,767 characters within the bound", 1000, {}, {}, true, false, nullptr},
-        // ";;;" shows nothing for a text: the notes show nothing, however long.
-        {"a filter on notes of 32,767 characters shown through ;;;", 5000, {}, QStringLiteral(";;;"), true, false, nullptr,
-         FilterOp::IsBlank},
-    };
+    const ShownColumnCase& c = GetParam();
     const QString tasks = dir.file(QStringLiteral("shown.xlsx"));
     td->SCF()->setDSF_DrivePathFilenameExtn(tasks);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            QFile f(tasks);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            const QByteArray file = hostile::SharedTextTasks(c.rows, 0, c.idFormat, c.notesFormat);
-            ASSERT_EQ(f.write(file), file.size());
-        }
-        td->DSM()->getItems(DSMRow::TaskName)->setTaskFld(c.names ? QStringLiteral("Z") : QStringLiteral("B"));
-        TklDSF& dsf = *td->DSF();
-        while (dsf.Count() > 0)
-            dsf.Delete(1);
-        dsf.setEnabled(c.filter);
-        if (c.filter) {
-            TklDSFx& x = *dsf.getItems(dsf.Add());
-            x.setTaskFld(QStringLiteral("Z"));
-            x.setFilterOperator(c.op);
-        }
-        QFile::remove(Output());
-        XLTakeShownParts();
-        const long long temporary = kltest::OfficeFolderBytes::Now();
-        long long written = 0;
-        DialogLog log;
-        {
-            kltest::OfficeFolderBytes watch;
-            EXPECT_EQ(Process(log), !c.cells);
-            written = watch.Largest() - temporary;
-        }
-        const XLShownParts parts = XLTakeShownParts();
-        EXPECT_LE(parts.exportBytes, 12LL << 20);
-        EXPECT_LE(parts.fetchUnits, 4LL << 20);
-        EXPECT_LT(written, 64LL << 20) << written;
-        EXPECT_EQ(LiveChildren(), 0);
-        if (!c.cells) {
-            EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
-            EXPECT_TRUE(QFile::exists(Output()));
-            EXPECT_EQ(process->TaskTable().EQFilterTaskCount, c.rows) << "every task passes the filter";
-            continue;
-        }
-        ASSERT_EQ(log.Shown.size(), 1u) << log.IDs().join(' ').toStdString();
-        const QStringList& lines = log.Shown[0].Lines;
-        const QString details =
-            QStringLiteral("The workbook '%1' shows too much text to be read: the cells %2 of its worksheet 'Tasks' "
-                           "show more than the 256 MB of text one read may take.")
-                .arg(tasks, QLatin1String(c.cells));
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(details); }))
-            << lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(QFile::exists(Output()));
+    {
+        QFile f(tasks);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray file = hostile::SharedTextTasks(c.rows, 0, c.idFormat ? c.idFormat() : QString(),
+                                                         c.notesFormat ? c.notesFormat() : QString());
+        ASSERT_EQ(f.write(file), file.size());
     }
+    td->DSM()->getItems(DSMRow::TaskName)->setTaskFld(c.names ? QStringLiteral("Z") : QStringLiteral("B"));
+    TklDSF& dsf = *td->DSF();
+    while (dsf.Count() > 0)
+        dsf.Delete(1);
+    dsf.setEnabled(c.filter);
+    if (c.filter) {
+        TklDSFx& x = *dsf.getItems(dsf.Add());
+        x.setTaskFld(QStringLiteral("Z"));
+        x.setFilterOperator(c.op);
+    }
+    QFile::remove(Output());
+    XLTakeShownParts();
+    const long long temporary = kltest::OfficeFolderBytes::Now();
+    long long written = 0;
+    DialogLog log;
+    {
+        kltest::OfficeFolderBytes watch;
+        EXPECT_EQ(Process(log), !c.cells);
+        written = watch.Largest() - temporary;
+    }
+    const XLShownParts parts = XLTakeShownParts();
+    EXPECT_LE(parts.exportBytes, 12LL << 20);
+    EXPECT_LE(parts.fetchUnits, 4LL << 20);
+    EXPECT_LT(written, 64LL << 20) << written;
+    EXPECT_EQ(LiveChildren(), 0);
+    if (!c.cells) {
+        EXPECT_TRUE(log.IDs().isEmpty()) << log.IDs().join(' ').toStdString();
+        EXPECT_TRUE(QFile::exists(Output()));
+        EXPECT_EQ(process->TaskTable().EQFilterTaskCount, c.rows) << "every task passes the filter";
+        return;
+    }
+    ASSERT_EQ(log.Shown.size(), 1u) << log.IDs().join(' ').toStdString();
+    const QStringList& lines = log.Shown[0].Lines;
+    const QString details =
+        QStringLiteral("The workbook '%1' shows too much text to be read: the cells %2 of its worksheet 'Tasks' "
+                       "show more than the 256 MB of text one read may take.")
+            .arg(tasks, QLatin1String(c.cells));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(details); }))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(Output()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShownColumnRuns,
+    ::testing::Values(
+        // Task IDs shown through a literal of 30,000 characters.
+        ShownColumnCase{"IDsThroughALongLiteral", 5000,
+                        [] { return QLatin1Char('"') + QString(30000, QLatin1Char('x')) + QStringLiteral("\"0"); },
+                        nullptr, false, false, "A2:A5001"},
+        ShownColumnCase{"AFilterOnLongNotes", 5000, nullptr, nullptr, true, false, "Z2:Z5001"},
+        ShownColumnCase{"AFilterOnNotesThroughAHundredAt", 50, nullptr,
+                        [] { return QString(100, QLatin1Char('@')); }, true, false, "Z2:Z51"},
+        ShownColumnCase{"LongTaskNames", 5000, nullptr, nullptr, false, true, "Z2:Z5001"},
+        ShownColumnCase{"AFilterOnLongNotesWithinTheBound", 1000, nullptr, nullptr, true, false, nullptr},
+        // ";;;" shows nothing for a text: the notes show nothing, however long.
+        ShownColumnCase{"AFilterOnLongNotesThatShowNothing", 5000, nullptr, [] { return QStringLiteral(";;;"); }, true,
+                        false, nullptr, FilterOp::IsBlank}),
+    [](const ::testing::TestParamInfo<ShownColumnCase>& Info) { return std::string(Info.param.name); });
 
 // Task IDs, names and a filtered field that hold tabs, with and without
 // line breaks (the office keeps a text with a line break as paragraphs, and
