@@ -224,8 +224,6 @@ double FirstOfThisMonth()
     return DateToSerial(QDate(today.year(), today.month(), 1));
 }
 
-} // namespace
-
 struct TaskRowsCase {
     const char* name;
     int usedRows, tasks, endRow;
@@ -811,3 +809,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterOneDayTemplate,
                                            OneDayCase{"xls_MadeFromOutput", "xls", true},
                                            OneDayCase{"xlsx_Output", "xlsx", false}, OneDayCase{"xls_Output", "xls", false}),
                          CaseName<OneDayCase>);
+
+} // namespace
