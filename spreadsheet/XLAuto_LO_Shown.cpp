@@ -591,7 +591,8 @@ struct GivenText {
 // the office keeps as paragraphs, that holds U+0001 the cell's own text
 // where that holds a tab in its place (a text that holds U+0001 of its own
 // keeps it). The cells are asked for their texts in one call for each run
-// of them down a column.
+// of them down a column: their formulas, where the office writes a text
+// that begins with an apostrophe with one more before it, as typed.
 void RestoreTabs(const Reference<css::sheet::XSpreadsheet>& sheet, std::vector<GivenText>& texts)
 {
     std::vector<size_t> order;
@@ -616,9 +617,11 @@ void RestoreTabs(const Reference<css::sheet::XSpreadsheet>& sheet, std::vector<G
             if (at >= own.getLength() || own[at].getLength() < 1)
                 continue;
             GivenText& t = texts[order[i]];
-            const OUString& o = own[at][0];
-            if (TabsGivenAsOne(QStringView(t.text.getStr(), t.text.getLength()), QStringView(o.getStr(), o.getLength())))
-                t.text = o;
+            const OUString& formula = own[at][0];
+            const sal_Int32 typed = formula.getLength() == t.text.getLength() + 1 && formula[0] == '\'' ? 1 : 0;
+            const QStringView o(formula.getStr() + typed, formula.getLength() - typed);
+            if (TabsGivenAsOne(QStringView(t.text.getStr(), t.text.getLength()), o))
+                t.text = formula.copy(typed);
         }
         k = e;
     }

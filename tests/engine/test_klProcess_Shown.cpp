@@ -174,18 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Task IDs, names and a filtered field that hold tabs, with and without
 // line breaks (the office keeps a text with a line break as paragraphs, and
-// gives its tabs to a read of many cells as U+0001), and texts that hold
-// U+0001 of their own: a Process into each kind of output gives each Task
-// Summary cell its task's text, with a CR LF, or a lone CR, as the line feed
-// the office keeps of a text it is given, and the filter, which reads the
-// displayed texts, sees the tabs.
+// gives its tabs to a read of many cells as U+0001), texts that hold U+0001
+// of their own, and one that begins with an apostrophe: a Process into each
+// kind of output gives each Task Summary cell its task's text, with a CR
+// LF, or a lone CR, as the line feed the office keeps of a text it is given,
+// and the filter, which reads the displayed texts, sees the tabs.
 TEST_F(ShownRuns, TabsInTextsReachTheTaskSummaryAsTheyAre)
 {
     const QStringList texts = {QStringLiteral("tab\tand line feed\nnext"), QStringLiteral("tab\tand CR LF\r\nnext"),
                                QStringLiteral("tab\tand lone CR\rnext"),   QStringLiteral("a tab\talone"),
                                QStringLiteral("\tfirst\nthen"),            QStringLiteral("last\nthen\t"),
                                QStringLiteral("\tat both ends\t"),         QStringLiteral("several\t\ttabs\n\tin\t"),
-                               QStringLiteral("one\x01of its own"),        QStringLiteral("one\x01and\ta tab\nnext")};
+                               QStringLiteral("one\x01of its own"),        QStringLiteral("one\x01and\ta tab\nnext"),
+                               QStringLiteral("'quoted\ttab\nnext")};
     const int rows = 2 * static_cast<int>(texts.size());
     const QString tasks = dir.file(QStringLiteral("tabs.xlsx"));
     {

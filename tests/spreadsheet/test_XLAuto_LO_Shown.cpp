@@ -148,6 +148,11 @@ TEST_F(XLShownLO, EachReadGivesTheTextsTheCellsShow)
         {xlsxgen::SharedTextCell("@", shared(QStringLiteral("one\x01\tone\n"))), QStringLiteral("one\x01\tone\n"),
          XLVariant("one\x01\tone\n")},
         {xlsxgen::SharedTextCell("@", shared(QStringLiteral("one\x01"))), QStringLiteral("one\x01"), XLVariant("one\x01")},
+        // Texts that would be taken for a formula or a number where typed.
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("=x\ty\nz"))), QStringLiteral("=x\ty\nz"),
+         XLVariant("=x\ty\nz")},
+        {xlsxgen::SharedTextCell("@", shared(QStringLiteral("'q\tr\ns"))), QStringLiteral("'q\tr\ns"),
+         XLVariant("'q\tr\ns")},
         // A text kept as paragraphs shows as it is whatever its format.
         {xlsxgen::SharedTextCell("@", shared(QStringLiteral("k\tl\nm")), 3), QStringLiteral("k\tl\nm"),
          XLVariant("k\tl\nm")},
