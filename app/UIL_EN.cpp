@@ -2486,9 +2486,10 @@ constexpr Entry kTexts[] = {
     {2583, "An .xls %s holds at most %d Tasks in its %s, an .xlsx one up to %d: please use an .xlsx %0:s, or process fewer Tasks."},
     {2584, "Please process fewer Tasks."},
     {2585, "... (the rest of this text is left out)"},
-    // A run that this program's memory cannot hold, with no limit of the session and with one (2586 to 2587)
+    // A run that this program's memory cannot hold, with no limit of the session and with one of address space or of data (2586 to 2588)
     {2586, "This program ran out of memory."},
     {2587, "This program was refused memory: the memory limit of this session, %d MB of address space for each program (ulimit -v), was reached."},
+    {2588, "This program was refused memory: the memory limit of this session, %d MB of data for each program (ulimit -d), was reached."},
 };
 
 constexpr bool IdsAscendingInRange()

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-constexpr int UIL_MaxId = 2587;
+constexpr int UIL_MaxId = 2588;
 
 // The texts of one language.
 class TklUIL {

@@ -229,13 +229,18 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
         // Refused memory, in this program: the run ends as any failed run,
         // and says so.
         msgID = Frame.FailedID;
-        const long long limit = SessionMemoryLimit();
-        details = limit > 0 ? Format(getUIT(2587), {limit >> 20}) : getUIT(2586);
+        const TklSessionLimit limit = SessionMemoryLimit();
+        details = limit ? Format(getUIT(limit.Data ? 2588 : 2587), {limit.Megabytes()}) : getUIT(2586);
     } catch (const std::exception& e) {
         msgID = Frame.FailedID;
         details = QString::fromLocal8Bit(e.what());
     }
 
+    // The run's memory goes first, so that what follows (the office closed,
+    // the progress window drawn, the message shown) has the room it had
+    // before the run, whatever took it.
+    if (Frame.FreeArrays)
+        FreeRunArrays();
     TUF_Progress* p = Progress();
     p->SetCancelRequested(false);
     p->ShowStepBar(false);
@@ -251,8 +256,6 @@ bool TklProcess::RunFrame(const TklRunFrame& Frame, const std::function<void()>&
     }
     if (Frame.ExtraCleanUp)
         Frame.ExtraCleanUp();
-    if (Frame.FreeArrays)
-        FreeRunArrays();
 
     TUF_StdDlg* dlg = StdDlg();
     dlg->MsgLines = ReportLines(Context().AD);

@@ -52,18 +52,11 @@ std::thread StartThread(std::function<void()> run)
     }
 }
 
-QString SessionLimitReached(long long limit)
-{
-    return QStringLiteral("the memory limit of this session, %1 MB of address space for each program (ulimit -v), "
-                          "was reached")
-        .arg(limit >> 20);
-}
-
 QString ThreadRefused(const QString& why)
 {
-    const long long limit = SessionMemoryLimit();
+    const TklSessionLimit limit = SessionMemoryLimit();
     return QStringLiteral("The program could not start a thread for LibreOffice (%1)").arg(why) +
-           (limit > 0 ? QStringLiteral(": ") + SessionLimitReached(limit) + QLatin1Char('.') : QStringLiteral("."));
+           (limit ? QStringLiteral(": ") + limit.Reached() + QLatin1Char('.') : QStringLiteral("."));
 }
 
 CallThread::CallThread()
@@ -511,6 +504,8 @@ void SweepStaleWorkDirs()
 
 void Office::Start()
 {
+    // The connection to the office takes its answers in from the start.
+    EnsureRoom();
     Reference<css::uno::XComponentContext> local = LocalContext();
 
     SweepStaleWorkDirs();
@@ -557,13 +552,7 @@ void Office::Start()
         QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
     };
 
-    // Under the session's limit, the office's allocator keeps to the arenas
-    // that the limit leaves room for, as this program's does, unless the
-    // user has set their number.
-    const long long session = OfficeSessionLimit();
-    const QByteArray arenas = session > 0 && !ArenasSetByUser()
-                                  ? "MALLOC_ARENA_MAX=" + QByteArray::number(ArenasWithin(session))
-                                  : QByteArray();
+    const TklSessionLimit session = OfficeSessionLimit();
 
     auto abandon = [this] {
         MarkDead();
@@ -579,11 +568,11 @@ void Office::Start()
     // been refused memory, is told so: why, with the reason added.
     long long startPeak = -1;
     auto startFailure = [&](QString why) {
-        if (session <= 0 || !RefusedAtStart(memoryMark, startPeak, session))
+        if (!session || !RefusedAtStart(memoryMark, startPeak, session))
             return why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
-        return why + QStringLiteral(": it was refused memory, as ") + SessionLimitReached(session) + QLatin1Char('.');
+        return why + QStringLiteral(": it was refused memory, as ") + session.Reached() + QLatin1Char('.');
     };
 
     // The watchdog's thread is started before the office, so that an office
@@ -591,10 +580,7 @@ void Office::Start()
     watchdog = std::make_unique<Watchdog>(
         [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
     auto spawn = [&] {
-        std::vector<QByteArray> added = withMark ? env : std::vector<QByteArray>();
-        if (!arenas.isEmpty())
-            added.push_back(arenas);
-        pid = Spawn(args, tmpDir, added);
+        pid = Spawn(args, tmpDir, withMark ? env : std::vector<QByteArray>());
         if (pid <= 0) {
             pid = 0;
             fail(QStringLiteral("LibreOffice could not be started."));
@@ -671,7 +657,7 @@ void Office::Start()
             watchdog->disarm();
         } catch (const css::uno::Exception& e) {
             watchdog->disarm();
-            startPeak = std::max(startPeak, PeakAddress(pid));
+            startPeak = std::max(startPeak, LimitUse(pid, session));
             fail(startFailure(
                 QStringLiteral("LibreOffice could not be reached: %1").arg(CleanOfficeMessage(e.Message))));
         } catch (const std::runtime_error& e) {
@@ -704,7 +690,7 @@ void Office::Start()
             fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
                      .arg(startWait.Waited().count()));
         }
-        startPeak = std::max(startPeak, PeakAddress(pid));
+        startPeak = std::max(startPeak, LimitUse(pid, session));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {
             try {
@@ -722,10 +708,10 @@ void Office::Start()
                                .arg(QString::fromLocal8Bit(userPreload)));
     }
     try {
-        startPeak = std::max(startPeak, PeakAddress(pid));
+        startPeak = std::max(startPeak, LimitUse(pid, session));
         desktop = Call([&] { return css::frame::Desktop::create(remote); });
     } catch (const EOleException& e) {
-        startPeak = std::max(startPeak, PeakAddress(pid));
+        startPeak = std::max(startPeak, LimitUse(pid, session));
         fail(startFailure(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message)));
     }
 }

@@ -28,18 +28,20 @@ rlim_t MachineShare()
 
 } // namespace
 
-long long OfficeSessionLimit()
+TklSessionLimit OfficeSessionLimit()
 {
-    // No process can raise its hard limit: an office started under the
+    // No process can raise its hard limits: an office started under the
     // session's gets no more.
-    const long long session = SessionMemoryHardLimit();
-    return session > 0 && static_cast<rlim_t>(session) < MachineShare() ? session : 0;
+    const TklSessionLimit session = SessionMemoryHardLimit();
+    return session && static_cast<rlim_t>(session.Bytes) < MachineShare() ? session : TklSessionLimit{};
 }
 
 rlim_t OfficeMemoryLimit()
 {
-    const long long session = OfficeSessionLimit();
-    return session > 0 ? static_cast<rlim_t>(session) : MachineShare();
+    struct rlimit session {};
+    const rlim_t share = MachineShare();
+    return ::getrlimit(RLIMIT_AS, &session) == 0 && session.rlim_max != RLIM_INFINITY ? std::min(share, session.rlim_max)
+                                                                                      : share;
 }
 
 namespace {
@@ -117,6 +119,11 @@ long long PeakResident(pid_t pid)
 long long PeakAddress(pid_t pid)
 {
     return pid > 0 ? ShownSizes<1>(pid, {"VmPeak:"})[0] : -1;
+}
+
+long long LimitUse(pid_t pid, const TklSessionLimit& limit)
+{
+    return pid > 0 ? ShownSizes<1>(pid, {limit.Data ? "VmData:" : "VmPeak:"})[0] : -1;
 }
 
 namespace {
@@ -222,11 +229,12 @@ void MemoryWatch::run()
             continue;
         const long long budget = m_budget;
         lock.unlock();
-        // Both peaks from one read of the office's status; once the office
-        // has ended, it shows neither, and its resident peak is the one the
-        // system keeps.
-        const auto [address, resident] = ShownSizes<2>(m_pid, {"VmPeak:", "VmHWM:"});
+        // The peaks and the data from one read of the office's status; once
+        // the office has ended, it shows none, and its resident peak is the
+        // one the system keeps.
+        const auto [address, resident, data] = ShownSizes<3>(m_pid, {"VmPeak:", "VmHWM:", "VmData:"});
         m_addressPeak = std::max(m_addressPeak.load(), address);
+        m_dataPeak = std::max(m_dataPeak.load(), data);
         const long long peak = resident >= 0 ? resident : PeakResident(m_pid);
         lock.lock();
         if (peak > budget && !m_stop) {
@@ -247,16 +255,11 @@ constexpr long long kAddressPerProcessor = 128LL << 20;
 // The largest budget any office has had since it was last taken.
 std::atomic<long long> g_largestBudget{0};
 
-// How near its address-space limit an office has been when its failure is
-// taken for want of memory: a refusal the allocator never sees, of a
-// thread's stack or of the stack's growth, asks for megabytes.
-constexpr long long kAddressNearLimit = 64LL << 20;
-
 } // namespace
 
-bool RefusedAtStart(const QString& mark, long long peak, long long limit)
+bool RefusedAtStart(const QString& mark, long long used, const TklSessionLimit& limit)
 {
-    return (!mark.isEmpty() && QFileInfo::exists(mark)) || peak >= limit - kAddressNearLimit;
+    return (!mark.isEmpty() && QFileInfo::exists(mark)) || used >= limit.Bytes - kNearLimit;
 }
 
 void Office::AddToBudget(long long counted, const QString& shown)
@@ -303,10 +306,8 @@ void Office::SetBudget(bool first)
             addressLimit = limit.rlim_cur;
             // Where the session's limit is below the budget's, it is the
             // session's that holds the office.
-            const long long session = OfficeSessionLimit();
-            sessionLimit = session > 0 && limit.rlim_cur < wanted && limit.rlim_cur == static_cast<rlim_t>(session)
-                               ? session
-                               : 0;
+            const TklSessionLimit session = OfficeSessionLimit();
+            sessionLimit = session && static_cast<rlim_t>(session.Bytes) < wanted ? session : TklSessionLimit{};
         }
     }
     if (!memoryWatch) {
@@ -318,6 +319,19 @@ void Office::SetBudget(bool first)
         });
     }
     memoryWatch->setBudget(budget);
+}
+
+void Office::EnsureRoom(long long replyBytes)
+{
+    const TklSessionLimit limit = SessionMemoryLimit();
+    if (!limit)
+        return;
+    const long long used = SessionMemoryUsed(limit);
+    if (used < 0 || limit.Bytes - used >= kRoomForCalls + std::max(0LL, replyBytes))
+        return;
+    roomShort = limit;
+    MarkDead();
+    throw RoomFailure(RPC_S_CALL_FAILED, limit);
 }
 
 bool Office::PastBudget()
@@ -345,9 +359,18 @@ bool Office::FailedForBudget()
     long long address = PeakAddress(pid);
     if (memoryWatch)
         address = std::max(address, memoryWatch->addressPeak());
-    if (!refused && address < static_cast<long long>(addressLimit) - kAddressNearLimit)
+    // Under the session's data-size limit, the data the office came to.
+    long long data = -1;
+    if (sessionLimit.Data) {
+        data = LimitUse(pid, sessionLimit);
+        if (memoryWatch)
+            data = std::max(data, memoryWatch->dataPeak());
+    }
+    const bool nearData = data >= 0 && data >= sessionLimit.Bytes - kNearLimit;
+    if (!refused && !nearData && address < static_cast<long long>(addressLimit) - kNearLimit)
         return false;
     refusedResident = PeakResident(pid);
+    refusedData = data;
     refusedUnderLimit = true;
     overBudget = true;
     KillGroup(SIGKILL);

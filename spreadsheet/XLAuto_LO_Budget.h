@@ -5,6 +5,8 @@
 // memory. The budget itself is the office's (Office::AddToBudget and the
 // others in XLAuto_LO_Budget.cpp, declared with the office in
 // XLAuto_LO_Impl.h).
+#include "app/klMemoryLimit.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,11 +24,14 @@ namespace xllo {
 
 // The address space an office may take (bytes): its hard limit, and its
 // soft limit until it opens an outside workbook. Half the machine's memory
-// (at least 3 GiB), or the hard limit of the session where that is lower.
+// (at least 3 GiB), or the hard address-space limit of the session where
+// that is lower.
 rlim_t OfficeMemoryLimit();
-// The hard address-space limit of the session (bytes) where it is below the
-// machine's share that OfficeMemoryLimit gives an office; 0 where it is not.
-long long OfficeSessionLimit();
+// The memory limit of the session that holds an office (the lower of the
+// session's hard address-space and data-size limits, which an office is
+// started under) where it is below the machine's share that
+// OfficeMemoryLimit gives an office; none where it is not.
+TklSessionLimit OfficeSessionLimit();
 // The most resident memory (bytes) the process pid has held so far: while it
 // runs, from /proc; once it has ended and until it is reaped, from what the
 // system keeps of it. -1 when neither can be read.
@@ -34,11 +39,20 @@ long long PeakResident(pid_t pid);
 // The most address space (bytes) the process pid has mapped so far, while
 // /proc shows it (not once it has ended); -1 when it does not.
 long long PeakAddress(pid_t pid);
+// What the process pid takes of what the session's limit counts (bytes):
+// the most address space it has mapped so far, or the data it holds now;
+// -1 while /proc does not show it.
+long long LimitUse(pid_t pid, const TklSessionLimit& limit);
 
-// Whether an office that failed as it started, under the session's limit
-// (bytes), was refused memory: it left the mark of a refusal (see below),
-// or the peak address space it was last seen with came near the limit.
-bool RefusedAtStart(const QString& mark, long long peak, long long limit);
+// How near the session's limit an office has been when its failure is
+// taken for want of memory: a refusal the allocator never sees, of a
+// thread's stack or of the stack's growth, asks for megabytes.
+constexpr long long kNearLimit = 64LL << 20;
+
+// Whether an office that failed as it started, under the session's limit,
+// was refused memory: it left the mark of a refusal (see below), or what it
+// was last seen to take of what the limit counts (LimitUse) came near it.
+bool RefusedAtStart(const QString& mark, long long used, const TklSessionLimit& limit);
 
 // The office's mark of refused memory: each office is started with a small
 // library of ours preloaded (LD_PRELOAD, after what the user preloads) that
@@ -62,7 +76,7 @@ void MemoryMarkUnusable(const QString& why);
 // Memory watch: while an office has a memory budget, its peak resident
 // memory is looked at every kLookMs on a thread of its own; the first look
 // that finds it past the budget runs onBreach (once). Each look takes its
-// peak address space too.
+// peak address space and its data too.
 // ---------------------------------------------------------------------------
 class MemoryWatch {
 public:
@@ -72,6 +86,8 @@ public:
     void setBudget(long long bytes);
     // The largest peak address space a look has found (-1: none yet).
     long long addressPeak() const { return m_addressPeak; }
+    // The most data a look has found it to hold (-1: none yet).
+    long long dataPeak() const { return m_dataPeak; }
 private:
     void run();
     const pid_t m_pid;
@@ -81,6 +97,7 @@ private:
     bool m_stop = false;
     long long m_budget = 0;
     std::atomic<long long> m_addressPeak{-1};
+    std::atomic<long long> m_dataPeak{-1};
     std::thread m_thread;
 };
 

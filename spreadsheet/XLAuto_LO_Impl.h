@@ -214,9 +214,6 @@ private:
 std::thread StartThread(std::function<void()> run);
 // The message of a thread the system did not start (why: what it told).
 QString ThreadRefused(const QString& why);
-// "the memory limit of this session, 700 MB of address space for each
-// program (ulimit -v), was reached", for a limit of 700 MB.
-QString SessionLimitReached(long long limit);
 
 // --- Profiles (XLAuto_LO_Profile.cpp) ---------------------------------------
 // The installed office's version ("7.4"); "" when it cannot be found.
@@ -403,10 +400,10 @@ struct Office : std::enable_shared_from_this<Office> {
     // The address-space limit the budget set (0: none yet), and the file the
     // office makes when the system refuses it memory (MemoryMarkEnvironment).
     rlim_t addressLimit = 0;
-    // The hard address-space limit of the session (bytes) where that limit,
-    // below the budget's, is the one that holds the office (0: the budget's
-    // holds it): a refusal under it is then not a workbook's doing.
-    long long sessionLimit = 0;
+    // The memory limit of the session where that limit, below the
+    // budget's, is the one that holds the office (none: the budget's holds
+    // it): a refusal under it is then not a workbook's doing.
+    TklSessionLimit sessionLimit;
     QString memoryMark;
     std::atomic<bool> overBudget{false};
     // Set with overBudget when the office was refused memory under the
@@ -414,6 +411,9 @@ struct Office : std::enable_shared_from_this<Office> {
     // then (-1: unknown), which the message gives.
     std::atomic<bool> refusedUnderLimit{false};
     std::atomic<long long> refusedResident{-1};
+    // Under the session's data-size limit, the most data the office was
+    // seen to hold then (-1: unknown), which the message gives instead.
+    std::atomic<long long> refusedData{-1};
     // The outside workbook the office last opened or worked on: the one
     // named when the office goes past its budget.
     QString budgetWorkbook;
@@ -445,15 +445,20 @@ struct Office : std::enable_shared_from_this<Office> {
     {
         const QString budgetMB = QString::number(budget.load() >> 20);
         const long long held = refusedResident;
-        if (refusedUnderLimit && sessionLimit > 0)
-            return EOleException(
-                code,
-                QStringLiteral("LibreOffice was refused memory for the workbook '%1'%2: %3, and LibreOffice has been "
-                               "stopped.")
-                    .arg(budgetWorkbook,
-                         held >= 0 ? QStringLiteral(" while it held %1 MB").arg(held >> 20) : QString(),
-                         SessionLimitReached(sessionLimit)),
-                kSource);
+        if (refusedUnderLimit && sessionLimit) {
+            const long long data = refusedData;
+            const QString heldText = sessionLimit.Data ? (data >= 0 ? QStringLiteral(" while it held %1 MB of data")
+                                                                           .arg(data >> 20)
+                                                                     : QString())
+                                                       : (held >= 0 ? QStringLiteral(" while it held %1 MB")
+                                                                          .arg(held >> 20)
+                                                                    : QString());
+            return EOleException(code,
+                                 QStringLiteral("LibreOffice was refused memory for the workbook '%1'%2: %3, and "
+                                                "LibreOffice has been stopped.")
+                                     .arg(budgetWorkbook, heldText, sessionLimit.Reached()),
+                                 kSource);
+        }
         QString why;
         if (!refusedUnderLimit)
             why = QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and has been stopped.")
@@ -471,6 +476,29 @@ struct Office : std::enable_shared_from_this<Office> {
             kSource);
     }
 
+    // Under a memory limit of this program's session, each call into the
+    // office keeps room in this program's memory for the office's answer:
+    // a thread of the connection takes it in, and ends the program when the
+    // system refuses it memory. A call the limit leaves too little room for
+    // (kRoomForCalls, and replyBytes more for a call that brings a large
+    // answer) is not made: the office is stopped, and that call and every
+    // later one fail with a message that names the limit.
+    static constexpr long long kRoomForCalls = 24LL << 20;
+    // What the answer of a read takes for each cell, a number or a short
+    // text: the value in the message and the value made of it.
+    static constexpr long long kReplyBytesPerCell = 64;
+    void EnsureRoom(long long replyBytes = 0);
+    // The limit that left too little room (none while there was room).
+    TklSessionLimit roomShort;
+    static EOleException RoomFailure(uint32_t code, const TklSessionLimit& limit)
+    {
+        return EOleException(code,
+                             QStringLiteral("This program has too little memory left to go on working with "
+                                            "LibreOffice: %1, and LibreOffice has been stopped.")
+                                 .arg(limit.Reached()),
+                             kSource);
+    }
+
     void EnsureAlive()
     {
         if (watchdog && watchdog->fired())
@@ -479,6 +507,8 @@ struct Office : std::enable_shared_from_this<Office> {
             MarkDead();
             throw BudgetFailure(RPC_S_SERVER_UNAVAILABLE);
         }
+        if (roomShort && !quit)
+            throw RoomFailure(RPC_S_SERVER_UNAVAILABLE, roomShort);
         if (quit || dead)
             throw EOleException(RPC_S_SERVER_UNAVAILABLE, quit ? QString() : StoppedMessage(), kSource);
     }
@@ -512,6 +542,7 @@ struct Office : std::enable_shared_from_this<Office> {
     auto Call(F&& f) -> decltype(f())
     {
         EnsureAlive();
+        EnsureRoom();
         ++calls;
         struct Scope {
             Office& o;

@@ -225,7 +225,7 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
         std::vector<QByteArray> group;
         StartWait startWait([&](bool* running) { return GroupCpuTicks(pid, group, running); });
         for (int start = 0; start < 3 && !done; ++start) {
-            pid = Spawn(args, tmpDir);
+            pid = Spawn(args, tmpDir, MemoryMarkEnvironment(build + QStringLiteral("/memory-refused")));
             if (pid <= 0) {
                 pid = 0;
                 break;
@@ -298,6 +298,10 @@ struct TOfficeChild {
     int DevNull;
     pid_t Parent;
     struct rlimit Memory, NoCore;
+    // The data-size limit, raised to the hard one as the address space is
+    // (unchanged where the session sets none).
+    bool SetData;
+    struct rlimit Data;
 };
 
 // The child, in the program's memory until execve: it makes system calls
@@ -319,6 +323,8 @@ int StartOffice(void* Arg)
     if (getppid() != c.Parent)
         _exit(127);
     setrlimit(RLIMIT_AS, &c.Memory);
+    if (c.SetData)
+        setrlimit(RLIMIT_DATA, &c.Data);
     setrlimit(RLIMIT_CORE, &c.NoCore);
     sigset_t none;
     sigemptyset(&none);
@@ -338,7 +344,9 @@ int StartOffice(void* Arg)
 // Starts soffice.bin in its own process group with its temporary files in
 // tmpDir and the variables added in its environment, under the memory limit
 // and without core dumps (its memory holds the passwords of the workbooks);
-// it dies with the thread that started it.
+// it dies with the thread that started it. Under the session's memory limit,
+// its allocator keeps to the arenas that the limit leaves room for, as this
+// program's does, unless the user has set their number.
 //
 // The child shares the program's memory until it has become the office (as
 // a vfork does), the program waiting meanwhile: a fork would mark every page
@@ -354,6 +362,8 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const
     // The environment is made here: the child may only make system calls.
     std::vector<QByteArray> env = added;
     env.push_back("TMPDIR=" + tmpDir);
+    if (const TklSessionLimit session = OfficeSessionLimit(); session && !ArenasSetByUser())
+        env.push_back("MALLOC_ARENA_MAX=" + QByteArray::number(ArenasWithin(session.Bytes)));
     const size_t ours = env.size();
     for (char** e = environ; *e; ++e) {
         const char* is = strchr(*e, '=');
@@ -366,8 +376,10 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const
         envp.push_back(const_cast<char*>(e.constData()));
     envp.push_back(nullptr);
     const rlim_t memoryLimit = OfficeMemoryLimit();
+    struct rlimit data {};
+    const bool setData = ::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_max != RLIM_INFINITY;
     TOfficeChild child{argv.data(), envp.data(), ::open("/dev/null", O_RDWR | O_CLOEXEC), getpid(),
-                       {memoryLimit, memoryLimit}, {0, 0}};
+                       {memoryLimit, memoryLimit}, {0, 0}, setData, {data.rlim_max, data.rlim_max}};
     constexpr size_t StackSize = 256 * 1024;
     void* stack = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     pid_t pid = -1;

@@ -384,7 +384,7 @@ QStringList StartArguments(const QStringList& Arguments)
 
 int RunProgram(int argc, char** argv)
 {
-    FitAllocatorToSessionLimit();
+    FitProcessToSessionLimit();
     KeepOutOfCoreDumps();
     QApplication app(argc, argv);
     SetUpApplication();

@@ -252,8 +252,10 @@ TEST(EnglishTableTest, InitFillsEveryIdOfTheTable)
     EXPECT_EQ(t->getUIT(2579), "Unable to adjust row heights in the %s in the %s.");
     EXPECT_EQ(t->getUIT(2582), "Unable to anchor the charts to the %s in the %s.");
     EXPECT_EQ(t->getUIT(2585), "... (the rest of this text is left out)");
+    EXPECT_EQ(t->getUIT(2587), "This program was refused memory: the memory limit of this session, %d MB of "
+                               "address space for each program (ulimit -v), was reached.");
     EXPECT_EQ(t->getUIT(UIL_MaxId), "This program was refused memory: the memory limit of this session, %d MB of "
-                                    "address space for each program (ulimit -v), was reached.");
+                                    "data for each program (ulimit -d), was reached.");
 }
 
 } // namespace

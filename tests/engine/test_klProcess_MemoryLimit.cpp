@@ -1,8 +1,10 @@
-// A Process run by a program started under an address-space limit of the
-// user's session (as `ulimit -v` sets one), below what an office may take:
-// the run ends, with its output or with a message that says that the
-// session's memory limit was reached, never by a signal, never by a wait
-// without end, and never blaming the sound workbook it reads.
+// A Process run by a program started under a memory limit of the user's
+// session, below what an office may take: an address space (`ulimit -v`,
+// soft and hard, or `ulimit -S -v` alone, which holds the program below its
+// offices) or an amount of data (`ulimit -d`). The run ends, with its output
+// or with a message that says which memory limit of the session was
+// reached, never by a signal, never by a wait without end, never blaming the
+// sound workbook it reads, and leaving nothing in the temporary folder.
 //
 // Each run is made by this test program started again, in a process of its
 // own under the limit (KL_MEMORY_LIMIT_RUN names the folder of the run's
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <csignal>
@@ -25,15 +28,13 @@ using namespace klengtest;
 
 namespace {
 
-constexpr int kTasks = 1000;
-
 // The cut-off date of the runs: 05-Jan-2015.
 const QDate kCutOff(2015, 1, 5);
 
-// The task workbook of an ordinary list of kTasks tasks a day apart from
-// 06-Jan-2014, every map column (A to S) filled, those finished by the
-// cut-off date complete.
-void MakeTasks(const QString& Path)
+// The task workbook of an ordinary list of Tasks tasks, a day apart over
+// the 1,000 days from 06-Jan-2014, every map column (A to S) filled, those
+// finished by the cut-off date complete.
+void MakeTasks(const QString& Path, int Tasks)
 {
     Sheet tasks{QStringLiteral("Tasks"),
                 {{T("ID"), T("Name"), T("BL Start"), T("BL Finish"), T("BL Early Start"), T("BL Early Finish"),
@@ -42,10 +43,10 @@ void MakeTasks(const QString& Path)
                   T("% Complete")}},
                 {},
                 {}};
-    for (int i = 0; i < kTasks; ++i) {
-        const QDate start = QDate(2014, 1, 6).addDays(i);
+    for (int i = 0; i < Tasks; ++i) {
+        const QDate start = QDate(2014, 1, 6).addDays(i % 1000);
         auto day = [&](int d) { return Cell::Date(start.addDays(d).toString(Qt::ISODate)); };
-        tasks.Rows.push_back({T(QStringLiteral("T%1").arg(i + 1, 4, 10, QLatin1Char('0'))),
+        tasks.Rows.push_back({T(QStringLiteral("T%1").arg(i + 1, 5, 10, QLatin1Char('0'))),
                               T(QStringLiteral("Task number %1").arg(i + 1)), day(0), day(20), day(0), day(15),
                               day(5), day(20), Cell::Num(40 + i % 400), Cell::Num(400 + i), day(2), day(24), day(2),
                               day(20), day(6), day(24), Cell::Num(44 + i % 400), Cell::Num(440 + i),
@@ -56,22 +57,53 @@ void MakeTasks(const QString& Path)
 
 class MemoryLimitRuns : public SampleRunTest {};
 
+// The memory limits a session may hold each program to.
+enum class Held {
+    AddressSpace,     // ulimit -v: soft and hard
+    SoftAddressSpace, // ulimit -S -v: the soft limit alone, the hard one unlimited
+    DataSize,         // ulimit -d: soft and hard
+};
+
+struct HeldCase {
+    const char* name;
+    Held held;
+    int megabytes;
+    int tasks;
+};
+
+// What a run's message says of a session's limit of Megabytes.
+QString LimitReached(Held H, int Megabytes)
+{
+    return H == Held::DataSize
+               ? QStringLiteral("the memory limit of this session, %1 MB of data for each program (ulimit -d), was "
+                                "reached")
+                     .arg(Megabytes)
+               : QStringLiteral("the memory limit of this session, %1 MB of address space for each program "
+                                "(ulimit -v), was reached")
+                     .arg(Megabytes);
+}
+
+class MemoryLimitRun : public MemoryLimitRuns, public ::testing::WithParamInterface<HeldCase> {};
+
 // This test program, started again with the filter of the test that is
-// running, in a process group of its own held to Limit bytes of address
-// space, with KL_MEMORY_LIMIT_RUN naming Run.
-std::unique_ptr<QProcess> StartHeld(long long Limit, const QString& Run)
+// running, in a process group of its own held to the case's limit, with
+// KL_MEMORY_LIMIT_RUN naming Run and its temporary folder Tmp.
+std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const QString& Tmp)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KL_MEMORY_LIMIT_RUN"), Run);
+    env.insert(QStringLiteral("TMPDIR"), Tmp);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    const rlim_t limit = rlim_t(Limit);
-    p->setChildProcessModifier([limit] {
+    const rlim_t limit = rlim_t(C.megabytes) << 20;
+    const Held held = C.held;
+    p->setChildProcessModifier([limit, held] {
         ::setpgid(0, 0);
-        const struct rlimit held {limit, limit};
-        ::setrlimit(RLIMIT_AS, &held);
+        const struct rlimit both {limit, limit};
+        const struct rlimit soft {limit, RLIM_INFINITY};
+        ::setrlimit(held == Held::DataSize ? RLIMIT_DATA : RLIMIT_AS, held == Held::SoftAddressSpace ? &soft : &both);
     });
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
@@ -79,13 +111,15 @@ std::unique_ptr<QProcess> StartHeld(long long Limit, const QString& Run)
     return p;
 }
 
-// A Process of an ordinary task list by a program held to 400 MB, 700 MB and
-// 1.2 GB of address space (each run at the same time, in a process of its
-// own): each run ends with its output, or with a message that says that the
-// memory limit of the session was reached, never blaming the workbook; the
-// program ends by itself, and neither workbook changes.
-TEST_F(MemoryLimitRuns, AProcessUnderTheSessionsMemoryLimitEndsWithItsOutputOrSaysSo)
+// A Process of an ordinary task list by a program held to a memory limit of
+// its session, in a process of its own: it ends with its output, or with a
+// message that says which memory limit of the session was reached, never by
+// a signal and never blaming the workbook; the program ends by itself,
+// neither workbook changes, and the run leaves nothing in the temporary
+// folder.
+TEST_P(MemoryLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
 {
+    const HeldCase& c = GetParam();
     const QString run = qEnvironmentVariable("KL_MEMORY_LIMIT_RUN");
     if (!run.isEmpty()) {
         // The run under the limit, of the workbooks the test has made: what
@@ -108,7 +142,7 @@ TEST_F(MemoryLimitRuns, AProcessUnderTheSessionsMemoryLimitEndsWithItsOutputOrSa
         f.write(told);
         return;
     }
-    MakeTasks(dir.file(QStringLiteral("tasks.xlsx")));
+    MakeTasks(dir.file(QStringLiteral("tasks.xlsx")), c.tasks);
     auto bytes = [](const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -117,61 +151,73 @@ TEST_F(MemoryLimitRuns, AProcessUnderTheSessionsMemoryLimitEndsWithItsOutputOrSa
     const QByteArray tmpl = bytes(dir.file(QStringLiteral("template.xlsx")));
     ASSERT_FALSE(tasks.isEmpty());
     ASSERT_FALSE(tmpl.isEmpty());
-    struct Held {
-        const char* name;
-        long long limit;
-        QString dir;
-        std::unique_ptr<QProcess> program;
-    };
-    Held runs[] = {{"400 MB", 400LL << 20, {}, {}}, {"700 MB", 700LL << 20, {}, {}}, {"1.2 GB", 1200LL << 20, {}, {}}};
-    for (Held& h : runs) {
-        h.dir = dir.file(QStringLiteral("run-%1").arg(h.limit >> 20));
-        ASSERT_TRUE(QDir().mkpath(h.dir + QStringLiteral("/out")));
-        ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("tasks.xlsx")), h.dir + QStringLiteral("/tasks.xlsx")));
-        ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("template.xlsx")), h.dir + QStringLiteral("/template.xlsx")));
-        h.program = StartHeld(h.limit, h.dir);
-    }
-    // Each run takes some seconds: the wait is there only so that a run
-    // that never ends fails the test rather than the whole entry. A run
-    // still going after seven minutes is killed (its offices die with it).
+    const QString held = dir.file(QStringLiteral("run"));
+    const QString tmp = dir.file(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(held + QStringLiteral("/out")));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("tasks.xlsx")), held + QStringLiteral("/tasks.xlsx")));
+    ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("template.xlsx")), held + QStringLiteral("/template.xlsx")));
+    std::unique_ptr<QProcess> program = StartHeld(c, held, tmp);
+    QProcess& p = *program;
+    const pid_t group = pid_t(p.processId());
+    ASSERT_GT(group, 0) << "the run under the limit did not start";
+    // A run takes some seconds: the wait is there only so that a run that
+    // never ends fails the test rather than the whole entry. A run still
+    // going after seven minutes is killed (its offices die with it).
     QElapsedTimer waited;
     waited.start();
-    const qint64 wait = 420 * 1000;
-    for (Held& h : runs) {
-        SCOPED_TRACE(h.name);
-        QProcess& p = *h.program;
-        const pid_t group = pid_t(p.processId());
-        ASSERT_GT(group, 0) << "the run under the limit did not start";
-        const bool ended = p.waitForFinished(int(std::max<qint64>(1, wait - waited.elapsed())));
-        ::kill(-group, SIGKILL);
-        if (!ended)
-            p.waitForFinished(-1);
-        const QByteArray out = p.readAll();
-        if (!ended) {
-            ADD_FAILURE() << "the run under the limit did not end\n" << out.toStdString();
-            continue;
-        }
-        std::fprintf(stderr, "%s: ended within %.1f s\n", h.name, waited.elapsed() / 1000.0);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-        const QString told = QString::fromUtf8(bytes(h.dir + QStringLiteral("/told.txt")));
-        std::fprintf(stderr, "%s", qPrintable(told));
-        const QString output = h.dir + QStringLiteral("/out/output.xlsx");
-        if (told.startsWith(QLatin1String("done\n"))) {
-            EXPECT_TRUE(QFile::exists(output));
-        } else {
-            EXPECT_TRUE(told.startsWith(QLatin1String("failed\nUP004\n"))) << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("the memory limit of this session, %1 MB of address space for "
-                                                     "each program (ulimit -v), was reached")
-                                          .arg(h.limit >> 20)))
-                << told.toStdString();
-            EXPECT_FALSE(told.contains(QLatin1String("unpacks to more than it declares"))) << told.toStdString();
-            EXPECT_FALSE(QFile::exists(output));
-        }
-        EXPECT_EQ(bytes(h.dir + QStringLiteral("/tasks.xlsx")), tasks);
-        EXPECT_EQ(bytes(h.dir + QStringLiteral("/template.xlsx")), tmpl);
+    const bool ended = p.waitForFinished(420 * 1000);
+    ::kill(-group, SIGKILL);
+    if (!ended)
+        p.waitForFinished(-1);
+    const QByteArray out = p.readAll();
+    ASSERT_TRUE(ended) << "the run under the limit did not end\n" << out.toStdString();
+    std::fprintf(stderr, "%s: ended within %.1f s\n", c.name, waited.elapsed() / 1000.0);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    const QString told = QString::fromUtf8(bytes(held + QStringLiteral("/told.txt")));
+    std::fprintf(stderr, "%s", qPrintable(told));
+    const QString output = held + QStringLiteral("/out/output.xlsx");
+    if (told.startsWith(QLatin1String("done\n"))) {
+        EXPECT_TRUE(QFile::exists(output));
+    } else {
+        EXPECT_TRUE(told.startsWith(QLatin1String("failed\nUP004\n"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(LimitReached(c.held, c.megabytes))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QLatin1String("unpacks to more than it declares"))) << told.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
     }
+    EXPECT_EQ(bytes(held + QStringLiteral("/tasks.xlsx")), tasks);
+    EXPECT_EQ(bytes(held + QStringLiteral("/template.xlsx")), tmpl);
+    // The test program's own cache of the office's profile seed aside.
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .filter(QRegularExpression(QStringLiteral("^(?!kl-test-cache-)"))),
+              QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MemoryLimitRuns, MemoryLimitRun,
+    ::testing::Values(
+        // ulimit -v: the program and its offices held alike.
+        HeldCase{"AddressSpace400MB", Held::AddressSpace, 400, 1000},
+        HeldCase{"AddressSpace700MB", Held::AddressSpace, 700, 1000},
+        HeldCase{"AddressSpace1200MB", Held::AddressSpace, 1200, 1000},
+        // ulimit -S -v: the program held below what its offices may take.
+        HeldCase{"SoftAddressSpace150MB_1000Tasks", Held::SoftAddressSpace, 150, 1000},
+        HeldCase{"SoftAddressSpace200MB_1000Tasks", Held::SoftAddressSpace, 200, 1000},
+        HeldCase{"SoftAddressSpace225MB_1000Tasks", Held::SoftAddressSpace, 225, 1000},
+        HeldCase{"SoftAddressSpace300MB_1000Tasks", Held::SoftAddressSpace, 300, 1000},
+        HeldCase{"SoftAddressSpace150MB_10000Tasks", Held::SoftAddressSpace, 150, 10000},
+        HeldCase{"SoftAddressSpace200MB_10000Tasks", Held::SoftAddressSpace, 200, 10000},
+        HeldCase{"SoftAddressSpace225MB_10000Tasks", Held::SoftAddressSpace, 225, 10000},
+        HeldCase{"SoftAddressSpace300MB_10000Tasks", Held::SoftAddressSpace, 300, 10000},
+        HeldCase{"SoftAddressSpace200MB_20000Tasks", Held::SoftAddressSpace, 200, 20000},
+        // ulimit -d: the private writable memory of each program.
+        HeldCase{"DataSize96MB", Held::DataSize, 96, 1000},
+        HeldCase{"DataSize128MB", Held::DataSize, 128, 1000},
+        HeldCase{"DataSize160MB", Held::DataSize, 160, 1000},
+        HeldCase{"DataSize200MB", Held::DataSize, 200, 1000},
+        HeldCase{"DataSize160MB_20000Tasks", Held::DataSize, 160, 20000}),
+    [](const ::testing::TestParamInfo<HeldCase>& Info) { return std::string(Info.param.name); });
 
 // A run that this program cannot get memory for (here, as the task
 // workbook is counted) ends as any failed run: its message says so, naming
@@ -183,30 +229,39 @@ TEST_F(MemoryLimitRuns, ARunThisProgramCannotGetMemoryForEndsAsAFailedRun)
     const XLCountSeam before =
         SetXLCountSeam([](const QString&) -> std::optional<long long> { throw std::bad_alloc(); });
     const auto restore = qScopeGuard([&] { SetXLCountSeam(before); });
-    struct rlimit was {};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &was), 0);
-    const rlim_t limited = std::min<rlim_t>(64ULL << 30, was.rlim_max);
+    // A limit this program stays well within (64 GB, or the hard limit).
+    struct rlimit address {}, data {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &address), 0);
+    ASSERT_EQ(getrlimit(RLIMIT_DATA, &data), 0);
+    const rlim_t addressLimit = std::min<rlim_t>(64ULL << 30, address.rlim_max);
+    const rlim_t dataLimit = std::min<rlim_t>(64ULL << 30, data.rlim_max);
     const struct {
         const char* name;
+        int resource;
         rlim_t limit; // this program's own during the run
         QString details;
     } cases[] = {
-        {"no limit", RLIM_INFINITY, QStringLiteral("Details: This program ran out of memory.")},
-        {"a limit of the session", limited,
+        {"no limit", RLIMIT_AS, RLIM_INFINITY, QStringLiteral("Details: This program ran out of memory.")},
+        {"an address-space limit of the session", RLIMIT_AS, addressLimit,
          QStringLiteral("Details: This program was refused memory: the memory limit of this session, %1 MB of address "
                         "space for each program (ulimit -v), was reached.")
-             .arg(limited >> 20)},
+             .arg(addressLimit >> 20)},
+        {"a data-size limit of the session", RLIMIT_DATA, dataLimit,
+         QStringLiteral("Details: This program was refused memory: the memory limit of this session, %1 MB of data "
+                        "for each program (ulimit -d), was reached.")
+             .arg(dataLimit >> 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const struct rlimit was = c.resource == RLIMIT_AS ? address : data;
         // No process can raise its hard limit.
         if (c.limit > was.rlim_max)
             continue;
         const struct rlimit held {c.limit, was.rlim_max};
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &held), 0);
+        ASSERT_EQ(setrlimit(c.resource, &held), 0);
         DialogLog log;
         const bool done = Process(log);
-        setrlimit(RLIMIT_AS, &was);
+        setrlimit(c.resource, &was);
         EXPECT_FALSE(done);
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
         EXPECT_TRUE(log.Shown[0].Lines.contains(c.details)) << log.Shown[0].Lines.join(QLatin1Char('\n')).toStdString();

@@ -30,7 +30,7 @@ class FreeOnDemandWindowsAfterEachTest : public ::testing::EmptyTestEventListene
 int main(int argc, char** argv)
 {
     // As the program starts: under a memory limit of the session too.
-    FitAllocatorToSessionLimit();
+    FitProcessToSessionLimit();
     const kltest::TestEnvironment environment;
     QApplication app(argc, argv);
     kltest::PinFont();
