@@ -414,12 +414,7 @@ int main(int argc, char** argv)
             // The task lists each round runs: one, or with -t the names with
             // tabs and their control.
             std::vector<std::pair<const char*, QString>> lists = {{"", input}};
-            auto name = [](const QString& Gap) {
-                return [Gap](int i) {
-                    return i % 2 ? XLVariant(QStringLiteral("Task%1number %2\nits second line").arg(Gap).arg(i))
-                                 : XLVariant(double(i));
-                };
-            };
+            auto name = [](const QString& Gap) { return [Gap](int i) { return klbench::AlternateTaskName(i, Gap); }; };
             double cutOff = 0;
             if (tabs) {
                 lists = {{"tabs", input}, {"blanks", control}};
@@ -464,7 +459,7 @@ int main(int argc, char** argv)
                 withoutFit.push_back(s.Total - s.Fit);
             for (size_t l = 0; l < lists.size(); ++l) {
                 const Stages o = MedianStages(ours[l]);
-                std::printf("%7d x %-2d (%5d days) %s| %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f "
+                std::printf("%7d x %-2d (%5d days) %-6s| %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f "
                             "%6.2f | %s / %s | %5.2f %5.2f %6.0f\n",
                             tasks, years, days, lists[l].first, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read,
                             f.Write, f.Fit, f.Save, f.Total, o.Total / f.Total, o.Total / klbench::Median(withoutFit),

@@ -79,6 +79,14 @@ inline double MakeTasks(const QString& Path, int Tasks, int Years, QString& Shee
     return cutOff;
 }
 
+// Task Name I of a list whose names alternate texts the office keeps as
+// paragraphs and numbers: for an odd I a text of two lines with Gap (a tab,
+// or a blank in the control) in its first, for an even I the number I.
+inline XLVariant AlternateTaskName(int I, const QString& Gap)
+{
+    return I % 2 ? XLVariant(QStringLiteral("Task%1number %2\nits second line").arg(Gap).arg(I)) : XLVariant(double(I));
+}
+
 // The definition of every series and report over the task workbook.
 inline void Define(TklTD& TD, const QString& Tasks, const QString& Sheet, const QString& Template, const QString& Output,
             double CutOff)

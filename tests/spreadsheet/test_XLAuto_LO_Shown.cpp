@@ -417,7 +417,9 @@ TEST_F(XLShownLO, ANumberFormatCannotMakeAnExportLargerThanItsPart)
 TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
 {
     // Column A: 300 texts of 32,767 characters (9.8 million); B1: a formula
-    // that repeats 64 characters 80,000 times (5 million).
+    // that repeats 64 characters 80,000 times (5 million); column F: texts
+    // kept as paragraphs with a tab, each between formulas of 8,000
+    // characters (4.8 million in all).
     QString line;
     for (char16_t c = 0x6587; c < 0x6587 + 64; ++c)
         line += QChar(c);
@@ -425,12 +427,17 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     const QString text(32767, QLatin1Char('x'));
     xlsxgen::Book book;
     book.fullCalcOnLoad = true;
-    book.sharedTexts << text;
+    const QString tabbed = QStringLiteral("tab\tthen\nline");
+    book.sharedTexts << text << tabbed;
+    const QString literal = QLatin1Char('"') + QString(999, QLatin1Char('f')) + QLatin1Char('"');
+    const QString longFormula = QStringLiteral("LEN(%1)").arg(QStringList(8, literal).join(QLatin1Char('&')));
     QByteArray rows;
-    for (int r = 1; r <= 300; ++r)
-        rows += xlsxgen::Row(r, xlsxgen::SharedTextCell(Ref('A', r), 0) +
+    for (int r = 1; r <= 1200; ++r)
+        rows += xlsxgen::Row(r, (r <= 300 ? xlsxgen::SharedTextCell(Ref('A', r), 0) : QByteArray()) +
                                     (r == 1 ? xlsxgen::FormulaCell(Ref('B', r), QStringLiteral("REPT(\"%1\",80000)").arg(line), 0)
-                                            : QByteArray()));
+                                            : QByteArray()) +
+                                    (r % 2 ? xlsxgen::SharedTextCell(Ref('F', r), 1)
+                                           : xlsxgen::FormulaCell(Ref('F', r), longFormula, 7992)));
     book.rows = rows;
     const QString path = m_dir.file(QStringLiteral("long.xlsx"));
     ASSERT_TRUE(book.Save(path));
@@ -479,6 +486,22 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     EXPECT_TRUE(Same(XLClipboard::Text(), ClipboardColumn({paragraphs})));
     EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
     XLClipboard::Clear();
+
+    // The formulas that give the own texts of the cells of column F, whose
+    // tabs the office gives as U+0001 too, are fetched in parts as well.
+    XLTakeShownParts();
+    const XLVariant tabs = ws->Range(XLVariant("F1"), XLVariant("F1200"))->Value2();
+    EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
+    ws->Range(XLVariant("F1"), XLVariant("F1200"))->Copy();
+    EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
+    const QStringList lines = XLClipboard::Text().split(QStringLiteral("\r\n"));
+    XLClipboard::Clear();
+    ASSERT_TRUE(tabs.isArray());
+    ASSERT_EQ(lines.size(), 1201);
+    for (int r = 1; r <= 1200; ++r) {
+        ASSERT_EQ(tabs.array()(r, 1), r % 2 ? XLVariant(tabbed) : XLVariant(7992.0)) << "row " << r;
+        ASSERT_EQ(lines[r - 1], r % 2 ? XLRef::ClipboardCell(tabbed) : QStringLiteral("7992")) << "row " << r;
+    }
 
     // With one read allowed a million characters.
     const long long limit = XLSetShownTextLimit(1000000);
