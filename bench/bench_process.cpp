@@ -25,8 +25,15 @@
 // of the write stage, of this program and of its office apart (less swayed
 // by a busy machine than the times), and the calls it made into the office.
 //
-// Usage: bench_process [-r rounds] [tasks years]...   (3 rounds; default runs
-// 1,000 x 1, 10,000 x 10 and 50,000 x 10)
+// With -t, every other Task Name is a text of two lines with a tab in its
+// first (the office keeps such a text as paragraphs, and gives a read of
+// many cells its tab as U+0001) and the others are numbers; each round runs
+// that list, the same list with blanks for the tabs (the control) and the
+// floor, in turn, and the ratio of the medians of the two lists follows,
+// with each round's pair of times.
+//
+// Usage: bench_process [-r rounds] [-t] [tasks years]...   (3 rounds; default
+// runs 1,000 x 1, 10,000 x 10 and 50,000 x 10)
 #include "bench/klBenchProject.h"
 #include "app/F_Progress.h"
 #include "engine/klRH.h"
@@ -359,10 +366,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = 3;
-    if (argc > 2 && QByteArray(argv[1]) == "-r") {
-        rounds = std::max(1, atoi(argv[2]));
-        argc -= 2;
-        argv += 2;
+    bool tabs = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (argc > 2 && QByteArray(argv[1]) == "-r") {
+            rounds = std::max(1, atoi(argv[2]));
+            argc -= 2;
+            argv += 2;
+            more = true;
+        } else if (argc > 1 && QByteArray(argv[1]) == "-t") {
+            tabs = true;
+            --argc;
+            ++argv;
+            more = true;
+        }
     }
     std::vector<std::pair<int, int>> runs = klbench::TaskYearRuns(argc, argv);
     if (runs.empty())
@@ -373,6 +390,7 @@ int main(int argc, char** argv)
     if (tmpl.isEmpty())
         return 1;
     const QString input = work.path() + QStringLiteral("/tasks.xlsx");
+    const QString control = work.path() + QStringLiteral("/control.xlsx");
     const QString output = work.path() + QStringLiteral("/output.xlsx");
     const QString floorOutput = work.path() + QStringLiteral("/floor-output.xlsx");
     const QString profile = work.path() + QStringLiteral("/floor-profile");
@@ -393,40 +411,69 @@ int main(int argc, char** argv)
         for (const auto& [tasks, years] : runs) {
             QString sheet;
             int days = 0;
-            const double cutOff = klbench::MakeTasks(input, tasks, years, sheet, days);
+            // The task lists each round runs: one, or with -t the names with
+            // tabs and their control.
+            std::vector<std::pair<const char*, QString>> lists = {{"", input}};
+            auto name = [](const QString& Gap) { return [Gap](int i) { return klbench::AlternateTaskName(i, Gap); }; };
+            double cutOff = 0;
+            if (tabs) {
+                lists = {{"tabs", input}, {"blanks", control}};
+                cutOff = klbench::MakeTasks(input, tasks, years, sheet, days, name(QStringLiteral("\t")));
+                klbench::MakeTasks(control, tasks, years, sheet, days, name(QStringLiteral(" ")));
+            } else {
+                cutOff = klbench::MakeTasks(input, tasks, years, sheet, days);
+            }
             klbench::Define(*td, input, sheet, tmpl, output, cutOff);
             const FloorJob job = MakeFloorJob(*td, profile, floorOutput, tasks, days);
             const QString loadBefore = klbench::LoadAverage();
-            std::vector<Stages> ours, floor;
+            std::vector<std::vector<Stages>> ours(lists.size());
+            std::vector<Stages> floor;
             bool failed = false;
+            const int turns = static_cast<int>(lists.size()) + 1;
             for (int r = 0; r < rounds && !failed; ++r) {
-                // Ours first in even rounds, the floor first in odd ones.
-                for (int k = 0; k < 2 && !failed; ++k) {
-                    if ((k == 0) == (r % 2 == 0)) {
-                        Stages s;
-                        if (!RunOurs(output, s)) {
-                            std::fprintf(stderr, "%d tasks over %d years: the run failed\n", tasks, years);
-                            failed = true;
-                        }
-                        ours.push_back(s);
-                    } else {
+                // Each round starts one turn later: ours first in even
+                // rounds, the floor first in odd ones, the lists in turn.
+                for (int k = 0; k < turns && !failed; ++k) {
+                    const int turn = (k + r) % turns;
+                    if (turn == turns - 1) {
                         floor.push_back(RunFloor(job));
+                        continue;
                     }
+                    td->SCF()->setDSF_DrivePathFilenameExtn(lists[static_cast<size_t>(turn)].second);
+                    Stages s;
+                    if (!RunOurs(output, s)) {
+                        std::fprintf(stderr, "%d tasks over %d years: the run failed\n", tasks, years);
+                        failed = true;
+                    }
+                    ours[static_cast<size_t>(turn)].push_back(s);
                 }
             }
+            td->SCF()->setDSF_DrivePathFilenameExtn(input);
             if (failed) {
                 status = 1;
                 continue;
             }
-            const Stages o = MedianStages(ours), f = MedianStages(floor);
+            const Stages f = MedianStages(floor);
             std::vector<double> withoutFit;
             for (const Stages& s : floor)
                 withoutFit.push_back(s.Total - s.Fit);
-            std::printf("%7d x %-2d (%5d days) | %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f %6.2f "
-                        "| %s / %s | %5.2f %5.2f %6.0f\n",
-                        tasks, years, days, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read, f.Write, f.Fit, f.Save,
-                        f.Total, o.Total / f.Total, o.Total / klbench::Median(withoutFit), qPrintable(loadBefore),
-                        qPrintable(klbench::LoadAverage()), o.WriteOwnCpu, o.WriteOfficeCpu, o.WriteCalls);
+            for (size_t l = 0; l < lists.size(); ++l) {
+                const Stages o = MedianStages(ours[l]);
+                std::printf("%7d x %-2d (%5d days) %-6s| %7.2f %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f %7.2f | %6.2f "
+                            "%6.2f | %s / %s | %5.2f %5.2f %6.0f\n",
+                            tasks, years, days, lists[l].first, o.Read, o.Compute, o.Write, o.Save, o.Total, f.Read,
+                            f.Write, f.Fit, f.Save, f.Total, o.Total / f.Total, o.Total / klbench::Median(withoutFit),
+                            qPrintable(loadBefore), qPrintable(klbench::LoadAverage()), o.WriteOwnCpu, o.WriteOfficeCpu,
+                            o.WriteCalls);
+            }
+            if (tabs) {
+                const Stages t = MedianStages(ours[0]), b = MedianStages(ours[1]);
+                std::printf("  tabs / blanks: whole run %.2f, read stage %.2f; rounds (tabs, blanks):", t.Total / b.Total,
+                            t.Read / b.Read);
+                for (size_t r = 0; r < ours[0].size(); ++r)
+                    std::printf(" (%.2f, %.2f)", ours[0][r].Total, ours[1][r].Total);
+                std::printf("\n");
+            }
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {

@@ -5,10 +5,12 @@
 // that depends on how the office's threads meet shows in a few runs of a
 // few hundred, most often on two processors, so run it pinned:
 //
-//   taskset -c 2,3 bench_process_repeat [-n runs] [tasks years]
+//   taskset -c 2,3 bench_process_repeat [-n runs] [-t] [tasks years]
 //
-// (200 runs of 1,000 tasks over 1 year by default). A tool, not a test: CI
-// does not run it.
+// (200 runs of 1,000 tasks over 1 year by default). With -t, every other
+// Task Name is a text of two lines with a tab in its first, and the others
+// are numbers, so that each run reads such tabs again. A tool, not a test:
+// CI does not run it.
 #include "bench/klBenchProject.h"
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
@@ -57,10 +59,20 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int runs = 200;
-    if (argc > 2 && QByteArray(argv[1]) == "-n") {
-        runs = std::max(1, atoi(argv[2]));
-        argc -= 2;
-        argv += 2;
+    bool tabs = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (argc > 2 && QByteArray(argv[1]) == "-n") {
+            runs = std::max(1, atoi(argv[2]));
+            argc -= 2;
+            argv += 2;
+            more = true;
+        } else if (argc > 1 && QByteArray(argv[1]) == "-t") {
+            tabs = true;
+            --argc;
+            ++argv;
+            more = true;
+        }
     }
     std::vector<std::pair<int, int>> size = klbench::TaskYearRuns(argc, argv);
     const auto [tasks, years] = size.empty() ? std::pair<int, int>{1000, 1} : size.front();
@@ -75,15 +87,19 @@ int main(int argc, char** argv)
     TklTD* td = objTDs->getItems(1);
     QString sheet;
     int days = 0;
-    const double cutOff = klbench::MakeTasks(input, tasks, years, sheet, days);
+    const double cutOff =
+        tabs ? klbench::MakeTasks(input, tasks, years, sheet, days,
+                                  [](int i) { return klbench::AlternateTaskName(i, QStringLiteral("\t")); })
+             : klbench::MakeTasks(input, tasks, years, sheet, days);
     klbench::Define(*td, input, sheet, tmpl, output, cutOff);
 
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const int processors = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
-    std::printf("%d Process runs of %d tasks over %d years (%d days) into the default .xlsx template, on %d "
+    std::printf("%d Process runs of %d tasks over %d years (%d days)%s into the default .xlsx template, on %d "
                 "processors; load average %s\n",
-                runs, tasks, years, days, processors, qPrintable(klbench::LoadAverage()));
+                runs, tasks, years, days, tabs ? " whose names alternate texts with a tab and numbers" : "",
+                processors, qPrintable(klbench::LoadAverage()));
     std::fflush(stdout);
 
     FailureCollector failures;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace klbench {
 
@@ -25,8 +26,10 @@ constexpr int TaskCols = 19; // Task ID to % Complete, in the order of the map r
 // A task worksheet (its name in Sheet) of Tasks rows under a header row, its baseline
 // spread over Years years from 6 January 2014, actual dates slipping by up
 // to two weeks; answers the cut-off date, the middle of the span, and in
-// Days the number of days from the first date to the last.
-inline double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet, int& Days)
+// Days the number of days from the first date to the last. Name, where
+// given, gives the Task Name of the task numbered from 1.
+inline double MakeTasks(const QString& Path, int Tasks, int Years, QString& Sheet, int& Days,
+                        const std::function<XLVariant(int)>& Name = {})
 {
     double first = 1e9, last = -1e9;
     const double start0 = DateToSerial(QDate(2014, 1, 6));
@@ -44,7 +47,7 @@ inline double MakeTasks(const QString& Path, int Tasks, int Years, QString& Shee
         const double mh = 40 + rng.bounded(400);
         const double pct = as >= cutOff ? 0 : af <= cutOff ? 1 : (cutOff - as) / (af - as);
         v(row, 1) = XLVariant(QStringLiteral("T%1").arg(i, 6, 10, QLatin1Char('0')));
-        v(row, 2) = XLVariant(QStringLiteral("Task number %1").arg(i));
+        v(row, 2) = Name ? Name(i) : XLVariant(QStringLiteral("Task number %1").arg(i));
         const double dates[] = {bs, bf, bs - 3, bf - 3, bs + 7, bf + 7};
         for (int k = 0; k < 6; ++k) {
             v(row, 3 + k) = XLVariant::Date(dates[k]);
@@ -74,6 +77,14 @@ inline double MakeTasks(const QString& Path, int Tasks, int Years, QString& Shee
     objXL->CloseXL();
     Days = int(last - first) + 1;
     return cutOff;
+}
+
+// Task Name I of a list whose names alternate texts the office keeps as
+// paragraphs and numbers: for an odd I a text of two lines with Gap (a tab,
+// or a blank in the control) in its first, for an even I the number I.
+inline XLVariant AlternateTaskName(int I, const QString& Gap)
+{
+    return I % 2 ? XLVariant(QStringLiteral("Task%1number %2\nits second line").arg(Gap).arg(I)) : XLVariant(double(I));
 }
 
 // The definition of every series and report over the task workbook.

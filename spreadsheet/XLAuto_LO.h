@@ -106,10 +106,13 @@ long XLTextExportCount(XLApplication* app);
 // (128 Mi unless set; 0 or less restores that); answers the limit set before.
 long long XLSetShownTextLimit(long long chars);
 // For tests: the largest text export (bytes of its file) and the largest
-// fetch of texts (UTF-16 units) that reads have made since the last call.
+// fetch of texts (UTF-16 units) that reads have made since the last call,
+// and the calls they made to ask cells for their own texts (those whose
+// tabs the office gives as U+0001).
 struct XLShownParts {
     long long exportBytes = 0;
     long long fetchUnits = 0;
+    long long ownTextCalls = 0;
 };
 XLShownParts XLTakeShownParts();
 // How many calls have been made into its office so far.

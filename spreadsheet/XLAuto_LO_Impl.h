@@ -594,8 +594,17 @@ struct Office : std::enable_shared_from_this<Office> {
 // ---------------------------------------------------------------------------
 // Workbooks
 // ---------------------------------------------------------------------------
+// What a number format may add to a value, as ReachOfCode counts it: each
+// word of its code (a month's or a day's name, "General", "AM/PM", an era)
+// shows at most kWordChars characters, and a number's digits with their
+// separators at most kDigitChars (a double has at most 309 digits before
+// its point); a number spelt out in words takes at most kSpellFactor times
+// the characters of its digits.
+constexpr long long kWordChars = 64;
+constexpr long long kDigitChars = 1024;
+constexpr long long kSpellFactor = 64;
 // What a number format can make a cell show, bounded from its code alone
-// (ReachOfCode, in XLAuto_LO_Shown.cpp): a cell shows at most `fixed`
+// (ReachOfCode, in XLAuto_LO_ShownFormats.cpp): a cell shows at most `fixed`
 // characters besides at most `copies` copies of its value's text (of a
 // number, of 64 characters), whatever its value; a text at least
 // `copiesAtLeast` copies of itself, a number at least `numberAtLeast`
@@ -843,6 +852,12 @@ constexpr long long kMaxBulkCells = 16LL * 1024 * 1024;
 void CheckBulkSize(const Area& a);
 
 // --- Displayed texts (XLAuto_LO_Shown.cpp) -----------------------------------
+// What one part of a read may hold: the texts one export writes, or one
+// fetch brings, at most 4 Mi characters (8 MB as the program holds them, at
+// most 12 MB in UTF-8). How much a part holds is known before it is written
+// or fetched: the office measures the texts of its cells, and their number
+// formats bound what they make of them.
+constexpr long long kPartChars = 4LL << 20;
 // The displayed texts of an area of a sheet: of the cells that all show a
 // text as it is, the texts themselves; of others, a text export of those
 // cells alone, but for the texts the office keeps as paragraphs (with a line
@@ -872,6 +887,49 @@ std::vector<QString> ErrorTexts(const std::shared_ptr<Book>& book, const Referen
 void RememberShown(const std::shared_ptr<Book>& book, int sheetIndex, const std::vector<std::pair<int, int>>& cells,
                    const std::vector<QString>& texts);
 const QString* RememberedShown(const std::shared_ptr<Book>& book, int sheetIndex, int row, int col);
+// --- The tabs of texts kept as paragraphs (XLAuto_LO_ShownTabs.cpp) ---------
+// The office's data array, and every formula that refers to a cell, give
+// each tab of a text the office keeps as paragraphs (a text with a line
+// break, or with parts formatted apart) as U+0001, where the cell's own
+// text holds the tab. Whether `own`, a cell's own text, is `given`, what the
+// office gave for it, with a tab in place of some of its U+0001.
+bool TabsGivenAsOne(QStringView given, QStringView own);
+// Which cells of area a (row by row) lie in `ranges`.
+std::vector<char> Marks(const Area& a, const Sequence<css::table::CellRangeAddress>& ranges);
+// The characters (code points) of the formulas of the cells (row, column)
+// of a worksheet, as the office counts them.
+using FormulaLengths = std::function<std::vector<long long>(const std::vector<std::pair<int, int>>& cells)>;
+// An area of a read, the office's data array of it, and the cells that
+// hold texts the office keeps as paragraphs (row by row) where they are
+// known.
+struct ReadArea {
+    Area area;
+    Sequence<Sequence<Any>> values;
+    std::vector<char> paragraphs;
+    bool paragraphsKnown = false;
+};
+// In the data arrays of `areas`, gives each text that holds U+0001, of a
+// cell whose text the office keeps as paragraphs, the cell's own text where
+// that holds a tab in place of some of its U+0001 (a text that holds U+0001
+// of its own keeps it). The cells' formulas give their own texts: they are
+// asked for in runs of rows down each column of a run of areas one below
+// another, from one such cell to another, as many as fit a part (a text,
+// and a number's input form, bound what a cell's formula takes; a formula
+// the office measures first through `lengths`), so that a few calls serve a
+// column whatever the mix of its cells. Answers the most UTF-16 units one
+// call brought (0 where no call was made).
+long long RestoreTabs(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet,
+                      std::vector<ReadArea>& areas, const FormulaLengths& lengths);
+// The own text of the cell `cell`, of `units` UTF-16 units, in pieces of at
+// most `piece` of them, through a cursor over the cell's text (which moves
+// at most 32,767 of them at a step); empty where the text is shorter.
+// `largest` grows to the largest piece fetched.
+QString OwnText(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& cell,
+                long long units, long long piece, long long& largest);
+// The calls that have asked the office for cells' own texts since the last
+// call.
+long long TakeOwnTextCalls();
+
 // The values of an area (Value2 when value2, else Value), and writing them.
 XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a,
                      bool value2);

@@ -2,6 +2,9 @@
 // read show, from a text export of those cells alone, made through a scratch
 // worksheet whose cells refer to them; and the reading of cells that hold
 // texts, in parts whose size the office measures before they are fetched.
+// The tabs of texts the office keeps as paragraphs are read again in
+// XLAuto_LO_ShownTabs.cpp, and the bound of what a number format shows is
+// counted in XLAuto_LO_ShownFormats.cpp.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include <QStringDecoder>
@@ -23,12 +26,6 @@ namespace {
 // characters each.
 constexpr long long kMaxShownChars = 128LL << 20;
 std::atomic<long long> g_maxShownChars{kMaxShownChars};
-// What one part of a read may hold: the texts one export writes, or one
-// fetch brings, at most 4 Mi characters (8 MB as the program holds them, at
-// most 12 MB in UTF-8). How much a part holds is known before it is written
-// or fetched: the office measures the texts of its cells, and their number
-// formats bound what they make of them.
-constexpr long long kPartChars = 4LL << 20;
 // The office measures the cells of a read in areas of at most this many
 // cells (its sums over one take some megabytes), and an area too large for
 // one part again in up to kSplit smaller ones.
@@ -41,15 +38,6 @@ constexpr long long kErrorChars = 16;
 // A text with characters beyond the basic plane comes in pieces of this
 // many characters.
 constexpr long long kWidePiece = 16384;
-// What a number format may add to a value, as ReachOfCode counts it: each
-// word of its code (a month's or a day's name, "General", "AM/PM", an era)
-// shows at most kWordChars characters, and a number's digits with their
-// separators at most kDigitChars (a double has at most 309 digits before
-// its point); a number spelt out in words takes at most kSpellFactor times
-// the characters of its digits.
-constexpr long long kWordChars = 64;
-constexpr long long kDigitChars = 1024;
-constexpr long long kSpellFactor = 64;
 
 // The largest export and the largest fetch of texts since they were last
 // taken (XLTakeShownParts).
@@ -378,6 +366,30 @@ public:
         });
     }
 
+    // The code points of the formulas of the cells (row, column) of the
+    // source worksheet.
+    std::vector<long long> FormulaLengths(const std::vector<std::pair<int, int>>& cells)
+    {
+        std::vector<OUString> formulas;
+        formulas.reserve(cells.size());
+        for (const auto& [r, c] : cells)
+            formulas.push_back(toO(QStringLiteral("=LEN(FORMULA(%1))").arg(Ref(Area{c, r, c, r}))));
+        return m_book->Call([&] {
+            Reference<css::table::XCellRange> filled = Fill(formulas, 1);
+            const Sequence<Sequence<Any>> values =
+                Reference<css::sheet::XCellRangeData>(filled, UNO_QUERY_THROW)->getDataArray();
+            Reference<css::sheet::XSheetOperation>(filled, UNO_QUERY_THROW)->clearContents(1023);
+            std::vector<long long> lengths;
+            for (const Sequence<Any>& row : values) {
+                double d = 0;
+                if (row.getLength() != 1 || !(row[0] >>= d) || d < 0)
+                    Fail(QStringLiteral("The texts of the cells could not be measured."));
+                lengths.push_back(static_cast<long long>(d));
+            }
+            return lengths;
+        });
+    }
+
     // Whether the number format `key` shows nothing for a text, as the
     // office shows one through it (asked once for each key of the workbook).
     bool HidesTexts(sal_Int32 key)
@@ -550,82 +562,11 @@ Area UsedPart(const std::shared_ptr<Book>& book, const Reference<css::sheet::XSp
     return used;
 }
 
-// The office's data array, and every formula that refers to a cell, give
-// each tab of a text the office keeps as paragraphs (a text with a line
-// break, or with parts formatted apart) as U+0001, where the cell's own
-// text holds the tab. Whether `own`, a cell's own text, is `given`, what
-// the office gave for it, with a tab in place of some of its U+0001.
-bool TabsGivenAsOne(QStringView given, QStringView own)
-{
-    if (own.size() != given.size())
-        return false;
-    for (qsizetype i = 0; i < given.size(); ++i)
-        if (given[i] != own[i] && (given[i] != QChar(1) || own[i] != QLatin1Char('\t')))
-            return false;
-    return true;
-}
-
-bool HoldsOne(const OUString& text)
-{
-    return text.indexOf(sal_Unicode(1)) >= 0;
-}
-
-// Which cells of area a (row by row) lie in `ranges`.
-std::vector<char> Marks(const Area& a, const Sequence<css::table::CellRangeAddress>& ranges)
-{
-    std::vector<char> marks(static_cast<size_t>(a.rows()) * a.cols(), 0);
-    for (const auto& e : ranges)
-        for (int r = std::max<int>(e.StartRow, a.r1); r <= std::min<int>(e.EndRow, a.r2); ++r)
-            for (int c = std::max<int>(e.StartColumn, a.c1); c <= std::min<int>(e.EndColumn, a.c2); ++c)
-                marks[static_cast<size_t>(r - a.r1) * a.cols() + (c - a.c1)] = 1;
-    return marks;
-}
-
 // A text the office gave for the cell (row, column).
 struct GivenText {
     int row, col;
     OUString text;
 };
-
-// Called within an office call: gives each of `texts`, cells whose texts
-// the office keeps as paragraphs, that holds U+0001 the cell's own text
-// where that holds a tab in its place (a text that holds U+0001 of its own
-// keeps it). The cells are asked for their texts in one call for each run
-// of them down a column: their formulas, where the office writes a text
-// that begins with an apostrophe with one more before it, as typed.
-void RestoreTabs(const Reference<css::sheet::XSpreadsheet>& sheet, std::vector<GivenText>& texts)
-{
-    std::vector<size_t> order;
-    for (size_t k = 0; k < texts.size(); ++k)
-        if (HoldsOne(texts[k].text))
-            order.push_back(k);
-    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-        return texts[x].col != texts[y].col ? texts[x].col < texts[y].col : texts[x].row < texts[y].row;
-    });
-    for (size_t k = 0; k < order.size();) {
-        const GivenText& first = texts[order[k]];
-        size_t e = k + 1;
-        while (e < order.size() && texts[order[e]].col == first.col && texts[order[e]].row == texts[order[e - 1]].row + 1)
-            ++e;
-        const int last = texts[order[e - 1]].row;
-        const Sequence<Sequence<OUString>> own =
-            Reference<css::sheet::XCellRangeFormula>(sheet->getCellRangeByPosition(first.col, first.row, first.col, last),
-                                                     UNO_QUERY_THROW)
-                ->getFormulaArray();
-        for (size_t i = k; i < e; ++i) {
-            const sal_Int32 at = static_cast<sal_Int32>(i - k);
-            if (at >= own.getLength() || own[at].getLength() < 1)
-                continue;
-            GivenText& t = texts[order[i]];
-            const OUString& formula = own[at][0];
-            const sal_Int32 typed = formula.getLength() == t.text.getLength() + 1 && formula[0] == '\'' ? 1 : 0;
-            const QStringView o(formula.getStr() + typed, formula.getLength() - typed);
-            if (TabsGivenAsOne(QStringView(t.text.getStr(), t.text.getLength()), o))
-                t.text = formula.copy(typed);
-        }
-        k = e;
-    }
-}
 
 // A read of cells measured before they are fetched: the areas of the read,
 // measured by the office, are fetched whole where their texts fit a part,
@@ -765,53 +706,60 @@ private:
         });
     }
 
+    // The end of the block of `areas` from k for the reading of tabs: the
+    // areas after it over the same columns, each below the one before, of at
+    // most kSurveyCells cells together.
+    static size_t BlockEnd(const std::vector<Area>& areas, size_t k)
+    {
+        long long cells = static_cast<long long>(areas[k].rows()) * areas[k].cols();
+        size_t e = k + 1;
+        for (; e < areas.size(); ++e) {
+            const Area& a = areas[e];
+            cells += static_cast<long long>(a.rows()) * a.cols();
+            if (a.c1 != areas[k].c1 || a.c2 != areas[k].c2 || a.r1 != areas[e - 1].r2 + 1 || cells > kSurveyCells)
+                break;
+        }
+        return e;
+    }
+
+    // The office's measure of cells' formulas, for the reading of tabs.
+    FormulaLengths Lengths()
+    {
+        return [this](const std::vector<std::pair<int, int>>& cells) { return m_scratch.FormulaLengths(cells); };
+    }
+
     // Fetches the areas waiting, whose texts together fit one part.
     void FetchNow()
     {
-        for (const Area& a : m_fetch) {
-            const Sequence<Sequence<Any>> rows = m_book->Call([&] {
-                return Reference<css::sheet::XCellRangeData>(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
-                                                             UNO_QUERY_THROW)
-                    ->getDataArray();
-            });
-            // The texts that hold U+0001, in the order of the cells.
-            std::vector<GivenText> ones;
-            for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
-                for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
-                    const Any& v = rows[i][j];
-                    if (v.getValueTypeClass() == css::uno::TypeClass_STRING &&
-                        HoldsOne(*static_cast<const OUString*>(v.getValue())))
-                        ones.push_back({a.r1 + i, a.c1 + j, *static_cast<const OUString*>(v.getValue())});
-                }
-            // Of those, the cells that hold a text kept as paragraphs.
-            if (!ones.empty())
-                m_book->Call([&] {
-                    Reference<css::sheet::XCellRangesQuery> q(m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2),
-                                                             UNO_QUERY_THROW);
-                    const std::vector<char> kept =
-                        Marks(a, q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getRangeAddresses());
-                    std::erase_if(ones, [&](const GivenText& t) {
-                        return !kept[static_cast<size_t>(t.row - a.r1) * a.cols() + (t.col - a.c1)];
-                    });
-                    RestoreTabs(m_sheet, ones);
-                });
-            long long units = 0;
-            size_t one = 0;
-            for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
-                for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
-                    const Any& v = rows[i][j];
-                    if (v.getValueTypeClass() != css::uno::TypeClass_STRING) {
+        for (size_t k = 0; k < m_fetch.size();) {
+            const size_t e = BlockEnd(m_fetch, k);
+            std::vector<ReadArea> block;
+            for (size_t m = k; m < e; ++m) {
+                const Area& a = m_fetch[m];
+                block.push_back({a, m_book->Call([&] {
+                                     return Reference<css::sheet::XCellRangeData>(
+                                                m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2), UNO_QUERY_THROW)
+                                         ->getDataArray();
+                                 }),
+                                 {}, false});
+            }
+            NoteLargest(g_largestFetch, RestoreTabs(m_book, m_sheet, block, Lengths()));
+            for (ReadArea& r : block) {
+                const Area& a = r.area;
+                const Sequence<Sequence<Any>>& rows = r.values;
+                long long units = 0;
+                for (sal_Int32 i = 0; i < rows.getLength() && i < a.rows(); ++i)
+                    for (sal_Int32 j = 0; j < rows[i].getLength() && j < a.cols(); ++j) {
+                        const Any& v = rows[i][j];
+                        if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
+                            units += static_cast<const OUString*>(v.getValue())->getLength();
                         m_value(a.r1 + i, a.c1 + j, v);
-                        continue;
                     }
-                    units += static_cast<const OUString*>(v.getValue())->getLength();
-                    if (one < ones.size() && ones[one].row == a.r1 + i && ones[one].col == a.c1 + j)
-                        m_value(a.r1 + i, a.c1 + j, Any(ones[one++].text));
-                    else
-                        m_value(a.r1 + i, a.c1 + j, v);
-                }
-            NoteLargest(g_largestFetch, units);
-            m_bound.Add(units);
+                r.values = Sequence<Sequence<Any>>();
+                NoteLargest(g_largestFetch, units);
+                m_bound.Add(units);
+            }
+            k = e;
         }
         m_fetch.clear();
         m_fetchUnits = 0;
@@ -834,42 +782,13 @@ private:
         // A formula gives a tab of the cell's text as U+0001 (see
         // TabsGivenAsOne): the cell's own text decides.
         if (text.contains(QChar(1)) && HoldsParagraphs(cell)) {
-            const QString own = OwnText(cell, m.Units(), piece);
+            long long largest = 0;
+            const QString own = OwnText(m_book, m_sheet, cell, m.Units(), piece, largest);
+            NoteLargest(g_largestFetch, largest);
             if (TabsGivenAsOne(text, own))
                 text = own;
         }
         m_text(cell.r1, cell.c1, std::move(text));
-    }
-
-    // The own text of the cell `cell`, of `units` UTF-16 units, in pieces of
-    // at most `piece` of them, through a cursor over the cell's text (which
-    // moves at most 32,767 of them at a step).
-    QString OwnText(const Area& cell, long long units, long long piece)
-    {
-        const Reference<css::text::XTextCursor> cursor = m_book->Call([&] {
-            Reference<css::text::XText> t(m_sheet->getCellByPosition(cell.c1, cell.r1), UNO_QUERY_THROW);
-            Reference<css::text::XTextCursor> c = t->createTextCursor();
-            c->gotoStart(false);
-            return c;
-        });
-        QString own;
-        for (long long from = 0; from < units; from += piece) {
-            const QString got = m_book->Call([&] {
-                cursor->collapseToEnd();
-                for (long long left = std::min(piece, units - from); left > 0;) {
-                    const sal_Int16 step = static_cast<sal_Int16>(std::min<long long>(left, 32767));
-                    if (!cursor->goRight(step, true))
-                        return QString();
-                    left -= step;
-                }
-                return toQ(cursor->getString());
-            });
-            if (got.isEmpty())
-                return QString();
-            NoteLargest(g_largestFetch, got.size());
-            own += got;
-        }
-        return own;
     }
 
     // Exports the areas waiting, whose displayed texts together fit one
@@ -892,37 +811,52 @@ private:
         std::vector<OUString> formulas(static_cast<size_t>(rows) * cols);
         std::vector<GivenText> own;
         m_book->Call([&] {
-            for (const auto& [a, at] : places) {
-                Reference<css::table::XCellRange> range = m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
-                Reference<css::sheet::XCellRangesQuery> q(range, UNO_QUERY_THROW);
-                const std::vector<char> empty = Marks(a, q->queryEmptyCells()->getRangeAddresses());
-                const auto kept = q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getRangeAddresses();
-                const std::vector<char> paragraphs = Marks(a, kept);
-                Sequence<Sequence<Any>> values;
-                if (kept.getLength() > 0) {
-                    values = Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+            for (size_t k = 0; k < places.size();) {
+                const size_t e = BlockEnd(m_export, k);
+                // Each area's empty cells and cells that hold texts kept as
+                // paragraphs, and the values of those with such cells.
+                std::vector<std::vector<char>> empty(e - k), paragraphs(e - k);
+                std::vector<ReadArea> block;
+                for (size_t m = k; m < e; ++m) {
+                    const Area& a = places[m].first;
+                    Reference<css::table::XCellRange> range = m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2);
+                    Reference<css::sheet::XCellRangesQuery> q(range, UNO_QUERY_THROW);
+                    empty[m - k] = Marks(a, q->queryEmptyCells()->getRangeAddresses());
+                    const auto kept = q->queryContentCells(css::sheet::CellFlags::FORMATTED)->getRangeAddresses();
+                    paragraphs[m - k] = Marks(a, kept);
+                    if (kept.getLength() == 0)
+                        continue;
+                    block.push_back({a, Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray(),
+                                     paragraphs[m - k], true});
                     long long units = 0;
-                    for (const Sequence<Any>& row : values)
+                    for (const Sequence<Any>& row : std::as_const(block.back().values))
                         for (const Any& v : row)
                             if (v.getValueTypeClass() == css::uno::TypeClass_STRING)
                                 units += static_cast<const OUString*>(v.getValue())->getLength();
                     NoteLargest(g_largestFetch, units);
                 }
-                for (int i = 0; i < a.rows(); ++i)
-                    for (int j = 0; j < a.cols(); ++j) {
-                        const size_t cell = static_cast<size_t>(i) * a.cols() + j;
-                        if (paragraphs[cell]) {
-                            OUString t;
-                            if (i < values.getLength() && j < values[i].getLength())
-                                values[i][j] >>= t;
-                            own.push_back({a.r1 + i, a.c1 + j, t});
-                        } else if (!empty[cell]) {
-                            formulas[static_cast<size_t>(at + i) * cols + j] =
-                                toO(QLatin1Char('=') + m_scratch.Ref(Area{a.c1 + j, a.r1 + i, a.c1 + j, a.r1 + i}));
+                NoteLargest(g_largestFetch, RestoreTabs(m_book, m_sheet, block, Lengths()));
+                size_t b = 0;
+                for (size_t m = k; m < e; ++m) {
+                    const auto& [a, at] = places[m];
+                    const Sequence<Sequence<Any>>* values =
+                        b < block.size() && block[b].area.r1 == a.r1 ? &block[b++].values : nullptr;
+                    for (int i = 0; i < a.rows(); ++i)
+                        for (int j = 0; j < a.cols(); ++j) {
+                            const size_t cell = static_cast<size_t>(i) * a.cols() + j;
+                            if (paragraphs[m - k][cell]) {
+                                OUString t;
+                                if (values && i < values->getLength() && j < (*values)[i].getLength())
+                                    (*values)[i][j] >>= t;
+                                own.push_back({a.r1 + i, a.c1 + j, t});
+                            } else if (!empty[m - k][cell]) {
+                                formulas[static_cast<size_t>(at + i) * cols + j] = toO(
+                                    QLatin1Char('=') + m_scratch.Ref(Area{a.c1 + j, a.r1 + i, a.c1 + j, a.r1 + i}));
+                            }
                         }
-                    }
+                }
+                k = e;
             }
-            RestoreTabs(m_sheet, own);
         });
         size_t k = 0;
         m_scratch.Export(formulas, cols, places, [&](int row, int col, QString&& text) {
@@ -960,114 +894,6 @@ private:
 };
 
 } // namespace
-
-FormatReach ReachOfCode(const QString& code)
-{
-    // A format's sections (separated by ";"), each counted as the office
-    // shows a value through it: quoted and escaped characters as they are,
-    // "_" and the next as up to three blanks, "*" and the next as a fill,
-    // "[...]" as a colour, a condition, a currency, a locale, a calendar,
-    // elapsed time (digits) or a numbering in words ("NatNum", "DBNum"),
-    // "@" as the text, a run of one letter (a keyword: "yyyy", "MMMM",
-    // "General") as a word, and any other character as itself or, with
-    // "0", "#", "?" or "%", the number's digits.
-    struct Section {
-        long long literal = 0, chars = 0, words = 0, brackets = 0, copies = 0;
-        bool letters = false, digits = false, percent = false, spelt = false, empty = true;
-    };
-    std::vector<Section> sections(1);
-    const qsizetype n = code.size();
-    QChar lastLetter;
-    for (qsizetype i = 0; i < n; ++i) {
-        Section& s = sections.back();
-        const QChar ch = code[i];
-        if (ch != QLatin1Char(';') && !ch.isSpace())
-            s.empty = false;
-        if (!ch.isLetter())
-            lastLetter = QChar();
-        if (ch == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n && code[j] != QLatin1Char('"'))
-                ++j;
-            s.literal += j - i - 1;
-            i = j;
-        } else if (ch == QLatin1Char('\\')) {
-            if (i + 1 < n) {
-                ++s.literal;
-                ++i;
-            }
-        } else if (ch == QLatin1Char('_') || ch == QLatin1Char('*')) {
-            s.chars += 3;
-            ++i;
-        } else if (ch == QLatin1Char('[')) {
-            qsizetype j = code.indexOf(QLatin1Char(']'), i);
-            if (j < 0)
-                j = n;
-            const QStringView inside = QStringView(code).mid(i + 1, j - i - 1).trimmed();
-            ++s.brackets;
-            s.chars += inside.size();
-            if (inside.startsWith(u"NatNum", Qt::CaseInsensitive) || inside.startsWith(u"DBNum", Qt::CaseInsensitive))
-                s.spelt = true;
-            i = j;
-        } else if (ch == QLatin1Char(';')) {
-            sections.emplace_back();
-        } else if (ch == QLatin1Char('@')) {
-            ++s.copies;
-        } else if (ch.isLetter()) {
-            if (ch.toLower() != lastLetter)
-                ++s.words;
-            lastLetter = ch.toLower();
-            s.letters = true;
-            if ((ch == QLatin1Char('E') || ch == QLatin1Char('e')) && i + 1 < n &&
-                (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-')))
-                s.digits = true;
-        } else {
-            if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('?'))
-                s.digits = true;
-            if (ch == QLatin1Char('%'))
-                s.digits = s.percent = true;
-            s.chars += 2;
-        }
-    }
-    bool spelt = false, anyText = false;
-    for (const Section& s : sections) {
-        spelt = spelt || s.spelt;
-        anyText = anyText || s.copies > 0;
-    }
-    // Texts show through the fourth section where there is one (nothing
-    // where it is empty, as in ";;;"), else through a section with "@"
-    // (always where it is the only one), else as they are.
-    const bool fourth = sections.size() >= 4 && !sections[3].empty;
-    const bool hidden = sections.size() == 4 && sections[3].empty;
-    FormatReach r;
-    r.hidesTexts = hidden;
-    r.asIs = code == QLatin1String("@") || (!anyText && !fourth && !hidden);
-    r.copiesAtLeast = fourth   ? sections[3].copies
-                      : hidden ? 0
-                      : sections.size() == 1 && anyText ? sections[0].copies
-                                                        : 1;
-    r.numberAtLeast = std::numeric_limits<long long>::max();
-    for (size_t k = 0; k < sections.size(); ++k) {
-        const Section& s = sections[k];
-        // A date section shows no number, and an empty one may show it.
-        long long most = s.literal + s.chars + kWordChars * s.words + kDigitChars * s.brackets;
-        if (s.digits || !s.letters)
-            most += kDigitChars;
-        if (spelt)
-            most *= kSpellFactor;
-        r.fixed = std::max(r.fixed, most);
-        // In a text's section, a keyword ("General") shows the text too.
-        r.copies = std::max(r.copies, s.copies + (s.copies > 0 || k == 3 ? s.words : 0));
-        // A number shows the quoted and escaped characters of its section,
-        // unless the section may show something else in their place (a
-        // date or a percentage too large shows "#FMT").
-        if (k < 3) {
-            const bool sure = !s.letters && s.brackets == 0 && s.copies == 0 && !s.percent;
-            r.numberAtLeast = std::min(r.numberAtLeast, sure ? s.literal : 0);
-        }
-    }
-    return r;
-}
 
 std::vector<std::vector<QString>> ShownTexts(const std::shared_ptr<Book>& book,
                                               const Reference<css::sheet::XSpreadsheet>& sheet, const Area& a)
@@ -1145,5 +971,5 @@ long long XLSetShownTextLimit(long long chars)
 
 XLShownParts XLTakeShownParts()
 {
-    return {xllo::g_largestExport.exchange(0), xllo::g_largestFetch.exchange(0)};
+    return {xllo::g_largestExport.exchange(0), xllo::g_largestFetch.exchange(0), xllo::TakeOwnTextCalls()};
 }

@@ -417,7 +417,9 @@ TEST_F(XLShownLO, ANumberFormatCannotMakeAnExportLargerThanItsPart)
 TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
 {
     // Column A: 300 texts of 32,767 characters (9.8 million); B1: a formula
-    // that repeats 64 characters 80,000 times (5 million).
+    // that repeats 64 characters 80,000 times (5 million); column F: texts
+    // kept as paragraphs with a tab, each between formulas of 8,000
+    // characters (4.8 million in all).
     QString line;
     for (char16_t c = 0x6587; c < 0x6587 + 64; ++c)
         line += QChar(c);
@@ -425,12 +427,17 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     const QString text(32767, QLatin1Char('x'));
     xlsxgen::Book book;
     book.fullCalcOnLoad = true;
-    book.sharedTexts << text;
+    const QString tabbed = QStringLiteral("tab\tthen\nline");
+    book.sharedTexts << text << tabbed;
+    const QString literal = QLatin1Char('"') + QString(999, QLatin1Char('f')) + QLatin1Char('"');
+    const QString longFormula = QStringLiteral("LEN(%1)").arg(QStringList(8, literal).join(QLatin1Char('&')));
     QByteArray rows;
-    for (int r = 1; r <= 300; ++r)
-        rows += xlsxgen::Row(r, xlsxgen::SharedTextCell(Ref('A', r), 0) +
+    for (int r = 1; r <= 1200; ++r)
+        rows += xlsxgen::Row(r, (r <= 300 ? xlsxgen::SharedTextCell(Ref('A', r), 0) : QByteArray()) +
                                     (r == 1 ? xlsxgen::FormulaCell(Ref('B', r), QStringLiteral("REPT(\"%1\",80000)").arg(line), 0)
-                                            : QByteArray()));
+                                            : QByteArray()) +
+                                    (r % 2 ? xlsxgen::SharedTextCell(Ref('F', r), 1)
+                                           : xlsxgen::FormulaCell(Ref('F', r), longFormula, 7992)));
     book.rows = rows;
     const QString path = m_dir.file(QStringLiteral("long.xlsx"));
     ASSERT_TRUE(book.Save(path));
@@ -480,6 +487,22 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
     EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
     XLClipboard::Clear();
 
+    // The formulas that give the own texts of the cells of column F, whose
+    // tabs the office gives as U+0001 too, are fetched in parts as well.
+    XLTakeShownParts();
+    const XLVariant tabs = ws->Range(XLVariant("F1"), XLVariant("F1200"))->Value2();
+    EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
+    ws->Range(XLVariant("F1"), XLVariant("F1200"))->Copy();
+    EXPECT_LE(XLTakeShownParts().fetchUnits, kPartUnits);
+    const QStringList lines = XLClipboard::Text().split(QStringLiteral("\r\n"));
+    XLClipboard::Clear();
+    ASSERT_TRUE(tabs.isArray());
+    ASSERT_EQ(lines.size(), 1201);
+    for (int r = 1; r <= 1200; ++r) {
+        ASSERT_EQ(tabs.array()(r, 1), r % 2 ? XLVariant(tabbed) : XLVariant(7992.0)) << "row " << r;
+        ASSERT_EQ(lines[r - 1], r % 2 ? XLRef::ClipboardCell(tabbed) : QStringLiteral("7992")) << "row " << r;
+    }
+
     // With one read allowed a million characters.
     const long long limit = XLSetShownTextLimit(1000000);
     for (const auto& c : cases) {
@@ -490,6 +513,101 @@ TEST_F(XLShownLO, ALongTextIsFetchedInPartsWhateverItsLength)
         EXPECT_FALSE(XLClipboard::HasText());
     }
     XLSetShownTextLimit(limit);
+}
+
+// Texts kept as paragraphs with tabs in them (the office gives a read of
+// many cells each such tab as U+0001), each alone between numbers, between
+// formulas or between other texts down columns of 10,000 rows, beside a run
+// of them: reads of their values and of their displayed texts, of the four
+// columns and of one, give every text as the office gives it for its cell
+// alone (a CR LF as a line feed, a real U+0001 and a first apostrophe or
+// "=" as they are, also under a format that shows no texts), and ask the
+// office for the cells' own texts in a few calls for each column of each
+// part of the read, not in one for each lone cell.
+TEST_F(XLShownLO, TheTabsOfLoneCellsAreReadInAFewCallsForEachColumn)
+{
+    const QStringList tabbed = {QStringLiteral("t\tu\nv"),           QStringLiteral("a\t\tb\r\n\tc\t"),
+                                QStringLiteral("\tx\ry"),            QStringLiteral("one\x01\tone\n"),
+                                QStringLiteral("=x\ty\nz"),          QStringLiteral("'q\tr\ns"),
+                                QString::fromUtf8("Мост\t文\n𝄞 λ\t"), QStringLiteral("1\t2\n3")};
+    const int n = static_cast<int>(tabbed.size()), rows = 10000, cols = 4;
+    xlsxgen::Book book;
+    book.fullCalcOnLoad = true;
+    // Style 1: ";;;", which shows nothing for a text of one paragraph.
+    book.numFmts = {QStringLiteral(";;;")};
+    book.xfs = {0, 164};
+    book.sharedTexts = tabbed;
+    book.sharedTexts << QStringLiteral("plain") << QStringLiteral("one\x01");
+    // A: tabs between numbers; B: between formulas; C: a run of them; D:
+    // between texts of one paragraph. The value of each cell, with a CR LF as
+    // the line feed the office keeps:
+    auto written = [&](int r, int c) {
+        const bool lone = r % 2 == 1;
+        if (!lone && c <= 2)
+            return XLVariant(double(c * r));
+        const QString text = c == 3 ? tabbed[(r + 3) % n]
+                             : lone ? tabbed[(r / 2) % n]
+                                    : book.sharedTexts[n + (r / 2) % 2];
+        return XLVariant(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    };
+    QByteArray xml;
+    for (int r = 1; r <= rows; ++r) {
+        const int text = (r / 2) % n, style = r % 6 == 1 ? 1 : 0;
+        const bool lone = r % 2 == 1;
+        xml += xlsxgen::Row(
+            r, (lone ? xlsxgen::SharedTextCell(Ref('A', r), text, style) : xlsxgen::NumberCell(Ref('A', r), r)) +
+                   (lone ? xlsxgen::SharedTextCell(Ref('B', r), text)
+                         : xlsxgen::FormulaCell(Ref('B', r), QStringLiteral("ROW()*2"), 2 * r)) +
+                   xlsxgen::SharedTextCell(Ref('C', r), (r + 3) % n) +
+                   xlsxgen::SharedTextCell(Ref('D', r), lone ? text : n + (r / 2) % 2));
+    }
+    book.rows = xml;
+    const QString path = m_dir.file(QStringLiteral("lone tabs.xlsx"));
+    ASSERT_TRUE(book.Save(path));
+    XLWorkbookPtr wb = Open(path);
+    XLWorksheetPtr ws = wb->Worksheets()->Item(1);
+    // What the office gives for each cell alone, of the first rows, which
+    // hold each kind of cell in the order the rows after them repeat.
+    const int sample = 6 * n;
+    std::vector<std::vector<QString>> alone(static_cast<size_t>(sample), std::vector<QString>(cols));
+    for (int r = 1; r <= sample; ++r)
+        for (int c = 1; c <= cols; ++c)
+            alone[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = ws->Cells()->Item(r, c)->Text();
+    for (int r = 1; r <= sample; ++r)
+        ASSERT_EQ(XLVariant(alone[static_cast<size_t>(r - 1)][2]), written(r, 3)) << "row " << r;
+
+    for (const int width : {cols, 1}) {
+        const QString last = QString(QChar('A' + width - 1)) + QString::number(rows);
+        SCOPED_TRACE(("A1:" + last).toStdString());
+        XLTakeShownParts();
+        const XLVariant values = ws->Range(XLVariant("A1"), XLVariant(last))->Value2();
+        XLShownParts parts = XLTakeShownParts();
+        EXPECT_LE(parts.ownTextCalls, 3 * width) << "a read of values";
+        EXPECT_LE(parts.fetchUnits, kPartUnits);
+        ASSERT_TRUE(values.isArray());
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= width; ++c)
+                ASSERT_EQ(values.array()(r, c), written(r, c)) << "row " << r << ", column " << c;
+
+        const long exports = XLTextExportCount(App());
+        ws->Range(XLVariant("A1"), XLVariant(last))->Copy();
+        parts = XLTakeShownParts();
+        const long made = XLTextExportCount(App()) - exports;
+        EXPECT_GE(made, 1);
+        EXPECT_LE(parts.ownTextCalls, 3 * width * made) << "a read of displayed texts in " << made << " parts";
+        EXPECT_LE(parts.fetchUnits, kPartUnits);
+        const QStringList lines = XLClipboard::Text().split(QStringLiteral("\r\n"));
+        XLClipboard::Clear();
+        ASSERT_EQ(lines.size(), rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            QStringList line;
+            for (int c = 1; c <= width; ++c)
+                line << XLRef::ClipboardCell(r % 2 == 0 && c <= 2 ? QString::number(c * r)
+                                                                  : alone[static_cast<size_t>((r - 1) % sample)]
+                                                                         [static_cast<size_t>(c - 1)]);
+            ASSERT_EQ(lines[r - 1], line.join(QLatin1Char('\t'))) << "row " << r;
+        }
+    }
 }
 
 // A workbook saved to calculate only when asked: the office calculates the
