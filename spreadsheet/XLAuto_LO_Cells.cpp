@@ -90,7 +90,7 @@ XLVariant ReadValues(const std::shared_ptr<Book>& book, const Reference<css::she
             book, sheet, a, [&](int r, int c, const Any& v) { put(r - a.r1, c - a.c1, v); },
             [&](int r, int c, QString&& t) { arr(r - a.r1 + 1, c - a.c1 + 1) = XLVariant(std::move(t)); });
     } else {
-        book->office->EnsureRoom(Office::kReplyBytesPerCell * nr * nc);
+        book->office->EnsureRoom(Office::ReplyBytes(static_cast<long long>(nr) * nc, 0));
         const Sequence<Sequence<Any>> rows = book->Call([&] {
             return Reference<css::sheet::XCellRangeData>(cr, UNO_QUERY_THROW)->getDataArray();
         });

@@ -485,8 +485,15 @@ struct Office : std::enable_shared_from_this<Office> {
     // later one fail with a message that names the limit.
     static constexpr long long kRoomForCalls = 24LL << 20;
     // What the answer of a read takes for each cell, a number or a short
-    // text: the value in the message and the value made of it.
+    // text: the value in the message and the value made of it; and for each
+    // UTF-16 unit of its texts, up to three bytes of UTF-8 in the message
+    // and two in the text made of it.
     static constexpr long long kReplyBytesPerCell = 64;
+    static constexpr long long kReplyBytesPerUnit = 6;
+    static constexpr long long ReplyBytes(long long cells, long long units)
+    {
+        return kReplyBytesPerCell * cells + kReplyBytesPerUnit * units;
+    }
     void EnsureRoom(long long replyBytes = 0);
     // The limit that left too little room (none while there was room).
     TklSessionLimit roomShort;

@@ -354,6 +354,8 @@ public:
     {
         const std::vector<OUString> formula = {
             toO(QStringLiteral("=MID(%1;%2;%3)").arg(Ref(cell)).arg(from + 1).arg(count))};
+        // A code point may take two UTF-16 units.
+        m_book->office->EnsureRoom(Office::ReplyBytes(1, 2 * count));
         return m_book->Call([&] {
             Reference<css::table::XCellRange> filled = Fill(formula, 1);
             const Sequence<Sequence<Any>> values =
@@ -736,6 +738,8 @@ private:
             std::vector<ReadArea> block;
             for (size_t m = k; m < e; ++m) {
                 const Area& a = m_fetch[m];
+                // The texts of the areas waiting together fit a part.
+                m_book->office->EnsureRoom(Office::ReplyBytes(static_cast<long long>(a.rows()) * a.cols(), m_fetchUnits));
                 block.push_back({a, m_book->Call([&] {
                                      return Reference<css::sheet::XCellRangeData>(
                                                 m_sheet->getCellRangeByPosition(a.c1, a.r1, a.c2, a.r2), UNO_QUERY_THROW)
@@ -826,6 +830,9 @@ private:
                     paragraphs[m - k] = Marks(a, kept);
                     if (kept.getLength() == 0)
                         continue;
+                    // What the areas waiting may show together fits a part.
+                    m_book->office->EnsureRoom(
+                        Office::ReplyBytes(static_cast<long long>(a.rows()) * a.cols(), m_exportMost));
                     block.push_back({a, Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray(),
                                      paragraphs[m - k], true});
                     long long units = 0;

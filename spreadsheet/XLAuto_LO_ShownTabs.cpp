@@ -130,8 +130,9 @@ long long RestoreBlock(const std::shared_ptr<Book>& book, const Reference<css::s
         };
         // The formulas of the rows from one text to another of a column, as
         // many as fit a part, in one call.
-        auto fetch = [&](int col, size_t from, size_t to) {
+        auto fetch = [&](int col, size_t from, size_t to, long long units) {
             const int r1 = ones[from].second, r2 = ones[to - 1].second;
+            book->office->EnsureRoom(Office::ReplyBytes(r2 - r1 + 1, units));
             ++g_ownTextCalls;
             const Sequence<Sequence<OUString>> own =
                 Reference<css::sheet::XCellRangeFormula>(
@@ -176,7 +177,7 @@ long long RestoreBlock(const std::shared_ptr<Book>& book, const Reference<css::s
                         break;
                     sum += more;
                 }
-                fetch(col, m, n);
+                fetch(col, m, n, sum);
                 m = n;
             }
             k = e;
