@@ -15,6 +15,7 @@
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include "app/klMemoryLimit.h"
+#include "app/klProcessLimit.h"
 
 #include <system_error>
 
@@ -48,7 +49,7 @@ std::thread StartThread(std::function<void()> run)
     try {
         return std::thread(std::move(run));
     } catch (const std::system_error& e) {
-        throw EOleException(XL_E_FAILED, ThreadRefused(QString::fromLocal8Bit(e.what())), kSource);
+        throw EOleException(XL_E_FAILED, ThreadRefused(QString::fromLocal8Bit(e.what()), e.code().value()), kSource);
     }
 }
 
@@ -59,8 +60,10 @@ QString SessionLimitReached(long long limit)
         .arg(limit >> 20);
 }
 
-QString ThreadRefused(const QString& why)
+QString ThreadRefused(const QString& why, int error)
 {
+    if (const QString processes = RefusedByProcessLimit(error); !processes.isEmpty())
+        return QStringLiteral("The program could not start a thread for LibreOffice (%1): %2.").arg(why, processes);
     const long long limit = SessionMemoryLimit();
     return QStringLiteral("The program could not start a thread for LibreOffice (%1)").arg(why) +
            (limit > 0 ? QStringLiteral(": ") + SessionLimitReached(limit) + QLatin1Char('.') : QStringLiteral("."));
@@ -511,6 +514,18 @@ void SweepStaleWorkDirs()
 
 void Office::Start()
 {
+    // Under the process limit of the session, an office starts only where
+    // the user's processes leave room for it and the threads of ours that
+    // work with it, before anything of it is made: a thread that the
+    // connection to it cannot start ends this program.
+    if (long long free = 0; ProcessRoomShort(OfficeTasks(), &free))
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                            QStringLiteral("LibreOffice was not started: %1 (%2 processes are left free, and LibreOffice "
+                                           "needs %3 with the threads of this program that work with it).")
+                                .arg(ProcessLimitReached(SessionProcessLimit()))
+                                .arg(free)
+                                .arg(OfficeTasks()),
+                            kSource);
     Reference<css::uno::XComponentContext> local = LocalContext();
 
     SweepStaleWorkDirs();
@@ -580,7 +595,7 @@ void Office::Start()
     long long startPeak = -1;
     auto startFailure = [&](QString why) {
         if (session <= 0 || !RefusedAtStart(memoryMark, startPeak, session))
-            return why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
+            return Because(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
         return why + QStringLiteral(": it was refused memory, as ") + SessionLimitReached(session) + QLatin1Char('.');
@@ -596,8 +611,10 @@ void Office::Start()
             added.push_back(arenas);
         pid = Spawn(args, tmpDir, added);
         if (pid <= 0) {
+            const QString processes = RefusedByProcessLimit(errno);
             pid = 0;
-            fail(QStringLiteral("LibreOffice could not be started."));
+            fail(processes.isEmpty() ? QStringLiteral("LibreOffice could not be started.")
+                                     : QStringLiteral("LibreOffice could not be started: %1.").arg(processes));
         }
     };
     spawn();
@@ -701,8 +718,8 @@ void Office::Start()
         if (startWait.Overdue()) {
             if (startWithoutMark(false) || startFresh(false))
                 continue;
-            fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
-                     .arg(startWait.Waited().count()));
+            fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
+                             .arg(startWait.Waited().count())));
         }
         startPeak = std::max(startPeak, PeakAddress(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

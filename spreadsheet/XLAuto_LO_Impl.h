@@ -6,6 +6,8 @@
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLRef.h"
 
+#include "app/klProcessLimit.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -212,8 +215,9 @@ private:
 // threads) ends the call that needed it: an EOleException says so
 // (ThreadRefused).
 std::thread StartThread(std::function<void()> run);
-// The message of a thread the system did not start (why: what it told).
-QString ThreadRefused(const QString& why);
+// The message of a thread the system did not start (why: what it told;
+// error: its errno, where known).
+QString ThreadRefused(const QString& why, int error = EAGAIN);
 // "the memory limit of this session, 700 MB of address space for each
 // program (ulimit -v), was reached", for a limit of 700 MB.
 QString SessionLimitReached(long long limit);
@@ -482,7 +486,18 @@ struct Office : std::enable_shared_from_this<Office> {
         if (quit || dead)
             throw EOleException(RPC_S_SERVER_UNAVAILABLE, quit ? QString() : StoppedMessage(), kSource);
     }
-    static QString StoppedMessage() { return QStringLiteral("LibreOffice stopped unexpectedly."); }
+    QString StoppedMessage() { return Because(QStringLiteral("LibreOffice stopped unexpectedly.")); }
+    // Why, with the process limit of the session where that is the likely
+    // cause: an office that cannot start a thread it needs ends, or stops
+    // answering, or fails the load of a sound workbook.
+    QString Because(QString why)
+    {
+        const QString processes = ProcessLimitAsCause(!ProcessGone());
+        if (processes.isEmpty())
+            return why;
+        why.chop(1);
+        return why + QStringLiteral(": it could not start its threads, as %1.").arg(processes);
+    }
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
@@ -493,8 +508,8 @@ struct Office : std::enable_shared_from_this<Office> {
         if (watchdog && watchdog->fired()) {
             MarkDead();
             return EOleException(RPC_S_CALL_FAILED,
-                                 QStringLiteral("LibreOffice did not answer within %1 and has been stopped.")
-                                     .arg(DurationText(timeoutMs)),
+                                 Because(QStringLiteral("LibreOffice did not answer within %1 and has been stopped.")
+                                             .arg(DurationText(timeoutMs))),
                                  kSource);
         }
         if (ProcessGone() || disposed) {
