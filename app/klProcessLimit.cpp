@@ -177,6 +177,8 @@ bool ProcessRoomShort(int Needed, long long* Free)
     return free < Needed;
 }
 
+bool AtProcessLimit() { return ProcessRoomShort(kNearTheLimit + 1); }
+
 QString RefusedByProcessLimit(int Error)
 {
     if (Error != EAGAIN)

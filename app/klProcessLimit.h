@@ -29,6 +29,9 @@ int OfficeTasks();
 // system then tells when it refuses one). In Free, what is left.
 bool ProcessRoomShort(int Needed, long long* Free = nullptr);
 
+// Whether the user's processes are at the limit now: at most a few left.
+bool AtProcessLimit();
+
 // The reason for a thread or a process that the system did not start (Error:
 // the errno it gave): the process limit reached, when the refusal is its
 // (EAGAIN, under a limit, with the user's processes within a few of it); ""

@@ -593,9 +593,14 @@ void Office::Start()
     // Under the session's limit, an office that fails as it starts, having
     // been refused memory, is told so: why, with the reason added.
     long long startPeak = -1;
+    // Under the process limit, whether the user's processes were seen at it
+    // while the office started: an office that could not start a thread of
+    // its own may stop answering, or end, with its threads given back.
+    const bool processLimited = SessionProcessLimit() > 0;
+    bool atProcessLimit = false;
     auto startFailure = [&](QString why) {
         if (session <= 0 || !RefusedAtStart(memoryMark, startPeak, session))
-            return Because(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
+            return Because(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'), atProcessLimit);
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
         return why + QStringLiteral(": it was refused memory, as ") + SessionLimitReached(session) + QLatin1Char('.');
@@ -719,9 +724,12 @@ void Office::Start()
             if (startWithoutMark(false) || startFresh(false))
                 continue;
             fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
-                             .arg(startWait.Waited().count())));
+                             .arg(startWait.Waited().count()),
+                         atProcessLimit));
         }
         startPeak = std::max(startPeak, PeakAddress(pid));
+        if (processLimited && !atProcessLimit)
+            atProcessLimit = AtProcessLimit();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {
             try {

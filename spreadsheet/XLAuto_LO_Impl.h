@@ -490,9 +490,11 @@ struct Office : std::enable_shared_from_this<Office> {
     // Why, with the process limit of the session where that is the likely
     // cause: an office that cannot start a thread it needs ends, or stops
     // answering, or fails the load of a sound workbook.
-    QString Because(QString why)
+    // (AtLimit: the user's processes were seen at the limit meanwhile.)
+    QString Because(QString why, bool AtLimit = false)
     {
-        const QString processes = ProcessLimitAsCause(!ProcessGone());
+        const QString processes =
+            AtLimit ? ProcessLimitReached(SessionProcessLimit()) : ProcessLimitAsCause(!ProcessGone());
         if (processes.isEmpty())
             return why;
         why.chop(1);

@@ -7,8 +7,9 @@
 //
 // Each run is made by this test program started again, in a process group of
 // its own, by a user the limit holds (when the test runs as root, which the
-// system never holds to it, the unprivileged uid 65534, with a home and a
-// temporary folder of its own): KL_PROCESS_LIMIT_RUN names the folder of the
+// system never holds to it, an unprivileged uid that no account needs, one
+// for each row so that rows run side by side do not take each other's
+// processes, with a home and a temporary folder of its own): KL_PROCESS_LIMIT_RUN names the folder of the
 // run's workbooks and of what the run tells, KL_PROCESS_LIMIT_FREE how many
 // processes the limit leaves the user once the program is up, counted from
 // those the user then has.
@@ -33,24 +34,23 @@ using namespace klengtest;
 
 namespace {
 
-// The user the runs are made by when the test runs as root.
-constexpr uid_t kRunUser = 65534;
-
 // How many processes a row leaves free: a number, plus so many times what
-// a run needs free as it starts (OfficeTasks).
+// a run needs free as it starts (OfficeTasks); and the user its run is made
+// by when the test runs as root.
 struct FreeRow {
     const char* name;
     int fixed;
     int offices;
+    uid_t user;
     int Free() const { return fixed + offices * OfficeTasks(); }
 };
 
 const FreeRow kRows[] = {
-    {"NoneFree", 0, 0},
-    {"SixFree", 6, 0},
-    {"OneShortOfARun", -1, 1},
-    {"JustEnoughForARun", 0, 1},
-    {"TwiceWhatARunNeeds", 0, 2},
+    {"NoneFree", 0, 0, 61001},
+    {"SixFree", 6, 0, 61002},
+    {"OneShortOfARun", -1, 1, 61003},
+    {"JustEnoughForARun", 0, 1, 61004},
+    {"TwiceWhatARunNeeds", 0, 2, 61005},
 };
 
 class ProcessLimitRuns : public EngineTest, public ::testing::WithParamInterface<FreeRow> {
@@ -132,7 +132,8 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
         return;
     }
     const bool asRoot = ::geteuid() == 0;
-    if (!asRoot && SessionProcessLimit() == 0 && ::getuid() != 0)
+    const uid_t runUser = GetParam().user;
+    if (!asRoot && SessionProcessLimit() == 0)
         GTEST_SKIP() << "the system does not hold this user to a process limit (CAP_SYS_RESOURCE or CAP_SYS_ADMIN)";
 
     // The run's folders, in /tmp where the run changes user (every user may
@@ -175,9 +176,9 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
             ASSERT_TRUE(QFile::copy(pinned, screen));
         }
         for (const QString& d : {runDir, runDir + QStringLiteral("/out"), home, tmp})
-            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), kRunUser, kRunUser), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), runUser, runUser), 0);
         for (const char* f : {"tasks.xlsx", "template.xlsx"})
-            ::chown(QFile::encodeName(runDir + '/' + QLatin1String(f)).constData(), kRunUser, kRunUser);
+            ::chown(QFile::encodeName(runDir + '/' + QLatin1String(f)).constData(), runUser, runUser);
         ::chmod(QFile::encodeName(home).constData(), 0700);
         ::chmod(QFile::encodeName(tmp).constData(), 0700);
     }
@@ -197,11 +198,11 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     env.remove(QStringLiteral("XDG_CACHE_HOME"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([asRoot] {
+    p.setChildProcessModifier([asRoot, runUser] {
         ::setpgid(0, 0);
         if (asRoot) {
-            const gid_t group = kRunUser;
-            if (::setgroups(1, &group) != 0 || ::setgid(kRunUser) != 0 || ::setuid(kRunUser) != 0)
+            const gid_t group = runUser;
+            if (::setgroups(1, &group) != 0 || ::setgid(runUser) != 0 || ::setuid(runUser) != 0)
                 ::_exit(126);
         }
     });

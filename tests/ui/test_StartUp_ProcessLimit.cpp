@@ -6,8 +6,10 @@
 // not start).
 //
 // The program is started by a user the limit holds (when the test runs as
-// root, which the system never holds to it, the unprivileged uid 65534, with
-// a home, a temporary folder and an instance folder of its own). Whether it
+// root, which the system never holds to it, an unprivileged uid that no
+// account needs, one for each row so that rows run side by side do not take
+// each other's processes, with a home, a temporary folder and an instance
+// folder of its own). Whether it
 // is up is asked as a second start asks, by this test program started again
 // by the same user (KL_START_PROBE names the instance folder, and
 // KL_START_PROBE_ANSWER the file of the answer).
@@ -35,7 +37,8 @@
 
 namespace {
 
-constexpr uid_t kRunUser = 65534;
+// The users of the rows: this one and the row's free processes.
+constexpr uid_t kFirstRunUser = 61100;
 
 // Whether every user may read (and, for Run, run) Path.
 bool OthersMayReach(const QString& Path, bool Run)
@@ -81,7 +84,8 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     const bool asRoot = ::geteuid() == 0;
     if (!asRoot && SessionProcessLimit() == 0)
         GTEST_SKIP() << "the system does not hold this user to a process limit (CAP_SYS_RESOURCE or CAP_SYS_ADMIN)";
-    const uid_t user = asRoot ? kRunUser : ::getuid();
+    const uid_t runUser = kFirstRunUser + uid_t(GetParam());
+    const uid_t user = asRoot ? runUser : ::getuid();
 
     QByteArray made = ((asRoot ? QStringLiteral("/tmp") : QDir::tempPath()) + QStringLiteral("/kl-nproc-XXXXXX"))
                           .toLocal8Bit();
@@ -96,7 +100,7 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
         ASSERT_TRUE(QDir().mkpath(d));
         ::chmod(QFile::encodeName(d).constData(), 0700);
         if (asRoot) {
-            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), kRunUser, kRunUser), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(d).constData(), runUser, runUser), 0);
         }
     }
     QString program = QStringLiteral(KL_BUILD_DIR "/kelo-tov-vyn");
@@ -130,17 +134,17 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([asRoot, limit] {
+    p.setChildProcessModifier([asRoot, limit, runUser] {
         ::setpgid(0, 0);
         if (asRoot) {
-            const gid_t group = kRunUser;
-            if (::setgroups(1, &group) != 0 || ::setgid(kRunUser) != 0)
+            const gid_t group = runUser;
+            if (::setgroups(1, &group) != 0 || ::setgid(runUser) != 0)
                 ::_exit(126);
         }
         struct rlimit was {};
         ::getrlimit(RLIMIT_NPROC, &was);
         const struct rlimit held {limit, asRoot ? limit : was.rlim_max};
-        if (::setrlimit(RLIMIT_NPROC, &held) != 0 || (asRoot && ::setuid(kRunUser) != 0))
+        if (::setrlimit(RLIMIT_NPROC, &held) != 0 || (asRoot && ::setuid(runUser) != 0))
             ::_exit(126);
     });
     p.start(program, {});
@@ -161,9 +165,9 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
         qenv.insert(QStringLiteral("KL_START_PROBE_ANSWER"), home + QStringLiteral("/answer"));
         q.setProcessEnvironment(qenv);
         q.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        q.setChildProcessModifier([asRoot] {
-            const gid_t group = kRunUser;
-            if (asRoot && (::setgroups(1, &group) != 0 || ::setgid(kRunUser) != 0 || ::setuid(kRunUser) != 0))
+        q.setChildProcessModifier([asRoot, runUser] {
+            const gid_t group = runUser;
+            if (asRoot && (::setgroups(1, &group) != 0 || ::setgid(runUser) != 0 || ::setuid(runUser) != 0))
                 ::_exit(126);
         });
         QFile::remove(home + QStringLiteral("/answer"));
