@@ -51,7 +51,7 @@ QString ProcessLimitAsCause(bool OfficeHeld);
 // life of the program: Qt's raster engine hands pieces of a large fill to
 // them and waits for each, and a thread the system refuses would leave it
 // waiting without end. So the drawing never starts a thread after this.
-// Called once QApplication exists, before anything is drawn. False when not
+// Called as the program starts, before QApplication. False when not
 // one thread could be started: nothing can then be drawn safely, and Why
 // says why.
 bool StartDrawingThreads(QString* Why);
