@@ -15,6 +15,7 @@
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include "app/klMemoryLimit.h"
+#include "app/klProcessLimit.h"
 
 #include <system_error>
 
@@ -48,12 +49,14 @@ std::thread StartThread(std::function<void()> run)
     try {
         return std::thread(std::move(run));
     } catch (const std::system_error& e) {
-        throw EOleException(XL_E_FAILED, ThreadRefused(QString::fromLocal8Bit(e.what())), kSource);
+        throw EOleException(XL_E_FAILED, ThreadRefused(QString::fromLocal8Bit(e.what()), e.code().value()), kSource);
     }
 }
 
-QString ThreadRefused(const QString& why)
+QString ThreadRefused(const QString& why, int error)
 {
+    if (const QString processes = RefusedByProcessLimit(error); !processes.isEmpty())
+        return QStringLiteral("The program could not start a thread for LibreOffice (%1): %2.").arg(why, processes);
     const TklSessionLimit limit = SessionMemoryLimit();
     return QStringLiteral("The program could not start a thread for LibreOffice (%1)").arg(why) +
            (limit ? QStringLiteral(": ") + limit.Reached() + QLatin1Char('.') : QStringLiteral("."));
@@ -506,6 +509,18 @@ void Office::Start()
 {
     // The connection to the office takes its answers in from the start.
     EnsureRoom();
+    // Under the process limit of the session, an office starts only where
+    // the user's processes leave room for it and the threads of ours that
+    // work with it, before anything of it is made: a thread that the
+    // connection to it cannot start ends this program.
+    if (long long free = 0; ProcessRoomShort(OfficeTasks(), &free))
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                            QStringLiteral("LibreOffice was not started: %1 (%2 processes are left free, and LibreOffice "
+                                           "needs %3 with the threads of this program that work with it).")
+                                .arg(ProcessLimitReached(SessionProcessLimit()))
+                                .arg(free)
+                                .arg(OfficeTasks()),
+                            kSource);
     Reference<css::uno::XComponentContext> local = LocalContext();
 
     SweepStaleWorkDirs();
@@ -567,9 +582,14 @@ void Office::Start()
     // Under the session's limit, an office that fails as it starts, having
     // been refused memory, is told so: why, with the reason added.
     long long startPeak = -1;
+    // Under the process limit, whether the user's processes were seen at it
+    // while the office started: an office that could not start a thread of
+    // its own may stop answering, or end, with its threads given back.
+    const bool processLimited = SessionProcessLimit() > 0;
+    bool atProcessLimit = false;
     auto startFailure = [&](QString why) {
         if (!session || !RefusedAtStart(memoryMark, startPeak, session))
-            return why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
+            return Because(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'), atProcessLimit);
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);
         return why + QStringLiteral(": it was refused memory, as ") + session.Reached() + QLatin1Char('.');
@@ -582,8 +602,10 @@ void Office::Start()
     auto spawn = [&] {
         pid = Spawn(args, tmpDir, withMark ? env : std::vector<QByteArray>());
         if (pid <= 0) {
+            const QString processes = RefusedByProcessLimit(errno);
             pid = 0;
-            fail(QStringLiteral("LibreOffice could not be started."));
+            fail(processes.isEmpty() ? QStringLiteral("LibreOffice could not be started.")
+                                     : QStringLiteral("LibreOffice could not be started: %1.").arg(processes));
         }
     };
     spawn();
@@ -687,10 +709,13 @@ void Office::Start()
         if (startWait.Overdue()) {
             if (startWithoutMark(false) || startFresh(false))
                 continue;
-            fail(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
-                     .arg(startWait.Waited().count()));
+            fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
+                             .arg(startWait.Waited().count()),
+                         atProcessLimit));
         }
         startPeak = std::max(startPeak, LimitUse(pid, session));
+        if (processLimited && !atProcessLimit)
+            atProcessLimit = AtProcessLimit();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (const XLWaitHook hook = WaitHook()) {
             try {

@@ -572,6 +572,11 @@ public:
                         Fail(password.isEmpty()
                                  ? QStringLiteral("The workbook '%1' is protected by a password, and no password was given.").arg(shown)
                                  : QStringLiteral("The password given for the workbook '%1' is not correct.").arg(shown));
+                    // An office that could not start a thread of its own fails the
+                    // load of a sound workbook so too.
+                    if (const QString processes = ProcessLimitAsCause(true); !processes.isEmpty())
+                        Fail(QStringLiteral("LibreOffice could not open the workbook '%1': it could not start its "
+                                            "threads, as %2.").arg(shown, processes));
                     Fail(QStringLiteral("The file '%1' is not a workbook that can be opened.").arg(shown));
                 }
                 book->doc.set(book->comp, UNO_QUERY);

@@ -6,6 +6,8 @@
 #include "spreadsheet/XLAuto_LO_Budget.h"
 #include "spreadsheet/XLRef.h"
 
+#include "app/klProcessLimit.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -212,8 +215,9 @@ private:
 // threads) ends the call that needed it: an EOleException says so
 // (ThreadRefused).
 std::thread StartThread(std::function<void()> run);
-// The message of a thread the system did not start (why: what it told).
-QString ThreadRefused(const QString& why);
+// The message of a thread the system did not start (why: what it told;
+// error: its errno, where known).
+QString ThreadRefused(const QString& why, int error = EAGAIN);
 
 // --- Profiles (XLAuto_LO_Profile.cpp) ---------------------------------------
 // The installed office's version ("7.4"); "" when it cannot be found.
@@ -519,7 +523,20 @@ struct Office : std::enable_shared_from_this<Office> {
         if (quit || dead)
             throw EOleException(RPC_S_SERVER_UNAVAILABLE, quit ? QString() : StoppedMessage(), kSource);
     }
-    static QString StoppedMessage() { return QStringLiteral("LibreOffice stopped unexpectedly."); }
+    QString StoppedMessage() { return Because(QStringLiteral("LibreOffice stopped unexpectedly.")); }
+    // Why, with the process limit of the session where that is the likely
+    // cause: an office that cannot start a thread it needs ends, or stops
+    // answering, or fails the load of a sound workbook.
+    // (AtLimit: the user's processes were seen at the limit meanwhile.)
+    QString Because(QString why, bool AtLimit = false)
+    {
+        const QString processes =
+            AtLimit ? ProcessLimitReached(SessionProcessLimit()) : ProcessLimitAsCause(!ProcessGone());
+        if (processes.isEmpty())
+            return why;
+        why.chop(1);
+        return why + QStringLiteral(": it could not start its threads, as %1.").arg(processes);
+    }
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {
@@ -530,8 +547,8 @@ struct Office : std::enable_shared_from_this<Office> {
         if (watchdog && watchdog->fired()) {
             MarkDead();
             return EOleException(RPC_S_CALL_FAILED,
-                                 QStringLiteral("LibreOffice did not answer within %1 and has been stopped.")
-                                     .arg(DurationText(timeoutMs)),
+                                 Because(QStringLiteral("LibreOffice did not answer within %1 and has been stopped.")
+                                             .arg(DurationText(timeoutMs))),
                                  kSource);
         }
         if (ProcessGone() || disposed) {

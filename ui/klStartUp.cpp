@@ -11,6 +11,7 @@
 #include "app/klMRU.h"
 #include "app/klMemoryLimit.h"
 #include "app/klModal.h"
+#include "app/klProcessLimit.h"
 #include "app/klUIL.h"
 #include "app/klUP.h"
 #include "app/klWM.h"
@@ -386,7 +387,12 @@ int RunProgram(int argc, char** argv)
 {
     FitProcessToSessionLimit();
     KeepOutOfCoreDumps();
+    // Under the process limit of the session: room for the start, and the
+    // drawing's helper threads started before any window.
+    if (!StartWithinProcessLimit())
+        return 1;
     QApplication app(argc, argv);
+    TklDrawingThreadsExit leave;
     SetUpApplication();
 
     const QStringList arguments = StartArguments(QCoreApplication::arguments().mid(1));
@@ -395,7 +401,7 @@ int RunProgram(int argc, char** argv)
     // A second start ends: with success only when its files were taken.
     bool taken = false;
     if (SingleInstanceGuard(instanceDir, arguments, lock, &taken))
-        return taken ? 0 : 1;
+        return leave.Status = taken ? 0 : 1;
 
     if (!CreateGlobalObjects(arguments))
         return 1;
@@ -409,5 +415,5 @@ int RunProgram(int argc, char** argv)
     FreeWindows();
     // A service object may have shown a message as it went.
     FreeOnDemandWindows();
-    return rc;
+    return leave.Status = rc;
 }

@@ -8,6 +8,7 @@
 #include "app/OBJ_Utils.h"
 #include "app/UIL_EN.h"
 #include "app/klMemoryLimit.h"
+#include "app/klProcessLimit.h"
 #include "app/klUIL.h"
 
 #include <QApplication>
@@ -32,7 +33,12 @@ int main(int argc, char** argv)
     // As the program starts: under a memory limit of the session too.
     FitProcessToSessionLimit();
     const kltest::TestEnvironment environment;
+    // And under a process limit of the session: the drawing's helper threads
+    // are started before any window.
+    if (!StartWithinProcessLimit())
+        return 1;
     QApplication app(argc, argv);
+    TklDrawingThreadsExit leave;
     kltest::PinFont();
     kltest::InstallFailingModalHandler();
     // The text catalogue exists for the whole run, as after the program's start-up.
@@ -44,5 +50,5 @@ int main(int argc, char** argv)
     const int rc = RUN_ALL_TESTS();
     FreeOnDemandWindows();
     delete std::exchange(objUILs, nullptr);
-    return rc;
+    return leave.Status = rc;
 }
