@@ -8,6 +8,7 @@
 #include "app/Utils.h"
 #include "app/Utils_Instance.h"
 #include "app/klAD.h"
+#include "app/klDescriptorLimit.h"
 #include "app/klMRU.h"
 #include "app/klMemoryLimit.h"
 #include "app/klModal.h"
@@ -385,6 +386,7 @@ QStringList StartArguments(const QStringList& Arguments)
 int RunProgram(int argc, char** argv)
 {
     FitAllocatorToSessionLimit();
+    FitToDescriptorLimit();
     KeepOutOfCoreDumps();
     QApplication app(argc, argv);
     SetUpApplication();
