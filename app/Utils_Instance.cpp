@@ -22,7 +22,9 @@
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -110,6 +112,25 @@ bool WaitForBytes(QLocalSocket& Socket, qint64 Count, const QDeadlineTimer& Dead
             return Socket.bytesAvailable() >= Count;
     }
     return true;
+}
+
+// Whether the process may open one more descriptor and still have
+// DescriptorReserve left for its own work, under its soft limit.
+bool DescriptorsToSpare()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return true;
+    // The descriptors open, the one that reads them among them.
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return errno != EMFILE && errno != ENFILE;
+    rlim_t open = 0;
+    while (const dirent* e = ::readdir(fds))
+        if (e->d_name[0] != '.')
+            ++open;
+    ::closedir(fds);
+    return open + DescriptorReserve <= lim.rlim_cur;
 }
 
 // A box of the second start: the product name filled into Line, then the
@@ -263,7 +284,14 @@ void TklInstanceServer::Accept()
         FNotifier->setEnabled(false);
         return;
     }
-    const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    // A connection never takes the last few descriptors of the process: its
+    // own work needs them (a thread that cannot make its wake-up descriptor
+    // ends the process).
+    int fd = -1;
+    if (DescriptorsToSpare())
+        fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    else
+        errno = EMFILE;
     if (fd < 0) {
         // None waits after all, or it went before it was taken.
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)

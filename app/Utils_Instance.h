@@ -47,6 +47,9 @@ constexpr std::uint32_t MaxHandOverBytes = 65536u;
 constexpr int InstanceAnswerWait = 20000;
 // The most connections the listener holds at once.
 constexpr int MaxHeldConnections = 8;
+// The descriptors of the process that the listener never takes a connection
+// from: the program's own work needs them.
+constexpr int DescriptorReserve = 8;
 
 // The block of the arguments: each as UTF-16LE code units and a zero, then a zero.
 QByteArray EncodeHandOverBlock(const QStringList& Arguments);
@@ -71,9 +74,10 @@ QString InstanceSocketPath(const QString& Dir);
 // has returned. The sender waits a bounded time for it: a handler answers at
 // once and leaves what takes longer (an open and its dialogs) to run after.
 // A connection that has not sent a whole message within a few seconds is
-// dropped. The listener holds only a few connections at once, so that a
-// flood of them never takes the descriptors that the program's own work
-// needs: the rest wait queued until a held one ends. While others wait, a
+// dropped. The listener holds only a few connections at once, and takes
+// none of the last few descriptors of the process, so that a flood of them
+// never takes the descriptors that the program's own work needs: the rest
+// wait queued until a held one ends. While others wait, a
 // held connection that has sent nothing at all makes room for the next (the
 // one silent longest first); a second start sends its first message as it
 // connects, and one dropped before that tries again. When a connection

@@ -822,3 +822,28 @@ TEST(InstanceGuard, ConnectionsThatBeginAMessageAreTakenAFewAtATimeAsEarlierOnes
     EXPECT_LE(most - before, MaxHeldConnections);
     EXPECT_TRUE(l.received.empty());
 }
+
+// However few descriptors the process has, a flood never takes the last few:
+// the listener takes no connection from them, says once that it cannot, and
+// the program's own work still opens what it needs.
+TEST(InstanceGuard, AFloodNeverTakesTheLastFewDescriptorsOfTheProcess)
+{
+    Listener l;
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+    LogRecorder log;
+    Flood flood(l.dir.path(), 300, false);
+    ASSERT_GT(flood.Made(), MaxHeldConnections);
+    // Fewer than the listener would hold, with what is kept for the
+    // program's own work.
+    FewDescriptors few(MaxHeldConnections / 2 + DescriptorReserve);
+    ASSERT_TRUE(few.set());
+    EXPECT_TRUE(RunEventsUntil([&] { return log.lines.join('\n').contains("could not take a connection"); }, 60000))
+        << "the listener took the last descriptors";
+    std::vector<int> own;
+    for (int fd; int(own.size()) < DescriptorReserve && (fd = ::dup(STDERR_FILENO)) >= 0;)
+        own.push_back(fd);
+    EXPECT_EQ(int(own.size()), DescriptorReserve);
+    for (const int fd : own)
+        ::close(fd);
+}
