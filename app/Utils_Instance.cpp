@@ -15,11 +15,16 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,6 +39,7 @@ constexpr int ListenBacklog = 50;    // connections queued for the listener
 constexpr int AcceptRetryPause = 500; // ms before a connection that could not be taken is tried again
 const char* const BufferProperty = "klBuffer";
 const char* const HandlingProperty = "klHandling";
+const char* const HeardProperty = "klHeard";  // the connection has sent a byte
 
 QByteArray U32(std::uint32_t Value)
 {
@@ -106,6 +112,25 @@ bool WaitForBytes(QLocalSocket& Socket, qint64 Count, const QDeadlineTimer& Dead
             return Socket.bytesAvailable() >= Count;
     }
     return true;
+}
+
+// Whether the process may open one more descriptor and still have
+// DescriptorReserve left for its own work, under its soft limit.
+bool DescriptorsToSpare()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return true;
+    // The descriptors open, the one that reads them among them.
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return errno != EMFILE && errno != ENFILE;
+    rlim_t open = 0;
+    while (const dirent* e = ::readdir(fds))
+        if (e->d_name[0] != '.')
+            ++open;
+    ::closedir(fds);
+    return open + DescriptorReserve <= lim.rlim_cur;
 }
 
 // A box of the second start: the product name filled into Line, then the
@@ -252,7 +277,21 @@ void TklInstanceServer::Close()
 
 void TklInstanceServer::Accept()
 {
-    const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    // The connections held already: the next waits in the queue until one
+    // of them ends.
+    if (!MakeRoom()) {
+        FFull = true;
+        FNotifier->setEnabled(false);
+        return;
+    }
+    // A connection never takes the last few descriptors of the process: its
+    // own work needs them (a thread that cannot make its wake-up descriptor
+    // ends the process).
+    int fd = -1;
+    if (DescriptorsToSpare())
+        fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    else
+        errno = EMFILE;
     if (fd < 0) {
         // None waits after all, or it went before it was taken.
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
@@ -280,6 +319,42 @@ void TklInstanceServer::Accept()
     Take(s);
 }
 
+// Whether one more connection may be taken: fewer than the most are held,
+// or a held one that has sent nothing at all (the one silent longest) is
+// dropped to make room. A second start sends its first message as soon as
+// it has connected, so a connection that stays silent while others wait is
+// one of a flood, or one that will try again.
+bool TklInstanceServer::MakeRoom()
+{
+    if (int(FHeld.size()) < MaxHeldConnections)
+        return true;
+    for (QLocalSocket* s : FHeld) {
+        int waiting = 0;
+        if (s->property(HeardProperty).toBool() || s->bytesAvailable() > 0
+            || ::ioctl(int(s->socketDescriptor()), FIONREAD, &waiting) != 0 || waiting > 0)
+            continue;
+        Release(s);
+        s->abort();
+        return true;
+    }
+    return false;
+}
+
+// A held connection has ended: the next may be taken.
+void TklInstanceServer::Release(QLocalSocket* Socket)
+{
+    const auto it = std::find(FHeld.begin(), FHeld.end(), Socket);
+    if (it == FHeld.end())
+        return;
+    FHeld.erase(it);
+    if (FFull && FNotifier) {
+        FFull = false;
+        // Unless the listener rests after a failed take.
+        if (!FRetry->isActive())
+            FNotifier->setEnabled(true);
+    }
+}
+
 void TklInstanceServer::Take(QLocalSocket* Socket)
 {
     connect(Socket, &QLocalSocket::disconnected, Socket, &QObject::deleteLater);
@@ -288,6 +363,9 @@ void TklInstanceServer::Take(QLocalSocket* Socket)
         Socket->abort();
         return;
     }
+    FHeld.push_back(Socket);
+    connect(Socket, &QLocalSocket::disconnected, this, [this, Socket] { Release(Socket); });
+    connect(Socket, &QObject::destroyed, this, [this, Socket] { Release(Socket); });
     // A message that does not arrive whole in time is dropped.
     QTimer::singleShot(IncompleteTimeout, Socket, [Socket] {
         if (!Socket->property(HandlingProperty).toBool())
@@ -302,7 +380,10 @@ void TklInstanceServer::Read(QLocalSocket* Socket)
 {
     if (Socket->property(HandlingProperty).toBool())
         return;
-    QByteArray buf = Socket->property(BufferProperty).toByteArray() + Socket->readAll();
+    const QByteArray read = Socket->readAll();
+    if (!read.isEmpty())
+        Socket->setProperty(HeardProperty, true);
+    QByteArray buf = Socket->property(BufferProperty).toByteArray() + read;
     const auto drop = [&] {
         ++FDropped;
         Socket->setProperty(BufferProperty, QByteArray());

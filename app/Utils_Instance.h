@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLocalSocket;
 class QLockFile;
@@ -44,6 +45,11 @@ constexpr std::uint32_t MaxHandOverBytes = 65536u;
 // Generous: a running instance that is still starting, or on a heavily
 // loaded machine, may take seconds.
 constexpr int InstanceAnswerWait = 20000;
+// The most connections the listener holds at once.
+constexpr int MaxHeldConnections = 8;
+// The descriptors of the process that the listener never takes a connection
+// from: the program's own work needs them.
+constexpr int DescriptorReserve = 8;
 
 // The block of the arguments: each as UTF-16LE code units and a zero, then a zero.
 QByteArray EncodeHandOverBlock(const QStringList& Arguments);
@@ -68,9 +74,16 @@ QString InstanceSocketPath(const QString& Dir);
 // has returned. The sender waits a bounded time for it: a handler answers at
 // once and leaves what takes longer (an open and its dialogs) to run after.
 // A connection that has not sent a whole message within a few seconds is
-// dropped. When a connection cannot be taken (the process has no file
-// descriptor left, say), the listener goes on listening: it tries again a
-// moment later, and the connections wait for it meanwhile.
+// dropped. The listener holds only a few connections at once, and takes
+// none of the last few descriptors of the process, so that a flood of them
+// never takes the descriptors that the program's own work needs: the rest
+// wait queued until a held one ends. While others wait, a
+// held connection that has sent nothing at all makes room for the next (the
+// one silent longest first); a second start sends its first message as it
+// connects, and one dropped before that tries again. When a connection
+// cannot be taken (the process has no file descriptor left, say), the
+// listener goes on listening: it tries again a moment later, and the
+// connections wait for it meanwhile.
 class TklInstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -90,6 +103,8 @@ public:
 
 private:
     void Accept();
+    bool MakeRoom();
+    void Release(QLocalSocket* Socket);
     void Take(QLocalSocket* Socket);
     void Read(QLocalSocket* Socket);
     void Close();
@@ -98,6 +113,8 @@ private:
     QSocketNotifier* FNotifier = nullptr;  // a connection waits on it
     QTimer* FRetry = nullptr;              // the next try after a connection could not be taken
     bool FSaidFailing = false;             // the log has said that a connection could not be taken
+    bool FFull = false;                    // the held connections rest the notifier until one ends
+    std::vector<QLocalSocket*> FHeld;      // the connections held, oldest first
     QByteArray FPath;                      // the socket file, and its identity
     std::uint64_t FDevice = 0, FInode = 0;
     THandler FHandler;

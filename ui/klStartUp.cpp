@@ -8,6 +8,7 @@
 #include "app/Utils.h"
 #include "app/Utils_Instance.h"
 #include "app/klAD.h"
+#include "app/klDescriptorLimit.h"
 #include "app/klMRU.h"
 #include "app/klMemoryLimit.h"
 #include "app/klModal.h"
@@ -386,6 +387,7 @@ QStringList StartArguments(const QStringList& Arguments)
 int RunProgram(int argc, char** argv)
 {
     FitProcessToSessionLimit();
+    FitToDescriptorLimit();
     KeepOutOfCoreDumps();
     // Under the process limit of the session: room for the start, and the
     // drawing's helper threads started before any window.

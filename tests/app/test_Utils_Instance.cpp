@@ -2,6 +2,7 @@
 // second start on its own thread while the first answers in the event loop.
 #include "app/Utils_Instance.h"
 
+#include "tests/support/InstanceFlood.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,11 @@
 #include <thread>
 
 namespace {
+
+using kltest::Flood;
+using kltest::FloodKind;
+using kltest::ReadFully;
+using kltest::WriteFully;
 
 // Runs Work on a thread of its own and the event loop here until it is done
 // (a limit far above what a loaded machine needs, so that a fault ends).
@@ -445,29 +451,6 @@ TEST(InstanceGuard, ASecondStartSendsNothingToAListenerOfAnotherUser)
 
 namespace {
 
-// Reads or writes exactly Count bytes; false when the other end goes first.
-bool ReadFully(int Fd, char* Buffer, size_t Count)
-{
-    for (size_t got = 0; got < Count;) {
-        const ssize_t n = ::read(Fd, Buffer + got, Count - got);
-        if (n <= 0)
-            return false;
-        got += size_t(n);
-    }
-    return true;
-}
-
-bool WriteFully(int Fd, const char* Buffer, size_t Count)
-{
-    for (size_t put = 0; put < Count;) {
-        const ssize_t n = ::write(Fd, Buffer + put, Count - put);
-        if (n <= 0)
-            return false;
-        put += size_t(n);
-    }
-    return true;
-}
-
 // A running instance in a process of its own, made of plain system calls
 // only: it listens on the socket of Dir from the start, answers the
 // instance message, takes one hand-over, writes its block to a pipe and
@@ -679,118 +662,6 @@ private:
     bool m_set = false;
 };
 
-// A flood of idle connections from a process of its own, made of plain
-// system calls only: it tries Count connections to the socket of Dir at
-// once, says how many it made, and holds them without a byte until it is
-// told to end, or (Wait) until the listener has dropped every one, which it
-// then says.
-class Flood {
-public:
-    Flood(const QString& Dir, int Count, bool Wait)
-    {
-        const QByteArray path = QFile::encodeName(InstanceSocketPath(Dir));
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.constData(), std::min(size_t(path.size()), sizeof addr.sun_path - 1));
-        if (::pipe(m_go) != 0 || ::pipe(m_said) != 0) {
-            ADD_FAILURE() << "no pipes";
-            return;
-        }
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // Nothing of the test's own stays open here (the listening
-            // socket least of all), as in a process that floods from outside.
-            for (int fd = 3; fd < 4096; ++fd)
-                if (fd != m_go[0] && fd != m_said[1])
-                    ::close(fd);
-            ::_exit(Run(addr, Count, Wait, m_go[0], m_said[1]));
-        }
-        ::close(m_go[0]);
-        ::close(m_said[1]);
-        EXPECT_GT(m_pid, 0);
-    }
-    ~Flood() { End(); }
-    Flood(const Flood&) = delete;
-    Flood& operator=(const Flood&) = delete;
-
-    // The connections made; -1 when the flood failed.
-    int Made()
-    {
-        int made = -1;
-        return ReadFully(m_said[0], reinterpret_cast<char*>(&made), sizeof made) ? made : -1;
-    }
-    // Whether the flood has said that every connection was dropped; a
-    // flood that waits says so once the listener has dropped them all.
-    bool AllDropped()
-    {
-        pollfd p{m_said[0], POLLIN, 0};
-        char c = 0;
-        if (!m_dropped && ::poll(&p, 1, 0) == 1 && ::read(m_said[0], &c, 1) == 1)
-            m_dropped = c == 'd';
-        return m_dropped;
-    }
-    // Tells the flood to end, its connections with it, and waits for it.
-    void End()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_go[1]);
-        ::waitpid(m_pid, nullptr, 0);
-        ::close(m_said[0]);
-        m_pid = -1;
-    }
-
-private:
-    static int Run(const sockaddr_un& Addr, int Count, bool Wait, int Go, int Said)
-    {
-        int fds[512];
-        int made = 0;
-        for (int i = 0; i < Count && made < 512; ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (fd < 0)
-                break;
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&Addr), sizeof Addr) == 0)
-                fds[made++] = fd;
-            else
-                ::close(fd);
-        }
-        if (!WriteFully(Said, reinterpret_cast<const char*>(&made), sizeof made))
-            return 1;
-        if (Wait) {
-            // Each connection is watched until the listener drops it.
-            pollfd p[513];
-            int open = made;
-            for (int i = 0; i < made; ++i)
-                p[i] = pollfd{fds[i], POLLIN, 0};
-            p[made] = pollfd{Go, POLLIN, 0};
-            while (open > 0) {
-                if (::poll(p, nfds_t(made + 1), -1) < 0)
-                    return 2;
-                if (p[made].revents)
-                    return 0; // told to end first
-                for (int i = 0; i < made; ++i) {
-                    char c;
-                    if (p[i].fd >= 0 && p[i].revents && ::read(p[i].fd, &c, 1) <= 0) {
-                        ::close(p[i].fd);
-                        p[i].fd = -1;
-                        --open;
-                    }
-                }
-            }
-            if (!WriteFully(Said, "d", 1))
-                return 3;
-        }
-        char c;
-        (void)!::read(Go, &c, 1);
-        return 0;
-    }
-
-    pid_t m_pid = -1;
-    int m_go[2] = {-1, -1};
-    int m_said[2] = {-1, -1};
-    bool m_dropped = false;
-};
-
 } // namespace
 
 // A flood of idle connections that uses up the running instance's file
@@ -849,4 +720,130 @@ TEST(InstanceGuard, TheListenerOutlivesAFloodThatUsesUpItsDescriptors)
             EXPECT_EQ(l.received[0], QStringList{"/x/after-flood.tovx"});
         }
     }
+}
+
+namespace {
+
+// The descriptors this process holds open.
+int OpenDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
+// Runs Work on a thread of its own and the event loop here until it is
+// done (a limit far above what a loaded machine needs, so that a fault
+// ends); the most descriptors this process held meanwhile.
+template <class F>
+int MostDescriptorsBeside(F Work)
+{
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        Work();
+        done = true;
+    });
+    int most = OpenDescriptors();
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        most = std::max(most, OpenDescriptors());
+    }
+    t.join();
+    return most;
+}
+
+} // namespace
+
+// A flood of idle connections takes no more than a few of the running
+// instance's descriptors, so that its own work keeps what it needs: the
+// listener holds a few connections at once, and while others wait, one that
+// has sent nothing makes room for the next. A second start during the flood
+// hands its files over within its wait, also when the flood fills the queue
+// again as fast as it empties.
+TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondStartGetsThrough)
+{
+    const struct {
+        const char* what;
+        FloodKind kind;
+    } cases[] = {
+        {"a flood that fills the queue once", FloodKind::Once},
+        {"a flood that fills the queue again as it empties", FloodKind::Refill},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listener l;
+        std::unique_ptr<TklInstanceLock> first;
+        ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+        Flood flood(l.dir.path(), 300, false, c.kind);
+        // The listener takes nothing until the event loop runs.
+        const int before = OpenDescriptors();
+        // A flood that waits for room has made its connections only once
+        // the listener has taken or dropped the first ones.
+        if (c.kind == FloodKind::Once) {
+            ASSERT_GT(flood.Made(), MaxHeldConnections);
+        }
+        kltest::ModalRecorder rec;
+        bool second = false, taken = false;
+        const int most = MostDescriptorsBeside([&] {
+            std::unique_ptr<TklInstanceLock> lock;
+            second = SingleInstanceGuard(l.dir.path(), {"/x/during-flood.tovx"}, lock, &taken);
+        });
+        // The held connections, and the second start's own.
+        EXPECT_LE(most - before, MaxHeldConnections + 1);
+        EXPECT_TRUE(second);
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(rec.plainBoxes.empty());
+        EXPECT_EQ(l.received, std::vector<QStringList>{QStringList{"/x/during-flood.tovx"}});
+        if (c.kind == FloodKind::Refill) {
+            EXPECT_EQ(flood.Made(), 300) << "the flood's connections were left waiting";
+        }
+    }
+}
+
+// Connections that have begun a message are held until they end it or their
+// few seconds are up; the rest wait queued meanwhile, and are taken as the
+// held ones end, never more than a few at once.
+TEST(InstanceGuard, ConnectionsThatBeginAMessageAreTakenAFewAtATimeAsEarlierOnesEnd)
+{
+    Listener l;
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+    // Three times as many as are held at once: each is held for its few
+    // seconds before the next ones are taken.
+    Flood flood(l.dir.path(), 3 * MaxHeldConnections, true, FloodKind::Talking);
+    const int before = OpenDescriptors();
+    ASSERT_EQ(flood.Made(), 3 * MaxHeldConnections);
+    int most = before;
+    EXPECT_TRUE(RunEventsUntil([&] {
+        most = std::max(most, OpenDescriptors());
+        return flood.AllDropped();
+    }, 120000)) << "connections were left waiting";
+    EXPECT_LE(most - before, MaxHeldConnections);
+    EXPECT_TRUE(l.received.empty());
+}
+
+// However few descriptors the process has, a flood never takes the last few:
+// the listener takes no connection from them, says once that it cannot, and
+// the program's own work still opens what it needs.
+TEST(InstanceGuard, AFloodNeverTakesTheLastFewDescriptorsOfTheProcess)
+{
+    Listener l;
+    std::unique_ptr<TklInstanceLock> first;
+    ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+    LogRecorder log;
+    Flood flood(l.dir.path(), 300, false);
+    ASSERT_GT(flood.Made(), MaxHeldConnections);
+    // Fewer than the listener would hold, with what is kept for the
+    // program's own work.
+    FewDescriptors few(MaxHeldConnections / 2 + DescriptorReserve);
+    ASSERT_TRUE(few.set());
+    EXPECT_TRUE(RunEventsUntil([&] { return log.lines.join('\n').contains("could not take a connection"); }, 60000))
+        << "the listener took the last descriptors";
+    std::vector<int> own;
+    for (int fd; int(own.size()) < DescriptorReserve && (fd = ::dup(STDERR_FILENO)) >= 0;)
+        own.push_back(fd);
+    EXPECT_EQ(int(own.size()), DescriptorReserve);
+    for (const int fd : own)
+        ::close(fd);
 }
