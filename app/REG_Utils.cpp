@@ -10,8 +10,12 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The store file of a root key, one key per section:
 //
@@ -324,6 +328,27 @@ struct PendingValue {
 // How long a writer waits for another one to finish with the store.
 constexpr int kStoreLockWaitMs = 10000;
 
+// Why a file of the store could not be made, where the reason is that this
+// program has no file descriptor left (its limit of open files reached):
+// ": this program has no file descriptor left: the limit of open files of
+// this session, 64 for each program (ulimit -n), was reached"; else "".
+QString NoDescriptorLeft()
+{
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return QString();
+    }
+    if (errno != EMFILE && errno != ENFILE)
+        return QString();
+    struct rlimit limit {};
+    if (errno == ENFILE || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return QStringLiteral(": no file descriptor is left");
+    return QStringLiteral(": this program has no file descriptor left: the limit of open files of this session, %1 for "
+                          "each program (ulimit -n), was reached")
+        .arg(static_cast<qulonglong>(limit.rlim_cur));
+}
+
 // Stores Values in Root's file, creating the keys and the file, in one
 // read-modify-write that holds the store's lock file, so that writers in two
 // processes never lose each other's values.
@@ -343,7 +368,7 @@ void StoreValues(TRegRoot Root, const std::vector<PendingValue>& Values)
     if (!Lock.tryLock(kStoreLockWaitMs))
         RaiseSetFailed(Name, Lock.error() == QLockFile::LockFailedError
                                  ? QStringLiteral("the settings are being saved by another program")
-                                 : QStringLiteral("cannot create the lock file in %1").arg(folder));
+                                 : QStringLiteral("cannot create the lock file in %1%2").arg(folder, NoDescriptorLeft()));
 
     Hive hive;
     try {

@@ -184,5 +184,9 @@ TEST(DescriptorShortage, TheBoxOfASaveThatFailedForWantOfADescriptorIsDrawnAndCl
     const QByteArray said = box.readAllStandardOutput();
     EXPECT_TRUE(said.startsWith("painted\n")) << said.constData();
     EXPECT_TRUE(said.contains(" Unable to write to the Windows Registry. ")) << said.constData();
+    // The box names the cause.
+    EXPECT_TRUE(said.contains("this program has no file descriptor left: the limit of open files of this session, 64 "
+                              "for each program (ulimit -n), was reached"))
+        << said.constData();
     EXPECT_TRUE(said.endsWith("closed\n")) << said.constData();
 }
