@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,4 +37,41 @@ void FitToDescriptorLimit()
     // a value the user set is kept.
     if (AsNumber(lim.rlim_cur) < FewDescriptors && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+}
+
+QString DescriptorLimitReached(long long Limit)
+{
+    return QStringLiteral("the limit of open files of this session, %1 for each program (ulimit -n), was reached")
+        .arg(Limit);
+}
+
+QString TooFewDescriptorsToStart()
+{
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || AsNumber(lim.rlim_cur) >= StartDescriptors)
+        return {};
+    return QStringLiteral("The program cannot start: %1 (it needs %2 open files).")
+        .arg(DescriptorLimitReached(AsNumber(lim.rlim_cur)))
+        .arg(StartDescriptors);
+}
+
+QString DescriptorLimitAsCause(pid_t Pid)
+{
+    // Within this many of its limit, a process is taken to have run out.
+    constexpr long long near = 4;
+    const pid_t pid = Pid > 0 ? Pid : ::getpid();
+    rlimit lim{};
+    if (::prlimit(pid, RLIMIT_NOFILE, nullptr, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+        return {};
+    const QString reached = DescriptorLimitReached((long long)(lim.rlim_cur));
+    DIR* fds = ::opendir(QByteArray("/proc/" + QByteArray::number(pid) + "/fd").constData());
+    if (!fds)
+        // This program itself has none left to look.
+        return errno == EMFILE && pid == ::getpid() ? reached : QString();
+    long long open = 0;
+    while (const dirent* e = ::readdir(fds))
+        if (e->d_name[0] != '.')
+            ++open;
+    ::closedir(fds);
+    return open >= (long long)(lim.rlim_cur) - near ? reached : QString();
 }

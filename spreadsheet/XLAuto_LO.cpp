@@ -14,6 +14,7 @@
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
+#include "app/klDescriptorLimit.h"
 #include "app/klMemoryLimit.h"
 #include "app/klProcessLimit.h"
 
@@ -215,6 +216,13 @@ Reference<css::uno::XComponentContext> LocalContext()
                 A("file://") + A(kProgramDir) + A("/unorc"));
             ctx = new Reference<css::uno::XComponentContext>(c);
         } catch (const css::uno::Exception& e) {
+            // The connection reads the office's type libraries, each a file.
+            if (const QString files = DescriptorLimitAsCause(); !files.isEmpty())
+                throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                                    QStringLiteral("The office connection could not be prepared: this program has no "
+                                                   "file descriptor left, as %1.")
+                                        .arg(files),
+                                    kSource);
             throw EOleException(CO_E_SERVER_EXEC_FAILURE,
                                 QStringLiteral("The office connection could not be prepared: %1").arg(CleanOfficeMessage(e.Message)),
                                 kSource);

@@ -1,5 +1,6 @@
 // The LibreOffice automation layer's workbooks: opening a private copy and
 // saving through a temporary file (their cells are in XLAuto_LO_Cells.cpp).
+#include "app/klDescriptorLimit.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
 
@@ -577,6 +578,10 @@ public:
                     if (const QString processes = ProcessLimitAsCause(true); !processes.isEmpty())
                         Fail(QStringLiteral("LibreOffice could not open the workbook '%1': it could not start its "
                                             "threads, as %2.").arg(shown, processes));
+                    // Nor can an office that has no file descriptor left.
+                    if (const QString files = DescriptorLimitAsCause(m_office->pid); !files.isEmpty())
+                        Fail(QStringLiteral("LibreOffice could not open the workbook '%1': it has no file "
+                                            "descriptor left, as %2.").arg(shown, files));
                     Fail(QStringLiteral("The file '%1' is not a workbook that can be opened.").arg(shown));
                 }
                 book->doc.set(book->comp, UNO_QUERY);

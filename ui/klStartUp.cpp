@@ -45,6 +45,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
 
 #include <sys/prctl.h>
@@ -389,6 +390,12 @@ int RunProgram(int argc, char** argv)
     FitProcessToSessionLimit();
     FitToDescriptorLimit();
     KeepOutOfCoreDumps();
+    // Under a limit of open files too low for the windows, the program says
+    // so rather than being ended by the toolkit.
+    if (const QString why = TooFewDescriptorsToStart(); !why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
     // Under the process limit of the session: room for the start, and the
     // drawing's helper threads started before any window.
     if (!StartWithinProcessLimit())

@@ -2,11 +2,15 @@
 // own, as the limits and the environment are the process's.
 #include "app/klDescriptorLimit.h"
 
+#include <QByteArray>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -67,5 +71,94 @@ TEST(DescriptorLimit, TheSoftLimitIsRaisedToTheHardOneAndALowOneDrawsWithoutShar
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "10: not set up, 11: hard limit changed, 12: soft limit, 13: drawing";
+    }
+}
+
+// Below the open files its windows need, the program does not start, and
+// says why, naming the limit; from there on it starts.
+TEST(DescriptorLimit, AProgramLeftTooFewOpenFilesToStartSaysSo)
+{
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
+    const struct {
+        rlim_t hard;
+        const char* told; // "" where the program starts
+    } cases[] = {
+        {16, "The program cannot start: the limit of open files of this session, 16 for each program (ulimit -n), "
+             "was reached (it needs 32 open files)."},
+        {31, "The program cannot start: the limit of open files of this session, 31 for each program (ulimit -n), "
+             "was reached (it needs 32 open files)."},
+        {32, ""},
+        {64, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hard);
+        if (c.hard > own.rlim_max)
+            continue;
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out[0]);
+            const rlimit set{c.hard, c.hard};
+            if (::setrlimit(RLIMIT_NOFILE, &set) != 0)
+                ::_exit(10);
+            FitToDescriptorLimit();
+            const QByteArray told = TooFewDescriptorsToStart().toUtf8();
+            if (::write(out[1], told.constData(), size_t(told.size())) != told.size())
+                ::_exit(11);
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        QByteArray told;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            told.append(buf, n);
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(told.toStdString(), c.told);
+    }
+}
+
+// A process within a few open files of its limit (none left, or two) is
+// taken to have failed for want of them, naming the limit; one with room
+// is not.
+TEST(DescriptorLimit, AProcessAtItsLimitOfOpenFilesIsToldAsTheCause)
+{
+    const struct {
+        int left; // open files left free
+        bool cause;
+    } cases[] = {{0, true}, {2, true}, {20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit set{64, 64};
+            if (::setrlimit(RLIMIT_NOFILE, &set) != 0)
+                ::_exit(10);
+            std::vector<int> held;
+            for (int fd; (fd = ::dup(STDERR_FILENO)) >= 0;)
+                held.push_back(fd);
+            for (int k = 0; k < c.left && !held.empty(); ++k) {
+                ::close(held.back());
+                held.pop_back();
+            }
+            const QString cause = DescriptorLimitAsCause();
+            if (cause.isEmpty() == c.cause)
+                ::_exit(12);
+            if (c.cause && cause != QStringLiteral("the limit of open files of this session, 64 for each program "
+                                                   "(ulimit -n), was reached"))
+                ::_exit(13);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: not set up, 12: cause found or not, 13: its text";
     }
 }

@@ -1,9 +1,9 @@
 // A Process run by a program started under a memory limit of the user's
 // session, below what an office may take: an address space (`ulimit -v`,
 // soft and hard, or `ulimit -S -v` alone, which holds the program below its
-// offices) or an amount of data (`ulimit -d`). The run ends, with its output
-// or with a message that says which memory limit of the session was
-// reached, never by a signal, never by a wait without end, never blaming the
+// offices) or an amount of data (`ulimit -d`); or under the lowest limit of
+// open files (`ulimit -n`) it starts with. The run ends, with its output or with
+// a message that says which limit of the session was reached, never by a signal, never by a wait without end, never blaming the
 // sound workbook it reads, and leaving nothing in the temporary folder.
 //
 // Each run is made by this test program started again, in a process of its
@@ -57,33 +57,41 @@ void MakeTasks(const QString& Path, int Tasks)
 
 class MemoryLimitRuns : public SampleRunTest {};
 
-// The memory limits a session may hold each program to.
+// The limits a session may hold each program to.
 enum class Held {
     AddressSpace,     // ulimit -v: soft and hard
     SoftAddressSpace, // ulimit -S -v: the soft limit alone, the hard one unlimited
     DataSize,         // ulimit -d: soft and hard
+    OpenFiles,        // ulimit -n: soft and hard
 };
 
 struct HeldCase {
     const char* name;
     Held held;
-    int megabytes;
+    int size; // megabytes, or open files
     int tasks;
 };
 
-// What a run's message says of a session's limit of Megabytes.
-QString LimitReached(Held H, int Megabytes)
+// What a run's message says of a session's limit of Size (megabytes, or
+// open files).
+QString LimitReached(Held H, int Size)
 {
-    return H == Held::DataSize
-               ? QStringLiteral("the memory limit of this session, %1 MB of data for each program (ulimit -d), was "
-                                "reached")
-                     .arg(Megabytes)
-               : QStringLiteral("the memory limit of this session, %1 MB of address space for each program "
-                                "(ulimit -v), was reached")
-                     .arg(Megabytes);
+    switch (H) {
+    case Held::DataSize:
+        return QStringLiteral("the memory limit of this session, %1 MB of data for each program (ulimit -d), was "
+                              "reached")
+            .arg(Size);
+    case Held::OpenFiles:
+        return QStringLiteral("the limit of open files of this session, %1 for each program (ulimit -n), was reached")
+            .arg(Size);
+    default:
+        return QStringLiteral("the memory limit of this session, %1 MB of address space for each program "
+                              "(ulimit -v), was reached")
+            .arg(Size);
+    }
 }
 
-class MemoryLimitRun : public MemoryLimitRuns, public ::testing::WithParamInterface<HeldCase> {};
+class SessionLimitRun : public MemoryLimitRuns, public ::testing::WithParamInterface<HeldCase> {};
 
 // This test program, started again with the filter of the test that is
 // running, in a process group of its own held to the case's limit, with
@@ -97,13 +105,14 @@ std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const
     env.insert(QStringLiteral("TMPDIR"), Tmp);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    const rlim_t limit = rlim_t(C.megabytes) << 20;
     const Held held = C.held;
+    const rlim_t limit = held == Held::OpenFiles ? rlim_t(C.size) : rlim_t(C.size) << 20;
     p->setChildProcessModifier([limit, held] {
         ::setpgid(0, 0);
         const struct rlimit both {limit, limit};
         const struct rlimit soft {limit, RLIM_INFINITY};
-        ::setrlimit(held == Held::DataSize ? RLIMIT_DATA : RLIMIT_AS, held == Held::SoftAddressSpace ? &soft : &both);
+        ::setrlimit(held == Held::DataSize ? RLIMIT_DATA : held == Held::OpenFiles ? RLIMIT_NOFILE : RLIMIT_AS,
+                    held == Held::SoftAddressSpace ? &soft : &both);
     });
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
@@ -111,13 +120,13 @@ std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const
     return p;
 }
 
-// A Process of an ordinary task list by a program held to a memory limit of
-// its session, in a process of its own: it ends with its output, or with a
-// message that says which memory limit of the session was reached, never by
+// A Process of an ordinary task list by a program held to a limit of its
+// session, in a process of its own: it ends with its output, or with a
+// message that says which limit of the session was reached, never by
 // a signal and never blaming the workbook; the program ends by itself,
 // neither workbook changes, and the run leaves nothing in the temporary
 // folder.
-TEST_P(MemoryLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
+TEST_P(SessionLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
 {
     const HeldCase& c = GetParam();
     const QString run = qEnvironmentVariable("KL_MEMORY_LIMIT_RUN");
@@ -182,7 +191,7 @@ TEST_P(MemoryLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
         EXPECT_TRUE(QFile::exists(output));
     } else {
         EXPECT_TRUE(told.startsWith(QLatin1String("failed\nUP004\n"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(LimitReached(c.held, c.megabytes))) << told.toStdString();
+        EXPECT_TRUE(told.contains(LimitReached(c.held, c.size))) << told.toStdString();
         EXPECT_FALSE(told.contains(QLatin1String("unpacks to more than it declares"))) << told.toStdString();
         EXPECT_FALSE(QFile::exists(output));
     }
@@ -195,7 +204,7 @@ TEST_P(MemoryLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MemoryLimitRuns, MemoryLimitRun,
+    SessionLimitRuns, SessionLimitRun,
     ::testing::Values(
         // ulimit -v: the program and its offices held alike.
         HeldCase{"AddressSpace400MB", Held::AddressSpace, 400, 1000},
@@ -216,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"DataSize128MB", Held::DataSize, 128, 1000},
         HeldCase{"DataSize160MB", Held::DataSize, 160, 1000},
         HeldCase{"DataSize200MB", Held::DataSize, 200, 1000},
-        HeldCase{"DataSize160MB_20000Tasks", Held::DataSize, 160, 20000}),
+        HeldCase{"DataSize160MB_20000Tasks", Held::DataSize, 160, 20000},
+        // ulimit -n: the fewest open files the program starts with.
+        HeldCase{"OpenFiles32", Held::OpenFiles, 32, 1000},
+        HeldCase{"OpenFiles32_10000Tasks", Held::OpenFiles, 32, 10000}),
     [](const ::testing::TestParamInfo<HeldCase>& Info) { return std::string(Info.param.name); });
 
 // A run that this program cannot get memory for (here, as the task
