@@ -29,9 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -520,5 +522,38 @@ protected:
     TklDF* dataFile = nullptr;
     std::unique_ptr<TklProcess> process;
 };
+
+// A run made in a process of its own under a limit of the session (this test
+// program started again in a process group of its own): what it tells goes
+// into the file Path, whether it ended with its output ("done" or "failed"),
+// then the ID of each dialog it showed and its lines, indented.
+inline void WriteTold(const QString& Path, bool Done, const DialogLog& Log)
+{
+    QByteArray told = Done ? "done\n" : "failed\n";
+    for (const ShownDlg& d : Log.Shown) {
+        told += d.MsgID.toUtf8() + '\n';
+        for (const QString& line : d.Lines)
+            told += "  " + line.toUtf8() + '\n';
+    }
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(told);
+}
+
+// Waits for such a run to end: it takes some seconds, and the wait is there
+// only so that a run that never ends fails the test rather than the whole
+// entry. Then its process group goes (its offices with it). Whether it ended
+// by itself; in Out, what it printed.
+inline bool EndOfHeldRun(QProcess& P, QByteArray& Out)
+{
+    const pid_t group = pid_t(P.processId());
+    const bool ended = P.waitForFinished(420 * 1000);
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    if (!ended)
+        P.waitForFinished(-1);
+    Out = P.readAll();
+    return ended;
+}
 
 } // namespace klengtest

@@ -140,15 +140,7 @@ TEST_P(SessionLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
         td->SCO()->setCutOffDate(QDate(1899, 12, 30).daysTo(kCutOff));
         DialogLog log;
         const bool done = Process(log);
-        QByteArray told = done ? "done\n" : "failed\n";
-        for (const ShownDlg& d : log.Shown) {
-            told += d.MsgID.toUtf8() + '\n';
-            for (const QString& line : d.Lines)
-                told += "  " + line.toUtf8() + '\n';
-        }
-        QFile f(run + QStringLiteral("/told.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(told);
+        WriteTold(run + QStringLiteral("/told.txt"), done, log);
         return;
     }
     MakeTasks(dir.file(QStringLiteral("tasks.xlsx")), c.tasks);
@@ -168,19 +160,11 @@ TEST_P(SessionLimitRun, EndsWithItsOutputOrSaysWhichLimitWasReached)
     ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("template.xlsx")), held + QStringLiteral("/template.xlsx")));
     std::unique_ptr<QProcess> program = StartHeld(c, held, tmp);
     QProcess& p = *program;
-    const pid_t group = pid_t(p.processId());
-    ASSERT_GT(group, 0) << "the run under the limit did not start";
-    // A run takes some seconds: the wait is there only so that a run that
-    // never ends fails the test rather than the whole entry. A run still
-    // going after seven minutes is killed (its offices die with it).
+    ASSERT_GT(p.processId(), 0) << "the run under the limit did not start";
     QElapsedTimer waited;
     waited.start();
-    const bool ended = p.waitForFinished(420 * 1000);
-    ::kill(-group, SIGKILL);
-    if (!ended)
-        p.waitForFinished(-1);
-    const QByteArray out = p.readAll();
-    ASSERT_TRUE(ended) << "the run under the limit did not end\n" << out.toStdString();
+    QByteArray out;
+    ASSERT_TRUE(EndOfHeldRun(p, out)) << "the run under the limit did not end\n" << out.toStdString();
     std::fprintf(stderr, "%s: ended within %.1f s\n", c.name, waited.elapsed() / 1000.0);
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();

@@ -71,24 +71,6 @@ QByteArray Bytes(const QString& Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Whether every user may read (and, for Run, run) Path: each folder above it
-// may be entered.
-bool OthersMayReach(const QString& Path, bool Run)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
-        return false;
-    if (!(st.st_mode & S_IROTH) || (Run && !(st.st_mode & S_IXOTH)))
-        return false;
-    for (QDir d = QFileInfo(Path).absoluteDir();; ) {
-        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-            return false;
-        if (d.isRoot())
-            return true;
-        d.cdUp();
-    }
-}
-
 // The run in the child: under the limit, a Process of the workbooks in Run;
 // whether it ended with its output, then the ID of each dialog and its lines
 // (indented), go into Run/told.txt.
@@ -109,15 +91,7 @@ void RunUnderTheLimit(TklProcess& Process, TklTD& TD, const QString& Run)
     ASSERT_EQ(SessionProcessLimit(), (long long)held.rlim_cur);
     DialogLog log;
     const bool done = Process.ProcessTD(1);
-    QByteArray told = done ? "done\n" : "failed\n";
-    for (const ShownDlg& d : log.Shown) {
-        told += d.MsgID.toUtf8() + '\n';
-        for (const QString& line : d.Lines)
-            told += "  " + line.toUtf8() + '\n';
-    }
-    QFile f(Run + QStringLiteral("/told.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(told);
+    WriteTold(Run + QStringLiteral("/told.txt"), done, log);
 }
 
 // A Process of the sample by a program that the user's process limit leaves
@@ -161,7 +135,7 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     QString program = QCoreApplication::applicationFilePath();
     QString screen = QString::fromLocal8Bit(qgetenv("KL_TEST_SCREEN_CONFIG"));
     if (asRoot) {
-        if (!OthersMayReach(program, true)) {
+        if (!kltest::OthersMayReach(program, true)) {
             const QString copy = work + QStringLiteral("/") + QFileInfo(program).fileName();
             ASSERT_TRUE(QFile::copy(program, copy));
             const QString marks = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
@@ -171,7 +145,7 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
         }
         const QString pinned = screen.isEmpty() ? QStringLiteral(KL_SOURCE_DIR "/tests/support/offscreen-screen.json")
                                                 : screen;
-        if (!OthersMayReach(pinned, false)) {
+        if (!kltest::OthersMayReach(pinned, false)) {
             screen = work + QStringLiteral("/screen.json");
             ASSERT_TRUE(QFile::copy(pinned, screen));
         }
@@ -209,16 +183,8 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     p.start(program, {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
                                                                   QLatin1String(test->name()))});
     ASSERT_TRUE(p.waitForStarted()) << "the run under the limit did not start";
-    const pid_t group = pid_t(p.processId());
-    // The run takes some seconds: the wait is there only so that a run that
-    // never ends fails the test rather than the whole entry (its offices die
-    // with its process group).
-    const bool ended = p.waitForFinished(420 * 1000);
-    ::kill(-group, SIGKILL);
-    if (!ended)
-        p.waitForFinished(-1);
-    const QByteArray out = p.readAll();
-    ASSERT_TRUE(ended) << "the run under the limit did not end\n" << out.toStdString();
+    QByteArray out;
+    ASSERT_TRUE(EndOfHeldRun(p, out)) << "the run under the limit did not end\n" << out.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
     const QString told = QString::fromUtf8(Bytes(runDir + QStringLiteral("/told.txt")));

@@ -159,4 +159,20 @@ bool GenerateLocale(const QString& Dir, const QString& Name)
     return QFileInfo::exists(Target + "/LC_NUMERIC");
 }
 
+bool OthersMayReach(const QString& Path, bool Run)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+        return false;
+    if (!(st.st_mode & S_IROTH) || (Run && !(st.st_mode & S_IXOTH)))
+        return false;
+    for (QDir d = QFileInfo(Path).absoluteDir();;) {
+        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        if (d.isRoot())
+            return true;
+        d.cdUp();
+    }
+}
+
 } // namespace kltest

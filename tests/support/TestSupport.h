@@ -110,4 +110,8 @@ QString UncreatableFolder(const TempDir& Dir);
 // False when it cannot be made (the Debian package locales is missing).
 bool GenerateLocale(const QString& Dir, const QString& Name);
 
+// Whether every user may read (and, for Run, run) Path: each folder above it
+// may be entered.
+bool OthersMayReach(const QString& Path, bool Run);
+
 } // namespace kltest

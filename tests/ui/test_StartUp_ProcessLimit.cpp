@@ -40,23 +40,6 @@ namespace {
 // The users of the rows: this one and the row's free processes.
 constexpr uid_t kFirstRunUser = 61100;
 
-// Whether every user may read (and, for Run, run) Path.
-bool OthersMayReach(const QString& Path, bool Run)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
-        return false;
-    if (!(st.st_mode & S_IROTH) || (Run && !(st.st_mode & S_IXOTH)))
-        return false;
-    for (QDir d = QFileInfo(Path).absoluteDir();;) {
-        if (::stat(QFile::encodeName(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-            return false;
-        if (d.isRoot())
-            return true;
-        d.cdUp();
-    }
-}
-
 // The probe, in the child: the running program's answer to a second start
 // without files ("accepted", "busy", "no answer" or "none running").
 TEST(StartUnderProcessLimitProbe, AsksTheRunningProgram)
@@ -107,7 +90,7 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     QString probe = QCoreApplication::applicationFilePath();
     if (asRoot) {
         for (QString* p : {&program, &probe}) {
-            if (OthersMayReach(*p, true))
+            if (kltest::OthersMayReach(*p, true))
                 continue;
             const QString copy = work + QStringLiteral("/") + QFileInfo(*p).fileName();
             ASSERT_TRUE(QFile::copy(*p, copy));
