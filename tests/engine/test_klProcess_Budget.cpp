@@ -164,8 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PastBudgetCase{"FormulasStoppedByTheWatch",
                        [] {
-                           return RunCase{"six million formulas the count takes as 1 MB: the watch stops the office",
-                                          hostile::Formulas(600000), {}, 1 << 20, 0, {}, "UP004",
+                           return RunCase{"sixty array formulas of 32 MB matrices the count takes as 1 MB: the "
+                                          "watch stops the office",
+                                          hostile::Matrices(60, 2000), {}, 1 << 20, 0, {}, "UP004",
                                           [](const Workbooks& b) {
                                               return OverBudget(b.tasks, kOfficeMemoryBase +
                                                                              kOfficeMemoryPerByte * (1 << 20));
@@ -173,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
         PastBudgetCase{"FormulasCancelledWhileLoading",
                        [] {
-                           return RunCase{"the same, cancelled while the office loads it", hostile::Formulas(600000),
-                                          {}, 1 << 20, 300LL << 20, {}, "UP003", nullptr};
+                           return RunCase{"six million formulas the count takes as 1 MB, cancelled while the office "
+                                          "loads them",
+                                          hostile::Formulas(600000), {}, 1 << 20, 300LL << 20, {}, "UP003", nullptr};
                        }},
         // Counted as what it is (a kilobyte), the template's matrix asks for
         // blocks it doubles, and the limit refuses the one of 1.5 GB while

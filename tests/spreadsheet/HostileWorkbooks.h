@@ -107,6 +107,25 @@ inline QByteArray Matrix(int side)
     return zipforge::Write(zipforge::Entries(book.Files()));
 }
 
+// A workbook of a kilobyte whose one worksheet, Matrices, holds `cells`
+// array formulas of one cell each, each the identity matrix of `side` by
+// `side` (MUNIT) with no result cached: the office calculates them one by
+// one as it loads the workbook and keeps each whole with its cell, 8 bytes an
+// element in a block of its own (32 MB for a side of 2,000). So its memory
+// grows a block at a time, with little work for each megabyte, and no block
+// asks for much more than the office has left under its address-space limit.
+inline QByteArray Matrices(int cells, int side)
+{
+    xlsxgen::Book book;
+    book.sheetName = QStringLiteral("Matrices");
+    for (int r = 1; r <= cells; ++r) {
+        const QByteArray ref = "A" + QByteArray::number(r);
+        book.rows += xlsxgen::Row(r, "<c r=\"" + ref + "\"><f t=\"array\" ref=\"" + ref + "\">_xlfn.MUNIT(" +
+                                         QByteArray::number(side) + ")</f></c>");
+    }
+    return zipforge::Write(zipforge::Entries(book.Files()));
+}
+
 // A task list in a worksheet Tasks of the 19 columns a project's task list
 // has (ID, Name, the Baseline dates, hours and cost, the same of the
 // schedule, % Complete), whose `tasks` tasks are all named by one shared

@@ -257,8 +257,11 @@ QString BudgetMessageFault(const QString& Message, const QString& Path, long lon
 
 // A workbook that takes the office past its budget while it loads stops it
 // at once, whichever way: one that the count misjudges (here on purpose,
-// through the seam: six million formulas taken as 1 MB), whose resident
-// memory the watch finds past the budget, or one that asks for blocks of
+// through the seam: sixty array formulas whose matrices come to 1.9 GB,
+// taken as 1 MB), whose resident memory the watch finds past the budget as
+// it grows a block of 32 MB at a time (with a fifth of the processor time
+// that millions of formulas take to come to 1 GB, so that the test holds on
+// a busy machine), or one that asks for blocks of
 // gigabytes (a matrix of 23,000 by 23,000, counted as the kilobyte it is),
 // which the system refuses under the address-space limit the budget set
 // (with up to about 14 processors, each of which widens the limit; with
@@ -327,8 +330,9 @@ TEST_P(OfficeBudgetStop, TheOpenFailsNamingTheWorkbookAndSoDoesEveryLaterCall)
 INSTANTIATE_TEST_SUITE_P(
     XLAutoLOProcess, OfficeBudgetStop,
     ::testing::Values(
-        // Six million formulas taken as 1 MB: the watch stops the office.
-        BudgetStopCase{"FormulasCountedAsOneMegabyte", [] { return hostile::Formulas(600000); }, 1 << 20},
+        // Sixty identity matrices of 2,000 by 2,000 taken as 1 MB: the watch
+        // stops the office.
+        BudgetStopCase{"FormulasCountedAsOneMegabyte", [] { return hostile::Matrices(60, 2000); }, 1 << 20},
         // A matrix of 23,000 by 23,000: the address-space limit stops the office.
         BudgetStopCase{"MatrixCountedAsItIs", [] { return hostile::Matrix(23000); }, std::nullopt}),
     [](const ::testing::TestParamInfo<BudgetStopCase>& Info) { return std::string(Info.param.name); });
