@@ -744,6 +744,9 @@ void Office::Start()
         startPeak = std::max(startPeak, LimitUse(pid, session));
         desktop = Call([&] { return css::frame::Desktop::create(remote); });
     } catch (const EOleException& e) {
+        // This program's own memory, not the office, ended the start.
+        if (roomShort)
+            fail(e.Message);
         startPeak = std::max(startPeak, LimitUse(pid, session));
         fail(startFailure(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message)));
     }

@@ -796,7 +796,12 @@ TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondSta
         EXPECT_TRUE(rec.plainBoxes.empty());
         EXPECT_EQ(l.received, std::vector<QStringList>{QStringList{"/x/during-flood.tovx"}});
         if (c.kind == FloodKind::Refill) {
-            EXPECT_EQ(flood.Made(), 300) << "the flood's connections were left waiting";
+            // The flood goes on as the listener takes its connections: on a
+            // busy machine, the second start may have got through first.
+            if (RunEventsUntil([&] { return flood.HasSaid(); }, 120000))
+                EXPECT_EQ(flood.Made(), 300) << "the flood's connections were left waiting";
+            else
+                ADD_FAILURE() << "the flood's connections were left waiting";
         }
     }
 }

@@ -89,7 +89,17 @@ public:
     Flood(const Flood&) = delete;
     Flood& operator=(const Flood&) = delete;
 
-    // The connections made; -1 when the flood failed.
+    // Whether the flood has said how many connections it made (a flood
+    // whose connections wait for room says so only once the listener has
+    // taken or dropped all but the last few, which it does only while its
+    // event loop runs).
+    bool HasSaid()
+    {
+        pollfd p{m_said[0], POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    }
+    // The connections made, once the flood has said so; -1 when the flood
+    // failed.
     int Made()
     {
         int made = -1;
