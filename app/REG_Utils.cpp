@@ -2,6 +2,7 @@
 
 #include "app/SafeFile.h"
 #include "app/Utils_Files.h"
+#include "app/klDescriptorLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -344,9 +345,8 @@ QString NoDescriptorLeft()
     struct rlimit limit {};
     if (errno == ENFILE || ::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return QStringLiteral(": no file descriptor is left");
-    return QStringLiteral(": this program has no file descriptor left: the limit of open files of this session, %1 for "
-                          "each program (ulimit -n), was reached")
-        .arg(static_cast<qulonglong>(limit.rlim_cur));
+    return QStringLiteral(": this program has no file descriptor left: ") +
+           DescriptorLimitReached(static_cast<long long>(limit.rlim_cur));
 }
 
 // Stores Values in Root's file, creating the keys and the file, in one

@@ -2,6 +2,7 @@
 
 #include "app/Utils_Files.h"
 #include "app/Utils_Text.h"
+#include "app/klDescriptorLimit.h"
 #include "app/klModal.h"
 
 #include <QDeadlineTimer>
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <thread>
 
-#include <dirent.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -121,16 +121,10 @@ bool DescriptorsToSpare()
     rlimit lim{};
     if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
         return true;
-    // The descriptors open, the one that reads them among them.
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds)
+    const long long open = OpenDescriptors();
+    if (open < 0)
         return errno != EMFILE && errno != ENFILE;
-    rlim_t open = 0;
-    while (const dirent* e = ::readdir(fds))
-        if (e->d_name[0] != '.')
-            ++open;
-    ::closedir(fds);
-    return open + DescriptorReserve <= lim.rlim_cur;
+    return rlim_t(open + DescriptorReserve) <= lim.rlim_cur;
 }
 
 // A box of the second start: the product name filled into Line, then the

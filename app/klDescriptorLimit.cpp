@@ -39,6 +39,20 @@ void FitToDescriptorLimit()
         qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
 }
 
+long long OpenDescriptors(pid_t Pid)
+{
+    DIR* fds = Pid > 0 ? ::opendir(QByteArray("/proc/" + QByteArray::number(Pid) + "/fd").constData())
+                       : ::opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    long long open = 0;
+    while (const dirent* e = ::readdir(fds))
+        if (e->d_name[0] != '.')
+            ++open;
+    ::closedir(fds);
+    return open;
+}
+
 QString DescriptorLimitReached(long long Limit)
 {
     return QStringLiteral("the limit of open files of this session, %1 for each program (ulimit -n), was reached")
@@ -64,14 +78,9 @@ QString DescriptorLimitAsCause(pid_t Pid)
     if (::prlimit(pid, RLIMIT_NOFILE, nullptr, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
         return {};
     const QString reached = DescriptorLimitReached((long long)(lim.rlim_cur));
-    DIR* fds = ::opendir(QByteArray("/proc/" + QByteArray::number(pid) + "/fd").constData());
-    if (!fds)
+    const long long open = OpenDescriptors(pid);
+    if (open < 0)
         // This program itself has none left to look.
         return errno == EMFILE && pid == ::getpid() ? reached : QString();
-    long long open = 0;
-    while (const dirent* e = ::readdir(fds))
-        if (e->d_name[0] != '.')
-            ++open;
-    ::closedir(fds);
     return open >= (long long)(lim.rlim_cur) - near ? reached : QString();
 }

@@ -30,6 +30,11 @@ void FitToDescriptorLimit();
 // toolkit ends the program as it starts (GLib's wake-up pipe).
 constexpr long long StartDescriptors = 32;
 
+// How many descriptors the process Pid (this program with 0) holds open now,
+// counted in /proc (the one that reads them among them for this program);
+// -1 when they cannot be read, errno then telling why.
+long long OpenDescriptors(pid_t Pid = 0);
+
 // "the limit of open files of this session, 64 for each program (ulimit -n),
 // was reached", for a limit of 64.
 QString DescriptorLimitReached(long long Limit);

@@ -43,47 +43,48 @@ constexpr unsigned kDrawingThreadStack = 1u << 20;
 // threads, and a few to spare): below that, it says so and ends.
 constexpr int kStartTasks = 8;
 
-// Whether the effective capabilities of this process hold Bit (from
-// /proc/self/status, "CapEff:").
-bool HasCapability(int Bit)
+// A process's status file (Path) into Buf, ended by a zero: its first
+// 4 KB, which hold its user, its threads and its capabilities; false when
+// it cannot be read (the process has ended, say).
+bool ReadStatusText(const char* Path, char (&Buf)[4096])
 {
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(Path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    char buf[4096];
-    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ssize_t n = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, Buf + n, sizeof Buf - 1 - size_t(n));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        n += got;
+        if (size_t(n) >= sizeof Buf - 1)
+            break;
+    }
     ::close(fd);
-    if (n <= 0)
+    Buf[n] = '\0';
+    return n > 0;
+}
+
+// Whether the effective capabilities of this process hold any of Bits
+// (from /proc/self/status, "CapEff:").
+bool HasAnyCapability(unsigned long long Bits)
+{
+    char buf[4096];
+    if (!ReadStatusText("/proc/self/status", buf))
         return false;
-    buf[n] = '\0';
     const char* at = std::strstr(buf, "\nCapEff:");
-    if (!at)
-        return false;
-    const unsigned long long caps = std::strtoull(at + 8, nullptr, 16);
-    return (caps >> Bit) & 1u;
+    return at && (std::strtoull(at + 8, nullptr, 16) & Bits) != 0;
 }
 
 // The real user and the thread count of the process whose status file is
 // Path; false when it cannot be read.
 bool ReadStatus(const char* Path, long long& Uid, long long& Threads)
 {
-    const int fd = ::open(Path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     char buf[4096];
-    ssize_t n = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buf + n, sizeof buf - 1 - size_t(n));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        n += got;
-        if (size_t(n) >= sizeof buf - 1)
-            break;
-    }
-    ::close(fd);
-    buf[n] = '\0';
+    if (!ReadStatusText(Path, buf))
+        return false;
     const char* uid = std::strstr(buf, "\nUid:");
     const char* threads = std::strstr(buf, "\nThreads:");
     if (!uid || !threads)
@@ -124,7 +125,7 @@ long long SessionProcessLimit()
         return 0;
     // The system holds neither the root user nor a process with these
     // capabilities (CAP_SYS_ADMIN 21, CAP_SYS_RESOURCE 24) to the limit.
-    if (::getuid() == 0 || HasCapability(21) || HasCapability(24))
+    if (::getuid() == 0 || HasAnyCapability((1ULL << 21) | (1ULL << 24)))
         return 0;
     return static_cast<long long>(limit.rlim_cur);
 }

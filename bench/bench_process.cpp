@@ -367,20 +367,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int rounds = 3;
     bool tabs = false;
-    for (bool more = true; more;) {
-        more = false;
-        if (argc > 2 && QByteArray(argv[1]) == "-r") {
-            rounds = std::max(1, atoi(argv[2]));
-            argc -= 2;
-            argv += 2;
-            more = true;
-        } else if (argc > 1 && QByteArray(argv[1]) == "-t") {
-            tabs = true;
-            --argc;
-            ++argv;
-            more = true;
-        }
-    }
+    klbench::TakeOptions(argc, argv, "-r", rounds, "-t", tabs);
     std::vector<std::pair<int, int>> runs = klbench::TaskYearRuns(argc, argv);
     if (runs.empty())
         runs = {{1000, 1}, {10000, 10}, {50000, 10}};

@@ -60,20 +60,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int runs = 200;
     bool tabs = false;
-    for (bool more = true; more;) {
-        more = false;
-        if (argc > 2 && QByteArray(argv[1]) == "-n") {
-            runs = std::max(1, atoi(argv[2]));
-            argc -= 2;
-            argv += 2;
-            more = true;
-        } else if (argc > 1 && QByteArray(argv[1]) == "-t") {
-            tabs = true;
-            --argc;
-            ++argv;
-            more = true;
-        }
-    }
+    klbench::TakeOptions(argc, argv, "-n", runs, "-t", tabs);
     std::vector<std::pair<int, int>> size = klbench::TaskYearRuns(argc, argv);
     const auto [tasks, years] = size.empty() ? std::pair<int, int>{1000, 1} : size.front();
 

@@ -249,19 +249,7 @@ int main(int argc, char** argv)
     Clock.start();
     int rounds = 3;
     bool cancels = false;
-    for (;;) {
-        if (argc > 2 && QByteArray(argv[1]) == "-r") {
-            rounds = std::max(1, atoi(argv[2]));
-            argc -= 2;
-            argv += 2;
-        } else if (argc > 1 && QByteArray(argv[1]) == "-c") {
-            cancels = true;
-            --argc;
-            ++argv;
-        } else {
-            break;
-        }
-    }
+    klbench::TakeOptions(argc, argv, "-r", rounds, "-c", cancels);
     std::vector<std::pair<int, int>> runs = klbench::TaskYearRuns(argc, argv);
     if (runs.empty())
         runs = {{1000, 1}, {10000, 10}, {50000, 10}};

@@ -23,7 +23,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -83,6 +86,25 @@ inline void FreeEngineServices()
 }
 
 // The runs of "tasks years" pairs given as arguments, each number at least 1.
+// The options before them, taken off argc and argv: "<CountFlag> N" sets
+// Count (at least 1), "<SwitchFlag>" sets Switch, in any order.
+inline void TakeOptions(int& argc, char**& argv, const char* CountFlag, int& Count, const char* SwitchFlag, bool& Switch)
+{
+    for (;;) {
+        if (argc > 2 && std::strcmp(argv[1], CountFlag) == 0) {
+            Count = std::max(1, atoi(argv[2]));
+            argc -= 2;
+            argv += 2;
+        } else if (argc > 1 && std::strcmp(argv[1], SwitchFlag) == 0) {
+            Switch = true;
+            --argc;
+            ++argv;
+        } else {
+            return;
+        }
+    }
+}
+
 inline std::vector<std::pair<int, int>> TaskYearRuns(int argc, char** argv)
 {
     std::vector<std::pair<int, int>> runs;

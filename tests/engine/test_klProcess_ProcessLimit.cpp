@@ -113,12 +113,9 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     // The run's folders, in /tmp where the run changes user (every user may
     // enter it, whatever TMPDIR names): its workbooks, its home and its
     // temporary folder.
-    QByteArray made = ((asRoot ? QStringLiteral("/tmp") : QDir::tempPath()) + QStringLiteral("/kl-nproc-XXXXXX"))
-                          .toLocal8Bit();
-    ASSERT_NE(::mkdtemp(made.data()), nullptr);
-    const QString work = QString::fromLocal8Bit(made);
+    const QString work = kltest::FolderOthersMayEnter(QStringLiteral("kl-nproc-"), asRoot);
+    ASSERT_FALSE(work.isEmpty());
     const auto removeWork = qScopeGuard([&] { QDir(work).removeRecursively(); });
-    ::chmod(made.constData(), 0755);
     const QString runDir = work + QStringLiteral("/run");
     const QString home = work + QStringLiteral("/home");
     const QString tmp = work + QStringLiteral("/tmp");
@@ -136,19 +133,16 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     QString screen = QString::fromLocal8Bit(qgetenv("KL_TEST_SCREEN_CONFIG"));
     if (asRoot) {
         if (!kltest::OthersMayReach(program, true)) {
-            const QString copy = work + QStringLiteral("/") + QFileInfo(program).fileName();
-            ASSERT_TRUE(QFile::copy(program, copy));
+            // The office's library of marks beside it, where the copy looks.
             const QString marks = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
             if (QFile::exists(marks))
                 QFile::copy(marks, work + QStringLiteral("/libkl_office_memory.so"));
-            program = copy;
+            program = kltest::ReachableCopy(program, work, true);
+            ASSERT_FALSE(program.isEmpty());
         }
-        const QString pinned = screen.isEmpty() ? QStringLiteral(KL_SOURCE_DIR "/tests/support/offscreen-screen.json")
-                                                : screen;
-        if (!kltest::OthersMayReach(pinned, false)) {
-            screen = work + QStringLiteral("/screen.json");
-            ASSERT_TRUE(QFile::copy(pinned, screen));
-        }
+        screen = kltest::ReachableCopy(
+            screen.isEmpty() ? QStringLiteral(KL_SOURCE_DIR "/tests/support/offscreen-screen.json") : screen, work, false);
+        ASSERT_FALSE(screen.isEmpty());
         for (const QString& d : {runDir, runDir + QStringLiteral("/out"), home, tmp})
             ASSERT_EQ(::chown(QFile::encodeName(d).constData(), runUser, runUser), 0);
         for (const char* f : {"tasks.xlsx", "template.xlsx"})

@@ -159,6 +159,25 @@ bool GenerateLocale(const QString& Dir, const QString& Name)
     return QFileInfo::exists(Target + "/LC_NUMERIC");
 }
 
+QString FolderOthersMayEnter(const QString& Prefix, bool InTmp)
+{
+    QByteArray made =
+        ((InTmp ? QStringLiteral("/tmp") : QDir::tempPath()) + QLatin1Char('/') + Prefix + QStringLiteral("XXXXXX"))
+            .toLocal8Bit();
+    if (::mkdtemp(made.data()) == nullptr)
+        return {};
+    ::chmod(made.constData(), 0755);
+    return QString::fromLocal8Bit(made);
+}
+
+QString ReachableCopy(const QString& Path, const QString& Folder, bool Run)
+{
+    if (OthersMayReach(Path, Run))
+        return Path;
+    const QString copy = Folder + QLatin1Char('/') + QFileInfo(Path).fileName();
+    return QFile::copy(Path, copy) ? copy : QString();
+}
+
 bool OthersMayReach(const QString& Path, bool Run)
 {
     struct stat st {};

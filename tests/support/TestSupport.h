@@ -114,4 +114,13 @@ bool GenerateLocale(const QString& Dir, const QString& Name);
 // may be entered.
 bool OthersMayReach(const QString& Path, bool Run);
 
+// A new folder named Prefix and six random characters that every user may
+// enter, in /tmp where InTmp (a run as another user reaches it whatever
+// TMPDIR names), else in the temporary folder; "" when it cannot be made.
+QString FolderOthersMayEnter(const QString& Prefix, bool InTmp);
+
+// Path where every user may read (and, for Run, run) it, else a copy of it
+// in Folder, as it is named; "" when that copy cannot be made.
+QString ReachableCopy(const QString& Path, const QString& Folder, bool Run);
+
 } // namespace kltest

@@ -70,12 +70,9 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     const uid_t runUser = kFirstRunUser + uid_t(GetParam());
     const uid_t user = asRoot ? runUser : ::getuid();
 
-    QByteArray made = ((asRoot ? QStringLiteral("/tmp") : QDir::tempPath()) + QStringLiteral("/kl-nproc-XXXXXX"))
-                          .toLocal8Bit();
-    ASSERT_NE(::mkdtemp(made.data()), nullptr);
-    const QString work = QString::fromLocal8Bit(made);
+    const QString work = kltest::FolderOthersMayEnter(QStringLiteral("kl-nproc-"), asRoot);
+    ASSERT_FALSE(work.isEmpty());
     const auto removeWork = qScopeGuard([&] { QDir(work).removeRecursively(); });
-    ::chmod(made.constData(), 0755);
     const QString home = work + QStringLiteral("/home");
     const QString tmp = work + QStringLiteral("/tmp");
     const QString instance = work + QStringLiteral("/instance");
@@ -90,11 +87,8 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     QString probe = QCoreApplication::applicationFilePath();
     if (asRoot) {
         for (QString* p : {&program, &probe}) {
-            if (kltest::OthersMayReach(*p, true))
-                continue;
-            const QString copy = work + QStringLiteral("/") + QFileInfo(*p).fileName();
-            ASSERT_TRUE(QFile::copy(*p, copy));
-            *p = copy;
+            *p = kltest::ReachableCopy(*p, work, true);
+            ASSERT_FALSE(p->isEmpty());
         }
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
