@@ -21,6 +21,7 @@
 
 using kluitest::Key;
 using kluitest::S;
+using kluitest::TypeToFocus;
 using TField = kluitest::THeldField;
 
 namespace {
@@ -69,23 +70,6 @@ bool Asks(TWay W) { return W != TWay::CtrlS; }
 void KeyToFocus(Qt::Key K, const QString& Text, Qt::KeyboardModifiers Mods = Qt::NoModifier)
 {
     Key(QApplication::focusWidget(), K, Text, Mods);
-}
-
-// Text typed key by key into the focused widget.
-void TypeToFocus(const QString& Text)
-{
-    for (const QChar c : Text) {
-        Qt::Key k = Qt::Key_unknown;
-        if (c == QLatin1Char('-'))
-            k = Qt::Key_Minus;
-        else if (c == QLatin1Char('.'))
-            k = Qt::Key_Period;
-        else if (c == QLatin1Char(' '))
-            k = Qt::Key_Space;
-        else if (c.isLetterOrNumber())
-            k = Qt::Key(c.toUpper().unicode());
-        KeyToFocus(k, QString(c));
-    }
 }
 
 using TParam = std::tuple<TWay, TField, TAnswer>;
