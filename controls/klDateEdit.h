@@ -15,6 +15,10 @@ public:
     explicit TklDateEdit(QWidget* Parent = nullptr);
 
     void stepBy(int Steps) override;
+    // Ends the typing: the text becomes the date, or is refused. A command
+    // that reads the date while the box still has the focus (a shortcut, a
+    // close of the window) calls it first, as leaving the box would.
+    void TakeTyped();
 
 protected:
     QValidator::State validate(QString& Input, int& Pos) const override;
@@ -32,8 +36,6 @@ private:
     static bool EditsInPlace(const QKeyEvent* Event);
     // A key that only changes what the next key types (Shift, Caps Lock...).
     static bool IsModifier(const QKeyEvent* Event);
-    // Ends the typing: the text becomes the date, or is refused.
-    void TakeTyped();
 
     bool FTyping = false;
     QString FTyped; // the text as typed, to see that nothing else replaced it

@@ -79,6 +79,7 @@ bool TklDF::MustSaveAs(bool RefreshReadOnly) { return SaveAsRequired(RefreshRead
 
 bool TklDF::Preamble(bool AllowCancel)
 {
+    UI().StoreEdits();
     CheckFileVanished();
     return !(FModified && AskSaveChanges(AllowCancel) == mrCancel);
 }
@@ -317,7 +318,11 @@ bool TklDF::OpenSample()
     return true;
 }
 
-bool TklDF::Save() { return MustSaveAs(true) ? SaveAs() : SaveFile(true); }
+bool TklDF::Save()
+{
+    UI().StoreEdits();
+    return MustSaveAs(true) ? SaveAs() : SaveFile(true);
+}
 
 namespace {
 // Whether a definition holds a workbook open password, which the data file
@@ -425,6 +430,7 @@ void TklDF::CreateBackup(TSafeFileSet& Copies)
 
 bool TklDF::SaveAs()
 {
+    UI().StoreEdits();
     CheckFileVanished();
 
     TDFFileDlg D;

@@ -39,6 +39,10 @@ public:
     virtual void ProgressHide() {}
     // Repaints the main window's list of definitions.
     virtual void RepaintTDList() {}
+    // Gives the definitions what the window shows and has not given them yet
+    // (the field being edited), before a command saves the data file, asks
+    // whether to, or replaces what the window shows.
+    virtual void StoreEdits() {}
 
     // Runs the open / save dialog (the open dialog: the file must exist; the
     // save dialog: the folder must exist, no question about overwriting).

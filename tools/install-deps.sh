@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-liberation2
   xvfb xauth openbox x11-utils
   libxcb1-dev  # the desktop tests act a window manager's steps on the X server
+  libxcb-xtest0-dev  # and press keys and click as the user does (XTEST)
   unzip
   locales  # the tests generate a "," locale (de_DE.UTF-8) with localedef
   poppler-utils  # the report tests read the PDF that LibreOffice prints of an output workbook

@@ -74,6 +74,7 @@ public:
         F->PB_Main->setValue(0);
     }
     void RepaintTDList() override { F->LB_TDs->viewport()->update(); }
+    void StoreEdits() override { F->StorePage(F->intCurrentPage); }
     // The main window, or the program's dialog open over it that the command came from.
     QWidget* DialogOwner() override
     {

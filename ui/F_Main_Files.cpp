@@ -1,7 +1,8 @@
 // The File, Tools and Help commands of the main window, its recent-file
 // entries and its status bar. The data file work itself (prompts, dialogs,
-// reading, writing, backups) is the data file object's; the commands here
-// store the current tab first, call it, and bring the window up to date.
+// reading, writing, backups) is the data file object's, which has the tab
+// shown store its edits first; the commands here call it and bring the window
+// up to date.
 #include "ui/F_Main.h"
 
 #include "app/F_StdDlg.h"
@@ -152,7 +153,6 @@ void TUF_Main::ConnectCommands()
 
 void TUF_Main::NewDataFile()
 {
-    StorePage(intCurrentPage);
     if (!objDF || !objDF->New())
         return;
     FillDefinitionList();
@@ -163,7 +163,6 @@ void TUF_Main::NewDataFile()
 
 void TUF_Main::OpenDataFile()
 {
-    StorePage(intCurrentPage);
     bool opened = false;
     {
         const TklBusy busy(this);
@@ -175,7 +174,6 @@ void TUF_Main::OpenDataFile()
 
 void TUF_Main::SaveDataFile()
 {
-    StorePage(intCurrentPage);
     if (objDF)
         objDF->Save();
     UpdateStatusBar();
@@ -183,7 +181,6 @@ void TUF_Main::SaveDataFile()
 
 void TUF_Main::SaveDataFileAs()
 {
-    StorePage(intCurrentPage);
     if (objDF)
         objDF->SaveAs();
     UpdateStatusBar();
@@ -191,7 +188,6 @@ void TUF_Main::SaveDataFileAs()
 
 void TUF_Main::CloseDataFile()
 {
-    StorePage(intCurrentPage);
     if (!objDF || !objDF->Close(true))
         return;
     LB_TDs->clear();
@@ -204,7 +200,6 @@ void TUF_Main::OpenSampleDataFile()
 {
     if (PC_Main->isEnabled())
         PC_Main->setFocus();
-    StorePage(intCurrentPage);
     bool opened = false;
     {
         const TklBusy busy(this);
@@ -216,7 +211,6 @@ void TUF_Main::OpenSampleDataFile()
 
 void TUF_Main::ExitProgram()
 {
-    StorePage(intCurrentPage);
     close();
 }
 
@@ -231,7 +225,6 @@ void TUF_Main::MI_MRUClick(int Index)
     // A file that is gone stays in the list; Purge removes it.
     if (objDV->CheckDataFileExtnDlg(label, path) || objDV->CheckDataFileExistsDlg(label, path, true))
         return;
-    StorePage(intCurrentPage);
     bool opened = false;
     {
         const TklBusy busy(this);

@@ -9,6 +9,7 @@
 #include "app/klDay.h"
 #include "app/klImages.h"
 #include "app/klUIL.h"
+#include "controls/klDateEdit.h"
 #include "model/klDF.h"
 #include "model/klDV.h"
 #include "model/klTD.h"
@@ -73,8 +74,15 @@ void TUF_Main::RefreshPage(int Page)
 
 void TUF_Main::StorePage(int Page)
 {
-    if (TklMainPage* p = PageAt(Page))
-        p->Store();
+    TklMainPage* p = PageAt(Page);
+    if (!p)
+        return;
+    // A date typed over a picker's text is taken when the picker is left; a
+    // command that stores the page while the picker keeps the focus (a
+    // shortcut, the window's close, a second start, a drop) takes it first.
+    for (TklDateEdit* d : p->findChildren<TklDateEdit*>())
+        d->TakeTyped();
+    p->Store();
 }
 
 void TUF_Main::GoToPage(int Page)

@@ -813,7 +813,7 @@ void TklPage_SCO::BBtn_SCO_PreviewCODClick()
     F->HideBalloon();
     if (F->PC_Main->isEnabled())
         F->PC_Main->setFocus();
-    StorePageSCO();
+    F->StorePage(TUF_Main::pgSCO);
     F->ProcessDatePreview();
     if (F->PC_Main->isEnabled())
         F->PC_Main->setFocus();

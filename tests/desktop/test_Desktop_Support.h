@@ -14,8 +14,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace kldesk {
 
@@ -179,6 +182,39 @@ inline bool ActivateAsUser(const QWidget* W)
     return true;
 }
 
+// The server's keyboard map: the key that gives a key symbol without a
+// modifier.
+class TKeyMap {
+public:
+    explicit TKeyMap(xcb_connection_t* C) : FSetup(xcb_get_setup(C))
+    {
+        FCount = FSetup->max_keycode - FSetup->min_keycode + 1;
+        FMap = xcb_get_keyboard_mapping_reply(C, xcb_get_keyboard_mapping(C, FSetup->min_keycode, uint8_t(FCount)),
+                                              nullptr);
+    }
+    ~TKeyMap() { free(FMap); }
+    TKeyMap(const TKeyMap&) = delete;
+    TKeyMap& operator=(const TKeyMap&) = delete;
+
+    // The key code of Sym; -1 when no key gives it.
+    int Code(xcb_keysym_t Sym) const
+    {
+        if (!FMap)
+            return -1;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(FMap);
+        const int per = FMap->keysyms_per_keycode;
+        for (int k = 0; k < FCount; ++k)
+            if (syms[k * per] == Sym)
+                return FSetup->min_keycode + k;
+        return -1;
+    }
+
+private:
+    const xcb_setup_t* FSetup;
+    int FCount = 0;
+    xcb_get_keyboard_mapping_reply_t* FMap = nullptr;
+};
+
 // Types Text as the keyboard does: each character's key is pressed and
 // released in the window that has the X input focus, the one the window
 // manager gave it to. Only characters of the keyboard map without a
@@ -188,15 +224,8 @@ inline bool TypeToFocus(const QString& Text)
     xcb_connection_t* c = Connection();
     if (!c)
         return false;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
-        c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
-    if (!map)
-        return false;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-    const int per = map->keysyms_per_keycode;
-    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const TKeyMap keys(c);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // The server does not fill in the window a sent event is for.
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focused = focus ? focus->focus : xcb_window_t(XCB_NONE);
@@ -204,11 +233,7 @@ inline bool TypeToFocus(const QString& Text)
     bool typed = true;
     for (const QChar ch : Text) {
         // Latin-1 characters are their own key symbols.
-        const xcb_keysym_t sym = ch.unicode();
-        int code = -1;
-        for (int k = 0; k < count && code < 0; ++k)
-            if (syms[k * per] == sym)
-                code = setup->min_keycode + k;
+        const int code = keys.Code(ch.unicode());
         if (code < 0) {
             typed = false;
             continue;
@@ -226,9 +251,47 @@ inline bool TypeToFocus(const QString& Text)
                            reinterpret_cast<const char*>(&e));
         }
     }
-    free(map);
     xcb_flush(c);
     return typed;
+}
+
+// Presses the keys of Chord in turn and lets them go in the reverse order,
+// as the user does on the keyboard. The keys come as the server's own input,
+// so that the window manager's key bindings (Alt+F4) see them too.
+inline bool PressChord(std::initializer_list<xcb_keysym_t> Chord)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const TKeyMap keys(c);
+    std::vector<uint8_t> codes;
+    for (const xcb_keysym_t sym : Chord) {
+        const int code = keys.Code(sym);
+        if (code < 0)
+            return false;
+        codes.push_back(uint8_t(code));
+    }
+    for (const uint8_t code : codes)
+        xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, *code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
+}
+
+// Clicks the first mouse button at At (on the screen), as the server's own
+// input, whatever window lies there: a frame the window manager drew too.
+inline bool ClickAt(const QPoint& At)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(At.x()), int16_t(At.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c);
+    return true;
 }
 
 inline QRect WorkArea()

@@ -12,37 +12,9 @@
 #include <QLineEdit>
 
 using kluitest::Key;
+using kluitest::TypeToFocus;
 
 namespace {
-
-// One key event sent to the focused widget.
-void Send(QEvent::Type Type, Qt::Key K, const QString& Text, Qt::KeyboardModifiers Mods)
-{
-    QKeyEvent e(Type, K, Mods, Text);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
-}
-
-// Text typed key by key into the focused widget as a keyboard sends it: a
-// capital letter is the Shift key pressed, the letter, and Shift let go.
-void TypeToFocus(const QString& Text)
-{
-    for (const QChar c : Text) {
-        Qt::Key k = Qt::Key_unknown;
-        if (c == QLatin1Char('-'))
-            k = Qt::Key_Minus;
-        else if (c == QLatin1Char('/'))
-            k = Qt::Key_Slash;
-        else if (c.isLetterOrNumber())
-            k = Qt::Key(c.toUpper().unicode());
-        if (c.isUpper()) {
-            Send(QEvent::KeyPress, Qt::Key_Shift, QString(), Qt::ShiftModifier);
-            Key(QApplication::focusWidget(), k, QString(c), Qt::ShiftModifier);
-            Send(QEvent::KeyRelease, Qt::Key_Shift, QString(), Qt::NoModifier);
-        } else {
-            Key(QApplication::focusWidget(), k, QString(c));
-        }
-    }
-}
 
 class DateTypingTest : public kluitest::ShownMainTest {
 protected:
@@ -68,9 +40,9 @@ protected:
         Dtp->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
         ASSERT_TRUE(Dtp->hasFocus());
-        Send(QEvent::KeyPress, Qt::Key_Control, QString(), Qt::ControlModifier);
+        kluitest::SendToFocus(QEvent::KeyPress, Qt::Key_Control, QString(), Qt::ControlModifier);
         Key(QApplication::focusWidget(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
-        Send(QEvent::KeyRelease, Qt::Key_Control, QString(), Qt::NoModifier);
+        kluitest::SendToFocus(QEvent::KeyRelease, Qt::Key_Control, QString(), Qt::NoModifier);
         ASSERT_EQ(Dtp->findChild<QLineEdit*>()->selectedText(), Dtp->findChild<QLineEdit*>()->text());
         TypeToFocus(Text);
         Key(QApplication::focusWidget(), End, End == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\r"));

@@ -113,6 +113,39 @@ inline void Key(QWidget* W, Qt::Key K, const QString& Text = QString(),
     QApplication::sendEvent(W, &release);
 }
 
+// One key event sent to the focused widget.
+inline void SendToFocus(QEvent::Type Type, Qt::Key K, const QString& Text, Qt::KeyboardModifiers Mods)
+{
+    QKeyEvent e(Type, K, Mods, Text);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+}
+
+// Text typed key by key into the focused widget as a keyboard sends it: a
+// capital letter is the Shift key pressed, the letter, and Shift let go.
+inline void TypeToFocus(const QString& Text)
+{
+    for (const QChar c : Text) {
+        Qt::Key k = Qt::Key_unknown;
+        if (c == QLatin1Char('-'))
+            k = Qt::Key_Minus;
+        else if (c == QLatin1Char('/'))
+            k = Qt::Key_Slash;
+        else if (c == QLatin1Char('.'))
+            k = Qt::Key_Period;
+        else if (c == QLatin1Char(' '))
+            k = Qt::Key_Space;
+        else if (c.isLetterOrNumber())
+            k = Qt::Key(c.toUpper().unicode());
+        if (c.isUpper()) {
+            SendToFocus(QEvent::KeyPress, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+            Key(QApplication::focusWidget(), k, QString(c), Qt::ShiftModifier);
+            SendToFocus(QEvent::KeyRelease, Qt::Key_Shift, QString(), Qt::NoModifier);
+        } else {
+            Key(QApplication::focusWidget(), k, QString(c));
+        }
+    }
+}
+
 // Saves the open data file as Path through a stand-in of the save dialog.
 inline bool SaveDataFileAs(const QString& Path)
 {
