@@ -724,30 +724,42 @@ TEST(InstanceGuard, TheListenerOutlivesAFloodThatUsesUpItsDescriptors)
 
 namespace {
 
-// The descriptors this process holds open.
-int OpenDescriptors()
+// The sockets this process holds open: the listening socket, the
+// connections the listener holds, and a second start's. Only they count
+// for what the listener takes: the process's other descriptors come and
+// go on their own meanwhile (on a busy machine, the drawing's threads that
+// the program's start launches may make their wake-up descriptors only as a
+// test runs; a second start reads the lock file).
+int OpenSockets()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-                   .size());
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int sockets = 0;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[32] = {};
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (length > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++sockets;
+    }
+    return sockets;
 }
 
 // Runs Work on a thread of its own and the event loop here until it is
 // done (a limit far above what a loaded machine needs, so that a fault
-// ends); the most descriptors this process held meanwhile.
+// ends); the most sockets this process held meanwhile.
 template <class F>
-int MostDescriptorsBeside(F Work)
+int MostSocketsBeside(F Work)
 {
     std::atomic<bool> done{false};
     std::thread t([&] {
         Work();
         done = true;
     });
-    int most = OpenDescriptors();
+    int most = OpenSockets();
     QElapsedTimer timer;
     timer.start();
     while (!done && timer.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        most = std::max(most, OpenDescriptors());
+        most = std::max(most, OpenSockets());
     }
     t.join();
     return most;
@@ -777,7 +789,7 @@ TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondSta
         ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
         Flood flood(l.dir.path(), 300, false, c.kind);
         // The listener takes nothing until the event loop runs.
-        const int before = OpenDescriptors();
+        const int before = OpenSockets();
         // A flood that waits for room has made its connections only once
         // the listener has taken or dropped the first ones.
         if (c.kind == FloodKind::Once) {
@@ -785,7 +797,7 @@ TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondSta
         }
         kltest::ModalRecorder rec;
         bool second = false, taken = false;
-        const int most = MostDescriptorsBeside([&] {
+        const int most = MostSocketsBeside([&] {
             std::unique_ptr<TklInstanceLock> lock;
             second = SingleInstanceGuard(l.dir.path(), {"/x/during-flood.tovx"}, lock, &taken);
         });
@@ -817,11 +829,11 @@ TEST(InstanceGuard, ConnectionsThatBeginAMessageAreTakenAFewAtATimeAsEarlierOnes
     // Three times as many as are held at once: each is held for its few
     // seconds before the next ones are taken.
     Flood flood(l.dir.path(), 3 * MaxHeldConnections, true, FloodKind::Talking);
-    const int before = OpenDescriptors();
+    const int before = OpenSockets();
     ASSERT_EQ(flood.Made(), 3 * MaxHeldConnections);
     int most = before;
     EXPECT_TRUE(RunEventsUntil([&] {
-        most = std::max(most, OpenDescriptors());
+        most = std::max(most, OpenSockets());
         return flood.AllDropped();
     }, 120000)) << "connections were left waiting";
     EXPECT_LE(most - before, MaxHeldConnections);

@@ -8,6 +8,7 @@
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -481,25 +482,21 @@ TEST(OfficeMemoryMark, TheOfficesLibraryMarksEachAllocationRefusedForWantOfMemor
          }},
     };
     // The call in a child held to its address space: 0 when it got the
-    // memory, 1 when it was refused for want of memory, 2 otherwise.
-    QFile status(QStringLiteral("/proc/self/status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    const QByteArray text = status.readAll();
-    const long long mapped = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0).toLongLong() << 10;
-    ASSERT_GT(mapped, 0);
+    // memory, 1 when it was refused for want of memory, 2 otherwise. The
+    // child measures its address space itself, as it starts: this process's
+    // threads map more of it as they go (each makes its own allocator arena,
+    // 64 MB of address space, on its first allocation, which a thread of the
+    // drawing started at the program's start may make only now on a busy
+    // machine), and a measure taken before the fork would leave the child
+    // held to less than it has, refused even the page a call maps first.
     auto held = [&](const std::function<bool(size_t)>& call, size_t size) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const struct rlimit limit {rlim_t(mapped + (64LL << 20)), RLIM_INFINITY};
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(3);
-            errno = 0;
-            const bool got = call(size);
-            _exit(got ? 0 : errno == ENOMEM ? 1 : 2);
-        }
-        int code = 0;
-        EXPECT_EQ(waitpid(child, &code, 0), child);
-        return WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+        return kltest::RunInChild(
+            [&] {
+                errno = 0;
+                const bool got = call(size);
+                return got ? 0 : errno == ENOMEM ? 1 : 2;
+            },
+            120, 64LL << 20);
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
