@@ -117,17 +117,12 @@ void RunUnderTheLimit(TklProcess& Process, TklTD& TD, const QString& Run,
     WriteTold(Run + QStringLiteral("/told.txt"), done, log);
 }
 
-// What a run under the limit tells (told.txt), once its program has ended.
-struct HeldRun {
-    QString told;
-    QString output; // the run's output workbook
-};
-
 // The run of the test that is running, by a program that the user's
 // process limit leaves Free processes as it starts (by the user User where
 // the test runs as root): it ends by itself, the workbooks are as they were
-// and the temporary folder holds nothing of it; what it told goes into Run.
-void RunHeld(uid_t User, int Free, HeldRun& Run)
+// and the temporary folder holds nothing of it; what it told (told.txt)
+// goes into Told.
+void RunHeld(uid_t User, int Free, QString& Told)
 {
     const bool asRoot = ::geteuid() == 0;
     // The run's folders, in /tmp where the run changes user (every user may
@@ -201,13 +196,9 @@ void RunHeld(uid_t User, int Free, HeldRun& Run)
     ASSERT_TRUE(EndOfHeldRun(p, out)) << "the run under the limit did not end\n" << out.toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    Run.told = QString::fromUtf8(Bytes(runDir + QStringLiteral("/told.txt")));
-    Run.output = runDir + QStringLiteral("/out/output.xlsx");
-    std::fprintf(stderr, "%d processes free: %s", Free, qPrintable(Run.told));
-    if (Run.told.startsWith(QLatin1String("done\n")))
-        EXPECT_TRUE(QFile::exists(Run.output));
-    else
-        EXPECT_FALSE(QFile::exists(Run.output));
+    Told = QString::fromUtf8(Bytes(runDir + QStringLiteral("/told.txt")));
+    std::fprintf(stderr, "%d processes free: %s", Free, qPrintable(Told));
+    EXPECT_EQ(QFile::exists(runDir + QStringLiteral("/out/output.xlsx")), Told.startsWith(QLatin1String("done\n")));
     EXPECT_EQ(Bytes(runDir + QStringLiteral("/tasks.xlsx")), tasks);
     EXPECT_EQ(Bytes(runDir + QStringLiteral("/template.xlsx")), tmpl);
     const QStringList left = QDir(tmp).entryList({QStringLiteral("kl-office-*")}, QDir::AllEntries | QDir::Hidden);
@@ -300,12 +291,12 @@ TEST_P(ProcessLimitRuns, AProcessWithFewProcessesLeftEndsWithItsOutputOrSaysSo)
     }
     if (!HeldUserAvailable())
         GTEST_SKIP() << kNoHeldUser;
-    HeldRun held;
-    RunHeld(GetParam().user, GetParam().Free(), held);
-    if (HasFatalFailure() || held.told.startsWith(QLatin1String("done\n")))
+    QString told;
+    RunHeld(GetParam().user, GetParam().Free(), told);
+    if (HasFatalFailure() || told.startsWith(QLatin1String("done\n")))
         return;
-    EXPECT_TRUE(held.told.startsWith(QLatin1String("failed\nUP004\n"))) << held.told.toStdString();
-    EXPECT_TRUE(SaysProcessLimit(held.told)) << held.told.toStdString();
+    EXPECT_TRUE(told.startsWith(QLatin1String("failed\nUP004\n"))) << told.toStdString();
+    EXPECT_TRUE(SaysProcessLimit(told)) << told.toStdString();
 }
 
 // A Process of the sample whose office is refused memory as it opens the
@@ -351,15 +342,14 @@ TEST_F(ProcessLimitTest, AnOfficeRefusedMemoryWhileTheProcessesAreAtTheLimitSays
     }
     if (!HeldUserAvailable())
         GTEST_SKIP() << kNoHeldUser;
-    HeldRun held;
-    RunHeld(61006, 2 * OfficeTasks(), held);
+    QString told;
+    RunHeld(61006, 2 * OfficeTasks(), told);
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(held.told.startsWith(QLatin1String("failed\nUP004\n"))) << held.told.toStdString();
-    EXPECT_TRUE(held.told.contains(QLatin1String("LibreOffice was refused memory for the workbook '")))
-        << held.told.toStdString();
-    EXPECT_TRUE(SaysProcessLimit(held.told)) << held.told.toStdString();
-    EXPECT_FALSE(held.told.contains(QLatin1String("unpacks to more than it declares"))) << held.told.toStdString();
+    EXPECT_TRUE(told.startsWith(QLatin1String("failed\nUP004\n"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("LibreOffice was refused memory for the workbook '"))) << told.toStdString();
+    EXPECT_TRUE(SaysProcessLimit(told)) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("unpacks to more than it declares"))) << told.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeProcesses, ProcessLimitRuns, ::testing::ValuesIn(kRows),
