@@ -21,14 +21,22 @@ long long Bytes(rlim_t Limit)
 TklSessionLimit Lower(bool Hard)
 {
     struct rlimit as {}, data {};
-    const long long address = ::getrlimit(RLIMIT_AS, &as) == 0 ? Bytes(Hard ? as.rlim_max : as.rlim_cur) : 0;
-    const long long datas = ::getrlimit(RLIMIT_DATA, &data) == 0 ? Bytes(Hard ? data.rlim_max : data.rlim_cur) : 0;
-    if (datas > 0 && (address <= 0 || datas < address))
-        return {datas, true};
-    return {address, false};
+    return LowerMemoryLimit(::getrlimit(RLIMIT_AS, &as) == 0 ? (Hard ? as.rlim_max : as.rlim_cur) : RLIM_INFINITY,
+                            ::getrlimit(RLIMIT_DATA, &data) == 0 ? (Hard ? data.rlim_max : data.rlim_cur)
+                                                                 : RLIM_INFINITY);
 }
 
 } // namespace
+
+TklSessionLimit LowerMemoryLimit(unsigned long long Address, unsigned long long Data)
+{
+    static_assert(sizeof(rlim_t) == sizeof(unsigned long long));
+    const long long address = Bytes(rlim_t(Address));
+    const long long data = Bytes(rlim_t(Data));
+    if (data > 0 && (address <= 0 || data < address))
+        return {data, true};
+    return {address, false};
+}
 
 QString TklSessionLimit::Text() const
 {

@@ -26,6 +26,10 @@ struct TklSessionLimit {
     QString Reached() const;
 };
 
+// The memory limit that an address-space and a data-size limit hold a
+// process to: the lower of the two (RLIM_INFINITY: none).
+TklSessionLimit LowerMemoryLimit(unsigned long long Address, unsigned long long Data);
+
 // The memory limit this process is held to: the lower of its soft
 // address-space and data-size limits.
 TklSessionLimit SessionMemoryLimit();

@@ -575,7 +575,9 @@ void Office::Start()
         QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
     };
 
-    const TklSessionLimit session = OfficeSessionLimit();
+    // The memory limit of the session as the office has it (as it is
+    // started under until it has started).
+    TklSessionLimit session = OfficeSessionLimit();
 
     auto abandon = [this] {
         MarkDead();
@@ -615,6 +617,7 @@ void Office::Start()
             fail(processes.isEmpty() ? QStringLiteral("LibreOffice could not be started.")
                                      : QStringLiteral("LibreOffice could not be started: %1.").arg(processes));
         }
+        session = OfficeSessionLimit(pid);
     };
     spawn();
 

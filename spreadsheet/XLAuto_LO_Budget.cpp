@@ -26,14 +26,30 @@ rlim_t MachineShare()
     return static_cast<rlim_t>(std::max(half, 3LL << 30));
 }
 
+// A memory limit where it is below the machine's share; none where not.
+TklSessionLimit BelowShare(const TklSessionLimit& limit)
+{
+    return limit && static_cast<rlim_t>(limit.Bytes) < MachineShare() ? limit : TklSessionLimit{};
+}
+
 } // namespace
 
 TklSessionLimit OfficeSessionLimit()
 {
     // No process can raise its hard limits: an office started under the
-    // session's gets no more.
-    const TklSessionLimit session = SessionMemoryHardLimit();
-    return session && static_cast<rlim_t>(session.Bytes) < MachineShare() ? session : TklSessionLimit{};
+    // session's gets no more, and its soft limits are raised to them.
+    return BelowShare(SessionMemoryHardLimit());
+}
+
+TklSessionLimit OfficeSessionLimit(pid_t pid)
+{
+    struct rlimit address {}, data {};
+    if (pid <= 0 || ::getrlimit(RLIMIT_AS, &address) != 0 || prlimit(pid, RLIMIT_DATA, nullptr, &data) != 0)
+        return OfficeSessionLimit();
+    // Its address space is held by its budget, below the hard limit it
+    // started with: the session's, where that is below the machine's share.
+    // Its data, by the data-size limit it has.
+    return BelowShare(LowerMemoryLimit(address.rlim_max, data.rlim_cur));
 }
 
 rlim_t OfficeMemoryLimit()
@@ -305,8 +321,8 @@ void Office::SetBudget(bool first)
         if (prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0) {
             addressLimit = limit.rlim_cur;
             // Where the session's limit is below the budget's, it is the
-            // session's that holds the office.
-            const TklSessionLimit session = OfficeSessionLimit();
+            // session's that holds the office: as the office has it.
+            const TklSessionLimit session = OfficeSessionLimit(pid);
             sessionLimit = session && static_cast<rlim_t>(session.Bytes) < wanted ? session : TklSessionLimit{};
         }
     }
@@ -371,6 +387,10 @@ bool Office::FailedForBudget()
         return false;
     refusedResident = PeakResident(pid);
     refusedData = data;
+    // An office that cannot start a thread may go astray (one asked for
+    // 140 TB then): refused memory while the user's processes are at their
+    // limit, it is not told as the workbook's doing.
+    refusedProcesses = ProcessLimitAsCause(!ProcessGone());
     refusedUnderLimit = true;
     overBudget = true;
     KillGroup(SIGKILL);

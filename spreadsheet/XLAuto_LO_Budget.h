@@ -29,9 +29,14 @@ namespace xllo {
 rlim_t OfficeMemoryLimit();
 // The memory limit of the session that holds an office (the lower of the
 // session's hard address-space and data-size limits, which an office is
-// started under) where it is below the machine's share that
-// OfficeMemoryLimit gives an office; none where it is not.
+// started under, its soft limits raised to them) where it is below the
+// machine's share that OfficeMemoryLimit gives an office; none where it is
+// not.
 TklSessionLimit OfficeSessionLimit();
+// The same for the office pid, from the limits it has: the lower of the
+// session's hard address-space limit and the office's own data-size limit,
+// where below the machine's share. An office's failures are judged by it.
+TklSessionLimit OfficeSessionLimit(pid_t pid);
 // The most resident memory (bytes) the process pid has held so far: while it
 // runs, from /proc; once it has ended and until it is reaped, from what the
 // system keeps of it. -1 when neither can be read.

@@ -418,6 +418,9 @@ struct Office : std::enable_shared_from_this<Office> {
     // Under the session's data-size limit, the most data the office was
     // seen to hold then (-1: unknown), which the message gives instead.
     std::atomic<long long> refusedData{-1};
+    // The process limit of the session, where the user's processes were at
+    // it then (ProcessLimitAsCause; "" where they were not).
+    QString refusedProcesses;
     // The outside workbook the office last opened or worked on: the one
     // named when the office goes past its budget.
     QString budgetWorkbook;
@@ -440,11 +443,13 @@ struct Office : std::enable_shared_from_this<Office> {
     // office gone) failed for its budget: it is past it as PastBudget
     // judges, or it was refused memory while its address space was held to
     // the budget, or that address space came to or near its limit (both
-    // told as refused under the limit). An office so judged is stopped.
+    // told as refused under the limit, and under the process limit where
+    // the user's processes are at it). An office so judged is stopped.
     bool FailedForBudget();
     // The message of an office stopped for its budget: it went past it, or
     // the system refused it memory under the limit the budget set, or under
-    // the session's where that is lower.
+    // the session's where that is lower, or while the user's processes were
+    // at their limit.
     EOleException BudgetFailure(uint32_t code) const
     {
         const QString budgetMB = QString::number(budget.load() >> 20);
@@ -463,6 +468,12 @@ struct Office : std::enable_shared_from_this<Office> {
                                      .arg(budgetWorkbook, heldText, sessionLimit.Reached()),
                                  kSource);
         }
+        if (refusedUnderLimit && !refusedProcesses.isEmpty())
+            return EOleException(code,
+                                 QStringLiteral("LibreOffice was refused memory for the workbook '%1': it could not "
+                                                "start its threads, as %2, and LibreOffice has been stopped.")
+                                     .arg(budgetWorkbook, refusedProcesses),
+                                 kSource);
         QString why;
         if (!refusedUnderLimit)
             why = QStringLiteral("LibreOffice went past the %1 MB of memory it may take for it and has been stopped.")

@@ -298,8 +298,10 @@ struct TOfficeChild {
     int DevNull;
     pid_t Parent;
     struct rlimit Memory, NoCore;
-    // The data-size limit, raised to the hard one as the address space is
-    // (unchanged where the session sets none).
+    // The data-size limit, its soft one raised to the hard one as the
+    // address space is, also where only the soft one is set (a soft `data`
+    // item of limits.conf, the hard one unlimited); the office's failures
+    // are judged by the one it has (OfficeSessionLimit of it).
     bool SetData;
     struct rlimit Data;
 };
@@ -377,7 +379,7 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const
     envp.push_back(nullptr);
     const rlim_t memoryLimit = OfficeMemoryLimit();
     struct rlimit data {};
-    const bool setData = ::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_max != RLIM_INFINITY;
+    const bool setData = ::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != data.rlim_max;
     TOfficeChild child{argv.data(), envp.data(), ::open("/dev/null", O_RDWR | O_CLOEXEC), getpid(),
                        {memoryLimit, memoryLimit}, {0, 0}, setData, {data.rlim_max, data.rlim_max}};
     constexpr size_t StackSize = 256 * 1024;

@@ -1,7 +1,8 @@
 // A Process run by a program started under a memory limit of the user's
 // session, below what an office may take: an address space (`ulimit -v`,
 // soft and hard, or `ulimit -S -v` alone, which holds the program below its
-// offices) or an amount of data (`ulimit -d`); or under the lowest limit of
+// offices) or an amount of data (`ulimit -d`, or `ulimit -S -d` alone, as a
+// soft `data` item of limits.conf sets it); or under the lowest limit of
 // open files (`ulimit -n`) it starts with. The run ends, with its output or with
 // a message that says which limit of the session was reached, never by a signal, never by a wait without end, never blaming the
 // sound workbook it reads, and leaving nothing in the temporary folder.
@@ -62,6 +63,7 @@ enum class Held {
     AddressSpace,     // ulimit -v: soft and hard
     SoftAddressSpace, // ulimit -S -v: the soft limit alone, the hard one unlimited
     DataSize,         // ulimit -d: soft and hard
+    SoftDataSize,     // ulimit -S -d: the soft limit alone, the hard one unlimited
     OpenFiles,        // ulimit -n: soft and hard
 };
 
@@ -78,6 +80,7 @@ QString LimitReached(Held H, int Size)
 {
     switch (H) {
     case Held::DataSize:
+    case Held::SoftDataSize:
         return QStringLiteral("the memory limit of this session, %1 MB of data for each program (ulimit -d), was "
                               "reached")
             .arg(Size);
@@ -111,8 +114,9 @@ std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const
         ::setpgid(0, 0);
         const struct rlimit both {limit, limit};
         const struct rlimit soft {limit, RLIM_INFINITY};
-        ::setrlimit(held == Held::DataSize ? RLIMIT_DATA : held == Held::OpenFiles ? RLIMIT_NOFILE : RLIMIT_AS,
-                    held == Held::SoftAddressSpace ? &soft : &both);
+        const bool data = held == Held::DataSize || held == Held::SoftDataSize;
+        ::setrlimit(data ? RLIMIT_DATA : held == Held::OpenFiles ? RLIMIT_NOFILE : RLIMIT_AS,
+                    held == Held::SoftAddressSpace || held == Held::SoftDataSize ? &soft : &both);
     });
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
@@ -210,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"DataSize160MB", Held::DataSize, 160, 1000},
         HeldCase{"DataSize200MB", Held::DataSize, 200, 1000},
         HeldCase{"DataSize160MB_20000Tasks", Held::DataSize, 160, 20000},
+        // ulimit -S -d: the program held below what its offices may take.
+        HeldCase{"SoftDataSize160MB_1000Tasks", Held::SoftDataSize, 160, 1000},
+        HeldCase{"SoftDataSize250MB_3000Tasks", Held::SoftDataSize, 250, 3000},
+        HeldCase{"SoftDataSize439MB_3000Tasks", Held::SoftDataSize, 439, 3000},
+        HeldCase{"SoftDataSize250MB_10000Tasks", Held::SoftDataSize, 250, 10000},
+        HeldCase{"SoftDataSize300MB_20000Tasks", Held::SoftDataSize, 300, 20000},
+        HeldCase{"SoftDataSize2048MB_20000Tasks", Held::SoftDataSize, 2048, 20000},
         // ulimit -n: the fewest open files the program starts with.
         HeldCase{"OpenFiles32", Held::OpenFiles, 32, 1000},
         HeldCase{"OpenFiles32_10000Tasks", Held::OpenFiles, 32, 10000}),

@@ -182,6 +182,48 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
     app->Quit();
 }
 
+// An office starts with its soft data-size limit raised to the hard one, as
+// its address space is, also where the session sets the soft one alone (a
+// soft `data` item of limits.conf, the hard one unlimited): the memory limit
+// of the session that its failures are judged by is the one it has. Where
+// the hard limit is the session's, the office has it, and its failures are
+// judged by it.
+TEST(XLAutoLOProcess, AnOfficeHasTheDataLimitItsFailuresAreJudgedBy)
+{
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_DATA, &was), 0);
+    // Below the machine's share an office may take (at least 3 GiB).
+    const rlim_t limit = std::min<rlim_t>(2LL << 30, was.rlim_max);
+    const struct {
+        const char* name;
+        struct rlimit held; // this program's own as the office starts
+    } cases[] = {
+        {"the soft limit alone", {limit, was.rlim_max}},
+        // Last: a hard limit, once lowered, only root can raise again.
+        {"the soft and hard limits", {limit, limit}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &c.held), 0);
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const pid_t pid = XLOfficeProcessId(app.get());
+        ASSERT_GT(pid, 0);
+        struct rlimit office {};
+        ASSERT_EQ(prlimit(pid, RLIMIT_DATA, nullptr, &office), 0);
+        EXPECT_EQ(office.rlim_cur, c.held.rlim_max);
+        EXPECT_EQ(office.rlim_max, c.held.rlim_max);
+        const TklSessionLimit judged = xllo::OfficeSessionLimit(pid);
+        if (c.held.rlim_max == RLIM_INFINITY) {
+            EXPECT_FALSE(judged) << judged.Text().toStdString();
+        } else {
+            EXPECT_EQ(judged.Bytes, (long long)c.held.rlim_max);
+            EXPECT_TRUE(judged.Data);
+        }
+        app->Quit();
+        setrlimit(RLIMIT_DATA, &was);
+    }
+}
+
 // Starting an office leaves the program's memory as it was: each page the
 // program writes afterwards is written in place. A fork would have made
 // every page copy-on-write, and each such write would take a fault.
