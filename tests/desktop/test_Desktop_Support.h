@@ -255,6 +255,37 @@ inline bool TypeToFocus(const QString& Text)
     return typed;
 }
 
+// Waits until the window manager has handled every event the X server sent
+// it before this call: it answers a request for the frame extents of a new
+// window only once it has come to it, after those events.
+inline bool WindowManagerCaughtUp()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = probe;
+    e.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    SendToRoot(c, e);
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    const bool answered = WaitFor([c, probe, extents] {
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool set = r && r->value_len > 0;
+        free(r);
+        return set;
+    });
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
+}
+
 // Presses the keys of Chord in turn and lets them go in the reverse order,
 // as the user does on the keyboard. The keys come as the server's own input,
 // so that the window manager's key bindings (Alt+F4) see them too.
@@ -271,6 +302,13 @@ inline bool PressChord(std::initializer_list<xcb_keysym_t> Chord)
             return false;
         codes.push_back(uint8_t(code));
     }
+    // The window manager acts on its key bindings by what it knows of the
+    // windows; on a busy machine it may lag behind what the server has done
+    // (a window just shown and focused), and a chord pressed then went
+    // untaken (the first Alt+F4 of a run, 3 times in 24 under load). So it
+    // is waited for first.
+    if (!WindowManagerCaughtUp())
+        return false;
     for (const uint8_t code : codes)
         xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto code = codes.rbegin(); code != codes.rend(); ++code)

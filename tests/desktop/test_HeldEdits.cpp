@@ -169,7 +169,9 @@ TEST_P(HeldEditOnDesktop, SavesWhatTheWindowShows)
         return c.Way == TWay::SecondStart ? objDF->getDPFE() == other && !objDF->SecondInstancePending()
                                           : !m->isVisible();
     });
-    ASSERT_TRUE(done) << "asked: " << S(asked.join(", "));
+    ASSERT_TRUE(done) << "asked: " << S(asked.join(", ")) << " busy " << m->blnBusy << " active "
+                      << m->isActiveWindow() << " visible " << m->isVisible() << " win " << m->winId() << " net "
+                      << S(kldesk::RootProperty(QStringLiteral("_NET_ACTIVE_WINDOW")));
     EXPECT_EQ(S(asked.join(", ")), c.Way == TWay::CtrlS ? "" : "UDF022");
 
     if (answer == QLatin1String("Cancel")) {
