@@ -20,6 +20,7 @@
 #include "app/klProcessLimit.h"
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/klXL_Adapter.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -322,11 +323,7 @@ TEST_F(ProcessLimitTest, AnOfficeRefusedMemoryWhileTheProcessesAreAtTheLimitSays
         RunUnderTheLimit(*process, *td, run, [&] {
             const pid_t office = XLOfficeProcessId(xl->CurrentAdapter()->XLApp.get());
             ASSERT_GT(office, 0);
-            QFile status(QStringLiteral("/proc/%1/status").arg(office));
-            ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-            const QByteArray text = status.readAll();
-            const long long size = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0).toLongLong()
-                                   << 10;
+            const long long size = kltest::MappedBytes(office);
             ASSERT_GT(size, 0);
             const struct rlimit memory {rlim_t(size + (16LL << 20)), rlim_t(size + (16LL << 20))};
             ASSERT_EQ(::prlimit(office, RLIMIT_AS, &memory, nullptr), 0);

@@ -667,10 +667,7 @@ TEST(OfficeMemoryMark, AnOfficeBesideAnAllocatorTheUserPreloadsWorksAndMarksMemo
         const QString work = OfficeWorkFolder(pid);
         ASSERT_FALSE(work.isEmpty());
 
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-        const QByteArray text = status.readAll();
-        const long long size = text.mid(text.indexOf("VmSize:") + 7).trimmed().split(' ').value(0).toLongLong() << 10;
+        const long long size = kltest::MappedBytes(pid);
         ASSERT_GT(size, 0);
         const struct rlimit lowered {rlim_t(size + (512LL << 20)), rlim_t(size + (512LL << 20))};
         ASSERT_EQ(prlimit(pid, RLIMIT_AS, &lowered, nullptr), 0);

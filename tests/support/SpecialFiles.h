@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,20 @@
 #include <unistd.h>
 
 namespace kltest {
+
+// The address space process Pid has mapped (0: this process), in bytes; 0
+// when it cannot be read.
+inline long long MappedBytes(pid_t Pid = 0)
+{
+    const std::string Path = Pid > 0 ? "/proc/" + std::to_string(Pid) + "/statm" : std::string("/proc/self/statm");
+    long long Pages = 0;
+    if (FILE* f = std::fopen(Path.c_str(), "r")) {
+        if (std::fscanf(f, "%lld", &Pages) != 1)
+            Pages = 0;
+        std::fclose(f);
+    }
+    return Pages * ::sysconf(_SC_PAGESIZE);
+}
 
 // What RunInChild answers for a child that had not ended in time.
 constexpr int kChildHung = -1;
@@ -39,15 +54,10 @@ inline int RunInChild(const std::function<int()>& Body, int Seconds = 120, long 
     if (Child < 0)
         return 254;
     if (Child == 0) {
-        long long Pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%lld", &Pages) != 1)
-                Pages = 0;
-            std::fclose(f);
-        }
+        const long long Mapped = MappedBytes();
         struct rlimit Limit {};
-        if (Pages > 0 && ::getrlimit(RLIMIT_AS, &Limit) == 0) {
-            const rlim_t Want = rlim_t(Pages * ::sysconf(_SC_PAGESIZE) + ExtraBytes);
+        if (Mapped > 0 && ::getrlimit(RLIMIT_AS, &Limit) == 0) {
+            const rlim_t Want = rlim_t(Mapped + ExtraBytes);
             if (Limit.rlim_max == RLIM_INFINITY || Want < Limit.rlim_max) {
                 Limit.rlim_cur = Want;
                 ::setrlimit(RLIMIT_AS, &Limit);
