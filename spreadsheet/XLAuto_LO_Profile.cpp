@@ -224,8 +224,15 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
         // it makes progress.
         std::vector<QByteArray> group;
         StartWait startWait([&](bool* running) { return GroupCpuTicks(pid, group, running); });
+        // As an office's start: one that fails with the library that marks
+        // refused memory beside libraries the user preloads is started once
+        // more without it, so that such a user still gets a seed.
+        const bool userPreloads = !qgetenv("LD_PRELOAD").isEmpty();
+        bool withMark = true;
         for (int start = 0; start < 3 && !done; ++start) {
-            pid = Spawn(args, tmpDir, MemoryMarkEnvironment(build + QStringLiteral("/memory-refused")));
+            pid = Spawn(args, tmpDir,
+                        withMark ? MemoryMarkEnvironment(build + QStringLiteral("/memory-refused"))
+                                 : std::vector<QByteArray>());
             if (pid <= 0) {
                 pid = 0;
                 break;
@@ -259,6 +266,11 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 81)
                 continue;
             done = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!done && status >= 0 && withMark && userPreloads) {
+                withMark = false;
+                --start;
+                continue;
+            }
             break;
         }
     } catch (...) {
