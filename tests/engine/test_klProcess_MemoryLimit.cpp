@@ -103,7 +103,7 @@ std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = kltest::TestProgramEnvironment();
     env.insert(QStringLiteral("KL_MEMORY_LIMIT_RUN"), Run);
     env.insert(QStringLiteral("TMPDIR"), Tmp);
     p->setProcessEnvironment(env);

@@ -169,7 +169,7 @@ void RunHeld(uid_t User, int Free, QString& Told)
 
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = kltest::TestProgramEnvironment();
     env.insert(QStringLiteral("KL_PROCESS_LIMIT_RUN"), runDir);
     env.insert(QStringLiteral("KL_PROCESS_LIMIT_FREE"), QString::number(Free));
     if (!screen.isEmpty())

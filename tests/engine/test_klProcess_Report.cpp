@@ -738,7 +738,7 @@ TEST_F(ReportTest, DatesAreTheSameDateCellsUnderEveryLocale)
         SCOPED_TRACE(r.locale);
         const QString out = dir.file(QLatin1String(r.name));
         ASSERT_TRUE(QDir().mkpath(out));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = kltest::TestProgramEnvironment();
         for (const QString& var : env.keys())
             if (var == QLatin1String("LANG") || var == QLatin1String("LANGUAGE") || var.startsWith(QLatin1String("LC_")))
                 env.remove(var);

@@ -715,7 +715,11 @@ TEST_F(DFFormatTest, AScanOfRandomFilesFindsWhatALoadFinds)
 
 TEST_F(DFFormatTest, OlderEditionFixtureOpens)
 {
-    const QString Path = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk";
+    // The user's own copy: one the user may not write is opened read-only,
+    // after a question of its own.
+    const QString Path = dir.file("older.tovk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk", Path));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner));
     Prompts p;
     ASSERT_TRUE(Open(Path));
     EXPECT_EQ(p.ids, QStringList{"UDF010"});
@@ -793,7 +797,11 @@ TEST_F(DFFormatTest, OlderEditionFixtureOpens)
 
 TEST_F(DFFormatTest, FirstEditionFixtureOpens)
 {
-    const QString Path = QStringLiteral(KL_FIXTURES_DIR) + "/datafile/first.tov";
+    // The user's own copy: one the user may not write is opened read-only,
+    // after a question of its own.
+    const QString Path = dir.file("first.tov");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/first.tov", Path));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner));
     Prompts p;
     ASSERT_TRUE(Open(Path));
     EXPECT_EQ(p.ids, QStringList{"UDF014"});
@@ -910,7 +918,7 @@ TEST_F(DFFormatTest, NumbersMeanTheSameUnderEveryLocale)
         SCOPED_TRACE(r.locale);
         const QString Out = dir.file(r.name);
         ASSERT_TRUE(QDir().mkpath(Out));
-        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment Env = kltest::TestProgramEnvironment();
         for (const char* Var : {"LANG", "LANGUAGE", "LC_NUMERIC", "LOCPATH"})
             Env.remove(Var);
         Env.insert("LC_ALL", r.locale);

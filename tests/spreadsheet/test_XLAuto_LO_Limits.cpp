@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,13 @@ TEST(XLAutoLOProcess, TheOfficeRunsUnderAMemoryBudgetSizedFromItsWorkbooksWithou
 // soft `data` item of limits.conf, the hard one unlimited): the memory limit
 // of the session that its failures are judged by is the one it has. Where
 // the hard limit is the session's, the office has it, and its failures are
-// judged by it.
+// judged by it. A hard limit, once lowered, cannot be raised again (but with
+// CAP_SYS_RESOURCE): the test runs in a process of its own, so that no
+// later test of this program runs under it.
 TEST(XLAutoLOProcess, AnOfficeHasTheDataLimitItsFailuresAreJudgedBy)
 {
+    if (!kltest::InAProcessOfItsOwn())
+        return;
     struct rlimit was {};
     ASSERT_EQ(getrlimit(RLIMIT_DATA, &was), 0);
     // Below the machine's share an office may take (at least 3 GiB).
@@ -199,12 +204,13 @@ TEST(XLAutoLOProcess, AnOfficeHasTheDataLimitItsFailuresAreJudgedBy)
         struct rlimit held; // this program's own as the office starts
     } cases[] = {
         {"the soft limit alone", {limit, was.rlim_max}},
-        // Last: a hard limit, once lowered, only root can raise again.
+        // Last: the hard limit stays lowered.
         {"the soft and hard limits", {limit, limit}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(setrlimit(RLIMIT_DATA, &c.held), 0);
+        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_DATA, &was); });
         XLApplicationPtr app = CreateXLApplication_LO();
         const pid_t pid = XLOfficeProcessId(app.get());
         ASSERT_GT(pid, 0);
@@ -220,7 +226,6 @@ TEST(XLAutoLOProcess, AnOfficeHasTheDataLimitItsFailuresAreJudgedBy)
             EXPECT_TRUE(judged.Data);
         }
         app->Quit();
-        setrlimit(RLIMIT_DATA, &was);
     }
 }
 
@@ -458,9 +463,10 @@ TEST(OfficeMemoryMark, TheOfficesLibraryMarksEachAllocationRefusedForWantOfMemor
     kltest::TempDir dir;
     const QString mark = dir.file(QStringLiteral("refused"));
     // The library reads its mark's path as it is loaded.
-    qputenv("KL_OFFICE_MEMORY_MARK", QFile::encodeName(mark));
-    void* library = dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
-    qunsetenv("KL_OFFICE_MEMORY_MARK");
+    void* library = [&] {
+        const kltest::ScopedEnv marked("KL_OFFICE_MEMORY_MARK", mark);
+        return dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
+    }();
     ASSERT_TRUE(library) << dlerror();
     auto get = [&](const char* name) {
         void* f = dlsym(library, name);
@@ -694,10 +700,12 @@ TEST(OfficeMemoryMark, AnOfficeBesideAnAllocatorTheUserPreloadsWorksAndMarksMemo
 // library that ends any process that has loaded both), the office starts
 // without it, from the profile seed still, and the program says so once on
 // its error output; later offices start without it, and say nothing more.
-// (So do all the later offices of this process: CTest runs each test of this
-// suite in a process of its own.)
+// So would every later office of the process, and the program says so only
+// once a process: the test runs in a process of its own.
 TEST(OfficeMemoryMark, AnOfficeStartsWithoutTheLibraryWhereItCannotWorkAndSaysSoOnce)
 {
+    if (!kltest::InAProcessOfItsOwn())
+        return;
     const QString clash = QStringLiteral(KL_BUILD_DIR "/libkl_test_preload_clash.so");
     ASSERT_TRUE(QFileInfo(clash).isFile());
     kltest::ScopedEnv preload("LD_PRELOAD", clash);

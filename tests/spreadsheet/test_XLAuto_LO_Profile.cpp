@@ -437,7 +437,7 @@ TEST_F(OfficeProfileSeed, ProgramsMakingTheSeedAtOnceAllWork)
     std::vector<std::unique_ptr<QProcess>> programs;
     for (int i = 0; i < kPrograms; ++i) {
         auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = kltest::TestProgramEnvironment();
         env.insert(QStringLiteral("KL_SEED_PROGRAM"), cache.path());
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);

@@ -9,10 +9,15 @@
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <memory>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +115,78 @@ WorkingFolder::WorkingFolder(const QString& Dir) : m_was(QDir::currentPath())
 WorkingFolder::~WorkingFolder()
 {
     QDir::setCurrent(m_was);
+}
+
+QProcessEnvironment TestProgramEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("GTEST_")))
+            env.remove(name);
+    return env;
+}
+
+namespace {
+
+// Names the test that a process of its own was started for.
+constexpr char kOwnProcessVariable[] = "KL_TEST_OWN_PROCESS";
+
+} // namespace
+
+bool InAProcessOfItsOwn(const std::function<void()>& ChildModifier)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    if (qEnvironmentVariable(kOwnProcessVariable) == name)
+        return true;
+    QProcess own;
+    QProcessEnvironment env = TestProgramEnvironment();
+    env.insert(QString::fromLatin1(kOwnProcessVariable), name);
+    own.setProcessEnvironment(env);
+    own.setProcessChannelMode(QProcess::MergedChannels);
+    own.setChildProcessModifier([ChildModifier] {
+        // It ends with the test program, however that ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (ChildModifier)
+            ChildModifier();
+    });
+    own.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    // Far more than any such test takes on a loaded machine: only one that
+    // would never end reaches it.
+    const bool ended = own.waitForFinished(20 * 60 * 1000);
+    if (!ended) {
+        own.kill();
+        own.waitForFinished(10000);
+    }
+    const QString out = QString::fromLocal8Bit(own.readAll());
+    if (!ended) {
+        ADD_FAILURE() << "its process of its own did not end\n" << out.toStdString();
+    } else if (own.exitStatus() != QProcess::NormalExit || own.exitCode() != 0) {
+        ADD_FAILURE() << "in its process of its own (exit code " << own.exitCode() << "):\n" << out.toStdString();
+    } else if (out.contains(QStringLiteral("[  SKIPPED ] ") + name)) {
+        [&] { GTEST_SKIP() << "in its process of its own:\n" << out.toStdString(); }();
+    } else if (!out.contains(QStringLiteral("[       OK ] ") + name)) {
+        ADD_FAILURE() << "its process of its own did not run it:\n" << out.toStdString();
+    }
+    return false;
+}
+
+bool LaunchThreadsStarted(int Limit)
+{
+    // One piece of work for each thread the pool may have, each held until
+    // all are running at once: only then has every thread started.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    auto arrived = std::make_shared<QSemaphore>(0);
+    auto leave = std::make_shared<QSemaphore>(0);
+    for (int i = 0; i < threads; ++i)
+        pool->start([arrived, leave, Limit] {
+            arrived->release();
+            leave->tryAcquire(1, Limit);
+        });
+    const bool all = arrived->tryAcquire(threads, Limit);
+    leave->release(threads);
+    return all;
 }
 
 TempDir::TempDir()

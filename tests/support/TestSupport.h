@@ -2,6 +2,7 @@
 // Helpers shared by the tests: the pinned platform, a recording handler for
 // modal windows, and temporary folders.
 #include <QDialog>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -70,6 +71,28 @@ public:
 private:
     QString m_was;
 };
+
+// The environment for this test program started again to run one of its
+// tests: this process's, without GoogleTest's own variables (GTEST_*), which
+// tell how to run the whole program (a shard of it, shuffled, repeated, into
+// an output file) and would make the one test run elsewhere, or not at all.
+QProcessEnvironment TestProgramEnvironment();
+
+// For a test that changes what its whole process has and cannot give back
+// (a hard limit, a flag the program sets once for good): whether the body
+// of the running test is to run here. True in the process of its own that
+// the test started for it, where the body then runs; false in the test
+// program that started it, which has waited for that process and taken its
+// outcome on (its failures with its output, or its skip): the test then
+// returns. ChildModifier, where given, runs in the new process before the
+// test program starts in it (to lower a limit, say).
+bool InAProcessOfItsOwn(const std::function<void()>& ChildModifier = {});
+
+// Waits until the helper threads that the test program starts at launch
+// (the drawing's, see StartWithinProcessLimit) have all started: each makes
+// descriptors of its own as it starts, which on a busy machine may come
+// only after a test has begun. False when they have not within Limit ms.
+bool LaunchThreadsStarted(int Limit = 60000);
 
 // A fresh empty folder under the system temporary folder, removed with the object.
 class TempDir {

@@ -75,7 +75,12 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
     const auto removeWork = qScopeGuard([&] { QDir(work).removeRecursively(); });
     const QString home = work + QStringLiteral("/home");
     const QString tmp = work + QStringLiteral("/tmp");
-    const QString instance = work + QStringLiteral("/instance");
+    // The instance folder is one whose socket's path fits, however long the
+    // temporary folder's path is.
+    kltest::ShortTempDir shortDir;
+    ASSERT_FALSE(shortDir.path().isEmpty());
+    ::chmod(QFile::encodeName(shortDir.path()).constData(), 0755);
+    const QString instance = shortDir.file(QStringLiteral("instance"));
     for (const QString& d : {home, tmp, instance}) {
         ASSERT_TRUE(QDir().mkpath(d));
         ::chmod(QFile::encodeName(d).constData(), 0700);
@@ -91,7 +96,7 @@ TEST_P(StartUnderProcessLimit, TheProgramStartsOrEndsSayingWhyAndNeverHangs)
             ASSERT_FALSE(p->isEmpty());
         }
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = kltest::TestProgramEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
