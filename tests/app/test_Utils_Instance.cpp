@@ -1,6 +1,7 @@
 // The single-instance guard and the hand-over: both ends in this process, the
 // second start on its own thread while the first answers in the event loop.
 #include "app/Utils_Instance.h"
+#include "app/klDescriptorLimit.h"
 
 #include "tests/support/InstanceFlood.h"
 #include "tests/support/TestSupport.h"
@@ -631,9 +632,9 @@ bool RunEventsUntil(const std::function<bool()>& Done, int Limit)
 
 // The descriptor limit of this process, lowered so that only Free more
 // descriptors can be opened, and put back as it was.
-class FewDescriptors {
+class DescriptorsLeft {
 public:
-    explicit FewDescriptors(int Free)
+    explicit DescriptorsLeft(int Free)
     {
         ::getrlimit(RLIMIT_NOFILE, &m_old);
         // Descriptors take the lowest free numbers: the limit goes just
@@ -646,9 +647,9 @@ public:
         low.rlim_cur = rlim_t(limit);
         m_set = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
     }
-    ~FewDescriptors() { Restore(); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
+    ~DescriptorsLeft() { Restore(); }
+    DescriptorsLeft(const DescriptorsLeft&) = delete;
+    DescriptorsLeft& operator=(const DescriptorsLeft&) = delete;
     bool set() const { return m_set; }
     void Restore()
     {
@@ -689,7 +690,7 @@ TEST(InstanceGuard, TheListenerOutlivesAFloodThatUsesUpItsDescriptors)
         {
             // The flood's connections wait for the listener, which takes
             // four and then has no descriptor left for the next.
-            FewDescriptors few(4);
+            DescriptorsLeft few(4);
             ASSERT_TRUE(few.set());
             const int made = flood.Made();
             ASSERT_GT(made, 8);
@@ -724,42 +725,26 @@ TEST(InstanceGuard, TheListenerOutlivesAFloodThatUsesUpItsDescriptors)
 
 namespace {
 
-// The sockets this process holds open: the listening socket, the
-// connections the listener holds, and a second start's. Only they count
-// for what the listener takes: the process's other descriptors come and
-// go on their own meanwhile (on a busy machine, the drawing's threads that
-// the program's start launches may make their wake-up descriptors only as a
-// test runs; a second start reads the lock file).
-int OpenSockets()
-{
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    int sockets = 0;
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
-        char target[32] = {};
-        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
-        if (length > 0 && std::strncmp(target, "socket:", 7) == 0)
-            ++sockets;
-    }
-    return sockets;
-}
-
 // Runs Work on a thread of its own and the event loop here until it is
 // done (a limit far above what a loaded machine needs, so that a fault
-// ends); the most sockets this process held meanwhile.
+// ends); the most descriptors this process held meanwhile (OpenDescriptors:
+// every descriptor, counted from a moment when the threads the test program
+// starts at launch have all started, see LaunchThreadsStarted, so that only
+// what the listener and a second start take comes and goes).
 template <class F>
-int MostSocketsBeside(F Work)
+long long MostDescriptorsBeside(F Work)
 {
     std::atomic<bool> done{false};
     std::thread t([&] {
         Work();
         done = true;
     });
-    int most = OpenSockets();
+    long long most = OpenDescriptors();
     QElapsedTimer timer;
     timer.start();
     while (!done && timer.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        most = std::max(most, OpenSockets());
+        most = std::max(most, OpenDescriptors());
     }
     t.join();
     return most;
@@ -787,9 +772,10 @@ TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondSta
         Listener l;
         std::unique_ptr<TklInstanceLock> first;
         ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+        ASSERT_TRUE(kltest::LaunchThreadsStarted()) << "the drawing's threads did not all start";
         Flood flood(l.dir.path(), 300, false, c.kind);
         // The listener takes nothing until the event loop runs.
-        const int before = OpenSockets();
+        const long long before = OpenDescriptors();
         // A flood that waits for room has made its connections only once
         // the listener has taken or dropped the first ones.
         if (c.kind == FloodKind::Once) {
@@ -797,11 +783,12 @@ TEST(InstanceGuard, AFloodOfIdleConnectionsTakesOnlyAFewDescriptorsAndASecondSta
         }
         kltest::ModalRecorder rec;
         bool second = false, taken = false;
-        const int most = MostSocketsBeside([&] {
+        const long long most = MostDescriptorsBeside([&] {
             std::unique_ptr<TklInstanceLock> lock;
             second = SingleInstanceGuard(l.dir.path(), {"/x/during-flood.tovx"}, lock, &taken);
         });
-        // The held connections, and the second start's own.
+        // The held connections, and the second start's own descriptor (its
+        // connection, or the lock file it reads before it connects).
         EXPECT_LE(most - before, MaxHeldConnections + 1);
         EXPECT_TRUE(second);
         EXPECT_TRUE(taken);
@@ -826,14 +813,15 @@ TEST(InstanceGuard, ConnectionsThatBeginAMessageAreTakenAFewAtATimeAsEarlierOnes
     Listener l;
     std::unique_ptr<TklInstanceLock> first;
     ASSERT_FALSE(SingleInstanceGuard(l.dir.path(), {}, first));
+    ASSERT_TRUE(kltest::LaunchThreadsStarted()) << "the drawing's threads did not all start";
     // Three times as many as are held at once: each is held for its few
     // seconds before the next ones are taken.
     Flood flood(l.dir.path(), 3 * MaxHeldConnections, true, FloodKind::Talking);
-    const int before = OpenSockets();
+    const long long before = OpenDescriptors();
     ASSERT_EQ(flood.Made(), 3 * MaxHeldConnections);
-    int most = before;
+    long long most = before;
     EXPECT_TRUE(RunEventsUntil([&] {
-        most = std::max(most, OpenSockets());
+        most = std::max(most, OpenDescriptors());
         return flood.AllDropped();
     }, 120000)) << "connections were left waiting";
     EXPECT_LE(most - before, MaxHeldConnections);
@@ -853,7 +841,7 @@ TEST(InstanceGuard, AFloodNeverTakesTheLastFewDescriptorsOfTheProcess)
     ASSERT_GT(flood.Made(), MaxHeldConnections);
     // Fewer than the listener would hold, with what is kept for the
     // program's own work.
-    FewDescriptors few(MaxHeldConnections / 2 + DescriptorReserve);
+    DescriptorsLeft few(MaxHeldConnections / 2 + DescriptorReserve);
     ASSERT_TRUE(few.set());
     EXPECT_TRUE(RunEventsUntil([&] { return log.lines.join('\n').contains("could not take a connection"); }, 60000))
         << "the listener took the last descriptors";

@@ -48,6 +48,16 @@ if [ ${#as_user[@]} -gt 0 ]; then
   chown nobody "$home" "$tmp"
 fi
 
+# The test stands aside unless KL_READONLY_PROGRAM_RUN is set: here it
+# must have run and passed, not been skipped.
+log=$work/log
+status=0
 "${as_user[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_RUNTIME_DIR= TMPDIR="$tmp" KL_TEST_SCREEN_CONFIG="$work/screen.json" \
-  "$program/$(basename "$test_program")" --gtest_filter='ReadOnlyProgramFolder.*'
+  XDG_RUNTIME_DIR= TMPDIR="$tmp" KL_TEST_SCREEN_CONFIG="$work/screen.json" KL_READONLY_PROGRAM_RUN=1 \
+  "$program/$(basename "$test_program")" --gtest_filter='ReadOnlyProgramFolder.*' >"$log" 2>&1 || status=$?
+cat "$log"
+if [ "$status" -eq 0 ] && ! grep -q '^\[  PASSED  \] 1 test' "$log"; then
+  echo "run-readonly-program.sh: the read-only program folder test did not run" >&2
+  status=1
+fi
+exit "$status"

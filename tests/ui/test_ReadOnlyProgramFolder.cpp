@@ -3,7 +3,8 @@
 // from tests/support/run-readonly-program.sh, which puts the test program in
 // the place of the program in a read-only copy of the program folder and
 // runs it as a user without root rights, from a folder whose name holds a
-// blank; it is not run on its own.
+// blank, and sets KL_READONLY_PROGRAM_RUN; run otherwise, the
+// test stands aside.
 #include "tests/ui/test_F_Main_Support.h"
 
 #include "app/F_StdDlg.h"
@@ -40,6 +41,8 @@ protected:
 
 TEST_F(ReadOnlyProgramFolder, TheSampleOpensAndProcessesIntoTheUsersFolder)
 {
+    if (qEnvironmentVariableIsEmpty("KL_READONLY_PROGRAM_RUN"))
+        GTEST_SKIP() << "run by run-readonly-program.sh only, in a read-only copy of the program folder";
     const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     ASSERT_FALSE(QFileInfo(program).isWritable()) << "run by run-readonly-program.sh, as a user who cannot write "
                                                   << program.toStdString();
