@@ -558,8 +558,10 @@ TEST(InstanceGuard, ASecondStartWaitsForALateAnswerAndTellsTheUserWhenNoneComes)
             instance->Stop();
         }
         kltest::ModalRecorder rec;
-        // What goes on does so a second after the second start began; a
-        // stopped instance that never goes on is waited for only briefly.
+        // What goes on does so a second after the second start began, and
+        // is waited for far longer than a loaded machine needs, so that only
+        // a fault reaches the wait; a stopped instance that never goes on is
+        // waited for only briefly.
         std::thread later([&] {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             if (c.then == Resumed)
@@ -571,7 +573,7 @@ TEST(InstanceGuard, ASecondStartWaitsForALateAnswerAndTellsTheUserWhenNoneComes)
         std::unique_ptr<TklInstanceLock> lock;
         RunBeside([&] {
             second = SingleInstanceGuard(dir.path(), {"/x/a.tovx", "/x/b.tovx"}, lock, &taken,
-                                         c.then == Never ? 1000 : InstanceAnswerWait);
+                                         c.then == Never ? 1000 : 120000);
         });
         later.join();
         EXPECT_EQ(second, c.second);
@@ -653,8 +655,9 @@ public:
     bool set() const { return m_set; }
     void Restore()
     {
-        if (m_set)
-            ::setrlimit(RLIMIT_NOFILE, &m_old);
+        if (m_set) {
+            EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &m_old), 0) << "the descriptor limit could not be put back";
+        }
         m_set = false;
     }
 

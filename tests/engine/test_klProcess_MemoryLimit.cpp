@@ -268,7 +268,7 @@ TEST_F(MemoryLimitRuns, ARunThisProgramCannotGetMemoryForEndsAsAFailedRun)
         ASSERT_EQ(setrlimit(c.resource, &held), 0);
         DialogLog log;
         const bool done = Process(log);
-        setrlimit(c.resource, &was);
+        ASSERT_EQ(setrlimit(c.resource, &was), 0) << "the limit could not be put back";
         EXPECT_FALSE(done);
         ASSERT_EQ(log.IDs(), QStringList{QStringLiteral("UP004")});
         EXPECT_TRUE(log.Shown[0].Lines.contains(c.details)) << log.Shown[0].Lines.join(QLatin1Char('\n')).toStdString();

@@ -114,7 +114,7 @@ WorkingFolder::WorkingFolder(const QString& Dir) : m_was(QDir::currentPath())
 
 WorkingFolder::~WorkingFolder()
 {
-    QDir::setCurrent(m_was);
+    EXPECT_TRUE(QDir::setCurrent(m_was)) << "the working folder could not be put back: " << m_was.toStdString();
 }
 
 QProcessEnvironment TestProgramEnvironment()
