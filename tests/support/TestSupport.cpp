@@ -39,7 +39,13 @@ TestEnvironment::TestEnvironment()
     m_own = QDir::tempPath() + "/kl-test-run-" + QUuid::createUuid().toString(QUuid::Id128);
     ::mkdir(QFile::encodeName(m_own).constData(), 0700);
     qputenv("KL_SETTINGS_DIR", QFile::encodeName(m_own + QStringLiteral("/store")));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // So too where the session names one that the toolkit would not use
+    // (not this user's own, or open to others), which would also leave a
+    // runtime folder in the temporary folder.
+    const QByteArray named = qgetenv("XDG_RUNTIME_DIR");
+    struct stat runtimeInfo {};
+    if (named.isEmpty() || ::stat(named.constData(), &runtimeInfo) != 0 || !S_ISDIR(runtimeInfo.st_mode)
+        || runtimeInfo.st_uid != ::geteuid() || (runtimeInfo.st_mode & 0777) != 0700) {
         const QByteArray runtime = QFile::encodeName(m_own + QStringLiteral("/runtime"));
         ::mkdir(runtime.constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", runtime);

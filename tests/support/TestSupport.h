@@ -14,7 +14,8 @@ namespace kltest {
 // QT_QPA_PLATFORM to the offscreen platform with the test screen (the file
 // that KL_TEST_SCREEN_CONFIG names, when set, else the one in the source
 // tree), and points the settings store, and the runtime folder where none is
-// set, at a folder of the program's own, which goes with the object.
+// set or the one set is not this user's private folder, at a folder of the
+// program's own, which goes with the object.
 class TestEnvironment {
 public:
     TestEnvironment();
