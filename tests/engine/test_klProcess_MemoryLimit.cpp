@@ -101,7 +101,6 @@ class SessionLimitRun : public MemoryLimitRuns, public ::testing::WithParamInter
 // KL_MEMORY_LIMIT_RUN naming Run and its temporary folder Tmp.
 std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const QString& Tmp)
 {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = kltest::TestProgramEnvironment();
     env.insert(QStringLiteral("KL_MEMORY_LIMIT_RUN"), Run);
@@ -119,8 +118,7 @@ std::unique_ptr<QProcess> StartHeld(const HeldCase& C, const QString& Run, const
                     held == Held::SoftAddressSpace || held == Held::SoftDataSize ? &soft : &both);
     });
     p->start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                          QLatin1String(test->name()))});
+             {QStringLiteral("--gtest_filter=") + kltest::RunningTestName()});
     return p;
 }
 

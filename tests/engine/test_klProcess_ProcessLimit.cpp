@@ -167,7 +167,6 @@ void RunHeld(uid_t User, int Free, QString& Told)
         ::chmod(QFile::encodeName(tmp).constData(), 0700);
     }
 
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     QProcess p;
     QProcessEnvironment env = kltest::TestProgramEnvironment();
     env.insert(QStringLiteral("KL_PROCESS_LIMIT_RUN"), runDir);
@@ -190,8 +189,7 @@ void RunHeld(uid_t User, int Free, QString& Told)
                 ::_exit(126);
         }
     });
-    p.start(program, {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()),
-                                                                  QLatin1String(test->name()))});
+    p.start(program, {QStringLiteral("--gtest_filter=") + kltest::RunningTestName()});
     ASSERT_TRUE(p.waitForStarted()) << "the run under the limit did not start";
     QByteArray out;
     ASSERT_TRUE(EndOfHeldRun(p, out)) << "the run under the limit did not end\n" << out.toStdString();

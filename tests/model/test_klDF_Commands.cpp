@@ -33,7 +33,6 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,24 +274,22 @@ TEST_F(DFCommandTest, FailedWriteLeavesTheFileAndItsBackupsAsTheyWere)
     df.setModified(true);
     {
         Prompts p;
-        // Only the soft limit is lowered; it and the signal's handler are
-        // put back on every way out, so that later tests write freely.
-        const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit Old{};
-        getrlimit(RLIMIT_FSIZE, &Old);
-        bool Restored = false;
-        const auto Restore = [&] {
-            if (std::exchange(Restored, true))
-                return;
-            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &Old), 0) << "the file size limit could not be put back";
-            std::signal(SIGXFSZ, OldHandler);
-        };
-        const auto Guard = qScopeGuard(Restore);
-        rlimit Small = Old;
-        Small.rlim_cur = static_cast<rlim_t>(File.size() + 1000);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-        const bool R = df.Save();
-        Restore();
+        bool R = true;
+        {
+            // Only the soft limit is lowered; it and the signal's handler
+            // are put back on every way out, so that later tests write freely.
+            const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit Old{};
+            getrlimit(RLIMIT_FSIZE, &Old);
+            const auto Restore = qScopeGuard([&] {
+                EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &Old), 0) << "the file size limit could not be put back";
+                std::signal(SIGXFSZ, OldHandler);
+            });
+            rlimit Small = Old;
+            Small.rlim_cur = static_cast<rlim_t>(File.size() + 1000);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+            R = df.Save();
+        }
         EXPECT_FALSE(R);
         ASSERT_EQ(p.ids, QStringList{"UDF020"});
         EXPECT_EQ(p.lines[0].mid(0, 4), (QStringList{"The Data File could not be saved.", "", Path, ""}));

@@ -188,6 +188,16 @@ class DFFormatTest : public DFFixture<RecordingUI> {
 protected:
     // Opens Path through the whole open step (questions answered by prompts).
     bool Open(const QString& Path) { return df.Open(Path, false); }
+    // The user's own copy of the data file fixture Name: one the user may
+    // not write (a source tree of another user) is opened read-only, after
+    // a question of its own.
+    QString OwnCopy(const QString& Name)
+    {
+        const QString Path = dir.file(Name);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/" + Name, Path)) << Name.toStdString();
+        EXPECT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner)) << Name.toStdString();
+        return Path;
+    }
     // Runs the detection alone on a file of Text.
     bool Detect(const QString& Text)
     {
@@ -715,11 +725,7 @@ TEST_F(DFFormatTest, AScanOfRandomFilesFindsWhatALoadFinds)
 
 TEST_F(DFFormatTest, OlderEditionFixtureOpens)
 {
-    // The user's own copy: one the user may not write is opened read-only,
-    // after a question of its own.
-    const QString Path = dir.file("older.tovk");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/older.tovk", Path));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner));
+    const QString Path = OwnCopy("older.tovk");
     Prompts p;
     ASSERT_TRUE(Open(Path));
     EXPECT_EQ(p.ids, QStringList{"UDF010"});
@@ -797,11 +803,7 @@ TEST_F(DFFormatTest, OlderEditionFixtureOpens)
 
 TEST_F(DFFormatTest, FirstEditionFixtureOpens)
 {
-    // The user's own copy: one the user may not write is opened read-only,
-    // after a question of its own.
-    const QString Path = dir.file("first.tov");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KL_FIXTURES_DIR) + "/datafile/first.tov", Path));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFile::ReadOwner | QFile::WriteOwner));
+    const QString Path = OwnCopy("first.tov");
     Prompts p;
     ASSERT_TRUE(Open(Path));
     EXPECT_EQ(p.ids, QStringList{"UDF014"});

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -210,7 +209,6 @@ TEST(XLAutoLOProcess, AnOfficeHasTheDataLimitItsFailuresAreJudgedBy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(setrlimit(RLIMIT_DATA, &c.held), 0);
-        const auto restore = qScopeGuard([&] { setrlimit(RLIMIT_DATA, &was); });
         XLApplicationPtr app = CreateXLApplication_LO();
         const pid_t pid = XLOfficeProcessId(app.get());
         ASSERT_GT(pid, 0);

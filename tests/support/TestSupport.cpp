@@ -139,10 +139,15 @@ constexpr char kOwnProcessVariable[] = "KL_TEST_OWN_PROCESS";
 
 } // namespace
 
-bool InAProcessOfItsOwn(const std::function<void()>& ChildModifier)
+QString RunningTestName()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+    return QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
+}
+
+bool InAProcessOfItsOwn()
+{
+    const QString name = RunningTestName();
     if (qEnvironmentVariable(kOwnProcessVariable) == name)
         return true;
     QProcess own;
@@ -150,12 +155,8 @@ bool InAProcessOfItsOwn(const std::function<void()>& ChildModifier)
     env.insert(QString::fromLatin1(kOwnProcessVariable), name);
     own.setProcessEnvironment(env);
     own.setProcessChannelMode(QProcess::MergedChannels);
-    own.setChildProcessModifier([ChildModifier] {
-        // It ends with the test program, however that ends.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (ChildModifier)
-            ChildModifier();
-    });
+    // It ends with the test program, however that ends.
+    own.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     own.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
     // Far more than any such test takes on a loaded machine: only one that
     // would never end reaches it.

@@ -79,15 +79,18 @@ private:
 // an output file) and would make the one test run elsewhere, or not at all.
 QProcessEnvironment TestProgramEnvironment();
 
+// The full name of the running test ("Suite.Name", with a parameterised
+// test's prefix and case), as a filter that runs it alone names it.
+QString RunningTestName();
+
 // For a test that changes what its whole process has and cannot give back
 // (a hard limit, a flag the program sets once for good): whether the body
 // of the running test is to run here. True in the process of its own that
-// the test started for it, where the body then runs; false in the test
-// program that started it, which has waited for that process and taken its
-// outcome on (its failures with its output, or its skip): the test then
-// returns. ChildModifier, where given, runs in the new process before the
-// test program starts in it (to lower a limit, say).
-bool InAProcessOfItsOwn(const std::function<void()>& ChildModifier = {});
+// the test started for it (this test program again, filtered to the test),
+// where the body then runs; false in the test program that started it,
+// which has waited for that process and taken its outcome on (its failures
+// with its output, or its skip): the test then returns.
+bool InAProcessOfItsOwn();
 
 // Waits until the helper threads that the test program starts at launch
 // (the drawing's, see StartWithinProcessLimit) have all started: each makes
