@@ -246,7 +246,7 @@ bool Office::ProcessGone()
 
 void Office::RemoveFiles()
 {
-    RemoveOfficePipes(pipeName, profileUrl);
+    RemoveOfficePipes(pipeFolder, profileUrl);
     if (!workDir.isEmpty())
         QDir(workDir).removeRecursively();
 }
@@ -490,8 +490,6 @@ XLCountSeam CountSeam()
 
 namespace {
 
-std::atomic<int> g_officeCounter{0};
-
 // Removes the work folders that earlier runs of the program left behind when
 // they ended without quitting their offices (their process no longer exists).
 void SweepStaleWorkDirs()
@@ -508,6 +506,7 @@ void SweepStaleWorkDirs()
             if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
                 QDir(fi.absoluteFilePath()).removeRecursively();
         }
+        SweepStalePipeFolders();
     });
 }
 
@@ -553,10 +552,14 @@ void Office::Start()
     // in the work folder and go with it, also when the office is killed.
     const QByteArray tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
     QDir().mkpath(QFile::decodeName(tmpDir));
-    pipeName = QStringLiteral("kl_office_%1_%2_%3")
-                   .arg(getpid())
-                   .arg(++g_officeCounter)
-                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // The office's control pipe, through which whoever reaches it can drive
+    // the office as this user, in a folder that only this user may enter.
+    pipeFolder = MakeOfficePipeFolder(&pipeName);
+    if (pipeFolder.isEmpty()) {
+        QDir(workDir).removeRecursively();
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                            QStringLiteral("No folder for the pipe of LibreOffice could be created."), kSource);
+    }
 
     memoryMark = workDir + QStringLiteral("/memory-refused");
     const std::vector<QByteArray> env = MemoryMarkEnvironment(memoryMark);
@@ -738,6 +741,10 @@ void Office::Start()
             }
         }
     }
+    // The library that marks refused memory also keeps the office's pipes
+    // to this user from the start; an office started without it may have
+    // opened its single-instance pipe to others.
+    NarrowOfficePipes(profileUrl);
     if (triedWithoutMark && !withMark) {
         memoryMark.clear();
         MemoryMarkUnusable(QStringLiteral("it did not start with it after the libraries that LD_PRELOAD names: %1")

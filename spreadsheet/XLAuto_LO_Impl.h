@@ -245,9 +245,22 @@ bool CopyProfile(const QString& seed, const QString& profileDir);
 void DropProfileSeed(const QString& seed, const struct stat* judged = nullptr);
 // How many seeds this program has made.
 long ProfileSeedsMade();
-// Removes the office's pipe and the single-instance pipe of its profile,
-// which outlive a killed office in the system's fixed pipe folder.
-void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl);
+// The office makes its pipes in the system's fixed pipe folder (/tmp), with
+// the mode the umask leaves, or open to every user where this user has no
+// account. Its control pipe goes in a folder of its own there that only this
+// user may enter: made here, with the name the office is given for the pipe
+// in it ("folder/p"); "" when it cannot be made.
+QString MakeOfficePipeFolder(QString* pipeName);
+// Takes what other users may do away from the single-instance pipe of the
+// office of that profile, where the office could not be kept from giving it.
+void NarrowOfficePipes(const QString& profileUrl);
+// Removes the folder of the office's control pipe and the single-instance
+// pipe of its profile, in whichever form the office named it: they outlive
+// a killed office.
+void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl);
+// Removes the folders of control pipes that earlier runs of the program left
+// behind when they ended without quitting their offices.
+void SweepStalePipeFolders();
 [[noreturn]] void Fail(const QString& description = QString());
 // A duration for a message: "1 second", "120 seconds", "0.25 seconds".
 QString DurationText(int ms);
@@ -335,6 +348,7 @@ struct Office : std::enable_shared_from_this<Office> {
     // How many periods of timeoutMs a call of a busy office may last.
     std::atomic<int> busyPeriods{Watchdog::kMaxPeriods};
     QString workDir;
+    QString pipeFolder;
     QString pipeName;
     QString profileUrl;
     // How the office started: from a copy of the profile seed, how many times

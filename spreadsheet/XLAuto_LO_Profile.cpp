@@ -22,6 +22,7 @@
 #include <QDirIterator>
 
 #include <csignal>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -557,30 +558,122 @@ long ProfileSeedsMade()
     return g_seedsMade;
 }
 
-void RemoveOfficePipes(const QString& pipeName, const QString& profileUrl)
+namespace {
+
+// The folder where the office makes its pipes, as it picks it: /tmp where
+// this user may write there, else /var/tmp.
+QByteArray OfficePipeDir()
 {
-    // The office's own pipe and its single-instance pipe, named after an
-    // MD5 of its profile's URL (each byte in hexadecimal, no padding).
-    QStringList names;
-    if (!pipeName.isEmpty())
-        names << pipeName;
-    if (!profileUrl.isEmpty()) {
-        const QByteArray digest = QCryptographicHash::hash(
-            QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2),
-            QCryptographicHash::Md5);
-        QString hash;
-        for (char b : digest)
-            hash += QString::number(static_cast<uchar>(b), 16);
-        names << QStringLiteral("SingleOfficeIPC_") + hash;
+    for (const char* dir : {"/tmp", "/var/tmp"})
+        if (::access(dir, W_OK) == 0)
+            return dir;
+    return QByteArray();
+}
+
+// Whether the system knows this user's account: the office names its pipes
+// with the user's id only then.
+bool HasAccount()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found;
     }
+}
+
+// The paths the single-instance pipe of the office of that profile may have:
+// named after an MD5 of the profile's URL (each byte in hexadecimal, no
+// padding), with or without the user's id, in either pipe folder.
+std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2), QCryptographicHash::Md5);
+    QByteArray name = "SingleOfficeIPC_";
+    for (char b : digest)
+        name += QByteArray::number(static_cast<uchar>(b), 16);
+    std::vector<QByteArray> paths;
     for (const char* dir : {"/tmp", "/var/tmp"}) {
-        for (const QString& name : names) {
-            const QByteArray path = QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(getuid()) + '_' +
-                                    name.toUtf8();
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
+    }
+    return paths;
+}
+
+// Whether path is a socket of this user's.
+bool OwnSocket(const QByteArray& path, struct stat* st)
+{
+    return ::lstat(path.constData(), st) == 0 && S_ISSOCK(st->st_mode) && st->st_uid == ::getuid();
+}
+
+} // namespace
+
+QString MakeOfficePipeFolder(QString* pipeName)
+{
+    const QByteArray dir = OfficePipeDir();
+    if (dir.isEmpty())
+        return QString();
+    const QByteArray prefix =
+        HasAccount() ? "OSL_PIPE_" + QByteArray::number(::getuid()) + '_' : QByteArray("OSL_PIPE_");
+    // mkdtemp makes a folder no one else has, or fails: another user cannot
+    // have made it beforehand.
+    QByteArray folder = dir + '/' + prefix + "kl_office_" + QByteArray::number(::getpid()) + "_XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return QString();
+    if (::chmod(folder.constData(), 0700) != 0) {
+        ::rmdir(folder.constData());
+        return QString();
+    }
+    *pipeName = QFile::decodeName(folder.mid(dir.size() + 1 + prefix.size())) + QStringLiteral("/p");
+    return QFile::decodeName(folder);
+}
+
+void NarrowOfficePipes(const QString& profileUrl)
+{
+    for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
+        struct stat st {};
+        // /tmp keeps others from putting anything else in its place.
+        if (OwnSocket(path, &st) && (st.st_mode & 077))
+            ::chmod(path.constData(), st.st_mode & 0700);
+    }
+}
+
+void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl)
+{
+    if (!pipeFolder.isEmpty()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(pipeFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::getuid())
+            QDir(pipeFolder).removeRecursively();
+    }
+    if (!profileUrl.isEmpty()) {
+        for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
             struct stat st {};
-            if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+            if (OwnSocket(path, &st))
                 ::unlink(path.constData());
         }
+    }
+}
+
+void SweepStalePipeFolders()
+{
+    const QByteArray dir = OfficePipeDir();
+    if (dir.isEmpty())
+        return;
+    static const QRegularExpression re(QStringLiteral("^OSL_PIPE_(?:\\d+_)?kl_office_(\\d+)_......$"));
+    for (const QFileInfo& fi : QDir(QFile::decodeName(dir))
+                                   .entryInfoList({QStringLiteral("OSL_PIPE_*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = re.match(fi.fileName());
+        if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != ::getuid())
+            continue;
+        const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            QDir(fi.absoluteFilePath()).removeRecursively();
     }
 }
 

@@ -173,12 +173,7 @@ void RunHeld(uid_t User, int Free, QString& Told)
     env.insert(QStringLiteral("KL_PROCESS_LIMIT_FREE"), QString::number(Free));
     if (!screen.isEmpty())
         env.insert(QStringLiteral("KL_TEST_SCREEN_CONFIG"), screen);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("TMPDIR"), tmp);
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.remove(QStringLiteral("XDG_CACHE_HOME"));
+    kltest::UseFoldersOfItsOwn(env, home, tmp);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setChildProcessModifier([asRoot, User] {

@@ -4,6 +4,7 @@
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/test_klXL_Support.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -12,12 +13,23 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 #include <thread>
 
@@ -930,9 +942,179 @@ TEST(XLAutoLOProcess, ABusyOfficeIsNotStoppedByTheWatchdog)
     app->Quit();
 }
 
-TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
+// A uid that no account on this machine has (checked where it is used): the
+// office names its pipes without the uid for it and opens them to everyone.
+constexpr uid_t kNoAccount = 61006;
+// Another local user, who tries to reach what an office of this user makes.
+constexpr uid_t kOtherUser = 65534;
+
+bool HasAccount(uid_t User)
 {
-    const QStringList before = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
+    return ::getpwuid(User) != nullptr;
+}
+
+// The paths of the local sockets the process Pid listens on: an office's pipes.
+QStringList ListeningPipes(pid_t Pid)
+{
+    QSet<QByteArray> inodes;
+    const QByteArray fds = "/proc/" + QByteArray::number(Pid) + "/fd";
+    if (DIR* dir = ::opendir(fds.constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            char target[64] = {};
+            const ssize_t n = ::readlink((fds + '/' + e->d_name).constData(), target, sizeof target - 1);
+            const QByteArray link(target, n > 0 ? int(n) : 0);
+            if (link.startsWith("socket:["))
+                inodes.insert(link.mid(8).chopped(1));
+        }
+        ::closedir(dir);
+    }
+    // Num RefCount Protocol Flags Type St Inode Path; a listening socket's
+    // flags are 00010000.
+    QFile table(QStringLiteral("/proc/net/unix"));
+    QStringList pipes;
+    if (!table.open(QIODevice::ReadOnly))
+        return pipes;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() >= 8 && f[3] == "00010000" && inodes.contains(f[6]) && f[7].startsWith('/'))
+            pipes << QString::fromLocal8Bit(f[7]);
+    }
+    return pipes;
+}
+
+// Connects to the local socket Path as the user User, from a process of that
+// user's; answers 0, or the error the connection failed with.
+int ConnectAs(uid_t User, const QByteArray& Path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (Path.size() >= int(sizeof addr.sun_path))
+        return ENAMETOOLONG;
+    std::memcpy(addr.sun_path, Path.constData(), size_t(Path.size()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t group = User;
+        if (User != ::geteuid() && (::setgroups(1, &group) != 0 || ::setgid(User) != 0 || ::setuid(User) != 0))
+            ::_exit(255);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::_exit(fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+
+// Whether someone other than its owner, of its group or not, may connect to
+// the socket Path: it is writable to them, and every folder above it lets
+// them through.
+bool OthersMayConnect(const QString& Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0 || !(st.st_mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    for (QString dir = QFileInfo(Path).path();; dir = QFileInfo(dir).path()) {
+        if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || !(st.st_mode & (S_IXGRP | S_IXOTH)))
+            return false;
+        if (dir == QLatin1String("/"))
+            return true;
+    }
+}
+
+// The office's pipes, its control pipe and its single-instance pipe, let
+// their owner in and no one else; another user is refused where this test
+// may act as one (as root).
+void ExpectPipesTheOwnersAlone(const QStringList& Pipes, uid_t Owner)
+{
+    EXPECT_EQ(Pipes.size(), 2) << Pipes.join(QLatin1Char(' ')).toStdString();
+    for (const QString& pipe : Pipes) {
+        SCOPED_TRACE(pipe.toStdString());
+        EXPECT_FALSE(OthersMayConnect(pipe));
+        EXPECT_EQ(ConnectAs(Owner, QFile::encodeName(pipe)), 0) << "its owner connects";
+        if (::geteuid() == 0) {
+            EXPECT_EQ(ConnectAs(kOtherUser, QFile::encodeName(pipe)), EACCES) << "another user connects";
+        }
+    }
+}
+
+// Whoever may connect to one of the office's pipes drives the office as its
+// user: whatever the umask, also one that shares everything, no one else may.
+TEST(XLAutoLOProcess, NoOtherUserReachesTheOfficesPipesWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(002), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        kltest::ScopedUmask scoped(mask);
+        XLApplicationPtr app = CreateXLApplication_LO();
+        ExpectPipesTheOwnersAlone(ListeningPipes(XLOfficeProcessId(app.get())), ::getuid());
+        app->Quit();
+    }
+}
+
+// The office opens its pipes to everyone for a uid without an account; they
+// stay the uid's, and go with the office.
+TEST(XLAutoLOProcess, NoOtherUserReachesThePipesOfAnOfficeOfAUidWithoutAnAccount)
+{
+    if (HasAccount(kNoAccount))
+        GTEST_SKIP() << "uid " << kNoAccount << " has an account here";
+    // Here, as root: the run as that uid lists its office's pipes, which
+    // are tried meanwhile, and goes on when told.
+    if (!kltest::InAProcessOfItsOwnAs(kNoAccount, [](const QString& Shared) {
+            const auto goOn = qScopeGuard([&] { QFile(Shared + QStringLiteral("/done")).open(QIODevice::WriteOnly); });
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(Shared + QStringLiteral("/pipes")) && waited.elapsed() < 5 * 60 * 1000)
+                QThread::msleep(20);
+            QFile list(Shared + QStringLiteral("/pipes"));
+            ASSERT_TRUE(list.open(QIODevice::ReadOnly)) << "the run as the uid listed no pipes";
+            ExpectPipesTheOwnersAlone(QString::fromLocal8Bit(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                                      kNoAccount);
+        }))
+        return;
+    const QString shared = kltest::FolderSharedWithTheTest();
+    QStringList pipes;
+    // The list is written also where the start fails, so that the test here
+    // is not waited for in vain.
+    auto list = [&] {
+        QFile list(shared + QStringLiteral("/pipes.new"));
+        list.open(QIODevice::WriteOnly);
+        list.write(pipes.join(QLatin1Char('\n')).toLocal8Bit());
+        list.close();
+        QFile::rename(shared + QStringLiteral("/pipes.new"), shared + QStringLiteral("/pipes"));
+    };
+    auto listed = qScopeGuard(list);
+    kltest::ScopedUmask scoped(022);
+    XLApplicationPtr app = CreateXLApplication_LO();
+    pipes = ListeningPipes(XLOfficeProcessId(app.get()));
+    // Named without the uid.
+    for (const QString& pipe : pipes)
+        EXPECT_TRUE(pipe.startsWith(QLatin1String("/tmp/OSL_PIPE_kl_office_")) ||
+                    pipe.startsWith(QLatin1String("/tmp/OSL_PIPE_SingleOfficeIPC_")))
+            << pipe.toStdString();
+    listed.dismiss();
+    list();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(shared + QStringLiteral("/done")) && waited.elapsed() < 5 * 60 * 1000)
+        QThread::msleep(20);
+    app->Quit();
+    for (const QString& pipe : pipes) {
+        EXPECT_FALSE(QFileInfo::exists(pipe)) << pipe.toStdString();
+        if (pipe.endsWith(QLatin1String("/p"))) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(pipe).path())) << pipe.toStdString();
+        }
+    }
+}
+
+// Which entries of /tmp are an office's pipes, or folders of them.
+QStringList PipeEntries()
+{
+    return QDir(QStringLiteral("/tmp"))
+        .entryList({QStringLiteral("OSL_PIPE_*")}, QDir::System | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void KilledOfficeLeavesNothing()
+{
+    const QStringList before = PipeEntries();
     XLApplicationPtr app = CreateXLApplication_LO();
     const pid_t pid = XLOfficeProcessId(app.get());
     ASSERT_GT(pid, 0);
@@ -947,19 +1129,21 @@ TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
     ASSERT_EQ(tmpdir.size(), 1);
     const QString privateTmp = tmpdir.first().mid(7);
     EXPECT_TRUE(privateTmp.startsWith(QDir::tempPath() + QStringLiteral("/kl-office-"))) << privateTmp.toStdString();
+    // Its control pipe, in a folder of its own where the system puts pipes.
     const QString accept = procText("cmdline").filter(QStringLiteral("--accept=")).value(0);
     const QString pipe = accept.section(QLatin1Char(','), 1, 1).section(QLatin1Char('='), 1).section(QLatin1Char(';'), 0, 0);
-    ASSERT_FALSE(pipe.isEmpty());
-    const QStringList pipes = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
-    ASSERT_EQ(pipes.filter(pipe).size(), 1) << "the office's pipe is where the system puts pipes";
+    const QString folder = pipe.section(QLatin1Char('/'), 0, 0);
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList pipes = PipeEntries();
+    ASSERT_EQ(pipes.filter(folder).size(), 1) << "the office's pipe is where the system puts pipes";
     ::kill(pid, SIGKILL);
     app->Quit();
     EXPECT_FALSE(QFileInfo::exists(privateTmp));
     // Nothing of this office in the system's temporary folder: /tmp holds no
     // entry that was not there while it ran (entries of other programs that
     // come and go aside, its own pipes are gone).
-    const QStringList after = QDir(QStringLiteral("/tmp")).entryList(QDir::System).filter(QStringLiteral("OSL_PIPE_"));
-    EXPECT_EQ(after.filter(pipe), QStringList());
+    const QStringList after = PipeEntries();
+    EXPECT_EQ(after.filter(folder), QStringList());
     QStringList made = pipes;
     for (const QString& p : before)
         made.removeAll(p);
@@ -967,6 +1151,43 @@ TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
     for (const QString& p : after)
         made.removeAll(p);
     EXPECT_FALSE(made.isEmpty()) << "its single-instance pipe was removed";
+}
+
+TEST(XLAutoLOProcess, AKilledOfficeLeavesNothingInTheTemporaryFolder)
+{
+    KilledOfficeLeavesNothing();
+}
+
+// Its pipes are named without the uid, and go as well.
+TEST(XLAutoLOProcess, AKilledOfficeOfAUidWithoutAnAccountLeavesNothingInTheTemporaryFolder)
+{
+    if (HasAccount(kNoAccount))
+        GTEST_SKIP() << "uid " << kNoAccount << " has an account here";
+    if (!kltest::InAProcessOfItsOwnAs(kNoAccount))
+        return;
+    KilledOfficeLeavesNothing();
+}
+
+// The office is kept to its user by means of its own: a workbook saved gets
+// the mode that the umask leaves a new file, as it always has.
+TEST(XLAutoLOProcess, ASavedWorkbookGetsTheModeTheUmaskLeaves)
+{
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{0, 0666}, {002, 0664}, {022, 0644}, {077, 0600}};
+    kltest::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        kltest::ScopedUmask scoped(c.mask);
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const QString path = dir.file(QStringLiteral("saved-%1.xlsx").arg(c.mask, 3, 8, QLatin1Char('0')));
+        app->Workbooks()->Add()->SaveAs(path);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        app->Quit();
+    }
 }
 
 // While a call waits for the office, the waiting thread runs the wait hook;

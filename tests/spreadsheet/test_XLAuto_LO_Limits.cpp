@@ -8,9 +8,11 @@
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
+#include "tests/support/FileAccess.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,8 +30,12 @@
 #include <sched.h>
 #include <sys/syscall.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -447,6 +453,57 @@ TEST(XLAutoLOProcess, ThePeakResidentMemoryOfAnEndedChildIsKeptUntilItIsReaped)
         EXPECT_EQ(XLPeakResidentMemory(child), -1);
     }
     EXPECT_GT(XLPeakResidentMemory(getpid()), 0);
+}
+
+// The same library keeps the office's pipes (sockets named OSL_PIPE_..., or
+// in a folder so named) to their owner: bound owner-only whatever the umask,
+// and not opened any wider afterwards, as the office does for a user without
+// an account. Other sockets, and files, are left as they are.
+TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
+{
+    void* library = dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(library) << dlerror();
+    const auto bind_ = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(library, "bind"));
+    const auto chmod_ = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(library, "chmod"));
+    ASSERT_TRUE(bind_ && chmod_);
+    kltest::ShortTempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("OSL_PIPE_kl_office_1_abcdef"))));
+    kltest::ScopedUmask open(0);
+    const struct {
+        const char* name;
+        bool socket;
+        mode_t bound;
+        mode_t widened;
+    } cases[] = {
+        {"OSL_PIPE_SingleOfficeIPC_1f2e", true, 0600, 0700},
+        {"OSL_PIPE_kl_office_1_abcdef/p", true, 0600, 0700},
+        {"OSL_PIPE_kl_office_1_abcdef/file", false, 0, 0777},
+        {"other", true, 0777, 0777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = QFile::encodeName(dir.file(QLatin1String(c.name)));
+        struct stat st {};
+        if (c.socket) {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+            std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(bind_(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << strerror(errno);
+            ::close(fd);
+            ASSERT_EQ(::lstat(path.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.bound);
+        } else {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        ASSERT_EQ(chmod_(path.constData(), 0777), 0);
+        ASSERT_EQ(::lstat(path.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.widened);
+    }
 }
 
 // The library each office is started with passes every allocating call on

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <csignal>
+#include <grp.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,6 +147,37 @@ QString RunningTestName()
     return QString::fromUtf8(test->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(test->name());
 }
 
+namespace {
+
+// Waits for the process of its own that runs the test Name, started, and
+// takes its outcome on; answers false.
+bool OutcomeOfItsOwn(QProcess& Own, const QString& Name)
+{
+    // Far more than any such test takes on a loaded machine: only one that
+    // would never end reaches it.
+    const bool ended = Own.waitForFinished(20 * 60 * 1000);
+    if (!ended) {
+        Own.kill();
+        Own.waitForFinished(10000);
+    }
+    const QString out = QString::fromLocal8Bit(Own.readAll());
+    if (!ended) {
+        ADD_FAILURE() << "its process of its own did not end\n" << out.toStdString();
+    } else if (Own.exitStatus() != QProcess::NormalExit || Own.exitCode() != 0) {
+        ADD_FAILURE() << "in its process of its own (exit code " << Own.exitCode() << "):\n" << out.toStdString();
+    } else if (out.contains(QStringLiteral("[  SKIPPED ] ") + Name)) {
+        [&] { GTEST_SKIP() << "in its process of its own:\n" << out.toStdString(); }();
+    } else if (!out.contains(QStringLiteral("[       OK ] ") + Name)) {
+        ADD_FAILURE() << "its process of its own did not run it:\n" << out.toStdString();
+    }
+    return false;
+}
+
+// The folder a test run as another user shares with the test that started it.
+constexpr char kSharedVariable[] = "KL_TEST_SHARED_FOLDER";
+
+} // namespace
+
 bool InAProcessOfItsOwn()
 {
     const QString name = RunningTestName();
@@ -158,24 +191,85 @@ bool InAProcessOfItsOwn()
     // It ends with the test program, however that ends.
     own.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     own.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    // Far more than any such test takes on a loaded machine: only one that
-    // would never end reaches it.
-    const bool ended = own.waitForFinished(20 * 60 * 1000);
-    if (!ended) {
-        own.kill();
-        own.waitForFinished(10000);
+    return OutcomeOfItsOwn(own, name);
+}
+
+void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QString& Tmp)
+{
+    Env.insert(QStringLiteral("HOME"), Home);
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/.config"));
+    Env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/.local/share"));
+    Env.insert(QStringLiteral("TMPDIR"), Tmp);
+    Env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    Env.remove(QStringLiteral("XDG_CACHE_HOME"));
+}
+
+bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Shared)>& Meanwhile)
+{
+    const QString name = RunningTestName();
+    if (qEnvironmentVariable(kOwnProcessVariable) == name)
+        return true;
+    if (::geteuid() != 0) {
+        [] { GTEST_SKIP() << "only root runs a test as another user"; }();
+        return false;
     }
-    const QString out = QString::fromLocal8Bit(own.readAll());
-    if (!ended) {
-        ADD_FAILURE() << "its process of its own did not end\n" << out.toStdString();
-    } else if (own.exitStatus() != QProcess::NormalExit || own.exitCode() != 0) {
-        ADD_FAILURE() << "in its process of its own (exit code " << own.exitCode() << "):\n" << out.toStdString();
-    } else if (out.contains(QStringLiteral("[  SKIPPED ] ") + name)) {
-        [&] { GTEST_SKIP() << "in its process of its own:\n" << out.toStdString(); }();
-    } else if (!out.contains(QStringLiteral("[       OK ] ") + name)) {
-        ADD_FAILURE() << "its process of its own did not run it:\n" << out.toStdString();
+    // Its folders, in /tmp (the user reaches it whatever TMPDIR names): the
+    // one it shares with this test, its home and its temporary folder.
+    const QString work = FolderOthersMayEnter(QStringLiteral("kl-as-"), true);
+    if (work.isEmpty()) {
+        ADD_FAILURE() << "no folder for a run as another user could be made in /tmp";
+        return false;
     }
-    return false;
+    const auto removeWork = qScopeGuard([&] { QDir(work).removeRecursively(); });
+    const QString shared = work + QStringLiteral("/shared");
+    const QString home = work + QStringLiteral("/home");
+    const QString tmp = work + QStringLiteral("/tmp");
+    for (const QString& d : {shared, home, tmp}) {
+        const QByteArray path = QFile::encodeName(d);
+        if (!QDir().mkpath(d) || ::chown(path.constData(), User, User) != 0 || ::chmod(path.constData(), 0700) != 0) {
+            ADD_FAILURE() << "the folder " << d.toStdString() << " could not be made for the user";
+            return false;
+        }
+    }
+    // The test program and what it reads from beside it, copied where the
+    // user may not reach them.
+    QString program = QCoreApplication::applicationFilePath();
+    if (!OthersMayReach(program, true)) {
+        QFile::copy(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY),
+                    work + QLatin1Char('/') + QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName());
+        program = ReachableCopy(program, work, true);
+    }
+    QString screen = qEnvironmentVariable("KL_TEST_SCREEN_CONFIG");
+    screen = ReachableCopy(screen.isEmpty() ? QStringLiteral(KL_TEST_SCREEN_CONFIG) : screen, work, false);
+    if (program.isEmpty() || screen.isEmpty()) {
+        ADD_FAILURE() << "the test program could not be put where the user reaches it";
+        return false;
+    }
+    QProcess own;
+    QProcessEnvironment env = TestProgramEnvironment();
+    env.insert(QString::fromLatin1(kOwnProcessVariable), name);
+    env.insert(QString::fromLatin1(kSharedVariable), shared);
+    env.insert(QStringLiteral("KL_TEST_SCREEN_CONFIG"), screen);
+    UseFoldersOfItsOwn(env, home, tmp);
+    own.setProcessEnvironment(env);
+    own.setProcessChannelMode(QProcess::MergedChannels);
+    own.setChildProcessModifier([User] {
+        const gid_t group = User;
+        if (::setgroups(1, &group) != 0 || ::setgid(User) != 0 || ::setuid(User) != 0)
+            ::_exit(126);
+        // After the change of user, which clears it: it ends with the test
+        // program, however that ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+    own.start(program, {QStringLiteral("--gtest_filter=") + name});
+    if (Meanwhile && own.waitForStarted())
+        Meanwhile(shared);
+    return OutcomeOfItsOwn(own, name);
+}
+
+QString FolderSharedWithTheTest()
+{
+    return qEnvironmentVariable(kSharedVariable);
 }
 
 bool LaunchThreadsStarted(int Limit)

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 #include <functional>
 #include <vector>
 
@@ -91,6 +92,21 @@ QString RunningTestName();
 // which has waited for that process and taken its outcome on (its failures
 // with its output, or its skip): the test then returns.
 bool InAProcessOfItsOwn();
+
+// For a test program run as another user: its home Home (with its
+// configuration and data folders below it) and its temporary folder Tmp, and
+// no runtime or cache folder of this user's.
+void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QString& Tmp);
+
+// As InAProcessOfItsOwn, with the process of its own run as the user User
+// (its group of the same id), with a home and a temporary folder of its own;
+// only root may start it, and the test is skipped elsewhere. Meanwhile, if
+// given, runs here while that process runs, with the folder the two share
+// (FolderSharedWithTheTest() there).
+bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Shared)>& Meanwhile = {});
+// In a process of its own run as another user, the folder it shares with
+// the test that started it.
+QString FolderSharedWithTheTest();
 
 // Waits until the helper threads that the test program starts at launch
 // (the drawing's, see StartWithinProcessLimit) have all started: each makes
