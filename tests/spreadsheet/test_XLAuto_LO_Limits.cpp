@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +464,9 @@ TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
 {
     void* library = dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(library) << dlerror();
+    // Unloaded again, so that a later test loads it afresh: it reads the
+    // path of its mark only as it is loaded.
+    const auto unload = qScopeGuard([&] { dlclose(library); });
     const auto bind_ = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(library, "bind"));
     const auto chmod_ = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(library, "chmod"));
     ASSERT_TRUE(bind_ && chmod_);
