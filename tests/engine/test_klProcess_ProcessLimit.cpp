@@ -148,17 +148,8 @@ void RunHeld(uid_t User, int Free, QString& Told)
     QString program = QCoreApplication::applicationFilePath();
     QString screen = QString::fromLocal8Bit(qgetenv("KL_TEST_SCREEN_CONFIG"));
     if (asRoot) {
-        if (!kltest::OthersMayReach(program, true)) {
-            // The office's library of marks beside it, where the copy looks.
-            const QString marks = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
-            if (QFile::exists(marks))
-                QFile::copy(marks, work + QStringLiteral("/libkl_office_memory.so"));
-            program = kltest::ReachableCopy(program, work, true);
-            ASSERT_FALSE(program.isEmpty());
-        }
-        screen = kltest::ReachableCopy(
-            screen.isEmpty() ? QStringLiteral(KL_SOURCE_DIR "/tests/support/offscreen-screen.json") : screen, work, false);
-        ASSERT_FALSE(screen.isEmpty());
+        ASSERT_TRUE(kltest::ReachableTestProgram(work, &program, &screen))
+            << "the test program could not be put where the user reaches it";
         for (const QString& d : {runDir, runDir + QStringLiteral("/out"), home, tmp})
             ASSERT_EQ(::chown(QFile::encodeName(d).constData(), User, User), 0);
         for (const char* f : {"tasks.xlsx", "template.xlsx"})

@@ -194,6 +194,20 @@ bool InAProcessOfItsOwn()
     return OutcomeOfItsOwn(own, name);
 }
 
+bool ReachableTestProgram(const QString& Folder, QString* Program, QString* Screen)
+{
+    *Program = QCoreApplication::applicationFilePath();
+    if (!OthersMayReach(*Program, true)) {
+        // The office's library beside the copy, where the program looks.
+        const QString library = QStringLiteral(KL_OFFICE_MEMORY_LIBRARY);
+        QFile::copy(library, Folder + QLatin1Char('/') + QFileInfo(library).fileName());
+        *Program = ReachableCopy(*Program, Folder, true);
+    }
+    const QString screen = qEnvironmentVariable("KL_TEST_SCREEN_CONFIG");
+    *Screen = ReachableCopy(screen.isEmpty() ? QStringLiteral(KL_TEST_SCREEN_CONFIG) : screen, Folder, false);
+    return !Program->isEmpty() && !Screen->isEmpty();
+}
+
 void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QString& Tmp)
 {
     Env.insert(QStringLiteral("HOME"), Home);
@@ -231,17 +245,8 @@ bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Sh
             return false;
         }
     }
-    // The test program and what it reads from beside it, copied where the
-    // user may not reach them.
-    QString program = QCoreApplication::applicationFilePath();
-    if (!OthersMayReach(program, true)) {
-        QFile::copy(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY),
-                    work + QLatin1Char('/') + QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).fileName());
-        program = ReachableCopy(program, work, true);
-    }
-    QString screen = qEnvironmentVariable("KL_TEST_SCREEN_CONFIG");
-    screen = ReachableCopy(screen.isEmpty() ? QStringLiteral(KL_TEST_SCREEN_CONFIG) : screen, work, false);
-    if (program.isEmpty() || screen.isEmpty()) {
+    QString program, screen;
+    if (!ReachableTestProgram(work, &program, &screen)) {
         ADD_FAILURE() << "the test program could not be put where the user reaches it";
         return false;
     }

@@ -93,6 +93,11 @@ QString RunningTestName();
 // with its output, or its skip): the test then returns.
 bool InAProcessOfItsOwn();
 
+// For a test program run as another user: this test program (with the
+// office's library beside it) and its screen configuration where every user
+// may reach them, as they are or as copies in Folder; false when a copy
+// cannot be made.
+bool ReachableTestProgram(const QString& Folder, QString* Program, QString* Screen);
 // For a test program run as another user: its home Home (with its
 // configuration and data folders below it) and its temporary folder Tmp, and
 // no runtime or cache folder of this user's.
