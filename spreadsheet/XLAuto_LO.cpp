@@ -499,12 +499,18 @@ void SweepStaleWorkDirs()
         const QDir tmp(QDir::tempPath());
         const QRegularExpression re(QStringLiteral("^kl-office-(\\d+)-......$"));
         for (const QFileInfo& fi : tmp.entryInfoList({QStringLiteral("kl-office-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            // A link's owner, as QFileInfo tells it, is its target's: a link
+            // another user put here is never followed.
             const QRegularExpressionMatch m = re.match(fi.fileName());
-            if (!m.hasMatch() || fi.ownerId() != getuid())
+            if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != getuid())
                 continue;
             const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
-            if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+                // The office's single-instance pipe, named after its
+                // profile, went with neither.
+                RemoveProfilePipes(fi.absoluteFilePath());
                 QDir(fi.absoluteFilePath()).removeRecursively();
+            }
         }
         SweepStalePipeFolders();
     });
@@ -541,7 +547,9 @@ void Office::Start()
         throw EOleException(CO_E_SERVER_EXEC_FAILURE,
                             QStringLiteral("No temporary folder for LibreOffice could be created."), kSource);
     workDir = QString::fromLocal8Bit(tmpl);
-    const QString profile = workDir + QStringLiteral("/profile");
+    // The profile names the office's single-instance pipe: a name no other
+    // user can guess in a folder no other user can list.
+    const QString profile = NewProfileFolder(workDir);
     fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
     if (!seed.isEmpty() && !fromSeed)
         WarnFreshProfile(SeedLoss::NotCopied, QStringLiteral("its profile seed %1 could not be copied.").arg(seed));
@@ -554,7 +562,7 @@ void Office::Start()
     QDir().mkpath(QFile::decodeName(tmpDir));
     // The office's control pipe, through which whoever reaches it can drive
     // the office as this user, in a folder that only this user may enter.
-    pipeFolder = MakeOfficePipeFolder(&pipeName);
+    pipeFolder = MakeOfficePipeFolder(&pipeName, &pipeFolderMade);
     if (pipeFolder.isEmpty()) {
         QDir(workDir).removeRecursively();
         throw EOleException(CO_E_SERVER_EXEC_FAILURE,
@@ -562,19 +570,16 @@ void Office::Start()
     }
 
     memoryMark = workDir + QStringLiteral("/memory-refused");
-    const std::vector<QByteArray> env = MemoryMarkEnvironment(memoryMark);
-    if (env.empty())
+    const QString pipeMark = workDir + QStringLiteral("/pipe-refused");
+    OfficeLibraries libraries(memoryMark, workDir, pipeMark, pipeFolder);
+    if (!libraries.Memory())
         memoryMark.clear();
-    // Whether the office is started with the library that marks refused
-    // memory (see startWithoutMark).
-    bool withMark = !env.empty();
 
     const QByteArray exe = QByteArray(kProgramDir) + "/soffice.bin";
     const std::vector<QByteArray> args = {
         exe,
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
         "--nolockcheck",
-        QByteArray("-env:UserInstallation=") + profileUrl.toUtf8(),
         QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
     };
 
@@ -612,8 +617,14 @@ void Office::Start()
     // is never left without one.
     watchdog = std::make_unique<Watchdog>(
         [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
+    // An office whose pipes would be open to other users is never started,
+    // nor one whose pipe's name another user holds.
+    if (const QString unguarded = libraries.Unguarded(); !unguarded.isEmpty())
+        fail(unguarded);
+    if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
+        fail(held);
     auto spawn = [&] {
-        pid = Spawn(args, tmpDir, withMark ? env : std::vector<QByteArray>());
+        pid = Spawn(args, tmpDir, libraries.Environment(profileUrl));
         if (pid <= 0) {
             const QString processes = RefusedByProcessLimit(errno);
             pid = 0;
@@ -629,15 +640,14 @@ void Office::Start()
     // On a loaded machine a start can take minutes: the start is waited for
     // as long as the office makes progress.
     StartWait startWait([this](bool* running) { return CpuTicks(running); });
-    // An office that fails to start with the library that marks refused
-    // memory beside libraries the user preloads is started once more
-    // without it, on the same profile; if that one starts, the library
-    // cannot work beside the user's, and offices start without it from now
-    // on. Answers false when that has been tried, or does not apply.
-    const QByteArray userPreload = qgetenv("LD_PRELOAD");
-    bool triedWithoutMark = false;
-    auto startWithoutMark = [&](bool ended) {
-        if (!withMark || userPreload.isEmpty() || triedWithoutMark)
+    // An office that fails to start with our libraries beside libraries the
+    // user preloads is started again with one fewer, on the same profile
+    // (see OfficeLibraries); if that one starts, the library left out cannot
+    // work beside the user's, and offices start without it from now on.
+    // Answers false when none is left to leave out, or that does not apply;
+    // an office that would start with its pipes open is not started.
+    auto startWithFewer = [&](bool ended) {
+        if (!libraries.LeaveOneOut())
             return false;
         if (!ended) {
             KillGroup(SIGKILL);
@@ -645,8 +655,10 @@ void Office::Start()
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }
-        triedWithoutMark = true;
-        withMark = false;
+        if (const QString unguarded = libraries.Unguarded(); !unguarded.isEmpty()) {
+            reaped = true;
+            fail(unguarded);
+        }
         restarts = 0;
         spawn();
         startWait.Restart();
@@ -672,9 +684,9 @@ void Office::Start()
         QDir(profile).removeRecursively();
         WriteProfile(profile);
         restarts = 0;
-        // With the library again, where it was left out above: the office
-        // did not start without it either.
-        withMark = !env.empty();
+        // With every library again, where one was left out above: the
+        // office did not start without it either.
+        libraries.Restore();
         spawn();
         startWait.Restart();
         return true;
@@ -706,6 +718,14 @@ void Office::Start()
             abandon();
             throw;
         }
+        // An office that cannot make its pipe tries again for ever: its
+        // start ends with the reason. So does one whose pipe's name another
+        // user holds (the seed was not at fault).
+        if (!PipeFolderIntact(pipeFolder, pipeFolderMade))
+            fail(QStringLiteral("LibreOffice could not make its pipe: its folder %1 was removed while it started.")
+                     .arg(pipeFolder));
+        if (const QString refused = PipeRefused(pipeMark, pipeFolder, profileUrl); !refused.isEmpty())
+            fail(refused);
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid) {
             // Exit code 81: the office set up its fresh profile and asks to be started again.
@@ -715,13 +735,19 @@ void Office::Start()
                 startWait.NewProcess();
                 continue;
             }
-            if (startWithoutMark(true) || startFresh(true))
+            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty()) {
+                reaped = true;
+                fail(held);
+            }
+            if (startWithFewer(true) || startFresh(true))
                 continue;
             reaped = true;
             fail(startFailure(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
         }
         if (startWait.Overdue()) {
-            if (startWithoutMark(false) || startFresh(false))
+            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
+                fail(held);
+            if (startWithFewer(false) || startFresh(false))
                 continue;
             fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
                              .arg(startWait.Waited().count()),
@@ -741,15 +767,9 @@ void Office::Start()
             }
         }
     }
-    // The library that marks refused memory also keeps the office's pipes
-    // to this user from the start; an office started without it may have
-    // opened its single-instance pipe to others.
-    NarrowOfficePipes(profileUrl);
-    if (triedWithoutMark && !withMark) {
+    if (!libraries.Memory())
         memoryMark.clear();
-        MemoryMarkUnusable(QStringLiteral("it did not start with it after the libraries that LD_PRELOAD names: %1")
-                               .arg(QString::fromLocal8Bit(userPreload)));
-    }
+    libraries.Started();
     try {
         startPeak = std::max(startPeak, LimitUse(pid, session));
         desktop = Call([&] { return css::frame::Desktop::create(remote); });

@@ -166,47 +166,46 @@ void WarnWithoutMark(const QString& why)
 
 } // namespace
 
-std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark)
+QByteArray MemoryMarkLibrary(const QString& linkFolder)
 {
     const QString name = MarkLibraryName();
     auto without = [&](const char* why) {
         WarnWithoutMark(QString::fromUtf8(why));
-        return std::vector<QByteArray>();
+        return QByteArray();
     };
     if (g_markUnusable)
-        return {};
-    // Beside the program (its folder as installed, or the build's), else in
-    // the build folder, for the tests and benchmarks built below it.
-    static const QString library = [&] {
-        const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-        for (const QString& path : {program + QLatin1Char('/') + name, QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)})
-            if (QFileInfo(path).isFile())
-                return path;
-        return QString();
-    }();
+        return QByteArray();
+    const QString library = PreloadLibrary(name, QStringLiteral(KL_OFFICE_MEMORY_LIBRARY));
     if (library.isEmpty())
         return without("it was not found");
     // The system reads the list of libraries to preload as paths between
     // blanks or colons: a library whose path holds one is linked from the
     // office's work folder.
-    auto listable = [](const QString& path) {
-        return !path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char(':'));
-    };
     QString preload = library;
-    if (!listable(preload)) {
-        preload = QFileInfo(mark).absolutePath() + QLatin1Char('/') + name;
-        if (!listable(preload))
+    if (!Listable(preload)) {
+        preload = linkFolder + QLatin1Char('/') + name;
+        if (!Listable(preload))
             return without("its path and the temporary folder's hold blanks or colons");
         if (!QFile::link(library, preload))
             return without("it could not be linked from the office's work folder");
     }
-    // Ours goes after what the user preloads: an allocator the user preloads
-    // is the one the office and our library use (ours passes each call on to
-    // the next definition), and the office takes ours out of the list its
-    // own children inherit.
-    const QByteArray others = qgetenv("LD_PRELOAD");
-    return {"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
-            "LD_PRELOAD=" + (others.isEmpty() ? QByteArray() : others + ":") + QFile::encodeName(preload)};
+    return QFile::encodeName(preload);
+}
+
+QString PreloadLibrary(const QString& name, const QString& built)
+{
+    // Beside the program (its folder as installed, or the build's), else in
+    // the build folder, for the tests and benchmarks built below it.
+    const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    for (const QString& path : {program + QLatin1Char('/') + name, built})
+        if (QFileInfo(path).isFile())
+            return path;
+    return QString();
+}
+
+bool Listable(const QString& path)
+{
+    return !path.contains(QLatin1Char(' ')) && !path.contains(QLatin1Char(':'));
 }
 
 void MemoryMarkUnusable(const QString& why)

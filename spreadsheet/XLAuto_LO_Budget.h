@@ -66,12 +66,19 @@ bool RefusedAtStart(const QString& mark, long long used, const TklSessionLimit& 
 // mremap to the system) and makes the file `mark` when one fails for want
 // of memory. With its address space held to its budget, an office refused
 // memory fails as it chooses (a load given up, an exception not caught, a
-// crash), and the mark tells why. The variables to add to the office's
-// environment for it; none (told once on the error output, whatever the
-// reason) when the library is found neither beside the program nor where
-// the build made it, or cannot be preloaded from there or from a link
-// beside the mark, or once MemoryMarkUnusable has been called.
-std::vector<QByteArray> MemoryMarkEnvironment(const QString& mark);
+// crash), and the mark tells why. The path to preload the library from;
+// "" (told once on the error output, whatever the reason) when it is found
+// neither beside the program nor where the build made it, or cannot be
+// preloaded from there or from a link in linkFolder, or once
+// MemoryMarkUnusable has been called. The office is started with it, and
+// its mark's path, by OfficeLibraries.
+QByteArray MemoryMarkLibrary(const QString& linkFolder);
+// Where a library that the program preloads into its offices lies: beside
+// the program, else at `built` (where the build made it); "" when at neither.
+QString PreloadLibrary(const QString& name, const QString& built);
+// Whether the system reads path whole in the list of libraries to preload:
+// it holds no blank or colon.
+bool Listable(const QString& path);
 // An office failed to start with the library beside what the user
 // preloads, and started without it: offices start without it from now on,
 // and the error output says so (why: the reason it gives), once.

@@ -4,6 +4,7 @@
 // factories of the object model's classes. Included only by XLAuto_LO*.cpp.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Budget.h"
+#include "spreadsheet/XLAuto_LO_Pipes.h"
 #include "spreadsheet/XLRef.h"
 
 #include "app/klProcessLimit.h"
@@ -170,8 +171,9 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 OUString FileUrl(const QString& path);
 // Starts soffice.bin (args[0]) in its own process group with its temporary
 // files in tmpDir and the variables env ("NAME=value") added to, or put in
-// place in, its environment; it dies with the thread that started it. 0 or
-// less when it could not be started.
+// place in, its environment, with the group's and others' bits added to the
+// umask; it dies with the thread that started it. 0 or less when it could
+// not be started.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& env = {});
 // The seam set by SetXLCountSeam (empty when none is).
 XLCountSeam CountSeam();
@@ -245,22 +247,6 @@ bool CopyProfile(const QString& seed, const QString& profileDir);
 void DropProfileSeed(const QString& seed, const struct stat* judged = nullptr);
 // How many seeds this program has made.
 long ProfileSeedsMade();
-// The office makes its pipes in the system's fixed pipe folder (/tmp), with
-// the mode the umask leaves, or open to every user where this user has no
-// account. Its control pipe goes in a folder of its own there that only this
-// user may enter: made here, with the name the office is given for the pipe
-// in it ("folder/p"); "" when it cannot be made.
-QString MakeOfficePipeFolder(QString* pipeName);
-// Takes what other users may do away from the single-instance pipe of the
-// office of that profile, where the office could not be kept from giving it.
-void NarrowOfficePipes(const QString& profileUrl);
-// Removes the folder of the office's control pipe and the single-instance
-// pipe of its profile, in whichever form the office named it: they outlive
-// a killed office.
-void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl);
-// Removes the folders of control pipes that earlier runs of the program left
-// behind when they ended without quitting their offices.
-void SweepStalePipeFolders();
 [[noreturn]] void Fail(const QString& description = QString());
 // A duration for a message: "1 second", "120 seconds", "0.25 seconds".
 QString DurationText(int ms);
@@ -349,6 +335,9 @@ struct Office : std::enable_shared_from_this<Office> {
     std::atomic<int> busyPeriods{Watchdog::kMaxPeriods};
     QString workDir;
     QString pipeFolder;
+    // The pipe's folder as it was made: one removed or put in its place
+    // leaves the office without its pipe.
+    struct stat pipeFolderMade {};
     QString pipeName;
     QString profileUrl;
     // How the office started: from a copy of the profile seed, how many times
@@ -416,7 +405,7 @@ struct Office : std::enable_shared_from_this<Office> {
     std::atomic<long long> budget{0};
     rlim_t addressReserve = 0;
     // The address-space limit the budget set (0: none yet), and the file the
-    // office makes when the system refuses it memory (MemoryMarkEnvironment).
+    // office makes when the system refuses it memory (MemoryMarkLibrary).
     rlim_t addressLimit = 0;
     // The memory limit of the session where that limit, below the
     // budget's, is the one that holds the office (none: the budget's holds

@@ -22,7 +22,6 @@
 #include <QDirIterator>
 
 #include <csignal>
-#include <pwd.h>
 #include <sched.h>
 #include <sys/mman.h>
 
@@ -172,8 +171,10 @@ void SweepStaleSeedFolders(const QString& root)
         if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != geteuid())
             continue;
         const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
-        if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+        if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+            RemoveProfilePipes(fi.absoluteFilePath());
             QDir(fi.absoluteFilePath()).removeRecursively();
+        }
     }
 }
 
@@ -193,9 +194,16 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     const QString build = NewSibling(root, "new");
     if (build.isEmpty())
         return QString();
-    const QString profile = build + QStringLiteral("/profile");
+    // The seed's office, as any office, names its single-instance pipe after
+    // its profile: a name no other user can guess in a folder no other user
+    // can list (the cache folder may be listed by others).
+    const QString profile = NewProfileFolder(build);
     const QByteArray tmpDir = QFile::encodeName(build + QStringLiteral("/tmp"));
     const QString url = toQ(FileUrl(profile));
+    // It makes no control pipe: the pipe's folder is where the pipe guard is
+    // linked from, where its path holds a blank or a colon.
+    QString pipeName;
+    const QString pipeFolder = MakeOfficePipeFolder(&pipeName);
     pid_t pid = 0;
     auto cleanUp = [&] {
         if (pid > 0) {
@@ -205,19 +213,19 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             }
             pid = 0;
         }
-        RemoveOfficePipes(QString(), url);
+        RemoveOfficePipes(pipeFolder, url);
         QDir(build).removeRecursively();
     };
     // The seed's folder is private to this user whatever the user's umask.
-    if (!WriteProfile(profile) || ::chmod(QFile::encodeName(profile).constData(), 0700) != 0 ||
-        !QDir().mkpath(QFile::decodeName(tmpDir))) {
+    if (pipeFolder.isEmpty() || !WriteProfile(profile) ||
+        ::chmod(QFile::encodeName(profile).constData(), 0700) != 0 || !QDir().mkpath(QFile::decodeName(tmpDir))) {
         cleanUp();
         return QString();
     }
     const std::vector<QByteArray> args = {
         QByteArray(kProgramDir) + "/soffice.bin",
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
-        "--nolockcheck", QByteArray("-env:UserInstallation=") + url.toUtf8(), "--terminate_after_init",
+        "--nolockcheck", "--terminate_after_init",
     };
     bool done = false;
     try {
@@ -225,15 +233,17 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
         // it makes progress.
         std::vector<QByteArray> group;
         StartWait startWait([&](bool* running) { return GroupCpuTicks(pid, group, running); });
-        // As an office's start: one that fails with the library that marks
-        // refused memory beside libraries the user preloads is started once
-        // more without it, so that such a user still gets a seed.
-        const bool userPreloads = !qgetenv("LD_PRELOAD").isEmpty();
-        bool withMark = true;
+        // As an office's start: one that fails with our libraries beside
+        // libraries the user preloads is started again with one fewer, so
+        // that such a user still gets a seed; one whose pipes would be open
+        // to other users is not started.
+        OfficeLibraries libraries(build + QStringLiteral("/memory-refused"), build, QString(), pipeFolder);
+        if (!libraries.Unguarded().isEmpty()) {
+            cleanUp();
+            return QString();
+        }
         for (int start = 0; start < 3 && !done; ++start) {
-            pid = Spawn(args, tmpDir,
-                        withMark ? MemoryMarkEnvironment(build + QStringLiteral("/memory-refused"))
-                                 : std::vector<QByteArray>());
+            pid = Spawn(args, tmpDir, libraries.Environment(url));
             if (pid <= 0) {
                 pid = 0;
                 break;
@@ -267,13 +277,14 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 81)
                 continue;
             done = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (!done && status >= 0 && withMark && userPreloads) {
-                withMark = false;
+            if (!done && status >= 0 && libraries.LeaveOneOut() && libraries.Unguarded().isEmpty()) {
                 --start;
                 continue;
             }
             break;
         }
+        if (done)
+            libraries.Started();
     } catch (...) {
         cleanUp();
         throw;
@@ -341,6 +352,9 @@ int StartOffice(void* Arg)
     if (c.SetData)
         setrlimit(RLIMIT_DATA, &c.Data);
     setrlimit(RLIMIT_CORE, &c.NoCore);
+    // Whatever the user's umask, the office's pipes are bound without the
+    // group's and others' bits; it writes only in its own work folder.
+    umask(umask(077) | 077);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -358,7 +372,8 @@ int StartOffice(void* Arg)
 
 // Starts soffice.bin in its own process group with its temporary files in
 // tmpDir and the variables added in its environment, under the memory limit
-// and without core dumps (its memory holds the passwords of the workbooks);
+// and without core dumps (its memory holds the passwords of the workbooks),
+// with a umask that keeps what it makes to this user;
 // it dies with the thread that started it. Under the session's memory limit,
 // its allocator keeps to the arenas that the limit leaves room for, as this
 // program's does, unless the user has set their number.
@@ -556,125 +571,6 @@ void DropProfileSeed(const QString& seed, const struct stat* judged)
 long ProfileSeedsMade()
 {
     return g_seedsMade;
-}
-
-namespace {
-
-// The folder where the office makes its pipes, as it picks it: /tmp where
-// this user may write there, else /var/tmp.
-QByteArray OfficePipeDir()
-{
-    for (const char* dir : {"/tmp", "/var/tmp"})
-        if (::access(dir, W_OK) == 0)
-            return dir;
-    return QByteArray();
-}
-
-// Whether the system knows this user's account: the office names its pipes
-// with the user's id only then.
-bool HasAccount()
-{
-    std::vector<char> buffer(4096);
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        return error == 0 && found;
-    }
-}
-
-// The paths the single-instance pipe of the office of that profile may have:
-// named after an MD5 of the profile's URL (each byte in hexadecimal, no
-// padding), with or without the user's id, in either pipe folder.
-std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl)
-{
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2), QCryptographicHash::Md5);
-    QByteArray name = "SingleOfficeIPC_";
-    for (char b : digest)
-        name += QByteArray::number(static_cast<uchar>(b), 16);
-    std::vector<QByteArray> paths;
-    for (const char* dir : {"/tmp", "/var/tmp"}) {
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
-    }
-    return paths;
-}
-
-// Whether path is a socket of this user's.
-bool OwnSocket(const QByteArray& path, struct stat* st)
-{
-    return ::lstat(path.constData(), st) == 0 && S_ISSOCK(st->st_mode) && st->st_uid == ::getuid();
-}
-
-} // namespace
-
-QString MakeOfficePipeFolder(QString* pipeName)
-{
-    const QByteArray dir = OfficePipeDir();
-    if (dir.isEmpty())
-        return QString();
-    const QByteArray prefix =
-        HasAccount() ? "OSL_PIPE_" + QByteArray::number(::getuid()) + '_' : QByteArray("OSL_PIPE_");
-    // mkdtemp makes a folder no one else has, or fails: another user cannot
-    // have made it beforehand.
-    QByteArray folder = dir + '/' + prefix + "kl_office_" + QByteArray::number(::getpid()) + "_XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return QString();
-    if (::chmod(folder.constData(), 0700) != 0) {
-        ::rmdir(folder.constData());
-        return QString();
-    }
-    *pipeName = QFile::decodeName(folder.mid(dir.size() + 1 + prefix.size())) + QStringLiteral("/p");
-    return QFile::decodeName(folder);
-}
-
-void NarrowOfficePipes(const QString& profileUrl)
-{
-    for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
-        struct stat st {};
-        // /tmp keeps others from putting anything else in its place.
-        if (OwnSocket(path, &st) && (st.st_mode & 077))
-            ::chmod(path.constData(), st.st_mode & 0700);
-    }
-}
-
-void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl)
-{
-    if (!pipeFolder.isEmpty()) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(pipeFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::getuid())
-            QDir(pipeFolder).removeRecursively();
-    }
-    if (!profileUrl.isEmpty()) {
-        for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
-            struct stat st {};
-            if (OwnSocket(path, &st))
-                ::unlink(path.constData());
-        }
-    }
-}
-
-void SweepStalePipeFolders()
-{
-    const QByteArray dir = OfficePipeDir();
-    if (dir.isEmpty())
-        return;
-    static const QRegularExpression re(QStringLiteral("^OSL_PIPE_(?:\\d+_)?kl_office_(\\d+)_......$"));
-    for (const QFileInfo& fi : QDir(QFile::decodeName(dir))
-                                   .entryInfoList({QStringLiteral("OSL_PIPE_*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QRegularExpressionMatch m = re.match(fi.fileName());
-        if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != ::getuid())
-            continue;
-        const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
-            QDir(fi.absoluteFilePath()).removeRecursively();
-    }
 }
 
 } // namespace xllo

@@ -18,27 +18,16 @@
 // The office's own children (the shells and tools it runs) are no part of
 // its budget: the constructor takes the mark's variable and this library out
 // of the environment they inherit.
-//
-// It also keeps the office's pipes (its local sockets in the system's pipe
-// folder, named OSL_PIPE_...) to the user alone: whoever may connect to one
-// can drive the office as the user. The office makes them with the mode the
-// umask leaves, and opens them to every user where the user has no account.
-// A pipe is made owner-only as it is bound, so that it is never open to
-// anyone else, and is not opened any wider afterwards.
-#include <algorithm>
+#include "spreadsheet/preload/kl_preload.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -68,38 +57,13 @@ AllocFn g_malloc, g_valloc;
 PairFn g_calloc, g_memalign, g_alignedAlloc;
 ReallocFn g_realloc;
 PosixMemalignFn g_posixMemalign;
-using BindFn = int (*)(int, const sockaddr*, socklen_t);
-using ChmodFn = int (*)(const char*, mode_t);
-BindFn g_bind;
-ChmodFn g_chmod;
 
-// Whether path names one of the office's pipes, or something in a folder of
-// one.
-bool OfficePipe(const char* path)
-{
-    return path && strstr(path, "/OSL_PIPE_");
-}
-
+// The program puts this library after what the user preloads: the user's
+// list stays for the children, ours goes.
 __attribute__((constructor)) void Start()
 {
-    const char* path = getenv("KL_OFFICE_MEMORY_MARK");
-    if (!path)
-        return;
-    if (strlen(path) < sizeof g_mark)
-        strcpy(g_mark, path);
-    unsetenv("KL_OFFICE_MEMORY_MARK");
-    // The program puts this library last in LD_PRELOAD, after what the user
-    // preloads: the user's list stays for the children, ours goes. The
-    // string is cut where it is, with nothing allocated.
-    Dl_info self{};
-    char* list = getenv("LD_PRELOAD");
-    if (!list || !dladdr(reinterpret_cast<void*>(&Start), &self) || !self.dli_fname)
-        return;
-    const size_t length = strlen(list), ours = strlen(self.dli_fname);
-    if (length == ours && strcmp(list, self.dli_fname) == 0)
-        unsetenv("LD_PRELOAD");
-    else if (length > ours && list[length - ours - 1] == ':' && strcmp(list + length - ours, self.dli_fname) == 0)
-        list[length - ours - 1] = '\0';
+    klpreload::TakeVariable("KL_OFFICE_MEMORY_MARK", g_mark);
+    klpreload::LeavePreloadList(reinterpret_cast<void*>(&Start));
 }
 
 // Marks a failure whose error tells it was one for want of memory.
@@ -206,35 +170,6 @@ __attribute__((visibility("default"))) void* mremap(void* old, size_t oldSize, s
         return MAP_FAILED;
     }
     return reinterpret_cast<void*>(p);
-}
-
-// A local socket takes the mode of its descriptor, less the umask, as it
-// is bound: an office pipe gets the owner's alone.
-__attribute__((visibility("default"))) int bind(int fd, const sockaddr* addr, socklen_t length) noexcept
-{
-    constexpr size_t at = offsetof(sockaddr_un, sun_path);
-    if (addr && addr->sa_family == AF_UNIX && length > at) {
-        const auto* local = reinterpret_cast<const sockaddr_un*>(addr);
-        char path[sizeof local->sun_path + 1];
-        const size_t n = std::min(static_cast<size_t>(length) - at, sizeof local->sun_path);
-        memcpy(path, local->sun_path, n);
-        path[n] = '\0';
-        if (path[0] && OfficePipe(path) && syscall(SYS_fchmod, fd, 0600) != 0) {
-            errno = EACCES;
-            return -1;
-        }
-    }
-    return Next(g_bind, "bind")(fd, addr, length);
-}
-
-// The office opens its pipes to every user where the user has no account:
-// they stay the owner's.
-__attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) noexcept
-{
-    struct stat st {};
-    if ((mode & 077) && OfficePipe(path) && lstat(path, &st) == 0 && S_ISSOCK(st.st_mode))
-        mode &= 0700;
-    return Next(g_chmod, "chmod")(path, mode);
 }
 
 } // extern "C"

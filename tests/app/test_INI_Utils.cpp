@@ -150,31 +150,40 @@ TEST_F(IniTest, FloatsAreWrittenWithAPointAndReadWithAPointOrAComma)
 }
 
 // Makes the process's C library locale a real one with "," as its decimal
-// separator, generated into a private folder, for its lifetime.
+// separator, generated into a private folder, for its lifetime; where it
+// cannot, Why() tells what happened.
 class CommaLocale {
 public:
     CommaLocale()
         : m_locPath("LOCPATH", m_dir.path()), m_lcAll("LC_ALL", "de_DE.UTF-8"),
           m_saved(std::setlocale(LC_ALL, nullptr))
     {
-        if (!kltest::GenerateLocale(m_dir.path(), QStringLiteral("de_DE")))
+        m_why = kltest::GenerateLocale(m_dir.path(), QStringLiteral("de_DE"));
+        if (!m_why.isEmpty())
             return;
-        m_active = std::setlocale(LC_ALL, "") != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+        if (std::setlocale(LC_ALL, "") == nullptr)
+            m_why = QStringLiteral("the C library does not take the generated de_DE.UTF-8");
+        else if (std::strcmp(std::localeconv()->decimal_point, ",") != 0)
+            m_why = QStringLiteral("the decimal separator of the generated de_DE.UTF-8 is \"%1\"")
+                        .arg(QString::fromLocal8Bit(std::localeconv()->decimal_point));
+        m_active = m_why.isEmpty();
     }
     ~CommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
     bool Active() const { return m_active; }
+    const QString& Why() const { return m_why; }
 
 private:
     kltest::TempDir m_dir;
     kltest::ScopedEnv m_locPath, m_lcAll;
     std::string m_saved;
     bool m_active = false;
+    QString m_why;
 };
 
 TEST_F(IniTest, FloatsDoNotDependOnTheProcessLocale)
 {
     CommaLocale comma;
-    ASSERT_TRUE(comma.Active()) << "no \",\" locale could be generated with localedef (package locales missing)";
+    ASSERT_TRUE(comma.Active()) << "no \",\" locale: " << comma.Why().toStdString();
     kltest::ScopedGlobal keep(UserFormatSettings());
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
         SCOPED_TRACE(sep.toLatin1());

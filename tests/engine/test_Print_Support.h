@@ -32,7 +32,12 @@ inline TRun RunTool(const QString& Program, const QStringList& Args, int Seconds
     QProcess p;
     p.setProcessEnvironment(Env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // What it makes is this user's alone, as an office of the program's is:
+    // the office's pipes among it, which another test watches for.
+    p.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::umask(::umask(077) | 077);
+    });
     p.start(Program, Args);
     TRun r;
     if (!p.waitForStarted(-1))

@@ -727,8 +727,8 @@ TEST_F(ReportTest, DatesAreTheSameDateCellsUnderEveryLocale)
         return;
     }
     kltest::TempDir locales;
-    ASSERT_TRUE(kltest::GenerateLocale(locales.path(), QStringLiteral("de_DE")))
-        << "localedef cannot make de_DE.UTF-8: tools/install-deps.sh installs the package locales";
+    const QString noLocale = kltest::GenerateLocale(locales.path(), QStringLiteral("de_DE"));
+    ASSERT_TRUE(noLocale.isEmpty()) << noLocale.toStdString();
     const struct {
         const char* name;
         const char* locale;

@@ -902,8 +902,8 @@ TEST_F(DFFormatTest, NumbersMeanTheSameUnderEveryLocale)
     }
 
     kltest::TempDir Locales;
-    ASSERT_TRUE(kltest::GenerateLocale(Locales.path(), "de_DE"))
-        << "localedef cannot make de_DE.UTF-8: tools/install-deps.sh installs the package locales";
+    const QString NoLocale = kltest::GenerateLocale(Locales.path(), "de_DE");
+    ASSERT_TRUE(NoLocale.isEmpty()) << NoLocale.toStdString();
     const auto Planned = [](const QString& Number) {
         const QString S = "[Kelo TOV Vyn\\TD_1";
         return Header("TD_Count=1") + S + "]\nDescription=Plan\n" + S + "\\SCO]\nGenerateACT=1\nGraphMH=1\nMHPPPD="

@@ -4,6 +4,7 @@
 // what an office's start leaves of the program's own memory.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Budget.h"
+#include "spreadsheet/XLAuto_LO_Pipes.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/XlsxWriter.h"
@@ -456,33 +457,43 @@ TEST(XLAutoLOProcess, ThePeakResidentMemoryOfAnEndedChildIsKeptUntilItIsReaped)
     EXPECT_GT(XLPeakResidentMemory(getpid()), 0);
 }
 
-// The same library keeps the office's pipes (sockets named OSL_PIPE_..., or
-// in a folder so named) to their owner: bound owner-only whatever the umask,
-// and not opened any wider afterwards, as the office does for a user without
-// an account. Other sockets, and files, are left as they are.
+// The pipe guard keeps the office's pipes (sockets named OSL_PIPE_..., or in
+// a folder so named) to their owner: bound owner-only whatever the umask,
+// and not opened any wider afterwards, as the office does for a user
+// without an account. Other sockets, and files, are left as they are. A
+// pipe that cannot be bound leaves the mark of its error and path (the
+// first such failure), so that the program knows why the office cannot
+// make it; another socket's failure leaves none.
 TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
 {
-    void* library = dlopen(KL_BUILD_DIR "/libkl_office_memory.so", RTLD_NOW | RTLD_LOCAL);
+    kltest::ShortTempDir dir;
+    const QString mark = dir.file(QStringLiteral("pipe-refused"));
+    // The library reads its mark's path as it is loaded.
+    void* library = [&] {
+        const kltest::ScopedEnv marked("KL_OFFICE_PIPE_MARK", mark);
+        return dlopen(KL_BUILD_DIR "/libkl_office_pipes.so", RTLD_NOW | RTLD_LOCAL);
+    }();
     ASSERT_TRUE(library) << dlerror();
-    // Unloaded again, so that a later test loads it afresh: it reads the
-    // path of its mark only as it is loaded.
+    // Unloaded again, so that a later test loads it afresh.
     const auto unload = qScopeGuard([&] { dlclose(library); });
     const auto bind_ = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(library, "bind"));
     const auto chmod_ = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(library, "chmod"));
     ASSERT_TRUE(bind_ && chmod_);
-    kltest::ShortTempDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("OSL_PIPE_kl_office_1_abcdef"))));
     kltest::ScopedUmask open(0);
     const struct {
         const char* name;
         bool socket;
-        mode_t bound;
-        mode_t widened;
+        mode_t bound;   // 0: the bind fails
+        mode_t widened; // 0: not tried
     } cases[] = {
         {"OSL_PIPE_SingleOfficeIPC_1f2e", true, 0600, 0700},
         {"OSL_PIPE_kl_office_1_abcdef/p", true, 0600, 0700},
         {"OSL_PIPE_kl_office_1_abcdef/file", false, 0, 0777},
         {"other", true, 0777, 0777},
+        {"other_gone/p", true, 0, 0},
+        {"OSL_PIPE_kl_office_1_gone/p", true, 0, 0},
+        {"OSL_PIPE_kl_office_2_gone/p", true, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,8 +506,15 @@ TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
             std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             ASSERT_GE(fd, 0);
-            EXPECT_EQ(bind_(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << strerror(errno);
+            const int bound = bind_(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+            const int error = errno;
             ::close(fd);
+            if (!c.bound) {
+                EXPECT_EQ(bound, -1);
+                EXPECT_EQ(error, ENOENT) << "the failure's own error";
+                continue;
+            }
+            EXPECT_EQ(bound, 0) << strerror(error);
             ASSERT_EQ(::lstat(path.constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, c.bound);
         } else {
@@ -508,6 +526,12 @@ TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
         ASSERT_EQ(::lstat(path.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.widened);
     }
+    QFile marked(mark);
+    ASSERT_TRUE(marked.open(QIODevice::ReadOnly)) << "a pipe that could not be bound left no mark";
+    EXPECT_EQ(marked.readAll(),
+              QByteArray::number(ENOENT) + ' ' + QFile::encodeName(dir.file(QStringLiteral("OSL_PIPE_kl_office_1_gone/p"))) +
+                  '\n');
+    EXPECT_EQ(marked.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "the mark is its owner's";
 }
 
 // The library each office is started with passes every allocating call on
@@ -627,14 +651,15 @@ TEST(OfficeMemoryMark, TheOfficesLibraryMarksEachAllocationRefusedForWantOfMemor
 // (tools/install-deps.sh installs it).
 constexpr const char* kUserAllocator = "libjemalloc.so.2";
 
-// The library that marks refused memory goes after what the user preloads,
-// and the process it is loaded into takes it and the mark's variable out of
-// the environment its children inherit: they are no part of the office's
-// budget (the shells and tools an office runs), and the user's own list
-// reaches them as the user gave it.
+// Our libraries go after what the user preloads, the one that marks refused
+// memory last, and the process they are loaded into takes them and their
+// marks' variables out of the environment its children inherit: they are no
+// part of the office (the shells and tools an office runs), and the user's
+// own list reaches them as the user gave it.
 TEST(OfficeMemoryMark, TheOfficesChildrenInheritWhatTheUserPreloadsWithoutOurs)
 {
-    const QString ours = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
+    const QString memory = QStringLiteral(KL_BUILD_DIR "/libkl_office_memory.so");
+    const QString pipes = QStringLiteral(KL_BUILD_DIR "/libkl_office_pipes.so");
     const struct {
         const char* name;
         QString user; // the user's LD_PRELOAD ("": none)
@@ -647,29 +672,39 @@ TEST(OfficeMemoryMark, TheOfficesChildrenInheritWhatTheUserPreloadsWithoutOurs)
         SCOPED_TRACE(c.name);
         kltest::TempDir dir;
         const QString mark = dir.file(QStringLiteral("refused"));
+        const QString pipeMark = dir.file(QStringLiteral("pipe-refused"));
         std::optional<kltest::ScopedEnv> user;
         if (!c.user.isEmpty())
             user.emplace("LD_PRELOAD", c.user);
-        const std::vector<QByteArray> added = xllo::MemoryMarkEnvironment(mark);
+        const QString profile = QStringLiteral("file:///nowhere/profile");
+        const std::vector<QByteArray> added =
+            xllo::OfficeLibraries(mark, dir.path(), pipeMark, dir.path()).Environment(profile);
+        const QString ours = pipes + QLatin1Char(':') + memory;
         const QString preload = c.user.isEmpty() ? ours : c.user + QLatin1Char(':') + ours;
-        ASSERT_EQ(added, (std::vector<QByteArray>{"KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
+        ASSERT_EQ(added, (std::vector<QByteArray>{"UserInstallation=" + profile.toUtf8(),
+                                                  "KL_OFFICE_PIPE_MARK=" + QFile::encodeName(pipeMark),
+                                                  "KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(mark),
                                                   "LD_PRELOAD=" + QFile::encodeName(preload)}));
-        // A shell started so, as an office is, loads the library; what it
+        // A shell started so, as an office is, loads the libraries; what it
         // runs sees the environment it inherits.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QByteArray& a : added)
             env.insert(QString::fromUtf8(a.left(a.indexOf('='))), QFile::decodeName(a.mid(a.indexOf('=') + 1)));
         QProcess shell;
         shell.setProcessEnvironment(env);
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("grep -c libkl_office_memory /proc/$$/maps; env")});
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("grep -c libkl_office_memory "
+                                                                                      "/proc/$$/maps; grep -c "
+                                                                                      "libkl_office_pipes "
+                                                                                      "/proc/$$/maps; env")});
         ASSERT_TRUE(shell.waitForFinished(60000));
         ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
         const QList<QByteArray> lines = shell.readAllStandardOutput().split('\n');
-        EXPECT_GT(lines.value(0).toInt(), 0) << "the shell loaded the library";
+        EXPECT_GT(lines.value(0).toInt(), 0) << "the shell loaded the memory library";
+        EXPECT_GT(lines.value(1).toInt(), 0) << "the shell loaded the pipe guard";
         QByteArrayList preloads;
-        for (const QByteArray& line : lines.mid(1)) {
+        for (const QByteArray& line : lines.mid(2)) {
             EXPECT_FALSE(line.startsWith("KL_OFFICE_MEMORY_MARK=")) << line.toStdString();
+            EXPECT_FALSE(line.startsWith("KL_OFFICE_PIPE_MARK=")) << line.toStdString();
             if (line.startsWith("LD_PRELOAD="))
                 preloads << line;
         }
@@ -786,6 +821,7 @@ TEST(OfficeMemoryMark, AnOfficeStartsWithoutTheLibraryWhereItCannotWorkAndSaysSo
         ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         EXPECT_FALSE(mapped.contains("/libkl_office_memory.so"));
+        EXPECT_TRUE(mapped.contains("/libkl_office_pipes.so")) << "the pipe guard need not go with it";
         EXPECT_TRUE(mapped.contains("/libkl_test_preload_clash.so"));
         XLWorkbookPtr wb = app->Workbooks()->Add();
         wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(2));

@@ -150,8 +150,10 @@ QString RunningTestName()
 namespace {
 
 // Waits for the process of its own that runs the test Name, started, and
-// takes its outcome on; answers false.
-bool OutcomeOfItsOwn(QProcess& Own, const QString& Name)
+// takes its outcome on; answers false. A skip there is the test's skip,
+// unless SkipFails: where the test can only have run there (it runs as
+// another user), a skip there means its body did not run, and fails it.
+bool OutcomeOfItsOwn(QProcess& Own, const QString& Name, bool SkipFails)
 {
     // Far more than any such test takes on a loaded machine: only one that
     // would never end reaches it.
@@ -166,7 +168,10 @@ bool OutcomeOfItsOwn(QProcess& Own, const QString& Name)
     } else if (Own.exitStatus() != QProcess::NormalExit || Own.exitCode() != 0) {
         ADD_FAILURE() << "in its process of its own (exit code " << Own.exitCode() << "):\n" << out.toStdString();
     } else if (out.contains(QStringLiteral("[  SKIPPED ] ") + Name)) {
-        [&] { GTEST_SKIP() << "in its process of its own:\n" << out.toStdString(); }();
+        if (SkipFails)
+            ADD_FAILURE() << "its process of its own skipped it rather than run it:\n" << out.toStdString();
+        else
+            [&] { GTEST_SKIP() << "in its process of its own:\n" << out.toStdString(); }();
     } else if (!out.contains(QStringLiteral("[       OK ] ") + Name)) {
         ADD_FAILURE() << "its process of its own did not run it:\n" << out.toStdString();
     }
@@ -191,20 +196,47 @@ bool InAProcessOfItsOwn()
     // It ends with the test program, however that ends.
     own.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     own.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-    return OutcomeOfItsOwn(own, name);
+    return OutcomeOfItsOwn(own, name, false);
 }
+
+namespace {
+
+// The libraries of the build that a test program looks for beside itself:
+// the office's, and those the tests preload into an office as a user's own.
+const char* const kBesideTheProgram[] = {"libkl_office_memory.so", "libkl_office_pipes.so",
+                                         "libkl_test_preload_clash.so", "libkl_test_preload_clash_all.so",
+                                         "libkl_test_office_tamper.so"};
+
+// A copy of this test program in Folder, with the libraries it looks for
+// beside it; "" where one cannot be made.
+QString CopyOfTheTestProgram(const QString& Folder)
+{
+    const QString built = QFileInfo(QStringLiteral(KL_OFFICE_MEMORY_LIBRARY)).path();
+    for (const char* name : kBesideTheProgram) {
+        const QString library = built + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(library) && !QFile::copy(library, Folder + QLatin1Char('/') + QLatin1String(name)))
+            return {};
+    }
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString copy = Folder + QLatin1Char('/') + QFileInfo(program).fileName();
+    return QFile::copy(program, copy) ? copy : QString();
+}
+
+// The screen configuration of the test programs, where every user may reach it.
+QString ReachableScreen(const QString& Folder)
+{
+    const QString screen = qEnvironmentVariable("KL_TEST_SCREEN_CONFIG");
+    return ReachableCopy(screen.isEmpty() ? QStringLiteral(KL_TEST_SCREEN_CONFIG) : screen, Folder, false);
+}
+
+} // namespace
 
 bool ReachableTestProgram(const QString& Folder, QString* Program, QString* Screen)
 {
     *Program = QCoreApplication::applicationFilePath();
-    if (!OthersMayReach(*Program, true)) {
-        // The office's library beside the copy, where the program looks.
-        const QString library = QStringLiteral(KL_OFFICE_MEMORY_LIBRARY);
-        QFile::copy(library, Folder + QLatin1Char('/') + QFileInfo(library).fileName());
-        *Program = ReachableCopy(*Program, Folder, true);
-    }
-    const QString screen = qEnvironmentVariable("KL_TEST_SCREEN_CONFIG");
-    *Screen = ReachableCopy(screen.isEmpty() ? QStringLiteral(KL_TEST_SCREEN_CONFIG) : screen, Folder, false);
+    if (!OthersMayReach(*Program, true))
+        *Program = CopyOfTheTestProgram(Folder);
+    *Screen = ReachableScreen(Folder);
     return !Program->isEmpty() && !Screen->isEmpty();
 }
 
@@ -218,36 +250,48 @@ void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QSt
     Env.remove(QStringLiteral("XDG_CACHE_HOME"));
 }
 
-bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Shared)>& Meanwhile)
+bool InAProcessOfItsOwn(const OwnProcess& How)
 {
     const QString name = RunningTestName();
     if (qEnvironmentVariable(kOwnProcessVariable) == name)
         return true;
-    if (::geteuid() != 0) {
+    const std::optional<uid_t> user = How.User;
+    if (user && ::geteuid() != 0) {
         [] { GTEST_SKIP() << "only root runs a test as another user"; }();
         return false;
     }
-    // Its folders, in /tmp (the user reaches it whatever TMPDIR names): the
-    // one it shares with this test, its home and its temporary folder.
-    const QString work = FolderOthersMayEnter(QStringLiteral("kl-as-"), true);
+    // Its folders: the one it shares with this test, its temporary folder,
+    // and its home where it runs as another user, all in a folder in /tmp
+    // there (the user reaches it whatever TMPDIR names), else in the
+    // temporary folder.
+    const QString work = FolderOthersMayEnter(QStringLiteral("kl-own-") + How.Mark + QLatin1Char('-'), user.has_value());
     if (work.isEmpty()) {
-        ADD_FAILURE() << "no folder for a run as another user could be made in /tmp";
+        ADD_FAILURE() << "no folder for a process of its own could be made";
         return false;
     }
     const auto removeWork = qScopeGuard([&] { QDir(work).removeRecursively(); });
     const QString shared = work + QStringLiteral("/shared");
     const QString home = work + QStringLiteral("/home");
     const QString tmp = work + QStringLiteral("/tmp");
-    for (const QString& d : {shared, home, tmp}) {
+    QStringList folders{shared, tmp};
+    if (user)
+        folders << home;
+    for (const QString& d : std::as_const(folders)) {
         const QByteArray path = QFile::encodeName(d);
-        if (!QDir().mkpath(d) || ::chown(path.constData(), User, User) != 0 || ::chmod(path.constData(), 0700) != 0) {
-            ADD_FAILURE() << "the folder " << d.toStdString() << " could not be made for the user";
+        if (!QDir().mkpath(d) || (user && ::chown(path.constData(), *user, *user) != 0) ||
+            ::chmod(path.constData(), 0700) != 0) {
+            ADD_FAILURE() << "the folder " << d.toStdString() << " could not be made for the process of its own";
             return false;
         }
     }
-    QString program, screen;
-    if (!ReachableTestProgram(work, &program, &screen)) {
-        ADD_FAILURE() << "the test program could not be put where the user reaches it";
+    // The test program itself, or a copy where the user cannot reach it or
+    // its folder is to bear the mark.
+    QString program = QCoreApplication::applicationFilePath();
+    if (!How.Mark.isEmpty() || (user && !OthersMayReach(program, true)))
+        program = CopyOfTheTestProgram(work);
+    const QString screen = ReachableScreen(work);
+    if (program.isEmpty() || screen.isEmpty()) {
+        ADD_FAILURE() << "the test program could not be put where the process of its own reaches it";
         return false;
     }
     QProcess own;
@@ -255,21 +299,38 @@ bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Sh
     env.insert(QString::fromLatin1(kOwnProcessVariable), name);
     env.insert(QString::fromLatin1(kSharedVariable), shared);
     env.insert(QStringLiteral("KL_TEST_SCREEN_CONFIG"), screen);
-    UseFoldersOfItsOwn(env, home, tmp);
+    if (user)
+        UseFoldersOfItsOwn(env, home, tmp);
+    else
+        env.insert(QStringLiteral("TMPDIR"), tmp);
     own.setProcessEnvironment(env);
     own.setProcessChannelMode(QProcess::MergedChannels);
-    own.setChildProcessModifier([User] {
-        const gid_t group = User;
-        if (::setgroups(1, &group) != 0 || ::setgid(User) != 0 || ::setuid(User) != 0)
-            ::_exit(126);
-        // After the change of user, which clears it: it ends with the test
+    own.setChildProcessModifier([user] {
+        if (user) {
+            const gid_t group = *user;
+            if (::setgroups(1, &group) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)
+                ::_exit(126);
+        }
+        // After any change of user, which clears it: it ends with the test
         // program, however that ends.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
     own.start(program, {QStringLiteral("--gtest_filter=") + name});
-    if (Meanwhile && own.waitForStarted())
-        Meanwhile(shared);
-    return OutcomeOfItsOwn(own, name);
+    if (How.Meanwhile && own.waitForStarted())
+        How.Meanwhile(shared);
+    // A test run as another user is skipped only here, where no other user
+    // can be had; a skip there tells that its body did not run (as by a
+    // process that did not know itself the test's own, and so took itself
+    // for one that cannot switch users).
+    return OutcomeOfItsOwn(own, name, user.has_value());
+}
+
+bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Shared)>& Meanwhile)
+{
+    OwnProcess how;
+    how.User = User;
+    how.Meanwhile = Meanwhile;
+    return InAProcessOfItsOwn(how);
 }
 
 QString FolderSharedWithTheTest()
@@ -331,15 +392,46 @@ QString UncreatableFolder(const TempDir& Dir)
     return Dir.file(QStringLiteral("blocker/store"));
 }
 
-bool GenerateLocale(const QString& Dir, const QString& Name)
+QString GenerateLocale(const QString& Dir, const QString& Name)
 {
+    // Alone it takes a few seconds, on a machine busy many times over far
+    // longer: it has the time of the test's CTest entry (600 s, see
+    // tests/CMakeLists.txt and tools/test.sh), since the tests generate
+    // their locale as they begin, less half a minute for the test program's
+    // start before it and for the test to tell what happened after it.
+    constexpr int kLimitSeconds = 600 - 30;
     const QString Target = Dir + "/" + Name + ".UTF-8";
     QProcess P;
     P.setProcessChannelMode(QProcess::MergedChannels);
+    // Its messages untranslated, as they are read here.
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    P.setProcessEnvironment(Env);
     P.start(QStringLiteral("localedef"), {"-i", Name, "-f", "UTF-8", Target});
-    if (!P.waitForFinished(120000))
+    const bool Ended = P.waitForFinished(kLimitSeconds * 1000);
+    if (!Ended && P.error() == QProcess::FailedToStart)
+        return QStringLiteral("localedef could not be started (%1)").arg(P.errorString());
+    if (!Ended) {
         P.kill();
-    return QFileInfo::exists(Target + "/LC_NUMERIC");
+        P.waitForFinished(10000);
+    }
+    const QString Out = QString::fromLocal8Bit(P.readAll()).trimmed();
+    const QString Output = Out.isEmpty() ? QStringLiteral("no output") : QStringLiteral("its output:\n") + Out;
+    if (!Ended)
+        return QStringLiteral("localedef was stopped after %1 s, before it had made %2.UTF-8; %3")
+            .arg(kLimitSeconds)
+            .arg(Name, Output);
+    if (P.exitStatus() == QProcess::NormalExit && QFileInfo::exists(Target + "/LC_NUMERIC"))
+        return {};
+    QString What = P.exitStatus() != QProcess::NormalExit
+                       ? QStringLiteral("localedef ended abnormally (%1)").arg(P.errorString())
+                       : QStringLiteral("localedef ended with exit status %1").arg(P.exitCode());
+    What += QStringLiteral(" without making %1.UTF-8; %2").arg(Name, Output);
+    if (Out.contains(QLatin1String("cannot open locale definition file"))
+        || Out.contains(QLatin1String("character map file")))
+        What += QStringLiteral("\n(localedef finds no locale source or character map: tools/install-deps.sh "
+                               "installs the package locales, which holds them)");
+    return What;
 }
 
 QString FolderOthersMayEnter(const QString& Prefix, bool InTmp)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <sys/types.h>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kltest {
@@ -94,7 +95,7 @@ QString RunningTestName();
 bool InAProcessOfItsOwn();
 
 // For a test program run as another user: this test program (with the
-// office's library beside it) and its screen configuration where every user
+// libraries it looks for beside it) and its screen configuration where every user
 // may reach them, as they are or as copies in Folder; false when a copy
 // cannot be made.
 bool ReachableTestProgram(const QString& Folder, QString* Program, QString* Screen);
@@ -103,11 +104,25 @@ bool ReachableTestProgram(const QString& Folder, QString* Program, QString* Scre
 // no runtime or cache folder of this user's.
 void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QString& Tmp);
 
-// As InAProcessOfItsOwn, with the process of its own run as the user User
-// (its group of the same id), with a home and a temporary folder of its own;
-// only root may start it, and the test is skipped elsewhere. Meanwhile, if
-// given, runs here while that process runs, with the folder the two share
-// (FolderSharedWithTheTest() there).
+// How a process of its own runs the test: as the user User where given (its
+// group of the same id; only root may start it, and the test is skipped
+// elsewhere), with a home and a temporary folder of its own; from a copy of
+// the test program (with the office's libraries and the tests' own beside
+// it) in a folder whose name holds Mark, where given, with a temporary
+// folder beside that copy. Meanwhile, if given, runs here while that process
+// runs, with the folder the two share (FolderSharedWithTheTest() there).
+struct OwnProcess {
+    std::optional<uid_t> User;
+    QString Mark;
+    std::function<void(const QString& Shared)> Meanwhile;
+};
+
+// As InAProcessOfItsOwn, with the process of its own run as How says. Where
+// it runs as another user, a skip in that process fails the test, whose body
+// then did not run as that user.
+bool InAProcessOfItsOwn(const OwnProcess& How);
+
+// As InAProcessOfItsOwn, with the process of its own run as the user User.
 bool InAProcessOfItsOwnAs(uid_t User, const std::function<void(const QString& Shared)>& Meanwhile = {});
 // In a process of its own run as another user, the folder it shares with
 // the test that started it.
@@ -155,8 +170,11 @@ QString UncreatableFolder(const TempDir& Dir);
 
 // Generates the locale Name (such as "de_DE") in UTF-8 into the folder Dir
 // with localedef, for a process run with LOCPATH=Dir and LC_ALL=Name.UTF-8.
-// False when it cannot be made (the Debian package locales is missing).
-bool GenerateLocale(const QString& Dir, const QString& Name);
+// "" when it is made, else what happened: localedef could not be started,
+// was stopped after the time a test may take, or ended with a status and
+// output of its own (the Debian package locales holds the locale sources
+// it reads, and is named where localedef finds none).
+QString GenerateLocale(const QString& Dir, const QString& Name);
 
 // Whether every user may read (and, for Run, run) Path: each folder above it
 // may be entered.

@@ -34,7 +34,7 @@ program="$work/program folder"
 home=$work/home
 tmp=$work/tmp
 mkdir -p "$program/Samples" "$home" "$tmp"
-cp "$test_program" "$build/libkl_office_memory.so" "$program/"
+cp "$test_program" "$build/libkl_office_memory.so" "$build/libkl_office_pipes.so" "$program/"
 cp "$build/Samples/Sample.tovx" "$build/Samples/Sample_Tasks.xlsx" "$program/Samples/"
 for folder in Templates Tutorial User_Manual White_Paper; do
   cp -r "$build/$folder" "$program/"

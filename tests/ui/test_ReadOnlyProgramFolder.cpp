@@ -79,12 +79,15 @@ TEST_F(ReadOnlyProgramFolder, TheSampleOpensAndProcessesIntoTheUsersFolder)
     EXPECT_TRUE(QFileInfo(output).isFile()) << output.toStdString();
     EXPECT_GT(QFileInfo(output).size(), 0);
 
-    // Its offices run with the library beside it that marks the memory the
-    // system refuses them.
+    // Its offices run with the libraries beside it that mark the memory the
+    // system refuses them and keep their pipes to the user (linked, as the
+    // program folder's path holds a blank).
     XLApplicationPtr app = CreateXLApplication_LO();
     QFile maps(QStringLiteral("/proc/%1/maps").arg(XLOfficeProcessId(app.get())));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(maps.readAll().contains(QFile::encodeName(program + "libkl_office_memory.so")));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains(QFile::encodeName(program + "libkl_office_memory.so")));
+    EXPECT_TRUE(mapped.contains(QFile::encodeName(program + "libkl_office_pipes.so")));
     app->Quit();
     EXPECT_EQ(Files(program), before) << "nothing in the program's folder changed";
 }

@@ -1,0 +1,369 @@
+// The office's pipes, and the libraries each office starts with.
+//
+// Whoever may connect to one of an office's pipes may drive the office as
+// its user. The office makes them in the system's fixed pipe folder (/tmp,
+// else /var/tmp), with the mode the umask leaves, or open to every user
+// where this user has no account. So:
+// - the office starts with a umask that takes the group's and others' bits
+//   away (see Spawn): for a user with an account, its pipes are the user's
+//   alone from the moment they are bound;
+// - the library preloaded into it makes each pipe owner-only as it is bound
+//   and keeps the office from opening it wider: an office of a user without
+//   an account never starts without it;
+// - its control pipe lies in a folder of its own that only this user may
+//   enter;
+// - its single-instance pipe is named after its profile's URL, which other
+//   users can neither read (the office is given it in its environment, not
+//   on its command line) nor guess (its profile lies in a folder of a random
+//   name in the office's private work folder), so that no one can take the
+//   name first.
+// An office that cannot make its control pipe would try again for ever: its
+// start ends when the library tells that a bind failed, or when the pipe's
+// folder is no longer the one made for it.
+#include "spreadsheet/XLAuto_LO_Impl.h"
+
+#include <pwd.h>
+
+namespace xllo {
+
+namespace {
+
+// The folder where the office makes its pipes, as it picks it: /tmp where
+// this user may write there, else /var/tmp.
+QByteArray OfficePipeDir()
+{
+    for (const char* dir : {"/tmp", "/var/tmp"})
+        if (::access(dir, W_OK) == 0)
+            return dir;
+    return QByteArray();
+}
+
+// The name of the user `uid` for a message: the account's name, or the uid.
+QString UserName(uid_t uid)
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == 0 && found && found->pw_name)
+            return QStringLiteral("%1 (uid %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+        return QStringLiteral("uid %1").arg(uid);
+    }
+}
+
+// Whether path is a socket of this user's.
+bool OwnSocket(const QByteArray& path, struct stat* st)
+{
+    return ::lstat(path.constData(), st) == 0 && S_ISSOCK(st->st_mode) && st->st_uid == ::getuid();
+}
+
+QString PipeGuardName()
+{
+    return QFileInfo(QStringLiteral(KL_OFFICE_PIPES_LIBRARY)).fileName();
+}
+
+// Set once an office has failed to start with the pipe guard beside what
+// the user preloads, and started without it: later offices start without
+// it. Why, for the message of an office that may not start so.
+std::mutex g_guardMutex;
+bool g_guardUnusable = false;
+QString g_guardUnusableWhy;
+
+// Says once, whatever the reason, that offices start without the pipe guard.
+void WarnWithoutGuard(const QString& why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        qWarning("LibreOffice starts without %s (%s): the umask it starts with keeps its pipes to this user.",
+                 qPrintable(PipeGuardName()), qPrintable(why));
+    });
+}
+
+// The mark the pipe guard leaves where a pipe's bind failed: the error and
+// the pipe's path.
+bool ReadPipeMark(const QString& mark, int* error, QByteArray* path)
+{
+    QFile f(mark);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = f.read(4096).trimmed();
+    const qsizetype blank = text.indexOf(' ');
+    if (blank <= 0)
+        return false;
+    bool ok = false;
+    *error = text.left(blank).toInt(&ok);
+    *path = text.mid(blank + 1);
+    return ok && !path->isEmpty();
+}
+
+} // namespace
+
+bool HasAccount()
+{
+    std::vector<char> buffer(4096);
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found;
+    }
+}
+
+std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(profileUrl.utf16()), profileUrl.size() * 2), QCryptographicHash::Md5);
+    QByteArray name = "SingleOfficeIPC_";
+    for (char b : digest)
+        name += QByteArray::number(static_cast<uchar>(b), 16);
+    std::vector<QByteArray> paths;
+    for (const char* dir : {"/tmp", "/var/tmp"}) {
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
+    }
+    return paths;
+}
+
+QString NewProfileFolder(const QString& parent)
+{
+    quint32 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return parent + QStringLiteral("/profile-") +
+           QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
+}
+
+QString MakeOfficePipeFolder(QString* pipeName, struct stat* made)
+{
+    const QByteArray dir = OfficePipeDir();
+    if (dir.isEmpty())
+        return QString();
+    const QByteArray prefix =
+        HasAccount() ? "OSL_PIPE_" + QByteArray::number(::getuid()) + '_' : QByteArray("OSL_PIPE_");
+    // mkdtemp makes a folder no one else has, or fails: another user cannot
+    // have made it beforehand.
+    QByteArray folder = dir + '/' + prefix + "kl_office_" + QByteArray::number(::getpid()) + "_XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return QString();
+    struct stat st {};
+    if (::chmod(folder.constData(), 0700) != 0 || ::lstat(folder.constData(), &st) != 0) {
+        ::rmdir(folder.constData());
+        return QString();
+    }
+    if (made)
+        *made = st;
+    *pipeName = QFile::decodeName(folder.mid(dir.size() + 1 + prefix.size())) + QStringLiteral("/p");
+    return QFile::decodeName(folder);
+}
+
+bool PipeFolderIntact(const QString& folder, const struct stat& made)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_dev == made.st_dev && st.st_ino == made.st_ino && st.st_uid == ::getuid();
+}
+
+QString PipeNameHeld(const QString& profileUrl)
+{
+    for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && st.st_uid != ::getuid())
+            return QStringLiteral("LibreOffice could not start: %1, the name of its pipe, is taken by another user, %2. "
+                                  "That user or the system's administrator can remove it.")
+                .arg(QFile::decodeName(path), UserName(st.st_uid));
+    }
+    return QString();
+}
+
+QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& profileUrl)
+{
+    int error = 0;
+    QByteArray path;
+    if (mark.isEmpty() || !ReadPipeMark(mark, &error, &path))
+        return QString();
+    const QByteArray folder = QFile::encodeName(pipeFolder) + '/';
+    const std::vector<QByteArray> single = SingleInstancePipes(profileUrl);
+    const bool control = !pipeFolder.isEmpty() && path.startsWith(folder);
+    if (!control && std::find(single.begin(), single.end(), path) == single.end())
+        return QString();
+    if (!control) {
+        if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
+            return held;
+    }
+    return QStringLiteral("LibreOffice could not make its pipe %1: %2.")
+        .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerrordesc_np(error)));
+}
+
+void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl)
+{
+    if (!pipeFolder.isEmpty()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(pipeFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            st.st_uid == ::getuid())
+            QDir(pipeFolder).removeRecursively();
+    }
+    if (!profileUrl.isEmpty()) {
+        for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
+            struct stat st {};
+            if (OwnSocket(path, &st))
+                ::unlink(path.constData());
+        }
+    }
+}
+
+void RemoveProfilePipes(const QString& folder)
+{
+    static const QRegularExpression profile(QStringLiteral("^profile(?:-[0-9a-f]+)?$"));
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (fi.isSymLink() || !profile.match(fi.fileName()).hasMatch())
+            continue;
+        OUString url;
+        if (osl::FileBase::getFileURLFromSystemPath(toO(fi.absoluteFilePath()), url) == osl::FileBase::E_None)
+            RemoveOfficePipes(QString(), toQ(url));
+    }
+}
+
+void SweepStalePipeFolders()
+{
+    const QByteArray dir = OfficePipeDir();
+    if (dir.isEmpty())
+        return;
+    static const QRegularExpression re(QStringLiteral("^OSL_PIPE_(?:\\d+_)?kl_office_(\\d+)_......$"));
+    for (const QFileInfo& fi : QDir(QFile::decodeName(dir))
+                                   .entryInfoList({QStringLiteral("OSL_PIPE_*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = re.match(fi.fileName());
+        if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != ::getuid())
+            continue;
+        const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
+        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+            QDir(fi.absoluteFilePath()).removeRecursively();
+    }
+}
+
+void PipeGuardUnusable(const QString& why)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_guardMutex);
+        g_guardUnusable = true;
+        g_guardUnusableWhy = why;
+    }
+    WarnWithoutGuard(why);
+}
+
+OfficeLibraries::OfficeLibraries(const QString& memoryMark, const QString& workFolder, const QString& pipeMark,
+                                 const QString& pipeFolder)
+    : m_memoryMark(memoryMark), m_pipeMark(pipeMark), m_userPreload(qgetenv("LD_PRELOAD"))
+{
+    m_memoryPath = MemoryMarkLibrary(workFolder);
+    {
+        std::lock_guard<std::mutex> lock(g_guardMutex);
+        if (g_guardUnusable) {
+            m_guardWhy = g_guardUnusableWhy;
+            m_guardLeftOut = true;
+            return;
+        }
+    }
+    const QString name = PipeGuardName();
+    const QString library = PreloadLibrary(name, QStringLiteral(KL_OFFICE_PIPES_LIBRARY));
+    if (library.isEmpty()) {
+        m_guardWhy = QStringLiteral("it was not found beside the program, in %1")
+                         .arg(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+    } else if (Listable(library)) {
+        m_pipesPath = QFile::encodeName(library);
+    } else {
+        // The pipe's folder, whose path holds neither, also where the
+        // program's and the temporary folder's do.
+        const QString link = pipeFolder + QLatin1Char('/') + name;
+        if (!pipeFolder.isEmpty() && Listable(link) && QFile::link(library, link))
+            m_pipesPath = QFile::encodeName(link);
+        else
+            m_guardWhy = QStringLiteral("it could not be linked from the folder of the office's pipe, %1").arg(pipeFolder);
+    }
+    if (m_pipesPath.isEmpty() && HasAccount())
+        WarnWithoutGuard(m_guardWhy);
+}
+
+std::vector<QByteArray> OfficeLibraries::Environment(const QString& profileUrl) const
+{
+    // The profile's URL names the single-instance pipe: it goes where other
+    // users cannot read it, as every command line can be read.
+    std::vector<QByteArray> env{"UserInstallation=" + profileUrl.toUtf8()};
+    QByteArrayList ours;
+    if (Pipes()) {
+        if (!m_pipeMark.isEmpty())
+            env.push_back("KL_OFFICE_PIPE_MARK=" + QFile::encodeName(m_pipeMark));
+        ours << m_pipesPath;
+    }
+    // The memory library goes last, after what the user preloads: an
+    // allocator the user preloads is the one the office and the library use
+    // (the library passes each call on to the next definition of it).
+    if (Memory()) {
+        env.push_back("KL_OFFICE_MEMORY_MARK=" + QFile::encodeName(m_memoryMark));
+        ours << m_memoryPath;
+    }
+    if (!ours.isEmpty())
+        env.push_back("LD_PRELOAD=" + (m_userPreload.isEmpty() ? QByteArray() : m_userPreload + ':') + ours.join(':'));
+    return env;
+}
+
+bool OfficeLibraries::LeaveOneOut()
+{
+    if (m_userPreload.isEmpty())
+        return false;
+    if (Memory()) {
+        m_memoryOut = true;
+        return true;
+    }
+    if (Pipes()) {
+        m_pipesOut = true;
+        return true;
+    }
+    return false;
+}
+
+void OfficeLibraries::Restore()
+{
+    m_memoryOut = m_pipesOut = false;
+}
+
+QString OfficeLibraries::Unguarded() const
+{
+    if (Pipes() || HasAccount())
+        return QString();
+    const QString name = PipeGuardName();
+    const bool besidePreloads = m_pipesOut || m_guardLeftOut;
+    const QString remedy =
+        besidePreloads ? QStringLiteral(", or without the libraries that LD_PRELOAD names (%1)")
+                             .arg(QString::fromLocal8Bit(m_userPreload))
+                       : QStringLiteral(", or with %1 beside the program").arg(name);
+    return QStringLiteral("LibreOffice was not started: it would open its pipes, through which it can be driven as "
+                          "this user, to every user of this machine, since this user (uid %1) has no account here, "
+                          "and %2, which keeps them to this user, cannot be used: %3. Run the program as a user "
+                          "with an account%4.")
+        .arg(::getuid())
+        .arg(name, m_pipesOut ? LeftOutWhy() : m_guardWhy, remedy);
+}
+
+QString OfficeLibraries::LeftOutWhy() const
+{
+    return QStringLiteral("it did not start with it after the libraries that LD_PRELOAD names: %1")
+        .arg(QString::fromLocal8Bit(m_userPreload));
+}
+
+void OfficeLibraries::Started() const
+{
+    if (m_memoryOut)
+        MemoryMarkUnusable(LeftOutWhy());
+    if (m_pipesOut)
+        PipeGuardUnusable(LeftOutWhy());
+}
+
+} // namespace xllo

@@ -1,0 +1,232 @@
+#pragma once
+// What another local user can do with an office's pipes: a watch, as that
+// user, of the system's pipe folders from before an office starts, and a
+// connection to a pipe as any user. Only root can act as another user.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pipewatch {
+
+// Another local user, who tries to reach what an office of this user makes.
+constexpr uid_t kOtherUser = 65534;
+// A uid that no account on this machine has (checked where it is used): the
+// office names its pipes without the uid for it and opens them to everyone.
+constexpr uid_t kNoAccount = 61006;
+
+// In a child just forked: becomes User (its group of the same id, and
+// Member as well where given), with system calls alone. False when that
+// fails.
+inline bool BecomeUser(uid_t User, gid_t Member = gid_t(-1))
+{
+    const gid_t groups[] = {User, Member};
+    return User == ::geteuid() || (::setgroups(Member == gid_t(-1) ? 1 : 2, groups) == 0 && ::setgid(User) == 0 &&
+                                   ::setuid(User) == 0);
+}
+
+// Connects to the local socket Path as the user User, from a process of that
+// user's; answers 0, or the error the connection failed with.
+inline int ConnectAs(uid_t User, const QByteArray& Path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (Path.size() >= int(sizeof addr.sun_path))
+        return ENAMETOOLONG;
+    std::memcpy(addr.sun_path, Path.constData(), size_t(Path.size()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!BecomeUser(User))
+            ::_exit(255);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::_exit(fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 ? 0 : errno);
+    }
+    int status = 0;
+    while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+
+// Another user (kOtherUser, a member of Owner's group) who, from its start
+// until Stop, looks at the system's pipe folders over and over: every pipe
+// of Owner's there (an entry named OSL_PIPE_...), and every one in a folder
+// so named that it may enter, it tries to connect to, and it notes each such
+// pipe or folder whose mode lets anyone but Owner write to it. Run by root
+// only; elsewhere it does nothing. Every office of the test programs keeps
+// its pipes to its user, so that whatever it finds is a fault.
+class OtherUserWatch {
+public:
+    explicit OtherUserWatch(uid_t Owner, gid_t OwnersGroup) : m_owner(Owner), m_group(OwnersGroup)
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_said, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes for the watch";
+            return;
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_stop[1]);
+            ::close(m_said[0]);
+            Watch();
+        }
+        ::close(m_stop[0]);
+        ::close(m_said[1]);
+        m_stop[0] = m_said[1] = -1;
+        if (m_child < 0)
+            ADD_FAILURE() << "the watch could not be started";
+    }
+    ~OtherUserWatch() { Stop(); }
+    OtherUserWatch(const OtherUserWatch&) = delete;
+    OtherUserWatch& operator=(const OtherUserWatch&) = delete;
+
+    bool Watching() const { return m_child > 0; }
+
+    // Ends the watch: what it reached ("connected <path>") and what it found
+    // open ("open <mode> <path>"), each once.
+    QStringList Stop()
+    {
+        if (m_child <= 0)
+            return m_found;
+        ::close(m_stop[1]);
+        m_stop[1] = -1;
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_said[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            said.append(buffer, n);
+        }
+        ::close(m_said[0]);
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_child = -1;
+        m_found = QString::fromLocal8Bit(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_found.removeDuplicates();
+        return m_found;
+    }
+
+private:
+    // The child: system calls only, and nothing allocated (another thread
+    // of the test program may have held the allocator's lock at the fork).
+    [[noreturn]] void Watch()
+    {
+        if (!BecomeUser(kOtherUser, m_group))
+            ::_exit(1);
+        for (;;) {
+            pollfd stop{m_stop[0], POLLIN, 0};
+            if (::poll(&stop, 1, 0) != 0)
+                ::_exit(0);
+            for (const char* dir : {"/tmp", "/var/tmp"})
+                Look(dir, true);
+            ::usleep(200);
+        }
+    }
+
+    void Look(const char* dir, bool top)
+    {
+        const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        alignas(8) char entries[16384];
+        for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+            for (long at = 0; at < n;) {
+                struct Entry {
+                    ino64_t ino;
+                    off64_t off;
+                    unsigned short reclen;
+                    unsigned char type;
+                    char name[1];
+                };
+                const auto* e = reinterpret_cast<const Entry*>(entries + at);
+                at += e->reclen;
+                if (top && std::strncmp(e->name, "OSL_PIPE_", 9) != 0)
+                    continue;
+                char path[512];
+                if (std::strlen(dir) + std::strlen(e->name) + 2 > sizeof path)
+                    continue;
+                std::strcpy(path, dir);
+                std::strcat(path, "/");
+                std::strcat(path, e->name);
+                struct stat st {};
+                if (::lstat(path, &st) != 0 || st.st_uid != m_owner)
+                    continue;
+                if (S_ISSOCK(st.st_mode)) {
+                    if (st.st_mode & 022)
+                        Say("open", st.st_mode, path);
+                    if (Connects(path))
+                        Say("connected", 0, path);
+                } else if (top && S_ISDIR(st.st_mode)) {
+                    if (st.st_mode & 022)
+                        Say("open", st.st_mode, path);
+                    Look(path, false);
+                }
+            }
+        }
+        ::close(fd);
+    }
+
+    static bool Connects(const char* path)
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (std::strlen(path) >= sizeof addr.sun_path)
+            return false;
+        std::strcpy(addr.sun_path, path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return connected;
+    }
+
+    // Each line once, as long as the table has room (the test fails on
+    // the first anyway).
+    void Say(const char* what, mode_t mode, const char* path)
+    {
+        char line[640];
+        const int n = mode ? std::snprintf(line, sizeof line, "%s %04o %s\n", what, unsigned(mode & 07777), path)
+                           : std::snprintf(line, sizeof line, "%s %s\n", what, path);
+        if (n <= 0 || n >= int(sizeof line))
+            return;
+        for (int i = 0; i < m_saidCount; ++i)
+            if (std::strcmp(m_saidLines[i], line) == 0)
+                return;
+        if (m_saidCount == kSaidLines)
+            return;
+        std::strcpy(m_saidLines[m_saidCount++], line);
+        if (::write(m_said[1], line, size_t(n)) < 0) {
+        }
+    }
+
+    static constexpr int kSaidLines = 32;
+    char m_saidLines[kSaidLines][640] = {};
+    int m_saidCount = 0;
+    uid_t m_owner;
+    gid_t m_group;
+    int m_stop[2] = {-1, -1};
+    int m_said[2] = {-1, -1};
+    pid_t m_child = -1;
+    QStringList m_found;
+};
+
+} // namespace pipewatch
