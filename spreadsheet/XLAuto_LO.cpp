@@ -720,12 +720,15 @@ void Office::Start()
         }
         // An office that cannot make its pipe tries again for ever: its
         // start ends with the reason. So does one whose pipe's name another
-        // user holds (the seed was not at fault).
+        // user holds (the seed was not at fault): the office hands its
+        // command line to whatever listens there and waits, or ends.
         if (!PipeFolderIntact(pipeFolder, pipeFolderMade))
             fail(QStringLiteral("LibreOffice could not make its pipe: its folder %1 was removed while it started.")
                      .arg(pipeFolder));
         if (const QString refused = PipeRefused(pipeMark, pipeFolder, profileUrl); !refused.isEmpty())
             fail(refused);
+        if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
+            fail(held);
         siginfo_t info{};
         if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid) {
             // Exit code 81: the office set up its fresh profile and asks to be started again.
@@ -745,8 +748,6 @@ void Office::Start()
             fail(startFailure(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
         }
         if (startWait.Overdue()) {
-            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
-                fail(held);
             if (startWithFewer(false) || startFresh(false))
                 continue;
             fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")

@@ -252,19 +252,26 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             int status = 0;
             for (;;) {
                 const pid_t r = waitpid(pid, &status, WNOHANG);
-                if (r == pid)
+                // Another user's file or socket at the name of its pipe: the
+                // office hands that socket its command line and waits, or
+                // ends, and makes no seed.
+                const bool held = !PipeNameHeld(url).isEmpty();
+                if (r == pid) {
+                    if (held)
+                        status = -1;
                     break;
+                }
                 if (r < 0 && errno != EINTR) {
                     status = -1;
                     break;
                 }
-                if (startWait.Overdue()) {
-                    // Hung: killed, unless it has ended meanwhile.
+                if (held || startWait.Overdue()) {
+                    // Hung, or held up: killed, unless it has ended meanwhile.
                     ::kill(-pid, SIGKILL);
                     pid_t w = 0;
                     while ((w = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
                     }
-                    if (w != pid)
+                    if (w != pid || held)
                         status = -1;
                     break;
                 }

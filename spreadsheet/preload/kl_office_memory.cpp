@@ -35,20 +35,6 @@ namespace {
 // The path of the mark, read once as the office starts.
 char g_mark[4096];
 
-// The next definition of the function `name` after this library's, looked up
-// on its first call (the allocator is called before this library's
-// constructor runs). A successful lookup allocates nothing.
-template <class F>
-F Next(F& slot, const char* name)
-{
-    F f = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
-    if (!f) {
-        f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-        __atomic_store_n(&slot, f, __ATOMIC_RELEASE);
-    }
-    return f;
-}
-
 using AllocFn = void* (*)(size_t);
 using PairFn = void* (*)(size_t, size_t);
 using ReallocFn = void* (*)(void*, size_t);
@@ -103,39 +89,39 @@ extern "C" {
 
 __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
 {
-    return Checked(Next(g_malloc, "malloc")(size));
+    return Checked(klpreload::Next(g_malloc, "malloc")(size));
 }
 
 __attribute__((visibility("default"))) void* calloc(size_t count, size_t size) noexcept
 {
-    return Checked(Next(g_calloc, "calloc")(count, size));
+    return Checked(klpreload::Next(g_calloc, "calloc")(count, size));
 }
 
 __attribute__((visibility("default"))) void* realloc(void* old, size_t size) noexcept
 {
-    void* p = Next(g_realloc, "realloc")(old, size);
+    void* p = klpreload::Next(g_realloc, "realloc")(old, size);
     // realloc(p, 0) frees p and may answer nothing.
     return p || size == 0 ? p : Checked(p);
 }
 
 __attribute__((visibility("default"))) void* memalign(size_t alignment, size_t size) noexcept
 {
-    return Checked(Next(g_memalign, "memalign")(alignment, size));
+    return Checked(klpreload::Next(g_memalign, "memalign")(alignment, size));
 }
 
 __attribute__((visibility("default"))) void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    return Checked(Next(g_alignedAlloc, "aligned_alloc")(alignment, size));
+    return Checked(klpreload::Next(g_alignedAlloc, "aligned_alloc")(alignment, size));
 }
 
 __attribute__((visibility("default"))) void* valloc(size_t size) noexcept
 {
-    return Checked(Next(g_valloc, "valloc")(size));
+    return Checked(klpreload::Next(g_valloc, "valloc")(size));
 }
 
 __attribute__((visibility("default"))) int posix_memalign(void** out, size_t alignment, size_t size) noexcept
 {
-    const int error = Next(g_posixMemalign, "posix_memalign")(out, alignment, size);
+    const int error = klpreload::Next(g_posixMemalign, "posix_memalign")(out, alignment, size);
     Refused(error);
     return error;
 }

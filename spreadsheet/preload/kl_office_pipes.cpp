@@ -45,17 +45,6 @@ using ChmodFn = int (*)(const char*, mode_t);
 BindFn g_bind;
 ChmodFn g_chmod;
 
-template <class F>
-F Next(F& slot, const char* name)
-{
-    F f = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
-    if (!f) {
-        f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-        __atomic_store_n(&slot, f, __ATOMIC_RELEASE);
-    }
-    return f;
-}
-
 __attribute__((constructor)) void Start()
 {
     klpreload::TakeVariable("KL_OFFICE_PIPE_MARK", g_mark);
@@ -110,7 +99,7 @@ __attribute__((visibility("default"))) int bind(int fd, const sockaddr* addr, so
         errno = EACCES;
         return -1;
     }
-    const int bound = Next(g_bind, "bind")(fd, addr, length);
+    const int bound = klpreload::Next(g_bind, "bind")(fd, addr, length);
     if (bound != 0 && pipe)
         Refused(errno, path);
     return bound;
@@ -123,7 +112,7 @@ __attribute__((visibility("default"))) int chmod(const char* path, mode_t mode) 
     struct stat st {};
     if ((mode & 077) && OfficePipe(path) && lstat(path, &st) == 0 && S_ISSOCK(st.st_mode))
         mode &= 0700;
-    return Next(g_chmod, "chmod")(path, mode);
+    return klpreload::Next(g_chmod, "chmod")(path, mode);
 }
 
 } // extern "C"

@@ -44,6 +44,20 @@ inline void LeavePreloadList(const void* self)
         unsetenv("LD_PRELOAD");
 }
 
+// The next definition of the function `name` after the calling library's,
+// kept in `slot` once looked up (on the first call, which may come before
+// the library's constructor runs). A successful lookup allocates nothing.
+template <class F>
+F Next(F& slot, const char* name)
+{
+    F f = __atomic_load_n(&slot, __ATOMIC_ACQUIRE);
+    if (!f) {
+        f = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+        __atomic_store_n(&slot, f, __ATOMIC_RELEASE);
+    }
+    return f;
+}
+
 // The value of the variable `name`, copied into `into` (empty when unset or
 // too long), and the variable taken out of the environment.
 template <size_t N>

@@ -7,6 +7,7 @@
 #include "spreadsheet/XLAuto_LO_Pipes.h"
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
+#include "tests/spreadsheet/OfficeProcess.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
 #include "tests/support/FileAccess.h"
@@ -42,6 +43,8 @@
 #include <unistd.h>
 
 namespace {
+
+using officeproc::OfficeWorkFolder;
 
 // An .xlsx whose worksheet is one deflated member that unpacks to at least
 // Unpacked bytes (and less than 258 more).
@@ -713,19 +716,6 @@ TEST(OfficeMemoryMark, TheOfficesChildrenInheritWhatTheUserPreloadsWithoutOurs)
         else
             EXPECT_EQ(preloads, QByteArrayList{"LD_PRELOAD=" + QFile::encodeName(c.user)});
     }
-}
-
-// The work folder of the office pid (where its mark is made): the parent
-// of the temporary folder its environment names.
-QString OfficeWorkFolder(pid_t Pid)
-{
-    QFile variables(QStringLiteral("/proc/%1/environ").arg(Pid));
-    if (!variables.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray& v : variables.readAll().split('\0'))
-        if (v.startsWith("TMPDIR="))
-            return QFileInfo(QFile::decodeName(v.mid(7))).absolutePath();
-    return QString();
 }
 
 // An office started with an allocator the user preloads (jemalloc) starts

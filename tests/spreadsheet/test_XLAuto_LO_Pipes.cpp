@@ -7,6 +7,7 @@
 // killed program's office left goes at the next start.
 #include "spreadsheet/XLAuto_LO.h"
 #include "tests/spreadsheet/PipeWatch.h"
+#include "tests/spreadsheet/OfficeProcess.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <ostream>
 
 #include <dirent.h>
 #include <pwd.h>
@@ -40,6 +42,7 @@
 
 namespace {
 
+using officeproc::OfficeWorkFolder;
 using pipewatch::ConnectAs;
 using pipewatch::kNoAccount;
 using pipewatch::kOtherUser;
@@ -157,6 +160,11 @@ struct StartCase {
     const char* name;
     Start start;
 };
+
+void PrintTo(const StartCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
 
 // What the user preloads for that start ("": nothing).
 QString UserPreload(Start How)
@@ -488,6 +496,8 @@ TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
                 ::close(c);
         if (first)
             QFile(shared + QStringLiteral("/looking")).open(QIODevice::WriteOnly);
+        // Soon again: an office binds its pipe a tenth of a second after it starts.
+        ::usleep(1000);
     }
     EXPECT_GT(seen.offices, 0) << "it saw no office";
     if (QDir(temp).isReadable()) {
@@ -513,6 +523,11 @@ struct TamperCase {
     const char* message; // a pattern of the start's message
     bool asRoot;         // only root may act as another user
 };
+
+void PrintTo(const TamperCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
 
 class OfficePipeTamper : public ::testing::TestWithParam<TamperCase> {};
 
@@ -712,19 +727,6 @@ private:
     QProcess m_program;
 };
 
-// The work folder of the office Pid: the parent of the temporary folder its
-// environment names.
-QString OfficeWorkFolder(pid_t Pid)
-{
-    QFile variables(QStringLiteral("/proc/%1/environ").arg(Pid));
-    if (!variables.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray& v : variables.readAll().split('\0'))
-        if (v.startsWith("TMPDIR="))
-            return QFileInfo(QFile::decodeName(v.mid(7))).absolutePath();
-    return QString();
-}
-
 bool Exists(const QString& Path)
 {
     struct stat st {};
@@ -751,8 +753,11 @@ TEST(XLAutoLOProcess, TheNextStartRemovesWhatAKilledProgramsOfficeLeft)
         for (;;)
             QThread::sleep(1);
     }
-    // The sweep is made at the first start of a process.
-    if (!kltest::InAProcessOfItsOwn())
+    // The sweep is made at the first start of a process; in a temporary
+    // folder of its own, where no other test program's first start sweeps
+    // the work folder that the killed program leaves (the pipe's folder,
+    // where every program of the user puts pipes, another may sweep first).
+    if (!kltest::InAProcessOfItsOwn(kltest::OwnProcess{}))
         return;
     kltest::TempDir dir;
     OfficeHolder killed(dir.file(QStringLiteral("killed"))), running(dir.file(QStringLiteral("running")));
@@ -767,11 +772,15 @@ TEST(XLAutoLOProcess, TheNextStartRemovesWhatAKilledProgramsOfficeLeft)
     while (QFileInfo::exists(QStringLiteral("/proc/%1").arg(gone.office)) && waited.elapsed() < 60000)
         QThread::msleep(20);
     QStringList left{gone.workFolder};
-    for (const QString& pipe : gone.pipes)
-        left << (pipe.endsWith(QLatin1String("/p")) ? QFileInfo(pipe).path() : pipe);
+    for (const QString& pipe : gone.pipes) {
+        const bool control = pipe.endsWith(QLatin1String("/p"));
+        left << (control ? QFileInfo(pipe).path() : pipe);
+        if (!control) {
+            ASSERT_TRUE(Exists(pipe)) << pipe.toStdString() << ": a killed office leaves it";
+        }
+    }
     ASSERT_EQ(left.size(), 3);
-    for (const QString& path : left)
-        ASSERT_TRUE(Exists(path)) << path.toStdString() << ": a killed office leaves it";
+    ASSERT_TRUE(Exists(gone.workFolder)) << gone.workFolder.toStdString() << ": a killed program leaves it";
     QStringList others;
     kltest::TempDir target;
     const QString precious = target.file(QStringLiteral("precious"));
