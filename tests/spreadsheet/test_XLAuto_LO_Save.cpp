@@ -2,6 +2,7 @@
 // that dies while writing, leftovers of programs that ended during a save;
 // and the window a saved workbook opens with. Each test starts its own office.
 #include "spreadsheet/XLAuto_LO.h"
+#include "tests/spreadsheet/OfficeProcess.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/test_klXL_Support.h"
 #include "tests/support/TestSupport.h"
@@ -35,18 +36,6 @@ QString BigWorkbook(const kltest::TempDir& dir)
     book.rows = rows;
     const QString path = dir.file(QStringLiteral("big.xlsx"));
     return book.Save(path) ? path : QString();
-}
-
-// The office's work folder (the parent of the temporary folder it was given).
-QString WorkFolderOf(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/environ").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray& e : f.readAll().split('\0'))
-        if (e.startsWith("TMPDIR="))
-            return QFileInfo(QString::fromLocal8Bit(e.mid(7))).absolutePath();
-    return QString();
 }
 
 // Every file below a folder, hidden ones too.
@@ -142,7 +131,7 @@ TEST(XLAutoLOProcess, AnOfficeThatDiesDuringTheSaveLeavesNothingInTheFolder)
         XLApplicationPtr app = CreateXLApplication_LO();
         const pid_t pid = XLOfficeProcessId(app.get());
         ASSERT_GT(pid, 0);
-        const QString work = WorkFolderOf(pid);
+        const QString work = officeproc::OfficeWorkFolder(pid);
         ASSERT_FALSE(work.isEmpty());
         XLWorkbookPtr wb = app->Workbooks()->Open(big);
         const QStringList outBefore = FilesBelow(out);
