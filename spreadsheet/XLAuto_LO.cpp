@@ -738,10 +738,6 @@ void Office::Start()
                 startWait.NewProcess();
                 continue;
             }
-            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty()) {
-                reaped = true;
-                fail(held);
-            }
             if (startWithFewer(true) || startFresh(true))
                 continue;
             reaped = true;

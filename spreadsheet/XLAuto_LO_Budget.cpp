@@ -192,12 +192,18 @@ QByteArray MemoryMarkLibrary(const QString& linkFolder)
     return QFile::encodeName(preload);
 }
 
+QString ProgramFolder()
+{
+    static const QString folder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+    return folder;
+}
+
 QString PreloadLibrary(const QString& name, const QString& built)
 {
     // Beside the program (its folder as installed, or the build's), else in
     // the build folder, for the tests and benchmarks built below it.
-    const QString program = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-    for (const QString& path : {program + QLatin1Char('/') + name, built})
+    for (const QString& path : {ProgramFolder() + QLatin1Char('/') + name, built})
         if (QFileInfo(path).isFile())
             return path;
     return QString();

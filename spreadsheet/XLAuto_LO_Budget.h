@@ -73,6 +73,8 @@ bool RefusedAtStart(const QString& mark, long long used, const TklSessionLimit& 
 // MemoryMarkUnusable has been called. The office is started with it, and
 // its mark's path, by OfficeLibraries.
 QByteArray MemoryMarkLibrary(const QString& linkFolder);
+// The folder the running program lies in (its links resolved).
+QString ProgramFolder();
 // Where a library that the program preloads into its offices lies: beside
 // the program, else at `built` (where the build made it); "" when at neither.
 QString PreloadLibrary(const QString& name, const QString& built);

@@ -38,8 +38,8 @@ QByteArray OfficePipeDir()
     return QByteArray();
 }
 
-// The name of the user `uid` for a message: the account's name, or the uid.
-QString UserName(uid_t uid)
+// Whether the system knows the account of the user `uid`, and its name.
+bool LookUpAccount(uid_t uid, QString* name = nullptr)
 {
     std::vector<char> buffer(4096);
     for (;;) {
@@ -50,10 +50,21 @@ QString UserName(uid_t uid)
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (error == 0 && found && found->pw_name)
-            return QStringLiteral("%1 (uid %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
-        return QStringLiteral("uid %1").arg(uid);
+        if (error != 0 || !found)
+            return false;
+        if (name && found->pw_name)
+            *name = QString::fromLocal8Bit(found->pw_name);
+        return true;
     }
+}
+
+// The name of the user `uid` for a message: the account's name, or the uid.
+QString UserName(uid_t uid)
+{
+    QString name;
+    if (LookUpAccount(uid, &name) && !name.isEmpty())
+        return QStringLiteral("%1 (uid %2)").arg(name).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
 }
 
 // Whether path is a socket of this user's.
@@ -105,17 +116,7 @@ bool ReadPipeMark(const QString& mark, int* error, QByteArray* path)
 
 bool HasAccount()
 {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        return error == 0 && found;
-    }
+    return LookUpAccount(::getuid());
 }
 
 std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl)
@@ -274,8 +275,7 @@ OfficeLibraries::OfficeLibraries(const QString& memoryMark, const QString& workF
     const QString name = PipeGuardName();
     const QString library = PreloadLibrary(name, QStringLiteral(KL_OFFICE_PIPES_LIBRARY));
     if (library.isEmpty()) {
-        m_guardWhy = QStringLiteral("it was not found beside the program, in %1")
-                         .arg(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath());
+        m_guardWhy = QStringLiteral("it was not found beside the program, in %1").arg(ProgramFolder());
     } else if (Listable(library)) {
         m_pipesPath = QFile::encodeName(library);
     } else {
