@@ -7,19 +7,23 @@
 //
 //   taskset -c 2,3 bench_process_repeat [-n runs] [-t] [tasks years]
 //
-// (200 runs of 1,000 tasks over 1 year by default). With -t, every other
+// (200 runs of 1,000 tasks over 1 year by default). It also prints the
+// longest start of an office it saw, against the bound of a start, which an
+// ordinary start on a loaded machine must stay well within. With -t, every other
 // Task Name is a text of two lines with a tab in its first, and the others
 // are numbers, so that each run reads such tabs again. A tool, not a test:
 // CI does not run it.
 #include "bench/klBenchProject.h"
 #include "app/F_Progress.h"
 #include "app/F_StdDlg.h"
+#include "spreadsheet/XLAuto_LO.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 #include <sched.h>
@@ -92,6 +96,8 @@ int main(int argc, char** argv)
     FailureCollector failures;
     std::map<QString, int> messages;
     int failed = 0;
+    long long longestStart = 0;
+    XLTakeLongestOfficeStart();
     QElapsedTimer all;
     all.start();
     for (int r = 1; r <= runs; ++r) {
@@ -101,6 +107,7 @@ int main(int argc, char** argv)
         const bool ok = objProcess->ProcessTD(1) && QFile::exists(output);
         QApplication::processEvents();
         const QString message = failures.Take();
+        longestStart = std::max(longestStart, XLTakeLongestOfficeStart());
         if (!ok) {
             ++failed;
             const QString shown = message.isEmpty() ? QStringLiteral("(no message)") : message;
@@ -108,12 +115,14 @@ int main(int argc, char** argv)
             std::printf("run %d failed after %.1f s: %s\n", r, t.nsecsElapsed() / 1e9, qPrintable(shown));
         }
         if (!ok || r % 20 == 0 || r == runs) {
-            std::printf("%d of %d runs failed so far (%.0f s, load average %s)\n", failed, r, all.nsecsElapsed() / 1e9,
-                        qPrintable(klbench::LoadAverage()));
+            std::printf("%d of %d runs failed so far (%.0f s, load average %s; longest start of an office %.2f s)\n",
+                        failed, r, all.nsecsElapsed() / 1e9, qPrintable(klbench::LoadAverage()), longestStart / 1e3);
         }
         std::fflush(stdout);
     }
     std::printf("\n%d of %d runs failed\n", failed, runs);
+    const int bound = XLSetStartLimit(0);
+    std::printf("longest start of an office: %.2f s (the bound of a start: %d s)\n", longestStart / 1e3, bound);
     for (const auto& [message, count] : messages)
         std::printf("%5d  %s\n", count, qPrintable(message));
     Progress()->hide();

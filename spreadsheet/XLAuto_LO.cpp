@@ -324,26 +324,49 @@ long long Office::CpuTicks(bool* running) const
     return GroupCpuTicks(pid, group, running);
 }
 
-StartWait::StartWait(std::function<long long(bool* running)> ticks) : m_ticksOf(std::move(ticks))
+namespace {
+
+// Three minutes: a start on a machine loaded to the full takes well under one
+// (the slowest seen, under stress on two processors, took 22 seconds).
+constexpr int kStandardStartLimit = 180;
+std::atomic<int> g_startLimit{kStandardStartLimit};
+// The longest start so far (milliseconds), for the benchmarks.
+std::atomic<long long> g_longestStart{0};
+
+} // namespace
+
+std::chrono::seconds StartLimit()
+{
+    return std::chrono::seconds(g_startLimit.load());
+}
+
+StartWait::StartWait(std::function<long long(bool* running)> ticks)
+    : m_ticksOf(std::move(ticks)), m_startedAt(std::chrono::steady_clock::now()), m_limit(StartLimit())
 {
     Restart();
 }
 
 void StartWait::Restart()
 {
-    m_startedAt = std::chrono::steady_clock::now();
-    m_deadline = m_startedAt + kPeriod;
+    m_deadline = std::chrono::steady_clock::now() + kPeriod;
     m_ticks = -1;
+}
+
+bool StartWait::PastLimit() const
+{
+    return std::chrono::steady_clock::now() - m_startedAt >= m_limit;
 }
 
 bool StartWait::Overdue()
 {
+    if (PastLimit())
+        return true;
     const auto now = std::chrono::steady_clock::now();
     if (now <= m_deadline)
         return false;
     bool running = false;
     const long long ticks = m_ticksOf(&running);
-    if (now - m_startedAt < kLimit && ticks >= 0 && (running || ticks > m_ticks)) {
+    if (ticks >= 0 && (running || ticks > m_ticks)) {
         m_ticks = ticks;
         m_deadline = now + kPeriod;
         return false;
@@ -354,6 +377,11 @@ bool StartWait::Overdue()
 std::chrono::seconds StartWait::Waited() const
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_startedAt);
+}
+
+std::chrono::milliseconds StartWait::WaitedExactly() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_startedAt);
 }
 
 bool Office::Working()
@@ -549,7 +577,7 @@ void Office::Start()
     workDir = QString::fromLocal8Bit(tmpl);
     // The profile names the office's single-instance pipe: a name no other
     // user can guess in a folder no other user can list.
-    const QString profile = NewProfileFolder(workDir);
+    QString profile = NewProfileFolder(workDir);
     fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
     if (!seed.isEmpty() && !fromSeed)
         WarnFreshProfile(SeedLoss::NotCopied, QStringLiteral("its profile seed %1 could not be copied.").arg(seed));
@@ -623,7 +651,27 @@ void Office::Start()
         fail(unguarded);
     if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
         fail(held);
+    // Every office started again here gets its profile under a new name (see
+    // MoveProfile), which no one has seen: the one before it has bound the
+    // single-instance pipe of the old name, which everyone could then list
+    // and, once it went, take.
+    bool spawned = false;
+    // Whether the office has been seen to hold its single-instance pipe.
+    bool nameBound = false;
     auto spawn = [&] {
+        if (spawned) {
+            // What the office before it could not bind is told first: the
+            // mark keeps the first failure only.
+            if (const QString refused = PipeRefused(pipeMark, pipeFolder, pipeName, profileUrl); !refused.isEmpty())
+                fail(refused);
+            QFile::remove(pipeMark);
+            if (const QString unmoved = MoveProfile(&profile, &profileUrl); !unmoved.isEmpty())
+                fail(unmoved);
+            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
+                fail(held);
+        }
+        spawned = true;
+        nameBound = false;
         pid = Spawn(args, tmpDir, libraries.Environment(profileUrl));
         if (pid <= 0) {
             const QString processes = RefusedByProcessLimit(errno);
@@ -725,14 +773,26 @@ void Office::Start()
         if (!PipeFolderIntact(pipeFolder, pipeFolderMade))
             fail(QStringLiteral("LibreOffice could not make its pipe: its folder %1 was removed while it started.")
                      .arg(pipeFolder));
-        if (const QString refused = PipeRefused(pipeMark, pipeFolder, profileUrl); !refused.isEmpty())
+        if (const QString refused = PipeRefused(pipeMark, pipeFolder, pipeName, profileUrl); !refused.isEmpty())
             fail(refused);
-        if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
-            fail(held);
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid) {
-            // Exit code 81: the office set up its fresh profile and asks to be started again.
-            if (info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3) {
+        const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
+        // Exit code 81: the office set up its fresh profile and asks to be started again.
+        const bool setUp = ended && info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3;
+        // Another user holds the name only where the office did not bind it
+        // itself: the name of an office that bound it, or that set up its
+        // profile, went with it as it ended, and anyone may take it then (the
+        // next office has a name of its own).
+        if (!nameBound)
+            nameBound = PipeNameBound(profileUrl);
+        if (!setUp && !nameBound) {
+            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty()) {
+                reaped = ended;
+                fail(held);
+            }
+        }
+        if (ended) {
+            if (setUp) {
                 ++restarts;
                 spawn();
                 startWait.NewProcess();
@@ -744,8 +804,20 @@ void Office::Start()
             fail(startFailure(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
         }
         if (startWait.Overdue()) {
-            if (startWithFewer(false) || startFresh(false))
+            // Past the start's bound, no office is started again.
+            const bool bound = startWait.PastLimit();
+            if (!bound && (startWithFewer(false) || startFresh(false)))
                 continue;
+            // An office that kept working without making its control pipe
+            // (it tries again and again where it cannot) is told so.
+            struct stat st {};
+            const QByteArray made = QFile::encodeName(pipeFolder + QStringLiteral("/p"));
+            if (bound && !(::lstat(made.constData(), &st) == 0 && S_ISSOCK(st.st_mode)))
+                fail(Because(QStringLiteral("LibreOffice did not make its pipe %1 within %2 seconds of its start, "
+                                            "and has been stopped.")
+                                 .arg(QFile::decodeName(made))
+                                 .arg(startWait.Waited().count()),
+                             atProcessLimit));
             fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
                              .arg(startWait.Waited().count()),
                          atProcessLimit));
@@ -767,6 +839,12 @@ void Office::Start()
     if (!libraries.Memory())
         memoryMark.clear();
     libraries.Started();
+    {
+        const long long took = startWait.WaitedExactly().count();
+        for (long long longest = g_longestStart.load(); took > longest;)
+            if (g_longestStart.compare_exchange_weak(longest, took))
+                break;
+    }
     try {
         startPeak = std::max(startPeak, LimitUse(pid, session));
         desktop = Call([&] { return css::frame::Desktop::create(remote); });
@@ -899,6 +977,16 @@ void XLSetDefaultCallTimeout(int milliseconds)
 int XLDefaultCallTimeout()
 {
     return g_defaultTimeout;
+}
+
+int XLSetStartLimit(int seconds)
+{
+    return g_startLimit.exchange(seconds > 0 ? seconds : kStandardStartLimit);
+}
+
+long long XLTakeLongestOfficeStart()
+{
+    return g_longestStart.exchange(0);
 }
 
 pid_t XLOfficeProcessId(XLApplication* app)

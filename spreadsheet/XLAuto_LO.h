@@ -64,6 +64,14 @@ XLApplicationPtr CreateXLApplication_LO();
 // unless set). A value of 0 or less restores the default.
 void XLSetDefaultCallTimeout(int milliseconds);
 int XLDefaultCallTimeout();
+// For tests: the longest an office's start may take in all, every office
+// started again in it included (180 seconds unless set; 0 or less restores
+// that), for offices started from now on; answers the bound set before.
+int XLSetStartLimit(int seconds);
+// For the benchmarks: the longest time, in milliseconds, that an office's
+// start has taken (from its first process until it answered, the profile
+// seed's office's aside) since the last call.
+long long XLTakeLongestOfficeStart();
 
 // For tests and diagnostics, on an application made by CreateXLApplication_LO
 // (other applications answer 0 / do nothing):

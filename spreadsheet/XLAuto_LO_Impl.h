@@ -187,30 +187,39 @@ long long GroupCpuTicks(pid_t leader, std::vector<QByteArray>& group, bool* runn
 
 // The wait for an office to start: 30 seconds at a time, and another 30 as
 // long as it ran or used processor time in the last ones (on a loaded
-// machine a start can take minutes), up to ten minutes in all. An office
-// that makes no progress for 30 seconds has hung.
+// machine a start can take minutes). An office that makes no progress for
+// 30 seconds has hung. The whole start, with every office started again in
+// it, is bounded (StartLimit): an office that works without end, as one
+// that tries again and again to make a pipe it cannot make, is not waited
+// for past it.
 class StartWait {
 public:
     // ticks: the office's processor time so far as GroupCpuTicks answers it.
     explicit StartWait(std::function<long long(bool* running)> ticks);
-    // Waits again from now, for an office started anew.
+    // Waits again from now, for an office started anew: its progress is
+    // judged from now, within what is left of the start's bound.
     void Restart();
     // The office was started again (it asked to be): its processor time
     // counts from its new process.
     void NewProcess() { m_ticks = -1; }
     // Whether the office is overdue: a period ended without its progress,
-    // or the ten minutes have passed.
+    // or the start's bound has passed.
     bool Overdue();
+    // Whether the start's bound has passed: no office is started again.
+    bool PastLimit() const;
     std::chrono::seconds Waited() const;
+    std::chrono::milliseconds WaitedExactly() const;
 
 private:
     static constexpr auto kPeriod = std::chrono::seconds(30);
-    static constexpr auto kLimit = std::chrono::minutes(10);
     std::function<long long(bool* running)> m_ticksOf;
     std::chrono::steady_clock::time_point m_startedAt;
     std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::steady_clock::duration m_limit;
     long long m_ticks = -1;
 };
+// The bound of an office's start (see XLSetStartLimit).
+std::chrono::seconds StartLimit();
 
 // Starts a thread of the layer's own. One that the system does not start
 // (for want of address space under the memory limit of the session, or of

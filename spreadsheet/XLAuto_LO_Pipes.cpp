@@ -17,9 +17,13 @@
 //   on its command line) nor guess (its profile lies in a folder of a random
 //   name in the office's private work folder), so that no one can take the
 //   name first.
+// - an office started again on its profile (see MoveProfile) finds it
+//   under a new name: a name that has been bound, and so listed, is never
+//   bound again.
 // An office that cannot make its control pipe would try again for ever: its
-// start ends when the library tells that a bind failed, or when the pipe's
-// folder is no longer the one made for it.
+// start ends when the library tells that a bind failed, wherever the office
+// made it, or when the pipe's folder is no longer the one made for it, and
+// in any case at the bound of the start's wait.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include <pwd.h>
@@ -142,6 +146,22 @@ QString NewProfileFolder(const QString& parent)
            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
 }
 
+QString MoveProfile(QString* profile, QString* profileUrl)
+{
+    const QString moved = NewProfileFolder(QFileInfo(*profile).path());
+    // Its URL can be made, as the old one's was: they differ in the last name.
+    const QString movedUrl = toQ(FileUrl(moved));
+    if (::rename(QFile::encodeName(*profile).constData(), QFile::encodeName(moved).constData()) != 0) {
+        const int error = errno;
+        return QStringLiteral("LibreOffice could not be started again: its profile %1 could not be moved to %2: %3.")
+            .arg(*profile, moved, QString::fromLocal8Bit(strerrordesc_np(error)));
+    }
+    RemoveOfficePipes(QString(), *profileUrl);
+    *profile = moved;
+    *profileUrl = movedUrl;
+    return QString();
+}
+
 QString MakeOfficePipeFolder(QString* pipeName, struct stat* made)
 {
     const QByteArray dir = OfficePipeDir();
@@ -184,7 +204,31 @@ QString PipeNameHeld(const QString& profileUrl)
     return QString();
 }
 
-QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& profileUrl)
+std::vector<QByteArray> ControlPipes(const QString& pipeName)
+{
+    std::vector<QByteArray> paths;
+    if (pipeName.isEmpty())
+        return paths;
+    const QByteArray name = QFile::encodeName(pipeName);
+    for (const char* dir : {"/tmp", "/var/tmp"}) {
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
+    }
+    return paths;
+}
+
+bool PipeNameBound(const QString& profileUrl)
+{
+    for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
+        struct stat st {};
+        if (OwnSocket(path, &st))
+            return true;
+    }
+    return false;
+}
+
+QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& pipeName,
+                    const QString& profileUrl)
 {
     int error = 0;
     QByteArray path;
@@ -192,7 +236,9 @@ QString PipeRefused(const QString& mark, const QString& pipeFolder, const QStrin
         return QString();
     const QByteArray folder = QFile::encodeName(pipeFolder) + '/';
     const std::vector<QByteArray> single = SingleInstancePipes(profileUrl);
-    const bool control = !pipeFolder.isEmpty() && path.startsWith(folder);
+    const std::vector<QByteArray> elsewhere = ControlPipes(pipeName);
+    const bool control = (!pipeFolder.isEmpty() && path.startsWith(folder)) ||
+                         std::find(elsewhere.begin(), elsewhere.end(), path) != elsewhere.end();
     if (!control && std::find(single.begin(), single.end(), path) == single.end())
         return QString();
     if (!control) {

@@ -21,6 +21,16 @@ std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl);
 // "profile-" and 16 random hexadecimal digits, which names the office's
 // single-instance pipe beyond anyone's guess.
 QString NewProfileFolder(const QString& parent);
+// Before an office is started again on the profile at *profile (it asked to
+// be, having set up a fresh profile, or it is started again without a
+// library or on a fresh profile): the office before it has bound the
+// single-instance pipe named after that profile, and everyone has seen the
+// name in the pipe folder's listing, so the profile is moved to a new name
+// (NewProfileFolder in the same folder) and the pipe of the old name, where
+// the office left it, goes. *profile and *profileUrl then name the moved
+// profile. Answers "" or, where the profile cannot be moved, the message
+// that says why.
+QString MoveProfile(QString* profile, QString* profileUrl);
 // The office makes its pipes in the system's fixed pipe folder (/tmp). Its
 // control pipe goes in a folder of its own there that only this user may
 // enter: made here, with the name the office is given for the pipe in it
@@ -31,10 +41,21 @@ bool PipeFolderIntact(const QString& folder, const struct stat& made);
 // Where another user holds a name the single-instance pipe of the office of
 // that profile may take, the message that names it and that user; else "".
 QString PipeNameHeld(const QString& profileUrl);
+// Whether a socket of this user's is at a name the single-instance pipe of
+// the office of that profile may take: the office has bound it. Once it has,
+// the name is its own until it ends; another user who holds it after that
+// took it as it went, with nothing of the office's to hand over.
+bool PipeNameBound(const QString& profileUrl);
+// The paths the control pipe named pipeName ("folder/p", as the office is
+// given it) may have: in either pipe folder, with or without the user's id.
+// The office picks the pipe folder as it starts, so it may bind the pipe in
+// another one than the one its folder was made in.
+std::vector<QByteArray> ControlPipes(const QString& pipeName);
 // Where the pipe guard's mark tells that the office could not bind its
-// control pipe (in pipeFolder) or its single-instance pipe, the message that
-// says so; else "".
-QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& profileUrl);
+// control pipe (pipeName, made in pipeFolder, or at any other path it may
+// take) or its single-instance pipe, the message that says so; else "".
+QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& pipeName,
+                    const QString& profileUrl);
 // Removes the folder of the office's control pipe and the single-instance
 // pipe of its profile, in whichever form the office named it: they outlive
 // a killed office.

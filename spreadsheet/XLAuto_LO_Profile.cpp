@@ -197,9 +197,9 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     // The seed's office, as any office, names its single-instance pipe after
     // its profile: a name no other user can guess in a folder no other user
     // can list (the cache folder may be listed by others).
-    const QString profile = NewProfileFolder(build);
+    QString profile = NewProfileFolder(build);
     const QByteArray tmpDir = QFile::encodeName(build + QStringLiteral("/tmp"));
-    const QString url = toQ(FileUrl(profile));
+    QString url = toQ(FileUrl(profile));
     // It makes no control pipe: the pipe's folder is where the pipe guard is
     // linked from, where its path holds a blank or a colon.
     QString pipeName;
@@ -228,6 +228,7 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
         "--nolockcheck", "--terminate_after_init",
     };
     bool done = false;
+    bool spawned = false;
     try {
         // The seed's office is waited for as any office's start: as long as
         // it makes progress.
@@ -243,6 +244,13 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             return QString();
         }
         for (int start = 0; start < 3 && !done; ++start) {
+            // Started again (it asked to be, having set up the profile, or
+            // without a library): on the profile under a new name, as any
+            // office (see MoveProfile).
+            if (spawned && !MoveProfile(&profile, &url).isEmpty())
+                break;
+            spawned = true;
+            bool bound = false;
             pid = Spawn(args, tmpDir, libraries.Environment(url));
             if (pid <= 0) {
                 pid = 0;
@@ -255,9 +263,13 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
                 // Another user's file or socket at the name of its pipe: the
                 // office hands that socket its command line and waits, or
                 // ends, and makes no seed.
-                const bool held = !PipeNameHeld(url).isEmpty();
+                // Not where the office bound the name itself: its name went
+                // with it as it ended, and anyone may take it then.
+                if (!bound)
+                    bound = PipeNameBound(url);
+                const bool held = !bound && !PipeNameHeld(url).isEmpty();
                 if (r == pid) {
-                    if (held)
+                    if (held && !(WIFEXITED(status) && WEXITSTATUS(status) == 81))
                         status = -1;
                     break;
                 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -225,6 +226,209 @@ private:
     gid_t m_group;
     int m_stop[2] = {-1, -1};
     int m_said[2] = {-1, -1};
+    pid_t m_child = -1;
+    QStringList m_found;
+};
+
+// Another user (kOtherUser) who, from its start until Stop, lists the
+// system's pipe folders over and over, as anyone may, and notes every
+// single-instance pipe of Owner's it sees there (a socket of Owner's named
+// OSL_PIPE_..._SingleOfficeIPC_...); as soon as one of them goes, it binds a
+// socket of its own at that name, open to all, and keeps it. An office that
+// bound that name again would find it taken. Owner is a user of the test's
+// own, so that no other program's offices are touched. Run by root only;
+// elsewhere it does nothing.
+class OtherUserSquat {
+public:
+    explicit OtherUserSquat(uid_t Owner) : m_owner(Owner)
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_saidFd, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes for the squatter";
+            return;
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_stop[1]);
+            ::close(m_saidFd[0]);
+            Squat();
+        }
+        ::close(m_stop[0]);
+        ::close(m_saidFd[1]);
+        m_stop[0] = m_saidFd[1] = -1;
+        if (m_child < 0)
+            ADD_FAILURE() << "the squatter could not be started";
+    }
+    ~OtherUserSquat() { Stop(); }
+
+    // Waits until it has listed the pipe folders once (a minute at most):
+    // whatever Owner binds from now on, it sees. True at once where it does
+    // nothing.
+    bool Ready()
+    {
+        if (m_child <= 0)
+            return ::geteuid() != 0;
+        char buffer[4096];
+        while (!m_said.contains("ready\n")) {
+            pollfd said{m_saidFd[0], POLLIN, 0};
+            const int polled = ::poll(&said, 1, 60000);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
+                return false;
+            const ssize_t n = ::read(m_saidFd[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            m_said.append(buffer, n);
+        }
+        return true;
+    }
+    OtherUserSquat(const OtherUserSquat&) = delete;
+    OtherUserSquat& operator=(const OtherUserSquat&) = delete;
+
+    // Ends the squat, its sockets removed: the names it saw of Owner's
+    // ("seen <path>") and those it took once they went ("took <path>").
+    QStringList Stop()
+    {
+        if (m_child <= 0)
+            return m_found;
+        ::close(m_stop[1]);
+        m_stop[1] = -1;
+        QByteArray said = m_said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_saidFd[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            said.append(buffer, n);
+        }
+        ::close(m_saidFd[0]);
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_child = -1;
+        m_found = QString::fromLocal8Bit(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_found.removeAll(QStringLiteral("ready"));
+        return m_found;
+    }
+
+private:
+    static constexpr int kNames = 256;
+    struct Name {
+        char path[128];
+        bool seen;  // in the last listing
+        int socket; // ours, once taken; -1 before
+    };
+
+    // The child: system calls only, and nothing allocated.
+    [[noreturn]] void Squat()
+    {
+        if (!BecomeUser(kOtherUser))
+            ::_exit(1);
+        for (bool first = true;; first = false) {
+            pollfd stop{m_stop[0], POLLIN, 0};
+            if (::poll(&stop, 1, 0) != 0)
+                break;
+            for (int i = 0; i < m_count; ++i)
+                m_names[i].seen = false;
+            for (const char* dir : {"/tmp", "/var/tmp"})
+                List(dir);
+            for (int i = 0; i < m_count; ++i)
+                if (!m_names[i].seen && m_names[i].socket < 0)
+                    Take(m_names[i]);
+            if (first && ::write(m_saidFd[1], "ready\n", 6) < 0) {
+            }
+            ::usleep(200);
+        }
+        for (int i = 0; i < m_count; ++i) {
+            if (m_names[i].socket >= 0) {
+                ::close(m_names[i].socket);
+                ::unlink(m_names[i].path);
+            }
+        }
+        ::_exit(0);
+    }
+
+    void List(const char* dir)
+    {
+        const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        alignas(8) char entries[16384];
+        for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+            for (long at = 0; at < n;) {
+                struct Entry {
+                    ino64_t ino;
+                    off64_t off;
+                    unsigned short reclen;
+                    unsigned char type;
+                    char name[1];
+                };
+                const auto* e = reinterpret_cast<const Entry*>(entries + at);
+                at += e->reclen;
+                if (std::strncmp(e->name, "OSL_PIPE_", 9) != 0 || !std::strstr(e->name, "_SingleOfficeIPC_"))
+                    continue;
+                char path[128];
+                if (std::strlen(dir) + std::strlen(e->name) + 2 > sizeof path)
+                    continue;
+                std::strcpy(path, dir);
+                std::strcat(path, "/");
+                std::strcat(path, e->name);
+                Name* known = nullptr;
+                for (int i = 0; i < m_count && !known; ++i)
+                    if (std::strcmp(m_names[i].path, path) == 0)
+                        known = &m_names[i];
+                if (known) {
+                    known->seen = true;
+                    continue;
+                }
+                struct stat st {};
+                if (m_count == kNames || ::lstat(path, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != m_owner)
+                    continue;
+                Name& name = m_names[m_count++];
+                std::strcpy(name.path, path);
+                name.seen = true;
+                name.socket = -1;
+                Say("seen", path);
+            }
+        }
+        ::close(fd);
+    }
+
+    void Take(Name& name)
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, name.path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(fd, 16) == 0) {
+            ::chmod(name.path, 0777);
+            name.socket = fd;
+            Say("took", name.path);
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    void Say(const char* what, const char* path)
+    {
+        char line[160];
+        const int n = std::snprintf(line, sizeof line, "%s %s\n", what, path);
+        if (n > 0 && n < int(sizeof line) && ::write(m_saidFd[1], line, size_t(n)) < 0) {
+        }
+    }
+
+    Name m_names[kNames] = {};
+    int m_count = 0;
+    uid_t m_owner;
+    int m_stop[2] = {-1, -1};
+    int m_saidFd[2] = {-1, -1};
+    QByteArray m_said;
     pid_t m_child = -1;
     QStringList m_found;
 };

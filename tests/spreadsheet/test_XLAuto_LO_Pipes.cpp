@@ -53,6 +53,57 @@ bool HasAccount(uid_t User)
     return ::getpwuid(User) != nullptr;
 }
 
+// How the office names the pipes of the user running the test:
+// "OSL_PIPE_<uid>_", or "OSL_PIPE_" for a uid without an account.
+QString PipeForm()
+{
+    return HasAccount(::getuid()) ? QStringLiteral("OSL_PIPE_%1_").arg(::getuid()) : QStringLiteral("OSL_PIPE_");
+}
+
+// What a run of a uid without an account ends with where the pipe guard
+// could not start beside the libraries that LD_PRELOAD names, Preload: no
+// office may start with its pipes open to everyone.
+QString RefusedWithout(const QString& Preload)
+{
+    return QStringLiteral("LibreOffice was not started: it would open its pipes, through which it can be driven as "
+                          "this user, to every user of this machine, since this user (uid %1) has no account here, "
+                          "and libkl_office_pipes.so, which keeps them to this user, cannot be used: it did not "
+                          "start with it after the libraries that LD_PRELOAD names: %2. Run the program as a user "
+                          "with an account, or without the libraries that LD_PRELOAD names (%2).")
+        .arg(::getuid())
+        .arg(Preload);
+}
+
+// The message an office's start ends with ("" where it started).
+QString StartFailure()
+{
+    try {
+        XLApplicationPtr app = CreateXLApplication_LO();
+        app->Quit();
+    } catch (const EOleException& e) {
+        return e.Message;
+    }
+    return QString();
+}
+
+// The offices this process has started that are still there.
+QStringList OfficesLeft()
+{
+    QStringList left;
+    for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(p));
+        QFile exe(QStringLiteral("/proc/%1/cmdline").arg(p));
+        if (p.isEmpty() || !p.at(0).isDigit() || !status.open(QIODevice::ReadOnly) || !exe.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("\nPPid:");
+        if (at >= 0 && text.mid(at + 7).trimmed().split('\n').value(0).trimmed().toLongLong() == ::getpid() &&
+            exe.readAll().split('\0').value(0).endsWith("/soffice.bin"))
+            left << p;
+    }
+    return left;
+}
+
 // A library of the build: beside the test program where a run as another
 // user has copied them, else where the build made it.
 QString BuildLibrary(const char* Name)
@@ -229,11 +280,19 @@ TEST_P(OfficePipes, NoOtherUserEverReachesThemWhateverTheUmask)
     std::optional<kltest::ScopedEnv> preload;
     if (!UserPreload(how).isEmpty())
         preload.emplace("LD_PRELOAD", UserPreload(how));
+    // A uid without an account gets no office that neither library keeps to
+    // it, not even the seed's.
+    const bool refused = how == Start::WithoutEither && !HasAccount(::getuid());
     const long seeds = XLProfileSeedsMade();
     for (const mode_t mask : {mode_t(0), mode_t(002), mode_t(022)}) {
         SCOPED_TRACE(mask);
         kltest::ScopedUmask scoped(mask);
         OtherUserWatch watch(::getuid(), ::getgid());
+        if (refused) {
+            EXPECT_EQ(StartFailure(), RefusedWithout(UserPreload(how)));
+            EXPECT_EQ(Found(watch.Stop()), "");
+            continue;
+        }
         XLApplicationPtr app = CreateXLApplication_LO();
         const pid_t pid = XLOfficeProcessId(app.get());
         ExpectLibraries(pid, how);
@@ -244,7 +303,7 @@ TEST_P(OfficePipes, NoOtherUserEverReachesThemWhateverTheUmask)
         app->Quit();
         EXPECT_EQ(Found(watch.Stop()), "");
     }
-    EXPECT_EQ(XLProfileSeedsMade(), seeds + 1) << "the seed's office started under the watch";
+    EXPECT_EQ(XLProfileSeedsMade(), seeds + (refused ? 0 : 1)) << "the seed's office started under the watch";
 }
 
 // The office opens its pipes to everyone for a uid without an account: they
@@ -292,20 +351,7 @@ TEST_P(OfficePipes, NoOtherUserReachesThoseOfAUidWithoutAnAccount)
         preload.emplace("LD_PRELOAD", UserPreload(how));
     kltest::ScopedUmask scoped(0);
     if (how == Start::WithoutEither) {
-        try {
-            CreateXLApplication_LO();
-            ADD_FAILURE() << "an office started";
-        } catch (const EOleException& e) {
-            EXPECT_EQ(e.Message,
-                      QStringLiteral("LibreOffice was not started: it would open its pipes, through which it can be "
-                                     "driven as this user, to every user of this machine, since this user (uid %1) "
-                                     "has no account here, and libkl_office_pipes.so, which keeps them to this "
-                                     "user, cannot be used: it did not start with it after the libraries that "
-                                     "LD_PRELOAD names: %2. Run the program as a user with an account, or without "
-                                     "the libraries that LD_PRELOAD names (%2).")
-                          .arg(kNoAccount)
-                          .arg(UserPreload(how)));
-        }
+        EXPECT_EQ(StartFailure(), RefusedWithout(UserPreload(how)));
         return;
     }
     XLApplicationPtr app = CreateXLApplication_LO();
@@ -353,9 +399,10 @@ QStringList SingleInstanceNames(const QString& Url, uid_t Owner)
     return names;
 }
 
-// What another user may see of Owner's offices and work out the names of
-// their pipes from: the command lines of the offices in /proc, and the work
-// folders in the temporary folder (an office's profile named as it was).
+// What another user may see of the offices that the process Owner starts
+// and work out the names of their pipes from: the command lines of those
+// offices in /proc, and their work folders in its temporary folder (an
+// office's profile named as it was). Other processes' offices are left alone.
 struct Sighting {
     QSet<QString> names;
     int offices = 0;
@@ -363,13 +410,19 @@ struct Sighting {
     int seedFolders = 0;
 };
 
-void LookForOffices(uid_t Owner, const QString& OwnersTemp, const QString& OwnersSeeds, Sighting& Seen)
+void LookForOffices(pid_t Owner, uid_t OwnersUid, const QString& OwnersTemp, const QString& OwnersSeeds,
+                    Sighting& Seen)
 {
     for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (p.isEmpty() || !p.at(0).isDigit())
             continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(p));
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p));
-        if (!cmdline.open(QIODevice::ReadOnly))
+        if (!status.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = status.readAll();
+        const qsizetype ppid = text.indexOf("\nPPid:");
+        if (ppid < 0 || text.mid(ppid + 7).trimmed().split('\n').value(0).trimmed().toLongLong() != Owner)
             continue;
         const QList<QByteArray> args = cmdline.readAll().split('\0');
         if (args.isEmpty() || !args[0].endsWith("/soffice.bin"))
@@ -377,65 +430,80 @@ void LookForOffices(uid_t Owner, const QString& OwnersTemp, const QString& Owner
         ++Seen.offices;
         for (const QByteArray& a : args) {
             if (a.startsWith("-env:UserInstallation="))
-                for (const QString& n : SingleInstanceNames(QString::fromUtf8(a.mid(22)), Owner))
+                for (const QString& n : SingleInstanceNames(QString::fromUtf8(a.mid(22)), OwnersUid))
                     Seen.names.insert(n);
             if (a.startsWith("--accept=pipe,name=")) {
                 const QString pipe = QString::fromUtf8(a.mid(19)).section(QLatin1Char(';'), 0, 0);
                 for (const char* dir : {"/tmp", "/var/tmp"})
-                    Seen.names << QStringLiteral("%1/OSL_PIPE_%2_%3").arg(QLatin1String(dir)).arg(Owner).arg(pipe)
+                    Seen.names << QStringLiteral("%1/OSL_PIPE_%2_%3").arg(QLatin1String(dir)).arg(OwnersUid).arg(pipe)
                                << QStringLiteral("%1/OSL_PIPE_%2").arg(QLatin1String(dir), pipe);
             }
         }
     }
-    for (const QString& temp : {OwnersTemp, QStringLiteral("/tmp")}) {
-        for (const QFileInfo& fi :
-             QDir(temp).entryInfoList({QStringLiteral("kl-office-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            ++Seen.workFolders;
-            const QString url = QStringLiteral("file://") + fi.absoluteFilePath() + QStringLiteral("/profile");
-            for (const QString& n : SingleInstanceNames(url, Owner))
-                Seen.names.insert(n);
-        }
+    for (const QFileInfo& fi : QDir(OwnersTemp).entryInfoList({QStringLiteral("kl-office-%1-*").arg(Owner)},
+                                                              QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ++Seen.workFolders;
+        const QString url = QStringLiteral("file://") + fi.absoluteFilePath() + QStringLiteral("/profile");
+        for (const QString& n : SingleInstanceNames(url, OwnersUid))
+            Seen.names.insert(n);
     }
     // The folders the profile seed is made in, in a cache folder others may list.
     for (const QFileInfo& fi :
          QDir(OwnersSeeds).entryInfoList({QStringLiteral(".new-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         ++Seen.seedFolders;
         const QString url = QStringLiteral("file://") + fi.absoluteFilePath() + QStringLiteral("/profile");
-        for (const QString& n : SingleInstanceNames(url, Owner))
+        for (const QString& n : SingleInstanceNames(url, OwnersUid))
             Seen.names.insert(n);
     }
 }
 
 // Another user who works out the names of an office's pipes from what every
-// user can see (the office's command line, the temporary folder, a cache
+// user can see (the office's command line, a temporary folder and a cache
 // folder the user lets others list) and puts sockets there before the office
 // binds them gets nowhere: the runs go through, and the profile seed is made
-// once and used.
+// once and used. It looks only at the offices of the process that makes the
+// runs, whatever else runs on the machine, and in folders of the test's own
+// whatever the runner's TMPDIR.
 TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
 {
     // Here, as root, what the other user is told of this user's: a cache of
     // its own, so that the seed's office starts too, whose folder others may
     // list. (There, as the other user, it is taken as told.)
-    std::optional<kltest::TempDir> cache;
-    std::optional<kltest::ScopedEnv> owner, ownersTemp, ownersSeeds;
+    std::optional<QString> cache;
+    std::optional<kltest::ScopedEnv> owner, ownersUid, ownersTemp, ownersSeeds;
+    QString listable;
+    const auto removeListable = qScopeGuard([&] {
+        if (!listable.isEmpty())
+            QDir(listable).removeRecursively();
+    });
     if (::geteuid() == 0) {
-        cache.emplace();
-        const QString seedFolder = cache->file(QStringLiteral("kelo-tov-vyn"));
-        ASSERT_EQ(::chmod(QFile::encodeName(cache->path()).constData(), 0755), 0);
+        // Folders every user may list: the temporary folder of the runs, in
+        // /tmp, and the cache folder, in a folder others may enter.
+        cache.emplace(kltest::FolderOthersMayEnter(QStringLiteral("kl-cache-"), true));
+        listable = kltest::FolderOthersMayEnter(QStringLiteral("kl-listed-"), true);
+        ASSERT_FALSE(listable.isEmpty() || cache->isEmpty());
+        const QString seedFolder = *cache + QStringLiteral("/kelo-tov-vyn");
         ASSERT_EQ(::mkdir(QFile::encodeName(seedFolder).constData(), 0755), 0);
-        owner.emplace("KL_TEST_PIPE_OWNER", QString::number(::getuid()));
-        ownersTemp.emplace("KL_TEST_PIPE_OWNERS_TEMP", QDir::tempPath());
+        ASSERT_TRUE(kltest::OthersMayReach(seedFolder, false) && kltest::OthersMayReach(listable, false));
+        owner.emplace("KL_TEST_PIPE_OWNER", QString::number(::getpid()));
+        ownersUid.emplace("KL_TEST_PIPE_OWNERS_UID", QString::number(::getuid()));
+        ownersTemp.emplace("KL_TEST_PIPE_OWNERS_TEMP", listable);
         ownersSeeds.emplace("KL_TEST_PIPE_OWNERS_SEEDS", seedFolder);
     }
+    const auto removeCache = qScopeGuard([&] {
+        if (cache && !cache->isEmpty())
+            QDir(*cache).removeRecursively();
+    });
     // Here, as root: the runs, while the other user squats.
-    if (!kltest::InAProcessOfItsOwnAs(kOtherUser, [&cache](const QString& Shared) {
+    if (!kltest::InAProcessOfItsOwnAs(kOtherUser, [&cache, &listable](const QString& Shared) {
             const auto done = qScopeGuard([&] { QFile(Shared + QStringLiteral("/done")).open(QIODevice::WriteOnly); });
             QElapsedTimer waited;
             waited.start();
             while (!QFile::exists(Shared + QStringLiteral("/looking")) && waited.elapsed() < 5 * 60 * 1000)
                 QThread::msleep(20);
             ASSERT_TRUE(QFile::exists(Shared + QStringLiteral("/looking"))) << "the other user never looked";
-            const kltest::ScopedEnv ownCache("XDG_CACHE_HOME", cache->path());
+            const kltest::ScopedEnv ownCache("XDG_CACHE_HOME", *cache);
+            const kltest::ScopedEnv listedTemp("TMPDIR", listable);
             const long seeds = XLProfileSeedsMade();
             for (int run = 1; run <= 2; ++run) {
                 SCOPED_TRACE(run);
@@ -456,7 +524,8 @@ TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
     // Here, as the other user: it looks over and over, and puts a socket at
     // every name it works out, until the runs are done.
     const QString shared = kltest::FolderSharedWithTheTest();
-    const uid_t ownerId = qEnvironmentVariable("KL_TEST_PIPE_OWNER").toUInt();
+    const pid_t ownerPid = pid_t(qEnvironmentVariable("KL_TEST_PIPE_OWNER").toLongLong());
+    const uid_t ownerId = qEnvironmentVariable("KL_TEST_PIPE_OWNERS_UID").toUInt();
     const QString temp = qEnvironmentVariable("KL_TEST_PIPE_OWNERS_TEMP");
     const QString seedFolder = qEnvironmentVariable("KL_TEST_PIPE_OWNERS_SEEDS");
     Sighting seen;
@@ -471,7 +540,7 @@ TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
     waited.start();
     for (bool first = true; !QFile::exists(shared + QStringLiteral("/done")) && waited.elapsed() < 10 * 60 * 1000;
          first = false) {
-        LookForOffices(ownerId, temp, seedFolder, seen);
+        LookForOffices(ownerPid, ownerId, temp, seedFolder, seen);
         for (const QString& name : std::as_const(seen.names)) {
             if (squatted.count(name))
                 continue;
@@ -500,28 +569,31 @@ TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
         ::usleep(1000);
     }
     EXPECT_GT(seen.offices, 0) << "it saw no office";
-    if (QDir(temp).isReadable()) {
-        EXPECT_GT(seen.workFolders, 0) << "it saw no work folder";
-    }
-    if (QDir(seedFolder).isReadable()) {
-        EXPECT_GT(seen.seedFolders, 0) << "it saw no folder of the seed's";
-    }
+    EXPECT_GT(seen.workFolders, 0) << "it saw no work folder";
+    EXPECT_GT(seen.seedFolders, 0) << "it saw no folder of the seed's";
     EXPECT_FALSE(squatted.empty()) << "it worked out no name";
 }
 
 // Another user's file at the name of an office's single-instance pipe (put
 // there as the office binds it), a pipe's folder removed as the office
-// starts, a folder in the control pipe's place: the office cannot make its
-// pipe, and its start ends at once with the reason (another user, named;
-// the folder; the pipe and the error), with or without our libraries,
-// leaving neither an office nor its files; the profile seed stays, and the
-// next office starts from it.
+// starts, a folder in the control pipe's place, /tmp read-only to the office
+// once its pipe's folder is made there (it then makes its pipes in /var/tmp,
+// where that folder is not): the office cannot make its pipe, and its start
+// ends at once with the reason (another user, named; the folder; the pipe
+// and the error), with or without our libraries, leaving neither an office
+// nor its files; the profile seed stays, and the next office starts from
+// it. An office that tries again and again to make its pipe, and tells no
+// one, is stopped at the bound of the start, with the reason. A uid without
+// an account gets no office without our libraries.
 struct TamperCase {
     const char* name;
     const char* tamper; // KL_TEST_OFFICE_TAMPER
     bool withoutOurs;
-    const char* message; // a pattern of the start's message
-    bool asRoot;         // only root may act as another user
+    // A pattern of the start's message, where %form% stands for how the
+    // office names the pipes of the user running the test.
+    const char* message;
+    bool asRoot;        // only root may act as another user, or remount
+    int startLimit = 0; // the start's bound, in seconds (0: as it is)
 };
 
 void PrintTo(const TamperCase& Case, std::ostream* Out)
@@ -555,25 +627,38 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
                                     QDir::Dirs | QDir::NoDotAndDotDot);
         return found;
     };
-    QString message;
+    QString message, expected = QString::fromUtf8(c.message).replace(QStringLiteral("%form%"), PipeForm());
     {
         QString preload = BuildLibrary("libkl_test_office_tamper.so");
         if (c.withoutOurs)
             preload += QLatin1Char(':') + BuildLibrary("libkl_test_preload_clash_all.so");
+        if (c.withoutOurs && !HasAccount(::getuid()))
+            expected = QRegularExpression::escape(RefusedWithout(preload));
         const kltest::ScopedEnv preloaded("LD_PRELOAD", preload);
         const kltest::ScopedEnv tamper("KL_TEST_OFFICE_TAMPER", QString::fromLatin1(c.tamper));
-        try {
-            XLApplicationPtr app = CreateXLApplication_LO();
-            ADD_FAILURE() << "the office started";
-            app->Quit();
-        } catch (const EOleException& e) {
-            message = e.Message;
+        // The office's work folder, where the library leaves its mark, stays
+        // writable where /tmp becomes read-only to it.
+        std::optional<kltest::TempDir> workOutside;
+        std::optional<kltest::ScopedEnv> temp;
+        if (std::strcmp(c.tamper, "read-only-tmp") == 0) {
+            {
+                const kltest::ScopedEnv varTmp("TMPDIR", QStringLiteral("/var/tmp"));
+                workOutside.emplace();
+            }
+            temp.emplace("TMPDIR", workOutside->path());
         }
+        const int limit = XLSetStartLimit(c.startLimit);
+        message = StartFailure();
+        XLSetStartLimit(limit);
     }
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QString::fromUtf8(c.message) + QStringLiteral("$"))
-                    .match(message)
-                    .hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + expected + QStringLiteral("$")).match(message).hasMatch())
         << message.toStdString();
+    if (c.startLimit > 0) {
+        // Stopped at its bound, not before.
+        const QRegularExpressionMatch waited = QRegularExpression(QStringLiteral("within (\\d+) seconds")).match(message);
+        EXPECT_GE(waited.captured(1).toInt(), c.startLimit) << message.toStdString();
+    }
+    EXPECT_EQ(OfficesLeft(), QStringList()) << "an office is left";
     // The other user's file is the test's to remove.
     const QRegularExpressionMatch taken =
         QRegularExpression(QStringLiteral("(/\\S+SingleOfficeIPC_[0-9a-f]+)")).match(message);
@@ -587,9 +672,9 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
     app->Quit();
 }
 
-const char kFolderRemoved[] = "LibreOffice could not make its pipe: its folder /(var/)?tmp/OSL_PIPE_\\d+_kl_office_\\d+_"
+const char kFolderRemoved[] = "LibreOffice could not make its pipe: its folder /(var/)?tmp/%form%kl_office_\\d+_"
                               "[A-Za-z0-9]{6} was removed while it started\\.";
-const char kNameTaken[] = "LibreOffice could not start: /(var/)?tmp/OSL_PIPE_\\d+_SingleOfficeIPC_[0-9a-f]+, the name of "
+const char kNameTaken[] = "LibreOffice could not start: /(var/)?tmp/%form%SingleOfficeIPC_[0-9a-f]+, the name of "
                           "its pipe, is taken by another user, nobody \\(uid 65534\\)\\. That user or the system's "
                           "administrator can remove it\\.";
 
@@ -599,12 +684,116 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"TheFolderRemoved", "remove-pipe-folder", false, kFolderRemoved, false},
         TamperCase{"TheFolderRemovedWithoutOurLibraries", "remove-pipe-folder", true, kFolderRemoved, false},
         TamperCase{"AFolderInThePipesPlace", "block-pipe", false,
-                   "LibreOffice could not make its pipe /(var/)?tmp/OSL_PIPE_\\d+_kl_office_\\d+_[A-Za-z0-9]{6}/p: "
+                   "LibreOffice could not make its pipe /(var/)?tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p: "
                    "Address already in use\\.",
                    false},
+        TamperCase{"ItsPipeMadeInTheOtherPipeFolder", "read-only-tmp", false,
+                   "LibreOffice could not make its pipe /var/tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p: "
+                   "No such file or directory\\.",
+                   true},
+        TamperCase{"ItsPipeNeverMade", "fail-pipe-bind", false,
+                   "LibreOffice did not make its pipe /(var/)?tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p within \\d+ "
+                   "seconds of its start, and has been stopped\\.",
+                   false, 15},
         TamperCase{"ItsNameTakenByAnotherUser", "take-pipe-name:65534", false, kNameTaken, true},
         TamperCase{"ItsNameTakenByAnotherUserWithoutOurLibraries", "take-pipe-name:65534", true, kNameTaken, true}),
     [](const ::testing::TestParamInfo<TamperCase>& Info) { return std::string(Info.param.name); });
+
+// An office started on a fresh profile sets it up, ends and is started
+// again; so does one started again without a library or on a fresh profile.
+// The office before it bound the single-instance pipe named after its
+// profile, and everyone could see the name in the pipe folder's listing.
+// Another user who binds at each such name of the user's as soon as it goes
+// takes nothing that any office binds again: a first run with an empty
+// cache makes the profile seed and starts from it, and a run whose cache
+// cannot hold a seed starts on a fresh profile, with an account and
+// without. The user is one of the test's own, so that the squat touches no
+// other program's offices.
+struct OwnerCase {
+    const char* name;
+    const char* account; // the owner's account, or nullptr: a uid without one
+};
+
+void PrintTo(const OwnerCase& Case, std::ostream* Out)
+{
+    *Out << Case.name;
+}
+
+class OfficeRestarts : public ::testing::TestWithParam<OwnerCase> {};
+
+TEST_P(OfficeRestarts, NoNameAnOfficeHasBoundIsBoundAgain)
+{
+    // A uid of no account that no other test uses.
+    constexpr uid_t kOwnerWithoutAnAccount = 61007;
+    uid_t owner = kOwnerWithoutAnAccount;
+    if (const char* account = GetParam().account) {
+        const passwd* entry = ::getpwnam(account);
+        if (!entry)
+            GTEST_SKIP() << "no account " << account << " here";
+        owner = entry->pw_uid;
+    } else if (HasAccount(owner)) {
+        GTEST_SKIP() << "uid " << owner << " has an account here";
+    }
+    // Here, as root: the squat, from before the runs as the owner start.
+    if (!kltest::InAProcessOfItsOwnAs(owner, [owner](const QString& Shared) {
+            pipewatch::OtherUserSquat squat(owner);
+            ASSERT_TRUE(squat.Ready()) << "the squat did not start";
+            QFile(Shared + QStringLiteral("/squatting")).open(QIODevice::WriteOnly);
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(Shared + QStringLiteral("/done")) && waited.elapsed() < 8 * 60 * 1000)
+                QThread::msleep(20);
+            const QStringList found = squat.Stop();
+            EXPECT_FALSE(found.filter(QRegularExpression(QStringLiteral("^took "))).isEmpty())
+                << "it took no name as it went:\n"
+                << found.join(QLatin1Char('\n')).toStdString();
+        }))
+        return;
+    // Here, as the owner.
+    const QString shared = kltest::FolderSharedWithTheTest();
+    const auto done = qScopeGuard([&] { QFile(shared + QStringLiteral("/done")).open(QIODevice::WriteOnly); });
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(shared + QStringLiteral("/squatting")) && waited.elapsed() < 5 * 60 * 1000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(shared + QStringLiteral("/squatting")));
+    auto run = [](int Value) {
+        XLApplicationPtr app = CreateXLApplication_LO();
+        const XLOfficeStart start = XLOfficeStartInfo(app.get());
+        XLWorkbookPtr wb = app->Workbooks()->Add();
+        wb->Worksheets()->Item(1)->Range("A1")->setValue(XLVariant(Value));
+        EXPECT_EQ(wb->Worksheets()->Item(1)->Range("A1")->Value2(), XLVariant(double(Value)));
+        app->Quit();
+        return start;
+    };
+    kltest::TempDir cache;
+    try {
+        {
+            SCOPED_TRACE("an empty cache");
+            const kltest::ScopedEnv emptyCache("XDG_CACHE_HOME", cache.path());
+            const long seeds = XLProfileSeedsMade();
+            EXPECT_TRUE(run(1).fromSeed);
+            EXPECT_EQ(XLProfileSeedsMade(), seeds + 1);
+            EXPECT_TRUE(run(2).fromSeed);
+        }
+        {
+            SCOPED_TRACE("a cache that cannot hold a seed");
+            const kltest::ScopedEnv noCache("XDG_CACHE_HOME", kltest::UncreatableFolder(cache));
+            for (int value : {3, 4}) {
+                const XLOfficeStart start = run(value);
+                EXPECT_FALSE(start.fromSeed);
+                EXPECT_GE(start.restarts, 1) << "it was not started again after it set its profile up";
+            }
+        }
+    } catch (const EOleException& e) {
+        ADD_FAILURE() << e.Message.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(XLAutoLOProcess, OfficeRestarts,
+                         ::testing::Values(OwnerCase{"WithAnAccount", "daemon"},
+                                           OwnerCase{"WithoutAnAccount", nullptr}),
+                         [](const ::testing::TestParamInfo<OwnerCase>& Info) { return std::string(Info.param.name); });
 
 // Which entries of /tmp are an office's pipes, or folders of them.
 QStringList PipeEntries()

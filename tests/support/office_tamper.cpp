@@ -6,7 +6,15 @@
 // - "block-pipe": a folder is put where its control pipe goes, which the
 //   office cannot remove;
 // - "take-pipe-name:<uid>": just before the office binds its single-instance
-//   pipe, a file of the user <uid> takes that name (only root may give it).
+//   pipe, a file of the user <uid> takes that name (only root may give it);
+// - "read-only-tmp": as the office starts, /tmp becomes read-only to it, as a
+//   remount may make it once the program has made the folder of its control
+//   pipe there: the office then makes its pipes in /var/tmp, where that
+//   folder is not (only root may do it: the office gets a mount namespace
+//   of its own, so that no other process sees the change);
+// - "fail-pipe-bind": each bind of its control pipe fails (ENOENT) before
+//   anything preloaded after this library sees it, so that the office tries
+//   again and again, and tells no one.
 // Anything else, and any process but an office, is left alone.
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +24,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,6 +87,12 @@ __attribute__((constructor)) void TamperAsItStarts()
             unlink(link);
             rmdir(folder);
         });
+    } else if (strcmp(what, "read-only-tmp") == 0) {
+        // Private first: nothing done here reaches the namespace it came from.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("/tmp", "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+            mount(nullptr, "/tmp", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            _exit(97);
     } else if (strcmp(what, "block-pipe") == 0) {
         ForEachPipeFolder([](const char* folder) {
             char pipe[4200];
@@ -96,6 +112,14 @@ extern "C" __attribute__((visibility("default"))) int bind(int fd, const sockadd
     static BindFn next = reinterpret_cast<BindFn>(dlsym(RTLD_NEXT, "bind"));
     static const char take[] = "take-pipe-name:";
     const char* what = Tamper();
+    if (strcmp(what, "fail-pipe-bind") == 0 && addr && addr->sa_family == AF_UNIX) {
+        const char* path = reinterpret_cast<const sockaddr_un*>(addr)->sun_path;
+        const size_t n = strnlen(path, sizeof(sockaddr_un::sun_path));
+        if (memmem(path, n, "kl_office_", 10) && n > 2 && strncmp(path + n - 2, "/p", 2) == 0) {
+            errno = ENOENT;
+            return -1;
+        }
+    }
     if (strncmp(what, take, sizeof take - 1) == 0 && addr && addr->sa_family == AF_UNIX) {
         const auto* local = reinterpret_cast<const sockaddr_un*>(addr);
         if (strstr(local->sun_path, "SingleOfficeIPC_")) {
