@@ -775,16 +775,17 @@ void Office::Start()
                      .arg(pipeFolder));
         if (const QString refused = PipeRefused(pipeMark, pipeFolder, pipeName, profileUrl); !refused.isEmpty())
             fail(refused);
+        // Another user holds the name only where the office did not bind it
+        // itself: the name of an office that bound it, or that set up its
+        // profile, went with it as it ended, and anyone may take it then (the
+        // next office has a name of its own). Looked at before the office's
+        // end is, so that an office seen to end was seen with its name.
+        if (!nameBound)
+            nameBound = PipeNameBound(profileUrl);
         siginfo_t info{};
         const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
         // Exit code 81: the office set up its fresh profile and asks to be started again.
         const bool setUp = ended && info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3;
-        // Another user holds the name only where the office did not bind it
-        // itself: the name of an office that bound it, or that set up its
-        // profile, went with it as it ended, and anyone may take it then (the
-        // next office has a name of its own).
-        if (!nameBound)
-            nameBound = PipeNameBound(profileUrl);
         if (!setUp && !nameBound) {
             if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty()) {
                 reaped = ended;

@@ -259,14 +259,16 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
             startWait.NewProcess();
             int status = 0;
             for (;;) {
+                // Not where the office bound the name itself: its name went
+                // with it as it ended, and anyone may take it then. Looked at
+                // before its end is, so that an office seen to end was seen
+                // with its name.
+                if (!bound)
+                    bound = PipeNameBound(url);
                 const pid_t r = waitpid(pid, &status, WNOHANG);
                 // Another user's file or socket at the name of its pipe: the
                 // office hands that socket its command line and waits, or
                 // ends, and makes no seed.
-                // Not where the office bound the name itself: its name went
-                // with it as it ended, and anyone may take it then.
-                if (!bound)
-                    bound = PipeNameBound(url);
                 const bool held = !bound && !PipeNameHeld(url).isEmpty();
                 if (r == pid) {
                     if (held && !(WIFEXITED(status) && WEXITSTATUS(status) == 81))
