@@ -64,6 +64,174 @@ inline int ConnectAs(uid_t User, const QByteArray& Path)
     return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 254;
 }
 
+// Calls Act(name, path) for each entry of the folder Dir (but . and ..), or
+// where PipesOnly for each whose name starts with OSL_PIPE_ (path: Dir, '/'
+// and the name; entries whose path would not fit 512 bytes are passed over).
+// System calls only, nothing allocated.
+template <class Act>
+void ForEachEntry(const char* Dir, bool PipesOnly, Act&& Act_)
+{
+    const int fd = ::open(Dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    alignas(8) char entries[16384];
+    for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+            struct Entry {
+                ino64_t ino;
+                off64_t off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto* e = reinterpret_cast<const Entry*>(entries + at);
+            at += e->reclen;
+            if (PipesOnly ? std::strncmp(e->name, "OSL_PIPE_", 9) != 0
+                          : std::strcmp(e->name, ".") == 0 || std::strcmp(e->name, "..") == 0)
+                continue;
+            char path[512];
+            if (std::strlen(Dir) + std::strlen(e->name) + 2 > sizeof path)
+                continue;
+            std::strcpy(path, Dir);
+            std::strcat(path, "/");
+            std::strcat(path, e->name);
+            Act_(e->name, path);
+        }
+    }
+    ::close(fd);
+}
+
+// A process of another user's, forked from the test, that does its work over
+// and over from its start until Stop, and tells what it finds a line at a
+// time. Run by root only; elsewhere it does nothing. A subclass starts it
+// (Begin) at the end of its constructor.
+class OtherUserProcess {
+public:
+    virtual ~OtherUserProcess() { Stop(); }
+    OtherUserProcess(const OtherUserProcess&) = delete;
+    OtherUserProcess& operator=(const OtherUserProcess&) = delete;
+
+    bool Running() const { return m_child > 0; }
+
+    // Ends the process: the lines it told, in their order.
+    QStringList Stop()
+    {
+        if (m_child <= 0)
+            return m_found;
+        ::close(m_stop[1]);
+        m_stop[1] = -1;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_said[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            m_told.append(buffer, n);
+        }
+        ::close(m_said[0]);
+        int status = 0;
+        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_child = -1;
+        m_found = QString::fromLocal8Bit(m_told).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return m_found;
+    }
+
+protected:
+    OtherUserProcess(uid_t Owner, gid_t Member) : m_owner(Owner), m_member(Member) {}
+
+    // Forks the process, which becomes kOtherUser (a member of the group
+    // Member too, where given) and runs Pass until it is stopped, with Told
+    // after the first pass.
+    void Begin(const char* What)
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_said, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipes for the " << What;
+            return;
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_stop[1]);
+            ::close(m_said[0]);
+            Run();
+        }
+        ::close(m_stop[0]);
+        ::close(m_said[1]);
+        m_stop[0] = m_said[1] = -1;
+        if (m_child < 0)
+            ADD_FAILURE() << "the " << What << " could not be started";
+    }
+
+    // Waits until the process has told Line (a minute at most); true at once
+    // where it does nothing.
+    bool WaitFor(const char* Line)
+    {
+        if (m_child <= 0)
+            return ::geteuid() != 0;
+        const QByteArray whole = QByteArray(Line) + '\n';
+        char buffer[4096];
+        while (!m_told.contains(whole)) {
+            pollfd said{m_said[0], POLLIN, 0};
+            const int polled = ::poll(&said, 1, 60000);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled <= 0)
+                return false;
+            const ssize_t n = ::read(m_said[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            m_told.append(buffer, n);
+        }
+        return true;
+    }
+
+    // In the process: one look, and what is done before it ends.
+    virtual void Pass() = 0;
+    virtual void End() {}
+
+    // In the process: tells a line (with a newline added).
+    void Tell(const char* Line)
+    {
+        char line[700];
+        const int n = std::snprintf(line, sizeof line, "%s\n", Line);
+        if (n > 0 && n < int(sizeof line) && ::write(m_said[1], line, size_t(n)) < 0) {
+        }
+    }
+
+    const uid_t m_owner;
+
+private:
+    // The process: system calls only, and nothing allocated (another thread
+    // of the test program may have held the allocator's lock at the fork).
+    [[noreturn]] void Run()
+    {
+        if (!BecomeUser(kOtherUser, m_member))
+            ::_exit(1);
+        for (bool first = true;; first = false) {
+            pollfd stop{m_stop[0], POLLIN, 0};
+            if (::poll(&stop, 1, 0) != 0)
+                break;
+            Pass();
+            if (first)
+                Tell("ready");
+            ::usleep(200);
+        }
+        End();
+        ::_exit(0);
+    }
+
+    const gid_t m_member;
+    int m_stop[2] = {-1, -1};
+    int m_said[2] = {-1, -1};
+    pid_t m_child = -1;
+    QByteArray m_told;
+    QStringList m_found;
+};
+
 // Another user (kOtherUser, a member of Owner's group) who, from its start
 // until Stop, looks at the system's pipe folders over and over: every pipe
 // of Owner's there (an entry named OSL_PIPE_...), and every one in a folder
@@ -71,119 +239,45 @@ inline int ConnectAs(uid_t User, const QByteArray& Path)
 // pipe or folder whose mode lets anyone but Owner write to it. Run by root
 // only; elsewhere it does nothing. Every office of the test programs keeps
 // its pipes to its user, so that whatever it finds is a fault.
-class OtherUserWatch {
+class OtherUserWatch : public OtherUserProcess {
 public:
-    explicit OtherUserWatch(uid_t Owner, gid_t OwnersGroup) : m_owner(Owner), m_group(OwnersGroup)
-    {
-        if (::geteuid() != 0)
-            return;
-        if (::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_said, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipes for the watch";
-            return;
-        }
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(m_stop[1]);
-            ::close(m_said[0]);
-            Watch();
-        }
-        ::close(m_stop[0]);
-        ::close(m_said[1]);
-        m_stop[0] = m_said[1] = -1;
-        if (m_child < 0)
-            ADD_FAILURE() << "the watch could not be started";
-    }
-    ~OtherUserWatch() { Stop(); }
-    OtherUserWatch(const OtherUserWatch&) = delete;
-    OtherUserWatch& operator=(const OtherUserWatch&) = delete;
+    OtherUserWatch(uid_t Owner, gid_t OwnersGroup) : OtherUserProcess(Owner, OwnersGroup) { Begin("watch"); }
 
-    bool Watching() const { return m_child > 0; }
+    bool Watching() const { return Running(); }
 
     // Ends the watch: what it reached ("connected <path>") and what it found
     // open ("open <mode> <path>"), each once.
     QStringList Stop()
     {
-        if (m_child <= 0)
-            return m_found;
-        ::close(m_stop[1]);
-        m_stop[1] = -1;
-        QByteArray said;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(m_said[0], buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            said.append(buffer, n);
-        }
-        ::close(m_said[0]);
-        int status = 0;
-        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_child = -1;
-        m_found = QString::fromLocal8Bit(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        m_found.removeDuplicates();
-        return m_found;
+        QStringList found = OtherUserProcess::Stop();
+        found.removeAll(QStringLiteral("ready"));
+        found.removeDuplicates();
+        return found;
     }
 
 private:
-    // The child: system calls only, and nothing allocated (another thread
-    // of the test program may have held the allocator's lock at the fork).
-    [[noreturn]] void Watch()
+    void Pass() override
     {
-        if (!BecomeUser(kOtherUser, m_group))
-            ::_exit(1);
-        for (;;) {
-            pollfd stop{m_stop[0], POLLIN, 0};
-            if (::poll(&stop, 1, 0) != 0)
-                ::_exit(0);
-            for (const char* dir : {"/tmp", "/var/tmp"})
-                Look(dir, true);
-            ::usleep(200);
-        }
+        for (const char* dir : {"/tmp", "/var/tmp"})
+            ForEachEntry(dir, true, [this](const char*, const char* path) { Look(path, true); });
     }
 
-    void Look(const char* dir, bool top)
+    void Look(const char* path, bool top)
     {
-        const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        struct stat st {};
+        if (::lstat(path, &st) != 0 || st.st_uid != m_owner)
             return;
-        alignas(8) char entries[16384];
-        for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
-            for (long at = 0; at < n;) {
-                struct Entry {
-                    ino64_t ino;
-                    off64_t off;
-                    unsigned short reclen;
-                    unsigned char type;
-                    char name[1];
-                };
-                const auto* e = reinterpret_cast<const Entry*>(entries + at);
-                at += e->reclen;
-                if (top && std::strncmp(e->name, "OSL_PIPE_", 9) != 0)
-                    continue;
-                char path[512];
-                if (std::strlen(dir) + std::strlen(e->name) + 2 > sizeof path)
-                    continue;
-                std::strcpy(path, dir);
-                std::strcat(path, "/");
-                std::strcat(path, e->name);
-                struct stat st {};
-                if (::lstat(path, &st) != 0 || st.st_uid != m_owner)
-                    continue;
-                if (S_ISSOCK(st.st_mode)) {
-                    if (st.st_mode & 022)
-                        Say("open", st.st_mode, path);
-                    if (Connects(path))
-                        Say("connected", 0, path);
-                } else if (top && S_ISDIR(st.st_mode)) {
-                    if (st.st_mode & 022)
-                        Say("open", st.st_mode, path);
-                    Look(path, false);
-                }
-            }
+        if (S_ISSOCK(st.st_mode)) {
+            if (st.st_mode & 022)
+                Say("open", st.st_mode, path);
+            if (Connects(path))
+                Say("connected", 0, path);
+        } else if (top && S_ISDIR(st.st_mode)) {
+            if (st.st_mode & 022)
+                Say("open", st.st_mode, path);
+            // Every entry in a folder of a pipe, whatever its name.
+            ForEachEntry(path, false, [this](const char*, const char* inner) { Look(inner, false); });
         }
-        ::close(fd);
     }
 
     static bool Connects(const char* path)
@@ -205,8 +299,8 @@ private:
     void Say(const char* what, mode_t mode, const char* path)
     {
         char line[640];
-        const int n = mode ? std::snprintf(line, sizeof line, "%s %04o %s\n", what, unsigned(mode & 07777), path)
-                           : std::snprintf(line, sizeof line, "%s %s\n", what, path);
+        const int n = mode ? std::snprintf(line, sizeof line, "%s %04o %s", what, unsigned(mode & 07777), path)
+                           : std::snprintf(line, sizeof line, "%s %s", what, path);
         if (n <= 0 || n >= int(sizeof line))
             return;
         for (int i = 0; i < m_saidCount; ++i)
@@ -215,19 +309,12 @@ private:
         if (m_saidCount == kSaidLines)
             return;
         std::strcpy(m_saidLines[m_saidCount++], line);
-        if (::write(m_said[1], line, size_t(n)) < 0) {
-        }
+        Tell(line);
     }
 
     static constexpr int kSaidLines = 32;
     char m_saidLines[kSaidLines][640] = {};
     int m_saidCount = 0;
-    uid_t m_owner;
-    gid_t m_group;
-    int m_stop[2] = {-1, -1};
-    int m_said[2] = {-1, -1};
-    pid_t m_child = -1;
-    QStringList m_found;
 };
 
 // Another user (kOtherUser) who, from its start until Stop, lists the
@@ -238,82 +325,22 @@ private:
 // bound that name again would find it taken. Owner is a user of the test's
 // own, so that no other program's offices are touched. Run by root only;
 // elsewhere it does nothing.
-class OtherUserSquat {
+class OtherUserSquat : public OtherUserProcess {
 public:
-    explicit OtherUserSquat(uid_t Owner) : m_owner(Owner)
-    {
-        if (::geteuid() != 0)
-            return;
-        if (::pipe2(m_stop, O_CLOEXEC) != 0 || ::pipe2(m_saidFd, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "no pipes for the squatter";
-            return;
-        }
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(m_stop[1]);
-            ::close(m_saidFd[0]);
-            Squat();
-        }
-        ::close(m_stop[0]);
-        ::close(m_saidFd[1]);
-        m_stop[0] = m_saidFd[1] = -1;
-        if (m_child < 0)
-            ADD_FAILURE() << "the squatter could not be started";
-    }
-    ~OtherUserSquat() { Stop(); }
+    explicit OtherUserSquat(uid_t Owner) : OtherUserProcess(Owner, gid_t(-1)) { Begin("squatter"); }
 
     // Waits until it has listed the pipe folders once (a minute at most):
     // whatever Owner binds from now on, it sees. True at once where it does
     // nothing.
-    bool Ready()
-    {
-        if (m_child <= 0)
-            return ::geteuid() != 0;
-        char buffer[4096];
-        while (!m_said.contains("ready\n")) {
-            pollfd said{m_saidFd[0], POLLIN, 0};
-            const int polled = ::poll(&said, 1, 60000);
-            if (polled < 0 && errno == EINTR)
-                continue;
-            if (polled <= 0)
-                return false;
-            const ssize_t n = ::read(m_saidFd[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            m_said.append(buffer, n);
-        }
-        return true;
-    }
-    OtherUserSquat(const OtherUserSquat&) = delete;
-    OtherUserSquat& operator=(const OtherUserSquat&) = delete;
+    bool Ready() { return WaitFor("ready"); }
 
     // Ends the squat, its sockets removed: the names it saw of Owner's
     // ("seen <path>") and those it took once they went ("took <path>").
     QStringList Stop()
     {
-        if (m_child <= 0)
-            return m_found;
-        ::close(m_stop[1]);
-        m_stop[1] = -1;
-        QByteArray said = m_said;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(m_saidFd[0], buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            said.append(buffer, n);
-        }
-        ::close(m_saidFd[0]);
-        int status = 0;
-        while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_child = -1;
-        m_found = QString::fromLocal8Bit(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        m_found.removeAll(QStringLiteral("ready"));
-        return m_found;
+        QStringList found = OtherUserProcess::Stop();
+        found.removeAll(QStringLiteral("ready"));
+        return found;
     }
 
 private:
@@ -324,79 +351,45 @@ private:
         int socket; // ours, once taken; -1 before
     };
 
-    // The child: system calls only, and nothing allocated.
-    [[noreturn]] void Squat()
+    void Pass() override
     {
-        if (!BecomeUser(kOtherUser))
-            ::_exit(1);
-        for (bool first = true;; first = false) {
-            pollfd stop{m_stop[0], POLLIN, 0};
-            if (::poll(&stop, 1, 0) != 0)
-                break;
-            for (int i = 0; i < m_count; ++i)
-                m_names[i].seen = false;
-            for (const char* dir : {"/tmp", "/var/tmp"})
-                List(dir);
-            for (int i = 0; i < m_count; ++i)
-                if (!m_names[i].seen && m_names[i].socket < 0)
-                    Take(m_names[i]);
-            if (first && ::write(m_saidFd[1], "ready\n", 6) < 0) {
-            }
-            ::usleep(200);
-        }
+        for (int i = 0; i < m_count; ++i)
+            m_names[i].seen = false;
+        for (const char* dir : {"/tmp", "/var/tmp"})
+            ForEachEntry(dir, true, [this](const char* name, const char* path) { Note(name, path); });
+        for (int i = 0; i < m_count; ++i)
+            if (!m_names[i].seen && m_names[i].socket < 0)
+                Take(m_names[i]);
+    }
+
+    void End() override
+    {
         for (int i = 0; i < m_count; ++i) {
             if (m_names[i].socket >= 0) {
                 ::close(m_names[i].socket);
                 ::unlink(m_names[i].path);
             }
         }
-        ::_exit(0);
     }
 
-    void List(const char* dir)
+    void Note(const char* name, const char* path)
     {
-        const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        if (!std::strstr(name, "_SingleOfficeIPC_") || std::strlen(path) >= sizeof(Name::path))
             return;
-        alignas(8) char entries[16384];
-        for (long n; (n = ::syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
-            for (long at = 0; at < n;) {
-                struct Entry {
-                    ino64_t ino;
-                    off64_t off;
-                    unsigned short reclen;
-                    unsigned char type;
-                    char name[1];
-                };
-                const auto* e = reinterpret_cast<const Entry*>(entries + at);
-                at += e->reclen;
-                if (std::strncmp(e->name, "OSL_PIPE_", 9) != 0 || !std::strstr(e->name, "_SingleOfficeIPC_"))
-                    continue;
-                char path[128];
-                if (std::strlen(dir) + std::strlen(e->name) + 2 > sizeof path)
-                    continue;
-                std::strcpy(path, dir);
-                std::strcat(path, "/");
-                std::strcat(path, e->name);
-                Name* known = nullptr;
-                for (int i = 0; i < m_count && !known; ++i)
-                    if (std::strcmp(m_names[i].path, path) == 0)
-                        known = &m_names[i];
-                if (known) {
-                    known->seen = true;
-                    continue;
-                }
-                struct stat st {};
-                if (m_count == kNames || ::lstat(path, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != m_owner)
-                    continue;
-                Name& name = m_names[m_count++];
-                std::strcpy(name.path, path);
-                name.seen = true;
-                name.socket = -1;
-                Say("seen", path);
+        for (int i = 0; i < m_count; ++i) {
+            if (std::strcmp(m_names[i].path, path) == 0) {
+                m_names[i].seen = true;
+                return;
             }
         }
-        ::close(fd);
+        struct stat st {};
+        if (m_count == kNames || ::lstat(path, &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != m_owner)
+            return;
+        Name& noted = m_names[m_count++];
+        std::strcpy(noted.path, path);
+        noted.seen = true;
+        noted.socket = -1;
+        Say("seen", path);
     }
 
     void Take(Name& name)
@@ -418,19 +411,13 @@ private:
     void Say(const char* what, const char* path)
     {
         char line[160];
-        const int n = std::snprintf(line, sizeof line, "%s %s\n", what, path);
-        if (n > 0 && n < int(sizeof line) && ::write(m_saidFd[1], line, size_t(n)) < 0) {
-        }
+        const int n = std::snprintf(line, sizeof line, "%s %s", what, path);
+        if (n > 0 && n < int(sizeof line))
+            Tell(line);
     }
 
     Name m_names[kNames] = {};
     int m_count = 0;
-    uid_t m_owner;
-    int m_stop[2] = {-1, -1};
-    int m_saidFd[2] = {-1, -1};
-    QByteArray m_said;
-    pid_t m_child = -1;
-    QStringList m_found;
 };
 
 } // namespace pipewatch
