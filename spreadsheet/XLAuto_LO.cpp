@@ -326,8 +326,9 @@ long long Office::CpuTicks(bool* running) const
 
 namespace {
 
-// Three minutes: a start on a machine loaded to the full takes well under one
-// (the slowest seen, under stress on two processors, took 22 seconds).
+// Three minutes: a start on a loaded machine takes seconds (the slowest of
+// some 550 starts of the whole test suite beside stress-ng, at a load of 30
+// on eight processors, took under 6 seconds).
 constexpr int kStandardStartLimit = 180;
 std::atomic<int> g_startLimit{kStandardStartLimit};
 // The longest start so far (milliseconds), for the benchmarks.
