@@ -71,6 +71,18 @@ QString UserName(uid_t uid)
     return QStringLiteral("uid %1").arg(uid);
 }
 
+// The paths an office's pipe named `name` may have: in either pipe folder,
+// with or without the user's id.
+std::vector<QByteArray> PipePaths(const QByteArray& name)
+{
+    std::vector<QByteArray> paths;
+    for (const char* dir : {"/tmp", "/var/tmp"}) {
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
+        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
+    }
+    return paths;
+}
+
 // Whether path is a socket of this user's.
 bool OwnSocket(const QByteArray& path, struct stat* st)
 {
@@ -130,12 +142,7 @@ std::vector<QByteArray> SingleInstancePipes(const QString& profileUrl)
     QByteArray name = "SingleOfficeIPC_";
     for (char b : digest)
         name += QByteArray::number(static_cast<uchar>(b), 16);
-    std::vector<QByteArray> paths;
-    for (const char* dir : {"/tmp", "/var/tmp"}) {
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
-    }
-    return paths;
+    return PipePaths(name);
 }
 
 QString NewProfileFolder(const QString& parent)
@@ -206,15 +213,7 @@ QString PipeNameHeld(const QString& profileUrl)
 
 std::vector<QByteArray> ControlPipes(const QString& pipeName)
 {
-    std::vector<QByteArray> paths;
-    if (pipeName.isEmpty())
-        return paths;
-    const QByteArray name = QFile::encodeName(pipeName);
-    for (const char* dir : {"/tmp", "/var/tmp"}) {
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
-        paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
-    }
-    return paths;
+    return pipeName.isEmpty() ? std::vector<QByteArray>() : PipePaths(QFile::encodeName(pipeName));
 }
 
 bool PipeNameBound(const QString& profileUrl)

@@ -86,23 +86,6 @@ QString StartFailure()
     return QString();
 }
 
-// The offices this process has started that are still there.
-QStringList OfficesLeft()
-{
-    QStringList left;
-    for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(p));
-        QFile exe(QStringLiteral("/proc/%1/cmdline").arg(p));
-        if (p.isEmpty() || !p.at(0).isDigit() || !status.open(QIODevice::ReadOnly) || !exe.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("\nPPid:");
-        if (at >= 0 && text.mid(at + 7).trimmed().split('\n').value(0).trimmed().toLongLong() == ::getpid() &&
-            exe.readAll().split('\0').value(0).endsWith("/soffice.bin"))
-            left << p;
-    }
-    return left;
-}
 
 // A library of the build: beside the test program where a run as another
 // user has copied them, else where the build made it.
@@ -413,20 +396,11 @@ struct Sighting {
 void LookForOffices(pid_t Owner, uid_t OwnersUid, const QString& OwnersTemp, const QString& OwnersSeeds,
                     Sighting& Seen)
 {
-    for (const QString& p : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (p.isEmpty() || !p.at(0).isDigit())
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(p));
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p));
-        if (!status.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = status.readAll();
-        const qsizetype ppid = text.indexOf("\nPPid:");
-        if (ppid < 0 || text.mid(ppid + 7).trimmed().split('\n').value(0).trimmed().toLongLong() != Owner)
+    for (const pid_t office : officeproc::OfficesOf(Owner)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(office));
+        if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         const QList<QByteArray> args = cmdline.readAll().split('\0');
-        if (args.isEmpty() || !args[0].endsWith("/soffice.bin"))
-            continue;
         ++Seen.offices;
         for (const QByteArray& a : args) {
             if (a.startsWith("-env:UserInstallation="))
@@ -658,7 +632,7 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
         const QRegularExpressionMatch waited = QRegularExpression(QStringLiteral("within (\\d+) seconds")).match(message);
         EXPECT_GE(waited.captured(1).toInt(), c.startLimit) << message.toStdString();
     }
-    EXPECT_EQ(OfficesLeft(), QStringList()) << "an office is left";
+    EXPECT_EQ(officeproc::OfficesOf(::getpid()), QList<pid_t>()) << "an office is left";
     // The other user's file is the test's to remove.
     const QRegularExpressionMatch taken =
         QRegularExpression(QStringLiteral("(/\\S+SingleOfficeIPC_[0-9a-f]+)")).match(message);
