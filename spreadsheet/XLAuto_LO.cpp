@@ -13,6 +13,7 @@
 // office leaves nothing in the target's folder.
 #include "spreadsheet/XLAuto_LO.h"
 #include "spreadsheet/XLAuto_LO_Impl.h"
+#include "spreadsheet/XLAuto_LO_Start.h"
 
 #include "app/klDescriptorLimit.h"
 #include "app/klMemoryLimit.h"
@@ -192,7 +193,6 @@ int SwapRB(int c)
     return static_cast<int>(((u & 0xFFu) << 16) | (u & 0xFF00u) | ((u >> 16) & 0xFFu));
 }
 
-
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -246,7 +246,7 @@ bool Office::ProcessGone()
 
 void Office::RemoveFiles()
 {
-    RemoveOfficePipes(pipeFolder, profileUrl);
+    RemoveOfficePipes(pipe, profileUrl);
     if (!workDir.isEmpty())
         QDir(workDir).removeRecursively();
 }
@@ -322,67 +322,6 @@ long long Office::CpuTicks(bool* running) const
         return -1;
     std::lock_guard<std::mutex> lock(groupMutex);
     return GroupCpuTicks(pid, group, running);
-}
-
-namespace {
-
-// Three minutes: a start on a loaded machine takes seconds (the slowest of
-// some 550 starts of the whole test suite beside stress-ng, at a load of 30
-// on eight processors, took under 6 seconds).
-constexpr int kStandardStartLimit = 180;
-std::atomic<int> g_startLimit{kStandardStartLimit};
-// The longest start so far (milliseconds), for the benchmarks.
-std::atomic<long long> g_longestStart{0};
-
-} // namespace
-
-std::chrono::seconds StartLimit()
-{
-    return std::chrono::seconds(g_startLimit.load());
-}
-
-StartWait::StartWait(std::function<long long(bool* running)> ticks)
-    : m_ticksOf(std::move(ticks)), m_startedAt(std::chrono::steady_clock::now()), m_limit(StartLimit())
-{
-    Restart();
-}
-
-void StartWait::Restart()
-{
-    m_deadline = std::chrono::steady_clock::now() + kPeriod;
-    m_ticks = -1;
-}
-
-bool StartWait::PastLimit() const
-{
-    return std::chrono::steady_clock::now() - m_startedAt >= m_limit;
-}
-
-bool StartWait::Overdue()
-{
-    if (PastLimit())
-        return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now <= m_deadline)
-        return false;
-    bool running = false;
-    const long long ticks = m_ticksOf(&running);
-    if (ticks >= 0 && (running || ticks > m_ticks)) {
-        m_ticks = ticks;
-        m_deadline = now + kPeriod;
-        return false;
-    }
-    return true;
-}
-
-std::chrono::seconds StartWait::Waited() const
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_startedAt);
-}
-
-std::chrono::milliseconds StartWait::WaitedExactly() const
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_startedAt);
 }
 
 bool Office::Working()
@@ -547,6 +486,43 @@ void SweepStaleWorkDirs()
 
 } // namespace
 
+QString Office::Prepare(QString* seedCopied)
+{
+    SweepStaleWorkDirs();
+    // The seed is made first, so that a cancel meanwhile leaves nothing of this office.
+    const QString seed = ProfileSeed([] {
+        if (const XLWaitHook hook = WaitHook())
+            hook();
+    });
+    QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/kl-office-%1-XXXXXX").arg(getpid())).toLocal8Bit();
+    if (!mkdtemp(tmpl.data()))
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                            QStringLiteral("No temporary folder for LibreOffice could be created."), kSource);
+    workDir = QString::fromLocal8Bit(tmpl);
+    // The profile names the office's single-instance pipe: a name no other
+    // user can guess in a folder no other user can list.
+    const QString profile = NewProfileFolder(workDir);
+    fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
+    if (!seed.isEmpty() && !fromSeed)
+        WarnFreshProfile(SeedLoss::NotCopied, QStringLiteral("its profile seed %1 could not be copied.").arg(seed));
+    if (!fromSeed)
+        WriteProfile(profile);
+    profileUrl = toQ(FileUrl(profile));
+    *seedCopied = fromSeed ? seed : QString();
+    // The office's own temporary files (its pipe, its scratch folders) stay
+    // in the work folder and go with it, also when the office is killed.
+    const QByteArray tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
+    QDir().mkpath(QFile::decodeName(tmpDir));
+    // The office's control pipe, through which whoever reaches it can drive
+    // the office as this user, in a folder that only this user may enter.
+    if (!MakeOfficePipeFolder(&pipe)) {
+        QDir(workDir).removeRecursively();
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
+                            QStringLiteral("No folder for the pipe of LibreOffice could be created."), kSource);
+    }
+    return profile;
+}
+
 void Office::Start()
 {
     // The connection to the office takes its answers in from the start.
@@ -565,297 +541,87 @@ void Office::Start()
                             kSource);
     Reference<css::uno::XComponentContext> local = LocalContext();
 
-    SweepStaleWorkDirs();
-    // The seed is made first, so that a cancel meanwhile leaves nothing of this office.
-    const QString seed = ProfileSeed([] {
-        if (const XLWaitHook hook = WaitHook())
-            hook();
-    });
-    QByteArray tmpl = (QDir::tempPath() + QStringLiteral("/kl-office-%1-XXXXXX").arg(getpid())).toLocal8Bit();
-    if (!mkdtemp(tmpl.data()))
-        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
-                            QStringLiteral("No temporary folder for LibreOffice could be created."), kSource);
-    workDir = QString::fromLocal8Bit(tmpl);
-    // The profile names the office's single-instance pipe: a name no other
-    // user can guess in a folder no other user can list.
-    QString profile = NewProfileFolder(workDir);
-    fromSeed = !seed.isEmpty() && CopyProfile(seed, profile);
-    if (!seed.isEmpty() && !fromSeed)
-        WarnFreshProfile(SeedLoss::NotCopied, QStringLiteral("its profile seed %1 could not be copied.").arg(seed));
-    if (!fromSeed)
-        WriteProfile(profile);
-    profileUrl = toQ(FileUrl(profile));
-    // The office's own temporary files (its pipe, its scratch folders) stay
-    // in the work folder and go with it, also when the office is killed.
-    const QByteArray tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
-    QDir().mkpath(QFile::decodeName(tmpDir));
-    // The office's control pipe, through which whoever reaches it can drive
-    // the office as this user, in a folder that only this user may enter.
-    pipeFolder = MakeOfficePipeFolder(&pipeName, &pipeFolderMade);
-    if (pipeFolder.isEmpty()) {
-        QDir(workDir).removeRecursively();
-        throw EOleException(CO_E_SERVER_EXEC_FAILURE,
-                            QStringLiteral("No folder for the pipe of LibreOffice could be created."), kSource);
-    }
+    QString seed;
+    const QString profile = Prepare(&seed);
 
     memoryMark = workDir + QStringLiteral("/memory-refused");
     const QString pipeMark = workDir + QStringLiteral("/pipe-refused");
-    OfficeLibraries libraries(memoryMark, workDir, pipeMark, pipeFolder);
+    OfficeLibraries libraries(memoryMark, workDir, pipeMark, pipe.folder);
     if (!libraries.Memory())
         memoryMark.clear();
 
-    const QByteArray exe = QByteArray(kProgramDir) + "/soffice.bin";
-    const std::vector<QByteArray> args = {
-        exe,
+    StartPlan plan;
+    plan.args = {
+        QByteArray(kProgramDir) + "/soffice.bin",
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
         "--nolockcheck",
-        QByteArray("--accept=pipe,name=") + pipeName.toUtf8() + ";urp;StarOffice.ComponentContext",
+        QByteArray("--accept=pipe,name=") + pipe.name.toUtf8() + ";urp;StarOffice.ComponentContext",
+    };
+    plan.tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
+    plan.profile = profile;
+    plan.pipe = &pipe;
+    plan.pipeMark = pipeMark;
+    plan.seed = seed;
+    plan.memoryMark = memoryMark;
+    plan.ticks = [this](bool* running) { return CpuTicks(running); };
+    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+    const OUString url = A("uno:pipe,name=") + toO(pipe.name) + A(";urp;StarOffice.ComponentContext");
+    // The watchdog's thread is started before the office, so that an office
+    // is never left without one; it cuts a connection that hangs short.
+    watchdog = std::make_unique<Watchdog>(
+        [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
+    plan.connect = [&] {
+        watchdog->arm(15000);
+        try {
+            Reference<css::uno::XInterface> answer = resolver->resolve(url);
+            watchdog->disarm();
+            return answer;
+        } catch (...) {
+            watchdog->disarm();
+            throw;
+        }
+    };
+    plan.wait = [this] {
+        if (const XLWaitHook hook = WaitHook())
+            RunHook(hook);
     };
 
-    // The memory limit of the session as the office has it (as it is
-    // started under until it has started).
-    TklSessionLimit session = OfficeSessionLimit();
-
-    auto abandon = [this] {
+    OfficeStart start(std::move(plan), libraries, pid, reaped);
+    // Whatever ends the start leaves neither the office nor its files.
+    auto abandon = [&] {
+        profileUrl = start.ProfileUrl();
         MarkDead();
         Reap(0);
         RemoveFiles();
     };
-    auto fail = [&](const QString& why) {
+    try {
+        start.Run();
+    } catch (...) {
         abandon();
-        throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
-    };
-
-    // Under the session's limit, an office that fails as it starts, having
-    // been refused memory, is told so: why, with the reason added.
-    long long startPeak = -1;
-    // Under the process limit, whether the user's processes were seen at it
-    // while the office started: an office that could not start a thread of
-    // its own may stop answering, or end, with its threads given back.
-    const bool processLimited = SessionProcessLimit() > 0;
-    bool atProcessLimit = false;
-    auto startFailure = [&](QString why) {
-        if (!session || !RefusedAtStart(memoryMark, startPeak, session))
-            return Because(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'), atProcessLimit);
-        if (why.endsWith(QLatin1Char('.')))
-            why.chop(1);
-        return why + QStringLiteral(": it was refused memory, as ") + session.Reached() + QLatin1Char('.');
-    };
-
-    // The watchdog's thread is started before the office, so that an office
-    // is never left without one.
-    watchdog = std::make_unique<Watchdog>(
-        [this] { lastTicks = CpuTicks(); }, [this] { return Working(); }, [this] { KillGroup(SIGKILL); });
-    // An office whose pipes would be open to other users is never started,
-    // nor one whose pipe's name another user holds.
-    if (const QString unguarded = libraries.Unguarded(); !unguarded.isEmpty())
-        fail(unguarded);
-    if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
-        fail(held);
-    // Every office started again here gets its profile under a new name (see
-    // MoveProfile), which no one has seen: the one before it has bound the
-    // single-instance pipe of the old name, which everyone could then list
-    // and, once it went, take.
-    bool spawned = false;
-    // Whether the office has been seen to hold its single-instance pipe.
-    bool nameBound = false;
-    auto spawn = [&] {
-        if (spawned) {
-            // What the office before it could not bind is told first: the
-            // mark keeps the first failure only.
-            if (const QString refused = PipeRefused(pipeMark, pipeFolder, pipeName, profileUrl); !refused.isEmpty())
-                fail(refused);
-            QFile::remove(pipeMark);
-            if (const QString unmoved = MoveProfile(&profile, &profileUrl); !unmoved.isEmpty())
-                fail(unmoved);
-            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty())
-                fail(held);
-        }
-        spawned = true;
-        nameBound = false;
-        pid = Spawn(args, tmpDir, libraries.Environment(profileUrl));
-        if (pid <= 0) {
-            const QString processes = RefusedByProcessLimit(errno);
-            pid = 0;
-            fail(processes.isEmpty() ? QStringLiteral("LibreOffice could not be started.")
-                                     : QStringLiteral("LibreOffice could not be started: %1.").arg(processes));
-        }
-        session = OfficeSessionLimit(pid);
-    };
-    spawn();
-
-    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
-    const OUString url = A("uno:pipe,name=") + toO(pipeName) + A(";urp;StarOffice.ComponentContext");
-    // On a loaded machine a start can take minutes: the start is waited for
-    // as long as the office makes progress.
-    StartWait startWait([this](bool* running) { return CpuTicks(running); });
-    // An office that fails to start with our libraries beside libraries the
-    // user preloads is started again with one fewer, on the same profile
-    // (see OfficeLibraries); if that one starts, the library left out cannot
-    // work beside the user's, and offices start without it from now on.
-    // Answers false when none is left to leave out, or that does not apply;
-    // an office that would start with its pipes open is not started.
-    auto startWithFewer = [&](bool ended) {
-        if (!libraries.LeaveOneOut())
-            return false;
-        if (!ended) {
-            KillGroup(SIGKILL);
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        if (const QString unguarded = libraries.Unguarded(); !unguarded.isEmpty()) {
-            reaped = true;
-            fail(unguarded);
-        }
-        restarts = 0;
-        spawn();
-        startWait.Restart();
-        return true;
-    };
-    // An office that fails to start from a copy of the seed is started once
-    // more on a fresh profile, and the seed goes (the next office makes it
-    // again). Answers false when the office did not start from the seed.
-    auto startFresh = [&](bool ended) {
-        if (!fromSeed)
-            return false;
-        if (!ended) {
-            KillGroup(SIGKILL);
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        fromSeed = false;
-        retriedFresh = true;
-        WarnFreshProfile(SeedLoss::FailedToStart,
-                         QStringLiteral("it did not start from its profile seed %1, which is made again.").arg(seed));
-        DropProfileSeed(seed);
-        QDir(profile).removeRecursively();
-        WriteProfile(profile);
-        restarts = 0;
-        // With every library again, where one was left out above: the
-        // office did not start without it either.
-        libraries.Restore();
-        spawn();
-        startWait.Restart();
-        return true;
-    };
-    Reference<css::uno::XComponentContext> remote;
-    while (!remote.is()) {
-        try {
-            watchdog->arm(15000);
-            Reference<css::uno::XInterface> x = resolver->resolve(url);
-            watchdog->disarm();
-            remote.set(x, UNO_QUERY);
-            if (!remote.is())
-                fail(QStringLiteral("LibreOffice answered without its component context."));
-            break;
-        } catch (const css::connection::NoConnectException&) {
-            watchdog->disarm();
-        } catch (const css::uno::Exception& e) {
-            watchdog->disarm();
-            startPeak = std::max(startPeak, LimitUse(pid, session));
-            fail(startFailure(
-                QStringLiteral("LibreOffice could not be reached: %1").arg(CleanOfficeMessage(e.Message))));
-        } catch (const std::runtime_error& e) {
-            // The connection starts threads of its own in this program, and
-            // tells one the system does not start so.
-            watchdog->disarm();
-            fail(ThreadRefused(QString::fromLocal8Bit(e.what())));
-        } catch (const std::bad_alloc&) {
-            watchdog->disarm();
-            abandon();
-            throw;
-        }
-        // An office that cannot make its pipe tries again for ever: its
-        // start ends with the reason. So does one whose pipe's name another
-        // user holds (the seed was not at fault): the office hands its
-        // command line to whatever listens there and waits, or ends.
-        if (!PipeFolderIntact(pipeFolder, pipeFolderMade))
-            fail(QStringLiteral("LibreOffice could not make its pipe: its folder %1 was removed while it started.")
-                     .arg(pipeFolder));
-        if (const QString refused = PipeRefused(pipeMark, pipeFolder, pipeName, profileUrl); !refused.isEmpty())
-            fail(refused);
-        // Another user holds the name only where the office did not bind it
-        // itself: the name of an office that bound it, or that set up its
-        // profile, went with it as it ended, and anyone may take it then (the
-        // next office has a name of its own). Looked at before the office's
-        // end is, so that an office seen to end was seen with its name.
-        if (!nameBound)
-            nameBound = PipeNameBound(profileUrl);
-        siginfo_t info{};
-        const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG) == 0 && info.si_pid == pid;
-        // Exit code 81: the office set up its fresh profile and asks to be started again.
-        const bool setUp = ended && info.si_code == CLD_EXITED && info.si_status == 81 && restarts < 3;
-        if (!setUp && !nameBound) {
-            if (const QString held = PipeNameHeld(profileUrl); !held.isEmpty()) {
-                reaped = ended;
-                fail(held);
-            }
-        }
-        if (ended) {
-            if (setUp) {
-                ++restarts;
-                spawn();
-                startWait.NewProcess();
-                continue;
-            }
-            if (startWithFewer(true) || startFresh(true))
-                continue;
-            reaped = true;
-            fail(startFailure(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
-        }
-        if (startWait.Overdue()) {
-            // Past the start's bound, no office is started again.
-            const bool bound = startWait.PastLimit();
-            if (!bound && (startWithFewer(false) || startFresh(false)))
-                continue;
-            // An office that kept working without making its control pipe
-            // (it tries again and again where it cannot) is told so.
-            struct stat st {};
-            const QByteArray made = QFile::encodeName(pipeFolder + QStringLiteral("/p"));
-            if (bound && !(::lstat(made.constData(), &st) == 0 && S_ISSOCK(st.st_mode)))
-                fail(Because(QStringLiteral("LibreOffice did not make its pipe %1 within %2 seconds of its start, "
-                                            "and has been stopped.")
-                                 .arg(QFile::decodeName(made))
-                                 .arg(startWait.Waited().count()),
-                             atProcessLimit));
-            fail(Because(QStringLiteral("LibreOffice did not answer within %1 seconds of its start.")
-                             .arg(startWait.Waited().count()),
-                         atProcessLimit));
-        }
-        startPeak = std::max(startPeak, LimitUse(pid, session));
-        if (processLimited && !atProcessLimit)
-            atProcessLimit = AtProcessLimit();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (const XLWaitHook hook = WaitHook()) {
-            try {
-                RunHook(hook);
-            } catch (...) {
-                Reap(0);
-                RemoveFiles();
-                throw;
-            }
-        }
+        throw;
+    }
+    profileUrl = start.ProfileUrl();
+    fromSeed = start.FromSeed();
+    restarts = start.Restarts();
+    retriedFresh = start.RetriedFresh();
+    if (start.state() != OfficeStart::State::Answered) {
+        abandon();
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE, start.Failure(), kSource);
     }
     if (!libraries.Memory())
         memoryMark.clear();
-    libraries.Started();
-    {
-        const long long took = startWait.WaitedExactly().count();
-        for (long long longest = g_longestStart.load(); took > longest;)
-            if (g_longestStart.compare_exchange_weak(longest, took))
-                break;
-    }
     try {
-        startPeak = std::max(startPeak, LimitUse(pid, session));
-        desktop = Call([&] { return css::frame::Desktop::create(remote); });
+        start.NoteUse();
+        desktop = Call([&] { return css::frame::Desktop::create(start.Remote()); });
     } catch (const EOleException& e) {
         // This program's own memory, not the office, ended the start.
-        if (roomShort)
-            fail(e.Message);
-        startPeak = std::max(startPeak, LimitUse(pid, session));
-        fail(startFailure(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message)));
+        QString why = e.Message;
+        if (!roomShort) {
+            start.NoteUse();
+            why = start.FailedBecause(QStringLiteral("LibreOffice could not be reached: %1").arg(e.Message));
+        }
+        abandon();
+        throw EOleException(CO_E_SERVER_EXEC_FAILURE, why, kSource);
     }
 }
 
@@ -961,7 +727,6 @@ private:
 
 using namespace xllo;
 
-
 // ---------------------------------------------------------------------------
 // Public functions
 // ---------------------------------------------------------------------------
@@ -979,16 +744,6 @@ void XLSetDefaultCallTimeout(int milliseconds)
 int XLDefaultCallTimeout()
 {
     return g_defaultTimeout;
-}
-
-int XLSetStartLimit(int seconds)
-{
-    return g_startLimit.exchange(seconds > 0 ? seconds : kStandardStartLimit);
-}
-
-long long XLTakeLongestOfficeStart()
-{
-    return g_longestStart.exchange(0);
 }
 
 pid_t XLOfficeProcessId(XLApplication* app)

@@ -169,12 +169,6 @@ Sequence<T> SeqOf(const std::vector<T>& v)
 }
 
 OUString FileUrl(const QString& path);
-// Starts soffice.bin (args[0]) in its own process group with its temporary
-// files in tmpDir and the variables env ("NAME=value") added to, or put in
-// place in, its environment, with the group's and others' bits added to the
-// umask; it dies with the thread that started it. 0 or less when it could
-// not be started.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& env = {});
 // The seam set by SetXLCountSeam (empty when none is).
 XLCountSeam CountSeam();
 
@@ -184,42 +178,6 @@ XLCountSeam CountSeam();
 // looks at all the processes of the group and keeps them in group; else it
 // looks only at those group holds from the last look.
 long long GroupCpuTicks(pid_t leader, std::vector<QByteArray>& group, bool* running);
-
-// The wait for an office to start: 30 seconds at a time, and another 30 as
-// long as it ran or used processor time in the last ones (on a loaded
-// machine a start can take minutes). An office that makes no progress for
-// 30 seconds has hung. The whole start, with every office started again in
-// it, is bounded (StartLimit): an office that works without end, as one
-// that tries again and again to make a pipe it cannot make, is not waited
-// for past it.
-class StartWait {
-public:
-    // ticks: the office's processor time so far as GroupCpuTicks answers it.
-    explicit StartWait(std::function<long long(bool* running)> ticks);
-    // Waits again from now, for an office started anew: its progress is
-    // judged from now, within what is left of the start's bound.
-    void Restart();
-    // The office was started again (it asked to be): its processor time
-    // counts from its new process.
-    void NewProcess() { m_ticks = -1; }
-    // Whether the office is overdue: a period ended without its progress,
-    // or the start's bound has passed.
-    bool Overdue();
-    // Whether the start's bound has passed: no office is started again.
-    bool PastLimit() const;
-    std::chrono::seconds Waited() const;
-    std::chrono::milliseconds WaitedExactly() const;
-
-private:
-    static constexpr auto kPeriod = std::chrono::seconds(30);
-    std::function<long long(bool* running)> m_ticksOf;
-    std::chrono::steady_clock::time_point m_startedAt;
-    std::chrono::steady_clock::time_point m_deadline;
-    std::chrono::steady_clock::duration m_limit;
-    long long m_ticks = -1;
-};
-// The bound of an office's start (see XLSetStartLimit).
-std::chrono::seconds StartLimit();
 
 // Starts a thread of the layer's own. One that the system does not start
 // (for want of address space under the memory limit of the session, or of
@@ -263,6 +221,19 @@ QString DurationText(int ms);
 QString CleanOfficeMessage(const OUString& m);
 // Colours: the office keeps red in the high byte, the automation model in the low one.
 int SwapRB(int c);
+
+// Why an office failed (why, ending with a full stop), with the process
+// limit of the session where that is the likely cause: the user's processes
+// were seen at the limit meanwhile (AtLimit), or are at it now and the office
+// ended (Running: it has not).
+inline QString BecauseOfProcesses(QString why, bool AtLimit, bool Running)
+{
+    const QString processes = AtLimit ? ProcessLimitReached(SessionProcessLimit()) : ProcessLimitAsCause(Running);
+    if (processes.isEmpty())
+        return why;
+    why.chop(1);
+    return why + QStringLiteral(": it could not start its threads, as %1.").arg(processes);
+}
 
 // ---------------------------------------------------------------------------
 // Watchdog: a call that has not come back when its time is up asks the owner
@@ -343,11 +314,8 @@ struct Office : std::enable_shared_from_this<Office> {
     // How many periods of timeoutMs a call of a busy office may last.
     std::atomic<int> busyPeriods{Watchdog::kMaxPeriods};
     QString workDir;
-    QString pipeFolder;
-    // The pipe's folder as it was made: one removed or put in its place
-    // leaves the office without its pipe.
-    struct stat pipeFolderMade {};
-    QString pipeName;
+    // The folder of its control pipe, made and claimed for it.
+    OfficePipeFolder pipe;
     QString profileUrl;
     // How the office started: from a copy of the profile seed, how many times
     // it ended with exit code 81 and was started again, and whether a start
@@ -367,6 +335,12 @@ struct Office : std::enable_shared_from_this<Office> {
     ~Office() { Quit(); }
 
     void Start();
+    // Makes what the office starts with: its work folder, with its profile
+    // (a copy of the profile seed, which is made first where needed, else a
+    // fresh one) and its temporary folder, and the folder of its control
+    // pipe. Answers the profile, and the seed it was copied from ("" for a
+    // fresh one) in seedCopied.
+    QString Prepare(QString* seedCopied);
     void Quit();
     bool ProcessGone();
     void KillGroup(int sig)
@@ -551,15 +525,7 @@ struct Office : std::enable_shared_from_this<Office> {
     // cause: an office that cannot start a thread it needs ends, or stops
     // answering, or fails the load of a sound workbook.
     // (AtLimit: the user's processes were seen at the limit meanwhile.)
-    QString Because(QString why, bool AtLimit = false)
-    {
-        const QString processes =
-            AtLimit ? ProcessLimitReached(SessionProcessLimit()) : ProcessLimitAsCause(!ProcessGone());
-        if (processes.isEmpty())
-            return why;
-        why.chop(1);
-        return why + QStringLiteral(": it could not start its threads, as %1.").arg(processes);
-    }
+    QString Because(const QString& why, bool AtLimit = false) { return BecauseOfProcesses(why, AtLimit, !ProcessGone()); }
 
     EOleException Translate(const css::uno::Exception& e, bool disposed)
     {

@@ -11,7 +11,8 @@
 //   and keeps the office from opening it wider: an office of a user without
 //   an account never starts without it;
 // - its control pipe lies in a folder of its own that only this user may
-//   enter;
+//   enter, whose name is claimed in either pipe folder, and the program
+//   connects to it only through a folder made or claimed for it;
 // - its single-instance pipe is named after its profile's URL, which other
 //   users can neither read (the office is given it in its environment, not
 //   on its command line) nor guess (its profile lies in a folder of a random
@@ -23,23 +24,36 @@
 // An office that cannot make its control pipe would try again for ever: its
 // start ends when the library tells that a bind failed, wherever the office
 // made it, or when the pipe's folder is no longer the one made for it, and
-// in any case at the bound of the start's wait.
+// in any case at the bound of the start's wait. So does one whose pipe the
+// connection would look for where no folder was made or claimed for it, or
+// where the office did not make it.
 #include "spreadsheet/XLAuto_LO_Impl.h"
 
 #include <pwd.h>
+#include <sys/inotify.h>
 
 namespace xllo {
 
 namespace {
 
-// The folder where the office makes its pipes, as it picks it: /tmp where
-// this user may write there, else /var/tmp.
+// The system's pipe folders, in the order the office picks them.
+const char* const kPipeDirs[] = {"/tmp", "/var/tmp"};
+
+// The folder where the office makes its pipes, and the connection looks for
+// them, as each picks it: /tmp where this user may write there, else
+// /var/tmp.
 QByteArray OfficePipeDir()
 {
-    for (const char* dir : {"/tmp", "/var/tmp"})
+    for (const char* dir : kPipeDirs)
         if (::access(dir, W_OK) == 0)
             return dir;
     return QByteArray();
+}
+
+// The other pipe folder than dir.
+QByteArray OtherPipeDir(const QByteArray& dir)
+{
+    return dir == kPipeDirs[0] ? QByteArray(kPipeDirs[1]) : QByteArray(kPipeDirs[0]);
 }
 
 // Whether the system knows the account of the user `uid`, and its name.
@@ -76,7 +90,7 @@ QString UserName(uid_t uid)
 std::vector<QByteArray> PipePaths(const QByteArray& name)
 {
     std::vector<QByteArray> paths;
-    for (const char* dir : {"/tmp", "/var/tmp"}) {
+    for (const char* dir : kPipeDirs) {
         paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + name);
         paths.push_back(QByteArray(dir) + "/OSL_PIPE_" + name);
     }
@@ -87,6 +101,51 @@ std::vector<QByteArray> PipePaths(const QByteArray& name)
 bool OwnSocket(const QByteArray& path, struct stat* st)
 {
     return ::lstat(path.constData(), st) == 0 && S_ISSOCK(st->st_mode) && st->st_uid == ::getuid();
+}
+
+bool OwnSocket(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && OwnSocket(QFile::encodeName(path), &st);
+}
+
+// How the office names the pipes of this user: with the user's id, where
+// the system knows the user's account.
+QByteArray PipePrefix()
+{
+    return HasAccount() ? "OSL_PIPE_" + QByteArray::number(::getuid()) + '_' : QByteArray("OSL_PIPE_");
+}
+
+// Gives the folder just made at path the owner's bits alone, whatever the
+// umask, and takes its lstat.
+bool MadePrivate(const QByteArray& path, struct stat* st)
+{
+    return ::chmod(path.constData(), 0700) == 0 && ::lstat(path.constData(), st) == 0;
+}
+
+// Whether folder is still the one made (made: its lstat then): a folder of
+// this user's, the very one.
+bool FolderIntact(const QString& folder, const struct stat& made)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_dev == made.st_dev && st.st_ino == made.st_ino && st.st_uid == ::getuid();
+}
+
+// Removes folder where it is a folder of this user's.
+void RemoveOwnFolder(const QString& folder)
+{
+    struct stat st {};
+    if (!folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid())
+        QDir(folder).removeRecursively();
+}
+
+// Why the connection would look for the pipe where it does: whether this
+// user may write to /tmp changed while the office started.
+QString ChangedWhy()
+{
+    return QStringLiteral("whether this user may write to /tmp changed while LibreOffice started");
 }
 
 QString PipeGuardName()
@@ -163,40 +222,103 @@ QString MoveProfile(QString* profile, QString* profileUrl)
         return QStringLiteral("LibreOffice could not be started again: its profile %1 could not be moved to %2: %3.")
             .arg(*profile, moved, QString::fromLocal8Bit(strerrordesc_np(error)));
     }
-    RemoveOfficePipes(QString(), *profileUrl);
+    RemoveSingleInstancePipes(*profileUrl);
     *profile = moved;
     *profileUrl = movedUrl;
     return QString();
 }
 
-QString MakeOfficePipeFolder(QString* pipeName, struct stat* made)
+bool MakeOfficePipeFolder(OfficePipeFolder* pipe)
 {
     const QByteArray dir = OfficePipeDir();
     if (dir.isEmpty())
-        return QString();
-    const QByteArray prefix =
-        HasAccount() ? "OSL_PIPE_" + QByteArray::number(::getuid()) + '_' : QByteArray("OSL_PIPE_");
-    // mkdtemp makes a folder no one else has, or fails: another user cannot
-    // have made it beforehand.
-    QByteArray folder = dir + '/' + prefix + "kl_office_" + QByteArray::number(::getpid()) + "_XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return QString();
-    struct stat st {};
-    if (::chmod(folder.constData(), 0700) != 0 || ::lstat(folder.constData(), &st) != 0) {
-        ::rmdir(folder.constData());
-        return QString();
+        return false;
+    const QByteArray other = OtherPipeDir(dir);
+    const QByteArray prefix = PipePrefix();
+    // A name another user took in the other pipe folder as it was made
+    // (everyone sees it in the listing) is given up for a new one.
+    for (int tries = 0; tries < 16; ++tries) {
+        // mkdtemp makes a folder no one else has, or fails: another user
+        // cannot have made it beforehand.
+        QByteArray folder = dir + '/' + prefix + "kl_office_" + QByteArray::number(::getpid()) + "_XXXXXX";
+        struct stat made {};
+        if (!::mkdtemp(folder.data()))
+            return false;
+        if (!MadePrivate(folder, &made)) {
+            ::rmdir(folder.constData());
+            return false;
+        }
+        const QByteArray base = folder.mid(dir.size() + 1);
+        const QByteArray claim = other + '/' + base;
+        struct stat claimed {};
+        if (::mkdir(claim.constData(), 0700) != 0 && errno == EEXIST) {
+            ::rmdir(folder.constData());
+            continue;
+        }
+        // Where the other pipe folder takes nothing now (it cannot be
+        // written, or holds no room), neither the office nor the connection
+        // picks it, unless that changes: the connection then finds no folder
+        // of its own there.
+        const bool claimedIt = ::lstat(claim.constData(), &claimed) == 0 && S_ISDIR(claimed.st_mode) &&
+                               claimed.st_uid == ::getuid();
+        if (claimedIt && !MadePrivate(claim, &claimed)) {
+            ::rmdir(claim.constData());
+            ::rmdir(folder.constData());
+            return false;
+        }
+        pipe->folder = QFile::decodeName(folder);
+        pipe->made = made;
+        pipe->claim = claimedIt ? QFile::decodeName(claim) : QString();
+        pipe->claimed = claimed;
+        pipe->name = QFile::decodeName(base.mid(prefix.size())) + QStringLiteral("/p");
+        return true;
     }
-    if (made)
-        *made = st;
-    *pipeName = QFile::decodeName(folder.mid(dir.size() + 1 + prefix.size())) + QStringLiteral("/p");
-    return QFile::decodeName(folder);
+    return false;
 }
 
-bool PipeFolderIntact(const QString& folder, const struct stat& made)
+bool PipeFolderIntact(const OfficePipeFolder& pipe)
 {
+    return FolderIntact(pipe.folder, pipe.made);
+}
+
+QString PipeUnreachable(const OfficePipeFolder& pipe)
+{
+    const QByteArray dir = OfficePipeDir();
+    if (dir.isEmpty())
+        return QStringLiteral("LibreOffice could not be reached: this user may write to neither /tmp nor /var/tmp, "
+                              "where its pipe is looked for.");
+    // The connection names the pipe as the office does.
+    const QString looked = QFile::decodeName(dir) + QLatin1Char('/') + QFileInfo(pipe.folder).fileName();
+    const QString lookedPipe = looked + QStringLiteral("/p");
+    const bool inMade = looked == pipe.folder;
+    if (!inMade && (pipe.claim.isEmpty() || looked != pipe.claim))
+        return QStringLiteral("LibreOffice could not be reached: this program would look for its pipe at %1, where it "
+                              "made no folder for it, as %2.")
+            .arg(lookedPipe, ChangedWhy());
+    if (!inMade && !FolderIntact(pipe.claim, pipe.claimed))
+        return QStringLiteral("LibreOffice could not make its pipe: its folder %1 was removed while it started.")
+            .arg(pipe.claim);
+    // No other user may enter it, whatever the mode of the socket in it.
     struct stat st {};
-    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_dev == made.st_dev && st.st_ino == made.st_ino && st.st_uid == ::getuid();
+    if (::lstat(QFile::encodeName(looked).constData(), &st) != 0 || (st.st_mode & 07777) != 0700)
+        return QStringLiteral("LibreOffice could not be reached: the folder of its pipe, %1, is no longer this user's "
+                              "alone.")
+            .arg(looked);
+    // The office picked the other pipe folder as it made its pipe: the
+    // connection would never find it.
+    const QString other = inMade ? pipe.claim : pipe.folder;
+    const QString elsewhere = other.isEmpty() ? QString() : other + QStringLiteral("/p");
+    if (OwnSocket(elsewhere) && !OwnSocket(lookedPipe))
+        return QStringLiteral("LibreOffice made its pipe %1, where this program does not look for it (it looks at %2), "
+                              "as %3.")
+            .arg(elsewhere, lookedPipe, ChangedWhy());
+    return QString();
+}
+
+bool PipeMade(const OfficePipeFolder& pipe)
+{
+    return OwnSocket(pipe.folder + QStringLiteral("/p")) ||
+           (!pipe.claim.isEmpty() && OwnSocket(pipe.claim + QStringLiteral("/p")));
 }
 
 QString PipeNameHeld(const QString& profileUrl)
@@ -209,6 +331,52 @@ QString PipeNameHeld(const QString& profileUrl)
                 .arg(QFile::decodeName(path), UserName(st.st_uid));
     }
     return QString();
+}
+
+PipeNameWatch::PipeNameWatch() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    int watched = 0;
+    for (const char* dir : kPipeDirs)
+        watched += ::inotify_add_watch(m_fd, dir, IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR) >= 0 ? 1 : 0;
+    if (!watched) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+PipeNameWatch::~PipeNameWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void PipeNameWatch::Watch(const QString& profileUrl)
+{
+    // What was seen before is of names of no concern now.
+    Went();
+    m_names.clear();
+    for (const QByteArray& path : SingleInstancePipes(profileUrl))
+        m_names.push_back(path.mid(path.lastIndexOf('/') + 1));
+    m_went = false;
+}
+
+bool PipeNameWatch::Went()
+{
+    alignas(inotify_event) char events[8192];
+    for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+            if (!e->len || !(e->mask & (IN_DELETE | IN_MOVED_FROM)))
+                continue;
+            const QByteArray name(e->name);
+            if (std::find(m_names.begin(), m_names.end(), name) != m_names.end())
+                m_went = true;
+        }
+    }
+    return m_went;
 }
 
 std::vector<QByteArray> ControlPipes(const QString& pipeName)
@@ -226,17 +394,16 @@ bool PipeNameBound(const QString& profileUrl)
     return false;
 }
 
-QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& pipeName,
-                    const QString& profileUrl)
+QString PipeRefused(const QString& mark, const OfficePipeFolder& pipe, const QString& profileUrl)
 {
     int error = 0;
     QByteArray path;
     if (mark.isEmpty() || !ReadPipeMark(mark, &error, &path))
         return QString();
-    const QByteArray folder = QFile::encodeName(pipeFolder) + '/';
+    const QByteArray folder = QFile::encodeName(pipe.folder) + '/';
     const std::vector<QByteArray> single = SingleInstancePipes(profileUrl);
-    const std::vector<QByteArray> elsewhere = ControlPipes(pipeName);
-    const bool control = (!pipeFolder.isEmpty() && path.startsWith(folder)) ||
+    const std::vector<QByteArray> elsewhere = ControlPipes(pipe.name);
+    const bool control = (!pipe.folder.isEmpty() && path.startsWith(folder)) ||
                          std::find(elsewhere.begin(), elsewhere.end(), path) != elsewhere.end();
     if (!control && std::find(single.begin(), single.end(), path) == single.end())
         return QString();
@@ -248,20 +415,21 @@ QString PipeRefused(const QString& mark, const QString& pipeFolder, const QStrin
         .arg(QFile::decodeName(path), QString::fromLocal8Bit(strerrordesc_np(error)));
 }
 
-void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl)
+void RemoveOfficePipes(const OfficePipeFolder& pipe, const QString& profileUrl)
 {
-    if (!pipeFolder.isEmpty()) {
+    RemoveOwnFolder(pipe.folder);
+    RemoveOwnFolder(pipe.claim);
+    RemoveSingleInstancePipes(profileUrl);
+}
+
+void RemoveSingleInstancePipes(const QString& profileUrl)
+{
+    if (profileUrl.isEmpty())
+        return;
+    for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
         struct stat st {};
-        if (::lstat(QFile::encodeName(pipeFolder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::getuid())
-            QDir(pipeFolder).removeRecursively();
-    }
-    if (!profileUrl.isEmpty()) {
-        for (const QByteArray& path : SingleInstancePipes(profileUrl)) {
-            struct stat st {};
-            if (OwnSocket(path, &st))
-                ::unlink(path.constData());
-        }
+        if (OwnSocket(path, &st))
+            ::unlink(path.constData());
     }
 }
 
@@ -273,24 +441,24 @@ void RemoveProfilePipes(const QString& folder)
             continue;
         OUString url;
         if (osl::FileBase::getFileURLFromSystemPath(toO(fi.absoluteFilePath()), url) == osl::FileBase::E_None)
-            RemoveOfficePipes(QString(), toQ(url));
+            RemoveSingleInstancePipes(toQ(url));
     }
 }
 
 void SweepStalePipeFolders()
 {
-    const QByteArray dir = OfficePipeDir();
-    if (dir.isEmpty())
-        return;
+    // Either pipe folder: the name of each folder is claimed in both.
     static const QRegularExpression re(QStringLiteral("^OSL_PIPE_(?:\\d+_)?kl_office_(\\d+)_......$"));
-    for (const QFileInfo& fi : QDir(QFile::decodeName(dir))
-                                   .entryInfoList({QStringLiteral("OSL_PIPE_*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QRegularExpressionMatch m = re.match(fi.fileName());
-        if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != ::getuid())
-            continue;
-        const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
-        if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
-            QDir(fi.absoluteFilePath()).removeRecursively();
+    for (const char* dir : kPipeDirs) {
+        for (const QFileInfo& fi : QDir(QLatin1String(dir)).entryInfoList({QStringLiteral("OSL_PIPE_*")},
+                                                                         QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QRegularExpressionMatch m = re.match(fi.fileName());
+            if (!m.hasMatch() || fi.isSymLink() || fi.ownerId() != ::getuid())
+                continue;
+            const pid_t owner = static_cast<pid_t>(m.captured(1).toLongLong());
+            if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+                QDir(fi.absoluteFilePath()).removeRecursively();
+        }
     }
 }
 
@@ -359,19 +527,18 @@ std::vector<QByteArray> OfficeLibraries::Environment(const QString& profileUrl) 
     return env;
 }
 
+bool OfficeLibraries::CanLeaveOneOut() const
+{
+    return !m_userPreload.isEmpty() && (Memory() || Pipes());
+}
+
 bool OfficeLibraries::LeaveOneOut()
 {
-    if (m_userPreload.isEmpty())
+    if (!CanLeaveOneOut())
         return false;
-    if (Memory()) {
-        m_memoryOut = true;
-        return true;
-    }
-    if (Pipes()) {
-        m_pipesOut = true;
-        return true;
-    }
-    return false;
+    // The memory library first.
+    (Memory() ? m_memoryOut : m_pipesOut) = true;
+    return true;
 }
 
 void OfficeLibraries::Restore()

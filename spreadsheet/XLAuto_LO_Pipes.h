@@ -31,13 +31,37 @@ QString NewProfileFolder(const QString& parent);
 // profile. Answers "" or, where the profile cannot be moved, the message
 // that says why.
 QString MoveProfile(QString* profile, QString* profileUrl);
-// The office makes its pipes in the system's fixed pipe folder (/tmp). Its
-// control pipe goes in a folder of its own there that only this user may
-// enter: made here, with the name the office is given for the pipe in it
-// ("folder/p") and the folder's lstat (made); "" when it cannot be made.
-QString MakeOfficePipeFolder(QString* pipeName, struct stat* made = nullptr);
-// Whether the pipe's folder is still the one made (made: its lstat then).
-bool PipeFolderIntact(const QString& folder, const struct stat& made);
+// The folder of an office's control pipe. The office makes its pipes in the
+// pipe folder it picks as it binds them, and the connection looks for the
+// pipe in the one it picks as it connects: /tmp where this user may write
+// there, else /var/tmp. The folder is made in the one picked as it is made,
+// and its name is claimed in the other at once, so that another user who
+// sees the name can put nothing at it: wherever the office and the
+// connection pick, they find a folder that only this user may enter.
+struct OfficePipeFolder {
+    // The name the office is given for its pipe: "kl_office_<pid>_XXXXXX/p".
+    QString name;
+    // The folder made, and the same name claimed in the other pipe folder
+    // ("" where that folder took nothing then: it could not be written),
+    // with their lstat as made.
+    QString folder, claim;
+    struct stat made {}, claimed {};
+};
+// Makes the folder of an office's control pipe and claims its name in the
+// other pipe folder, each private to this user: false when none can be made.
+// A name another user takes in the other pipe folder first is given up for
+// a new one.
+bool MakeOfficePipeFolder(OfficePipeFolder* pipe);
+// Whether the folder made for the pipe is still the one made.
+bool PipeFolderIntact(const OfficePipeFolder& pipe);
+// Before each try to connect to the office: "" where the connection, which
+// picks its pipe folder as it connects, would reach the pipe in a folder
+// made or claimed for it that is still the one made, and the office has not
+// made its pipe in the other; else the message that says why not (whether
+// this user may write to /tmp changed while the office started).
+QString PipeUnreachable(const OfficePipeFolder& pipe);
+// Whether the office has made its control pipe, in either folder.
+bool PipeMade(const OfficePipeFolder& pipe);
 // Where another user holds a name the single-instance pipe of the office of
 // that profile may take, the message that names it and that user; else "".
 QString PipeNameHeld(const QString& profileUrl);
@@ -46,20 +70,44 @@ QString PipeNameHeld(const QString& profileUrl);
 // the name is its own until it ends; another user who holds it after that
 // took it as it went, with nothing of the office's to hand over.
 bool PipeNameBound(const QString& profileUrl);
+// A watch of the pipe folders that tells whether the single-instance pipe of
+// the office of a profile has gone since the office was started: the office
+// bound it (no one else could know its name) and let it go, and may have
+// ended meanwhile, between two looks at the name. Whoever holds the name
+// after that took it as it went. Where the system cannot watch (or has
+// dropped what it saw), it tells nothing: Went is false.
+class PipeNameWatch {
+public:
+    PipeNameWatch();
+    ~PipeNameWatch();
+    PipeNameWatch(const PipeNameWatch&) = delete;
+    PipeNameWatch& operator=(const PipeNameWatch&) = delete;
+    // Watches for the names of the office of that profile from now on.
+    void Watch(const QString& profileUrl);
+    // Whether one of those names has gone since.
+    bool Went();
+
+private:
+    int m_fd = -1;
+    std::vector<QByteArray> m_names;
+    bool m_went = false;
+};
 // The paths the control pipe named pipeName ("folder/p", as the office is
 // given it) may have: in either pipe folder, with or without the user's id.
 // The office picks the pipe folder as it starts, so it may bind the pipe in
 // another one than the one its folder was made in.
 std::vector<QByteArray> ControlPipes(const QString& pipeName);
 // Where the pipe guard's mark tells that the office could not bind its
-// control pipe (pipeName, made in pipeFolder, or at any other path it may
+// control pipe (in the folder made for it, or at any other path it may
 // take) or its single-instance pipe, the message that says so; else "".
-QString PipeRefused(const QString& mark, const QString& pipeFolder, const QString& pipeName,
-                    const QString& profileUrl);
-// Removes the folder of the office's control pipe and the single-instance
+QString PipeRefused(const QString& mark, const OfficePipeFolder& pipe, const QString& profileUrl);
+// Removes the folders of the office's control pipe and the single-instance
 // pipe of its profile, in whichever form the office named it: they outlive
 // a killed office.
-void RemoveOfficePipes(const QString& pipeFolder, const QString& profileUrl);
+void RemoveOfficePipes(const OfficePipeFolder& pipe, const QString& profileUrl);
+// Removes the single-instance pipe of the office of that profile, in
+// whichever form the office named it, where it is this user's.
+void RemoveSingleInstancePipes(const QString& profileUrl);
 // Removes the single-instance pipes of the profiles in folder (an office's
 // work folder, or the folder a seed was made in) that a killed program left.
 void RemoveProfilePipes(const QString& folder);
@@ -87,6 +135,8 @@ public:
                     const QString& pipeFolder);
     bool Memory() const { return !m_memoryOut && !m_memoryPath.isEmpty(); }
     bool Pipes() const { return !m_pipesOut && !m_pipesPath.isEmpty(); }
+    // Whether LeaveOneOut would leave one out.
+    bool CanLeaveOneOut() const;
     // The variables to add to the office's environment: its profile (which
     // no other user may read), the libraries' marks, and LD_PRELOAD.
     std::vector<QByteArray> Environment(const QString& profileUrl) const;

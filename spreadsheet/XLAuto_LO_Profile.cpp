@@ -17,13 +17,11 @@
 // used, the office starts on a fresh profile, and the program says why,
 // once for each reason.
 #include "app/Utils_Files.h"
-#include "spreadsheet/XLAuto_LO_Impl.h"
+#include "spreadsheet/XLAuto_LO_Start.h"
 
 #include <QDirIterator>
 
 #include <csignal>
-#include <sched.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -186,9 +184,9 @@ QString NewSibling(const QString& root, const char* kind)
 }
 
 // Makes the seed of that name in root: a fresh profile in a folder of its
-// own, started once until the office no longer asks to be started again,
-// marked, and renamed into place. Answers the seed, or "" when none could be
-// made. Wait runs while the office works; what it throws ends the making.
+// own, started until the office has set it up and ended as asked, marked,
+// and renamed into place. Answers the seed, or "" when none could be made.
+// Wait runs while the office works; what it throws ends the making.
 QString MakeSeed(const QString& root, const QString& name, const std::function<void()>& wait)
 {
     const QString build = NewSibling(root, "new");
@@ -202,114 +200,47 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     QString url = toQ(FileUrl(profile));
     // It makes no control pipe: the pipe's folder is where the pipe guard is
     // linked from, where its path holds a blank or a colon.
-    QString pipeName;
-    const QString pipeFolder = MakeOfficePipeFolder(&pipeName);
-    pid_t pid = 0;
+    OfficePipeFolder pipe;
+    const bool piped = MakeOfficePipeFolder(&pipe);
     auto cleanUp = [&] {
-        if (pid > 0) {
-            ::kill(-pid, SIGKILL);
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            pid = 0;
-        }
-        RemoveOfficePipes(pipeFolder, url);
+        RemoveOfficePipes(pipe, url);
         QDir(build).removeRecursively();
     };
     // The seed's folder is private to this user whatever the user's umask.
-    if (pipeFolder.isEmpty() || !WriteProfile(profile) ||
-        ::chmod(QFile::encodeName(profile).constData(), 0700) != 0 || !QDir().mkpath(QFile::decodeName(tmpDir))) {
+    if (!piped || !WriteProfile(profile) || ::chmod(QFile::encodeName(profile).constData(), 0700) != 0 ||
+        !QDir().mkpath(QFile::decodeName(tmpDir))) {
         cleanUp();
         return QString();
     }
-    const std::vector<QByteArray> args = {
+    // Started as any office, but that it is asked to end once it has set up
+    // its profile (and makes no control pipe); one that fails with our
+    // libraries beside libraries the user preloads is started again with
+    // one fewer, so that such a user still gets a seed.
+    OfficeLibraries libraries(build + QStringLiteral("/memory-refused"), build, QString(), pipe.folder);
+    std::atomic<pid_t> pid{0};
+    std::atomic<bool> reaped{false};
+    std::vector<QByteArray> group;
+    StartPlan plan;
+    plan.args = {
         QByteArray(kProgramDir) + "/soffice.bin",
         "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
         "--nolockcheck", "--terminate_after_init",
     };
+    plan.tmpDir = tmpDir;
+    plan.profile = profile;
+    plan.ticks = [&](bool* running) { return GroupCpuTicks(pid, group, running); };
+    plan.wait = wait;
+    OfficeStart start(std::move(plan), libraries, pid, reaped);
     bool done = false;
-    bool spawned = false;
     try {
-        // The seed's office is waited for as any office's start: as long as
-        // it makes progress.
-        std::vector<QByteArray> group;
-        StartWait startWait([&](bool* running) { return GroupCpuTicks(pid, group, running); });
-        // As an office's start: one that fails with our libraries beside
-        // libraries the user preloads is started again with one fewer, so
-        // that such a user still gets a seed; one whose pipes would be open
-        // to other users is not started.
-        OfficeLibraries libraries(build + QStringLiteral("/memory-refused"), build, QString(), pipeFolder);
-        if (!libraries.Unguarded().isEmpty()) {
-            cleanUp();
-            return QString();
-        }
-        for (int start = 0; start < 3 && !done; ++start) {
-            // Started again (it asked to be, having set up the profile, or
-            // without a library): on the profile under a new name, as any
-            // office (see MoveProfile).
-            if (spawned && !MoveProfile(&profile, &url).isEmpty())
-                break;
-            spawned = true;
-            bool bound = false;
-            pid = Spawn(args, tmpDir, libraries.Environment(url));
-            if (pid <= 0) {
-                pid = 0;
-                break;
-            }
-            startWait.NewProcess();
-            int status = 0;
-            for (;;) {
-                // Not where the office bound the name itself: its name went
-                // with it as it ended, and anyone may take it then. Looked at
-                // before its end is, so that an office seen to end was seen
-                // with its name.
-                if (!bound)
-                    bound = PipeNameBound(url);
-                const pid_t r = waitpid(pid, &status, WNOHANG);
-                // Another user's file or socket at the name of its pipe: the
-                // office hands that socket its command line and waits, or
-                // ends, and makes no seed.
-                const bool held = !bound && !PipeNameHeld(url).isEmpty();
-                if (r == pid) {
-                    if (held && !(WIFEXITED(status) && WEXITSTATUS(status) == 81))
-                        status = -1;
-                    break;
-                }
-                if (r < 0 && errno != EINTR) {
-                    status = -1;
-                    break;
-                }
-                if (held || startWait.Overdue()) {
-                    // Hung, or held up: killed, unless it has ended meanwhile.
-                    ::kill(-pid, SIGKILL);
-                    pid_t w = 0;
-                    while ((w = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-                    }
-                    if (w != pid || held)
-                        status = -1;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (wait)
-                    wait();
-            }
-            pid = 0;
-            // Exit code 81: the profile is set up, the office asks to be started again.
-            if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 81)
-                continue;
-            done = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            if (!done && status >= 0 && libraries.LeaveOneOut() && libraries.Unguarded().isEmpty()) {
-                --start;
-                continue;
-            }
-            break;
-        }
-        if (done)
-            libraries.Started();
+        done = start.Run() == OfficeStart::State::Answered;
     } catch (...) {
+        url = start.ProfileUrl();
         cleanUp();
         throw;
     }
+    profile = start.Profile();
+    url = start.ProfileUrl();
     const QString seed = root + QLatin1Char('/') + name;
     if (done) {
         // The mark records what the seed holds, so that a seed changed in
@@ -333,121 +264,6 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
 }
 
 } // namespace
-
-namespace {
-
-// What the child that becomes an office needs, made before it starts.
-struct TOfficeChild {
-    char* const* Argv;
-    char* const* Envp;
-    int DevNull;
-    pid_t Parent;
-    struct rlimit Memory, NoCore;
-    // The data-size limit, its soft one raised to the hard one as the
-    // address space is, also where only the soft one is set (a soft `data`
-    // item of limits.conf, the hard one unlimited); the office's failures
-    // are judged by the one it has (OfficeSessionLimit of it).
-    bool SetData;
-    struct rlimit Data;
-};
-
-// The child, in the program's memory until execve: it makes system calls
-// only. The signals the program catches are reset first (all are blocked
-// until then), so that no handler of the program runs in it.
-int StartOffice(void* Arg)
-{
-    const TOfficeChild& c = *static_cast<const TOfficeChild*>(Arg);
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction action;
-        if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
-            action.sa_handler = SIG_DFL;
-            action.sa_flags = 0;
-            sigaction(sig, &action, nullptr);
-        }
-    }
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != c.Parent)
-        _exit(127);
-    setrlimit(RLIMIT_AS, &c.Memory);
-    if (c.SetData)
-        setrlimit(RLIMIT_DATA, &c.Data);
-    setrlimit(RLIMIT_CORE, &c.NoCore);
-    // Whatever the user's umask, the office's pipes are bound without the
-    // group's and others' bits; it writes only in its own work folder.
-    umask(umask(077) | 077);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (c.DevNull >= 0) {
-        dup2(c.DevNull, 0);
-        dup2(c.DevNull, 1);
-        dup2(c.DevNull, 2);
-    }
-    syscall(SYS_close_range, 3u, ~0u, 0u);
-    execve(c.Argv[0], c.Argv, c.Envp);
-    _exit(127);
-}
-
-} // namespace
-
-// Starts soffice.bin in its own process group with its temporary files in
-// tmpDir and the variables added in its environment, under the memory limit
-// and without core dumps (its memory holds the passwords of the workbooks),
-// with a umask that keeps what it makes to this user;
-// it dies with the thread that started it. Under the session's memory limit,
-// its allocator keeps to the arenas that the limit leaves room for, as this
-// program's does, unless the user has set their number.
-//
-// The child shares the program's memory until it has become the office (as
-// a vfork does), the program waiting meanwhile: a fork would mark every page
-// of the program copy-on-write, and the program would then take a fault for
-// each page it writes again after each office start, as many as a run's
-// large tables hold.
-pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& added)
-{
-    std::vector<char*> argv;
-    for (const QByteArray& a : args)
-        argv.push_back(const_cast<char*>(a.constData()));
-    argv.push_back(nullptr);
-    // The environment is made here: the child may only make system calls.
-    std::vector<QByteArray> env = added;
-    env.push_back("TMPDIR=" + tmpDir);
-    if (const TklSessionLimit session = OfficeSessionLimit(); session && !ArenasSetByUser())
-        env.push_back("MALLOC_ARENA_MAX=" + QByteArray::number(ArenasWithin(session.Bytes)));
-    const size_t ours = env.size();
-    for (char** e = environ; *e; ++e) {
-        const char* is = strchr(*e, '=');
-        const QByteArray name = is ? QByteArray(*e, is - *e + 1) : QByteArray(*e);
-        if (std::none_of(env.begin(), env.begin() + ours, [&](const QByteArray& a) { return a.startsWith(name); }))
-            env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (const QByteArray& e : env)
-        envp.push_back(const_cast<char*>(e.constData()));
-    envp.push_back(nullptr);
-    const rlim_t memoryLimit = OfficeMemoryLimit();
-    struct rlimit data {};
-    const bool setData = ::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != data.rlim_max;
-    TOfficeChild child{argv.data(), envp.data(), ::open("/dev/null", O_RDWR | O_CLOEXEC), getpid(),
-                       {memoryLimit, memoryLimit}, {0, 0}, setData, {data.rlim_max, data.rlim_max}};
-    constexpr size_t StackSize = 256 * 1024;
-    void* stack = mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    pid_t pid = -1;
-    if (stack != MAP_FAILED) {
-        sigset_t all, was;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &was);
-        pid = clone(StartOffice, static_cast<char*>(stack) + StackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
-        pthread_sigmask(SIG_SETMASK, &was, nullptr);
-        munmap(stack, StackSize);
-    }
-    if (child.DevNull >= 0)
-        ::close(child.DevNull);
-    if (pid > 0)
-        setpgid(pid, pid);
-    return pid;
-}
 
 void WarnFreshProfile(SeedLoss loss, const QString& why)
 {

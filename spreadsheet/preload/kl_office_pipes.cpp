@@ -10,6 +10,12 @@
 // a pipe is made owner-only as it is bound, so that it is never open to
 // anyone else, and it is not opened any wider afterwards.
 //
+// The office connects to a pipe of its names where it finds one: to hand its
+// command line to an office that holds its single-instance pipe, and, as it
+// makes a pipe, to learn whether whatever holds the name still listens. It
+// never connects to another user's socket: whoever listens there would be
+// handed the office's command line, or learn of it.
+//
 // An office that cannot bind the pipe the program connects through tries
 // again at once, for ever. Where a pipe's bind fails, the file that
 // KL_OFFICE_PIPE_MARK names is made, holding the error and the pipe's path,
@@ -41,8 +47,10 @@ namespace {
 char g_mark[4096];
 
 using BindFn = int (*)(int, const sockaddr*, socklen_t);
+using ConnectFn = int (*)(int, const sockaddr*, socklen_t);
 using ChmodFn = int (*)(const char*, mode_t);
 BindFn g_bind;
+ConnectFn g_connect;
 ChmodFn g_chmod;
 
 __attribute__((constructor)) void Start()
@@ -56,6 +64,20 @@ __attribute__((constructor)) void Start()
 bool OfficePipe(const char* path)
 {
     return path && strstr(path, "/OSL_PIPE_");
+}
+
+// The path of a local socket's address, in path ("" for any other, and for
+// one of the abstract namespace).
+void SocketPath(const sockaddr* addr, socklen_t length, char (&path)[sizeof(sockaddr_un::sun_path) + 1])
+{
+    constexpr size_t at = offsetof(sockaddr_un, sun_path);
+    path[0] = '\0';
+    if (addr && addr->sa_family == AF_UNIX && length > at) {
+        const auto* local = reinterpret_cast<const sockaddr_un*>(addr);
+        const size_t n = std::min(static_cast<size_t>(length) - at, sizeof local->sun_path);
+        memcpy(path, local->sun_path, n);
+        path[n] = '\0';
+    }
 }
 
 // Leaves the mark of a pipe that could not be bound: "<errno> <path>". The
@@ -85,14 +107,8 @@ extern "C" {
 // is bound: an office pipe gets the owner's alone.
 __attribute__((visibility("default"))) int bind(int fd, const sockaddr* addr, socklen_t length) noexcept
 {
-    constexpr size_t at = offsetof(sockaddr_un, sun_path);
-    char path[sizeof(sockaddr_un::sun_path) + 1] = {};
-    if (addr && addr->sa_family == AF_UNIX && length > at) {
-        const auto* local = reinterpret_cast<const sockaddr_un*>(addr);
-        const size_t n = std::min(static_cast<size_t>(length) - at, sizeof local->sun_path);
-        memcpy(path, local->sun_path, n);
-        path[n] = '\0';
-    }
+    char path[sizeof(sockaddr_un::sun_path) + 1];
+    SocketPath(addr, length, path);
     const bool pipe = path[0] && OfficePipe(path);
     if (pipe && syscall(SYS_fchmod, fd, 0600) != 0) {
         Refused(errno, path);
@@ -103,6 +119,20 @@ __attribute__((visibility("default"))) int bind(int fd, const sockaddr* addr, so
     if (bound != 0 && pipe)
         Refused(errno, path);
     return bound;
+}
+
+// A pipe of the office's names that another user's socket holds is taken
+// for one that nobody listens at.
+__attribute__((visibility("default"))) int connect(int fd, const sockaddr* addr, socklen_t length)
+{
+    char path[sizeof(sockaddr_un::sun_path) + 1];
+    SocketPath(addr, length, path);
+    struct stat st {};
+    if (path[0] && OfficePipe(path) && lstat(path, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid != geteuid()) {
+        errno = ECONNREFUSED;
+        return -1;
+    }
+    return klpreload::Next(g_connect, "connect")(fd, addr, length);
 }
 
 // The office opens its pipes to every user where the user has no account:

@@ -113,7 +113,12 @@ public:
 
     bool Running() const { return m_child > 0; }
 
-    // Ends the process: the lines it told, in their order.
+    // Waits until it has done its work once (a minute at most): whatever
+    // happens from now on, it sees. True at once where it does nothing.
+    bool Ready() { return WaitFor("ready"); }
+
+    // Ends the process: the lines it told, in their order (but that it was
+    // ready).
     QStringList Stop()
     {
         if (m_child <= 0)
@@ -134,6 +139,7 @@ public:
         }
         m_child = -1;
         m_found = QString::fromLocal8Bit(m_told).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        m_found.removeAll(QStringLiteral("ready"));
         return m_found;
     }
 
@@ -250,7 +256,6 @@ public:
     QStringList Stop()
     {
         QStringList found = OtherUserProcess::Stop();
-        found.removeAll(QStringLiteral("ready"));
         found.removeDuplicates();
         return found;
     }
@@ -327,21 +332,10 @@ private:
 // elsewhere it does nothing.
 class OtherUserSquat : public OtherUserProcess {
 public:
+    // Ready once it has listed the pipe folders. Stop ends the squat, its
+    // sockets removed, and tells the names it saw of Owner's ("seen <path>")
+    // and those it took once they went ("took <path>").
     explicit OtherUserSquat(uid_t Owner) : OtherUserProcess(Owner, gid_t(-1)) { Begin("squatter"); }
-
-    // Waits until it has listed the pipe folders once (a minute at most):
-    // whatever Owner binds from now on, it sees. True at once where it does
-    // nothing.
-    bool Ready() { return WaitFor("ready"); }
-
-    // Ends the squat, its sockets removed: the names it saw of Owner's
-    // ("seen <path>") and those it took once they went ("took <path>").
-    QStringList Stop()
-    {
-        QStringList found = OtherUserProcess::Stop();
-        found.removeAll(QStringLiteral("ready"));
-        return found;
-    }
 
 private:
     static constexpr int kNames = 256;
@@ -417,6 +411,167 @@ private:
     }
 
     Name m_names[kNames] = {};
+    int m_count = 0;
+};
+
+// Another user (kOtherUser) who, from its start until Stop, lists the
+// system's pipe folders over and over, as anyone may, and notes every folder
+// of a control pipe of Owner's that the process OwnersPid made (a folder of
+// Owner's named OSL_PIPE_..._kl_office_<OwnersPid>_...). In whichever pipe
+// folder no entry has that name, it makes a folder of its own of that name,
+// open to all, with a socket of its own that listens at "p" in it, and it
+// puts its socket back each time something else takes that place: whatever
+// connects to a pipe of that name where the pipe folders have changed
+// reaches it. It accepts every connection. Ready once it has listed the
+// pipe folders; Stop ends it, its folders and sockets removed, and tells the
+// folders of Owner's it saw ("seen <path>"), those it made ("made <path>"),
+// the sockets it listened at ("listening <path>"), and whether one of them
+// was reached ("connected <path>"). Run by root only; elsewhere it does
+// nothing.
+class OtherUserMirror : public OtherUserProcess {
+public:
+    OtherUserMirror(uid_t Owner, pid_t OwnersPid) : OtherUserProcess(Owner, gid_t(-1))
+    {
+        std::snprintf(m_mark, sizeof m_mark, "_kl_office_%d_", int(OwnersPid));
+        Begin("mirror");
+    }
+
+private:
+    static constexpr int kFolders = 32;
+    struct Folder {
+        char path[160];
+        bool ours;        // made by this process
+        int socket;       // listening at path/p, once bound; -1 before
+        ino_t inode;      // of that socket
+        bool listened;    // told of its socket (once)
+        bool reached;     // told of a connection (once)
+    };
+
+    void Pass() override
+    {
+        for (const char* dir : {"/tmp", "/var/tmp"})
+            ForEachEntry(dir, true, [this](const char* name, const char* path) { Note(name, path); });
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_folders[i].ours)
+                Mirror(m_folders[i].path);
+        }
+        for (int i = 0; i < m_count; ++i) {
+            Folder& f = m_folders[i];
+            if (!f.ours)
+                continue;
+            Listen(f);
+            for (int c; f.socket >= 0 && (c = ::accept4(f.socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+                ::close(c);
+                if (!f.reached)
+                    Say("connected", f.path, "/p");
+                f.reached = true;
+            }
+        }
+    }
+
+    void End() override
+    {
+        for (int i = 0; i < m_count; ++i) {
+            Folder& f = m_folders[i];
+            if (!f.ours)
+                continue;
+            if (f.socket >= 0)
+                ::close(f.socket);
+            // Whatever is in its folder: its socket, or what took its place.
+            char pipe[200];
+            std::snprintf(pipe, sizeof pipe, "%s/p", f.path);
+            ::unlink(pipe);
+            ::rmdir(f.path);
+        }
+    }
+
+    int Find(const char* path) const
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (std::strcmp(m_folders[i].path, path) == 0)
+                return i;
+        return -1;
+    }
+
+    Folder* Add(const char* path, bool ours)
+    {
+        if (m_count == kFolders || std::strlen(path) >= sizeof(Folder::path))
+            return nullptr;
+        Folder& f = m_folders[m_count++];
+        std::strcpy(f.path, path);
+        f.ours = ours;
+        f.socket = -1;
+        f.inode = 0;
+        f.listened = f.reached = false;
+        return &f;
+    }
+
+    void Note(const char* name, const char* path)
+    {
+        if (!std::strstr(name, m_mark) || Find(path) >= 0)
+            return;
+        struct stat st {};
+        if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != m_owner)
+            return;
+        if (Add(path, false))
+            Say("seen", path, "");
+    }
+
+    // Makes a folder of its own of the name of the owner's folder at path in
+    // the other pipe folder, where nothing has that name.
+    void Mirror(const char* path)
+    {
+        const char* name = std::strrchr(path, '/');
+        const char* other = std::strncmp(path, "/tmp/", 5) == 0 ? "/var/tmp" : "/tmp";
+        char mirror[160];
+        if (!name || std::snprintf(mirror, sizeof mirror, "%s%s", other, name) >= int(sizeof mirror) ||
+            Find(mirror) >= 0)
+            return;
+        if (::mkdir(mirror, 0777) != 0 || ::chmod(mirror, 0777) != 0)
+            return;
+        if (Add(mirror, true))
+            Say("made", mirror, "");
+    }
+
+    // Its socket at "p" in its folder f, put back where anything else is there.
+    void Listen(Folder& f)
+    {
+        char pipe[200];
+        std::snprintf(pipe, sizeof pipe, "%s/p", f.path);
+        struct stat st {};
+        if (f.socket >= 0 && ::lstat(pipe, &st) == 0 && st.st_ino == f.inode)
+            return;
+        if (f.socket >= 0)
+            ::close(f.socket);
+        f.socket = -1;
+        ::unlink(pipe);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, pipe);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::listen(fd, 16) == 0 && ::chmod(pipe, 0777) == 0 && ::lstat(pipe, &st) == 0) {
+            f.socket = fd;
+            f.inode = st.st_ino;
+            if (!f.listened)
+                Say("listening", pipe, "");
+            f.listened = true;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+    void Say(const char* what, const char* path, const char* more)
+    {
+        char line[400];
+        const int n = std::snprintf(line, sizeof line, "%s %s%s", what, path, more);
+        if (n > 0 && n < int(sizeof line))
+            Tell(line);
+    }
+
+    // What the names of the folders of OwnersPid's pipes hold.
+    char m_mark[64] = {};
+    Folder m_folders[kFolders] = {};
     int m_count = 0;
 };
 

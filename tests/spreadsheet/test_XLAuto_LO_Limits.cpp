@@ -8,6 +8,7 @@
 #include "spreadsheet/XLAuto_LO_Size.h"
 #include "tests/spreadsheet/HostileWorkbooks.h"
 #include "tests/spreadsheet/OfficeProcess.h"
+#include "tests/spreadsheet/PipeWatch.h"
 #include "tests/spreadsheet/XlsxWriter.h"
 #include "tests/spreadsheet/ZipForge.h"
 #include "tests/support/FileAccess.h"
@@ -535,6 +536,63 @@ TEST(OfficePipeGuard, TheOfficesLibraryKeepsItsPipesToTheirOwner)
               QByteArray::number(ENOENT) + ' ' + QFile::encodeName(dir.file(QStringLiteral("OSL_PIPE_kl_office_1_gone/p"))) +
                   '\n');
     EXPECT_EQ(marked.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "the mark is its owner's";
+}
+
+// The pipe guard keeps the office from connecting to another user's socket
+// at a name of its pipes: the office connects to what holds such a name, to
+// hand it its command line or to learn whether it still listens, and would
+// hand itself to whoever listens there. Its own pipes, and other sockets,
+// it connects to as ever.
+TEST(OfficePipeGuard, TheOfficeConnectsToNoOtherUsersPipe)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a socket of another user";
+    kltest::ShortTempDir dir;
+    void* library = dlopen(KL_BUILD_DIR "/libkl_office_pipes.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(library) << dlerror();
+    // Unloaded again, so that a later test loads it afresh.
+    const auto unload = qScopeGuard([&] { dlclose(library); });
+    const auto connect_ = reinterpret_cast<int (*)(int, const sockaddr*, socklen_t)>(dlsym(library, "connect"));
+    ASSERT_TRUE(connect_);
+    const struct {
+        const char* name;
+        bool others; // the socket is another user's
+        bool reached;
+    } cases[] = {
+        {"OSL_PIPE_SingleOfficeIPC_1f2e", false, true},
+        {"OSL_PIPE_SingleOfficeIPC_3d4c", true, false},
+        {"other", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = QFile::encodeName(dir.file(QLatin1String(c.name)));
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(path.size()), sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listening, 0);
+        const auto closeIt = qScopeGuard([&] { ::close(listening); });
+        ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(listening, 4), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0777), 0);
+        if (c.others) {
+            ASSERT_EQ(::lchown(path.constData(), pipewatch::kOtherUser, pipewatch::kOtherUser), 0);
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        const int connected = connect_(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        const int error = errno;
+        ::close(fd);
+        const int accepted = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (accepted >= 0)
+            ::close(accepted);
+        EXPECT_EQ(connected == 0, c.reached) << strerror(error);
+        EXPECT_EQ(accepted >= 0, c.reached) << "what listens there was reached";
+        if (!c.reached) {
+            EXPECT_EQ(error, ECONNREFUSED);
+        }
+    }
 }
 
 // The library each office is started with passes every allocating call on

@@ -6,8 +6,9 @@
 // that cannot make its pipe ends its start with the reason; and what a
 // killed program's office left goes at the next start.
 #include "spreadsheet/XLAuto_LO.h"
-#include "tests/spreadsheet/PipeWatch.h"
 #include "tests/spreadsheet/OfficeProcess.h"
+#include "tests/spreadsheet/OfficeStarts.h"
+#include "tests/spreadsheet/PipeWatch.h"
 #include "tests/support/FileAccess.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,17 +49,10 @@ using pipewatch::kNoAccount;
 using pipewatch::kOtherUser;
 using pipewatch::OtherUserWatch;
 
-bool HasAccount(uid_t User)
-{
-    return ::getpwuid(User) != nullptr;
-}
-
-// How the office names the pipes of the user running the test:
-// "OSL_PIPE_<uid>_", or "OSL_PIPE_" for a uid without an account.
-QString PipeForm()
-{
-    return HasAccount(::getuid()) ? QStringLiteral("OSL_PIPE_%1_").arg(::getuid()) : QStringLiteral("OSL_PIPE_");
-}
+using officestart::BuildLibrary;
+using officestart::HasAccount;
+using officestart::PipeForm;
+using officestart::StartFailure;
 
 // What a run of a uid without an account ends with where the pipe guard
 // could not start beside the libraries that LD_PRELOAD names, Preload: no
@@ -72,27 +66,6 @@ QString RefusedWithout(const QString& Preload)
                           "with an account, or without the libraries that LD_PRELOAD names (%2).")
         .arg(::getuid())
         .arg(Preload);
-}
-
-// The message an office's start ends with ("" where it started).
-QString StartFailure()
-{
-    try {
-        XLApplicationPtr app = CreateXLApplication_LO();
-        app->Quit();
-    } catch (const EOleException& e) {
-        return e.Message;
-    }
-    return QString();
-}
-
-
-// A library of the build: beside the test program where a run as another
-// user has copied them, else where the build made it.
-QString BuildLibrary(const char* Name)
-{
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(Name);
-    return QFileInfo(beside).isFile() ? beside : QStringLiteral(KL_BUILD_DIR "/") + QLatin1String(Name);
 }
 
 // The paths of the local sockets the process Pid listens on: an office's pipes.
@@ -548,20 +521,24 @@ TEST(XLAutoLOProcess, NoOtherUserTakesTheNamesOfAnOfficesPipesFirst)
     EXPECT_FALSE(squatted.empty()) << "it worked out no name";
 }
 
-// Another user's file at the name of an office's single-instance pipe (put
-// there as the office binds it), a pipe's folder removed as the office
-// starts, a folder in the control pipe's place, /tmp read-only to the office
-// once its pipe's folder is made there (it then makes its pipes in /var/tmp,
-// where that folder is not): the office cannot make its pipe, and its start
-// ends at once with the reason (another user, named; the folder; the pipe
-// and the error), with or without our libraries, leaving neither an office
+// Another user's file or socket at the name of an office's single-instance
+// pipe (put there as the office binds it), a pipe's folder removed as the
+// office starts, a folder in the control pipe's place, /tmp read-only to the
+// office once its pipe's folder is made there (it then makes its pipes in
+// /var/tmp, where that folder is claimed; where the claim has gone too, it
+// cannot make its pipe there): the office cannot make its pipe, or the
+// program would not find it, and its start ends at once with the reason
+// (another user, named; the folder; the pipe and the error; where the
+// program looks), with or without our libraries, leaving neither an office
 // nor its files; the profile seed stays, and the next office starts from
 // it. An office that tries again and again to make its pipe, and tells no
-// one, is stopped at the bound of the start, with the reason. A uid without
-// an account gets no office without our libraries.
+// one, is stopped at the bound of the start, with the reason, and not long
+// after it, also where an office before it in the start ended and it was
+// started again. A uid without an account gets no office without our
+// libraries.
 struct TamperCase {
     const char* name;
-    const char* tamper; // KL_TEST_OFFICE_TAMPER
+    const char* tamper; // KL_TEST_OFFICE_TAMPER, where %mark% stands for a file of the test's
     bool withoutOurs;
     // A pattern of the start's message, where %form% stands for how the
     // office names the pipes of the user running the test.
@@ -576,6 +553,10 @@ void PrintTo(const TamperCase& Case, std::ostream* Out)
 }
 
 class OfficePipeTamper : public ::testing::TestWithParam<TamperCase> {};
+
+// How long after its bound a start that runs into it may end: it is killed
+// at the first turn of its wait past the bound.
+constexpr int kPastTheBound = 10;
 
 TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
 {
@@ -602,6 +583,9 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
         return found;
     };
     QString message, expected = QString::fromUtf8(c.message).replace(QStringLiteral("%form%"), PipeForm());
+    kltest::TempDir marks;
+    const QString mark = marks.file(QStringLiteral("first"));
+    qint64 took = 0;
     {
         QString preload = BuildLibrary("libkl_test_office_tamper.so");
         if (c.withoutOurs)
@@ -609,12 +593,13 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
         if (c.withoutOurs && !HasAccount(::getuid()))
             expected = QRegularExpression::escape(RefusedWithout(preload));
         const kltest::ScopedEnv preloaded("LD_PRELOAD", preload);
-        const kltest::ScopedEnv tamper("KL_TEST_OFFICE_TAMPER", QString::fromLatin1(c.tamper));
+        const kltest::ScopedEnv tamper("KL_TEST_OFFICE_TAMPER",
+                                       QString::fromLatin1(c.tamper).replace(QStringLiteral("%mark%"), mark));
         // The office's work folder, where the library leaves its mark, stays
         // writable where /tmp becomes read-only to it.
         std::optional<kltest::TempDir> workOutside;
         std::optional<kltest::ScopedEnv> temp;
-        if (std::strcmp(c.tamper, "read-only-tmp") == 0) {
+        if (std::strstr(c.tamper, "read-only-tmp")) {
             {
                 const kltest::ScopedEnv varTmp("TMPDIR", QStringLiteral("/var/tmp"));
                 workOutside.emplace();
@@ -622,7 +607,16 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
             temp.emplace("TMPDIR", workOutside->path());
         }
         const int limit = XLSetStartLimit(c.startLimit);
+        // A start that would not end at its bound is ended well past it.
+        QElapsedTimer waited;
+        waited.start();
+        const XLWaitHook hook = SetXLWaitHook([&waited, &c] {
+            if (c.startLimit > 0 && waited.elapsed() > (c.startLimit + 60) * 1000LL)
+                throw EOleException(XL_E_FAILED, QStringLiteral("The start went on a minute past its bound."));
+        });
         message = StartFailure();
+        took = waited.elapsed();
+        SetXLWaitHook(hook);
         XLSetStartLimit(limit);
     }
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + expected + QStringLiteral("$")).match(message).hasMatch())
@@ -631,6 +625,10 @@ TEST_P(OfficePipeTamper, TheStartEndsWithTheReasonAndKeepsTheSeed)
         // Stopped at its bound, not before.
         const QRegularExpressionMatch waited = QRegularExpression(QStringLiteral("within (\\d+) seconds")).match(message);
         EXPECT_GE(waited.captured(1).toInt(), c.startLimit) << message.toStdString();
+        EXPECT_LE(took, (c.startLimit + kPastTheBound) * 1000LL) << "it ended long after its bound";
+    }
+    if (std::strstr(c.tamper, "%mark%")) {
+        EXPECT_TRUE(QFileInfo::exists(mark)) << "no office ended as the first";
     }
     EXPECT_EQ(officeproc::OfficesOf(::getpid()), QList<pid_t>()) << "an office is left";
     // The other user's file is the test's to remove.
@@ -652,6 +650,9 @@ const char kNameTaken[] = "LibreOffice could not start: /(var/)?tmp/%form%Single
                           "its pipe, is taken by another user, nobody \\(uid 65534\\)\\. That user or the system's "
                           "administrator can remove it\\.";
 
+const char kNeverMade[] = "LibreOffice did not make its pipe /(var/)?tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p within "
+                          "\\d+ seconds of its start, and has been stopped\\.";
+
 INSTANTIATE_TEST_SUITE_P(
     XLAutoLOProcess, OfficePipeTamper,
     ::testing::Values(
@@ -661,20 +662,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "LibreOffice could not make its pipe /(var/)?tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p: "
                    "Address already in use\\.",
                    false},
-        TamperCase{"ItsPipeMadeInTheOtherPipeFolder", "read-only-tmp", false,
+        TamperCase{"ItsPipeMadeInTheOtherPipeFolder", "read-only-tmp,remove-var-tmp-folder", false,
                    "LibreOffice could not make its pipe /var/tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p: "
                    "No such file or directory\\.",
                    true},
-        TamperCase{"ItsPipeNeverMade", "fail-pipe-bind", false,
-                   "LibreOffice did not make its pipe /(var/)?tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p within \\d+ "
-                   "seconds of its start, and has been stopped\\.",
-                   false, 15},
+        TamperCase{"ItsPipeMadeWhereTheProgramDoesNotLook", "read-only-tmp", false,
+                   "LibreOffice made its pipe /var/tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p, where this program does "
+                   "not look for it \\(it looks at /tmp/%form%kl_office_\\d+_[A-Za-z0-9]{6}/p\\), as whether this "
+                   "user may write to /tmp changed while LibreOffice started\\.",
+                   true},
+        TamperCase{"ItsPipeNeverMade", "fail-pipe-bind", false, kNeverMade, false, 15},
+        TamperCase{"ItsPipeNeverMadeAfterARestart", "fail-pipe-bind,end-first-after:15:%mark%", false, kNeverMade,
+                   false, 30},
         TamperCase{"ItsNameTakenByAnotherUser", "take-pipe-name:65534", false, kNameTaken, true},
-        TamperCase{"ItsNameTakenByAnotherUserWithoutOurLibraries", "take-pipe-name:65534", true, kNameTaken, true}),
+        TamperCase{"ItsNameTakenByAnotherUserWithoutOurLibraries", "take-pipe-name:65534", true, kNameTaken, true},
+        TamperCase{"ItsNameTakenByAnotherUsersSocket", "take-pipe-name-socket:65534", false, kNameTaken, true},
+        TamperCase{"ItsNameTakenByAnotherUsersSocketWithoutOurLibraries", "take-pipe-name-socket:65534", true,
+                   kNameTaken, true}),
     [](const ::testing::TestParamInfo<TamperCase>& Info) { return std::string(Info.param.name); });
 
 // An office started on a fresh profile sets it up, ends and is started
-// again; so does one started again without a library or on a fresh profile.
+// again; so does one started again without a library or on a fresh profile,
+// and the profile seed's office that fails beside a library the user
+// preloads.
 // The office before it bound the single-instance pipe named after its
 // profile, and everyone could see the name in the pipe folder's listing.
 // Another user who binds at each such name of the user's as soon as it goes
@@ -759,6 +769,20 @@ TEST_P(OfficeRestarts, NoNameAnOfficeHasBoundIsBoundAgain)
                 EXPECT_GE(start.restarts, 1) << "it was not started again after it set its profile up";
             }
         }
+        {
+            // Last: the office started again without the memory library
+            // leaves it out of every later office of the process.
+            SCOPED_TRACE("an empty cache, the seed's office started again");
+            kltest::TempDir emptyCache, marks;
+            const kltest::ScopedEnv ownCache("XDG_CACHE_HOME", emptyCache.path());
+            const kltest::ScopedEnv preloaded("LD_PRELOAD", BuildLibrary("libkl_test_office_tamper.so"));
+            const kltest::ScopedEnv tamper("KL_TEST_OFFICE_TAMPER",
+                                           QStringLiteral("fail-first-end:") + marks.file(QStringLiteral("first")));
+            const long seeds = XLProfileSeedsMade();
+            EXPECT_TRUE(run(5).fromSeed);
+            EXPECT_EQ(XLProfileSeedsMade(), seeds + 1);
+            EXPECT_TRUE(QFileInfo::exists(marks.file(QStringLiteral("first")))) << "the seed's office was not told to fail";
+        }
     } catch (const EOleException& e) {
         ADD_FAILURE() << e.Message.toStdString();
     }
@@ -769,11 +793,11 @@ INSTANTIATE_TEST_SUITE_P(XLAutoLOProcess, OfficeRestarts,
                                            OwnerCase{"WithoutAnAccount", nullptr}),
                          [](const ::testing::TestParamInfo<OwnerCase>& Info) { return std::string(Info.param.name); });
 
-// Which entries of /tmp are an office's pipes, or folders of them.
-QStringList PipeEntries()
+// Which entries of the pipe folder Dir are an office's pipes, or folders of them.
+QStringList PipeEntries(const QString& Dir = QStringLiteral("/tmp"))
 {
-    return QDir(QStringLiteral("/tmp"))
-        .entryList({QStringLiteral("OSL_PIPE_*")}, QDir::System | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(Dir).entryList({QStringLiteral("OSL_PIPE_*")},
+                               QDir::System | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 void KilledOfficeLeavesNothing()
@@ -808,6 +832,7 @@ void KilledOfficeLeavesNothing()
     // come and go aside, its own pipes are gone).
     const QStringList after = PipeEntries();
     EXPECT_EQ(after.filter(folder), QStringList());
+    EXPECT_EQ(PipeEntries(QStringLiteral("/var/tmp")).filter(folder), QStringList()) << "its folder's name is claimed";
     QStringList made = pipes;
     for (const QString& p : before)
         made.removeAll(p);
@@ -943,6 +968,17 @@ TEST(XLAutoLOProcess, TheNextStartRemovesWhatAKilledProgramsOfficeLeft)
         }
     }
     ASSERT_EQ(left.size(), 3);
+    // The name of its pipe's folder, claimed in the other pipe folder.
+    for (const QString& pipe : gone.pipes) {
+        if (!pipe.endsWith(QLatin1String("/p")))
+            continue;
+        const QString made = QFileInfo(pipe).path();
+        const QString claim = (made.startsWith(QLatin1String("/tmp/")) ? QStringLiteral("/var/tmp/")
+                                                                        : QStringLiteral("/tmp/")) +
+                              QFileInfo(made).fileName();
+        if (Exists(claim))
+            left << claim;
+    }
     ASSERT_TRUE(Exists(gone.workFolder)) << gone.workFolder.toStdString() << ": a killed program leaves it";
     QStringList others;
     kltest::TempDir target;
@@ -997,8 +1033,11 @@ TEST(XLAutoLOProcess, TheNextStartRemovesWhatAKilledProgramsOfficeLeft)
     QDir(kept.workFolder).removeRecursively();
     for (const QString& pipe : kept.pipes) {
         ::unlink(QFile::encodeName(pipe).constData());
-        if (pipe.endsWith(QLatin1String("/p")))
-            QDir(QFileInfo(pipe).path()).removeRecursively();
+        if (pipe.endsWith(QLatin1String("/p"))) {
+            const QString name = QFileInfo(QFileInfo(pipe).path()).fileName();
+            for (const char* dir : {"/tmp/", "/var/tmp/"})
+                QDir(QLatin1String(dir) + name).removeRecursively();
+        }
     }
 }
 

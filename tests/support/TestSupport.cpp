@@ -19,6 +19,8 @@
 #include <memory>
 #include <csignal>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -260,6 +262,10 @@ bool InAProcessOfItsOwn(const OwnProcess& How)
         [] { GTEST_SKIP() << "only root runs a test as another user"; }();
         return false;
     }
+    if (How.PrivateTmp && ::geteuid() != 0) {
+        [] { GTEST_SKIP() << "only root gives a test a mount of /tmp of its own"; }();
+        return false;
+    }
     // Its folders: the one it shares with this test, its temporary folder,
     // and its home where it runs as another user, all in a folder in /tmp
     // there (the user reaches it whatever TMPDIR names), else in the
@@ -305,7 +311,13 @@ bool InAProcessOfItsOwn(const OwnProcess& How)
         env.insert(QStringLiteral("TMPDIR"), tmp);
     own.setProcessEnvironment(env);
     own.setProcessChannelMode(QProcess::MergedChannels);
-    own.setChildProcessModifier([user] {
+    const bool privateTmp = How.PrivateTmp;
+    own.setChildProcessModifier([user, privateTmp] {
+        // Private first: nothing done to its mounts reaches any other process.
+        if (privateTmp && (::unshare(CLONE_NEWNS) != 0 ||
+                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                           ::mount("/tmp", "/tmp", nullptr, MS_BIND | MS_REC, nullptr) != 0))
+            ::_exit(125);
         if (user) {
             const gid_t group = *user;
             if (::setgroups(1, &group) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)

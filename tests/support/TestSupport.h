@@ -111,10 +111,15 @@ void UseFoldersOfItsOwn(QProcessEnvironment& Env, const QString& Home, const QSt
 // it) in a folder whose name holds Mark, where given, with a temporary
 // folder beside that copy. Meanwhile, if given, runs here while that process
 // runs, with the folder the two share (FolderSharedWithTheTest() there).
+// With PrivateTmp, it runs in a mount namespace of its own in which /tmp is
+// a mount of its own, which it may remount as it likes without any other
+// process seeing it (only root may start it so, and the test is skipped
+// elsewhere).
 struct OwnProcess {
     std::optional<uid_t> User;
     QString Mark;
     std::function<void(const QString& Shared)> Meanwhile;
+    bool PrivateTmp = false;
 };
 
 // As InAProcessOfItsOwn, with the process of its own run as How says. Where
