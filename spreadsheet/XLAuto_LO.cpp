@@ -551,12 +551,8 @@ void Office::Start()
         memoryMark.clear();
 
     StartPlan plan;
-    plan.args = {
-        QByteArray(kProgramDir) + "/soffice.bin",
-        "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
-        "--nolockcheck",
-        QByteArray("--accept=pipe,name=") + pipe.name.toUtf8() + ";urp;StarOffice.ComponentContext",
-    };
+    plan.args =
+        OfficeCommandLine(QByteArray("--accept=pipe,name=") + pipe.name.toUtf8() + ";urp;StarOffice.ComponentContext");
     plan.tmpDir = QFile::encodeName(workDir + QStringLiteral("/tmp"));
     plan.profile = profile;
     plan.pipe = &pipe;

@@ -197,7 +197,8 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     // can list (the cache folder may be listed by others).
     QString profile = NewProfileFolder(build);
     const QByteArray tmpDir = QFile::encodeName(build + QStringLiteral("/tmp"));
-    QString url = toQ(FileUrl(profile));
+    // Its URL names its single-instance pipe, once its office has started.
+    QString url;
     // It makes no control pipe: the pipe's folder is where the pipe guard is
     // linked from, where its path holds a blank or a colon.
     OfficePipeFolder pipe;
@@ -221,11 +222,7 @@ QString MakeSeed(const QString& root, const QString& name, const std::function<v
     std::atomic<bool> reaped{false};
     std::vector<QByteArray> group;
     StartPlan plan;
-    plan.args = {
-        QByteArray(kProgramDir) + "/soffice.bin",
-        "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
-        "--nolockcheck", "--terminate_after_init",
-    };
+    plan.args = OfficeCommandLine("--terminate_after_init");
     plan.tmpDir = tmpDir;
     plan.profile = profile;
     plan.ticks = [&](bool* running) { return GroupCpuTicks(pid, group, running); };

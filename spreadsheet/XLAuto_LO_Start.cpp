@@ -144,6 +144,15 @@ pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const
     return pid;
 }
 
+std::vector<QByteArray> OfficeCommandLine(const QByteArray& option)
+{
+    return {
+        QByteArray(kProgramDir) + "/soffice.bin",
+        "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nofirststartwizard",
+        "--nolockcheck", option,
+    };
+}
+
 namespace {
 
 // Three minutes: a start on a loaded machine takes seconds (the slowest of
@@ -232,12 +241,11 @@ OfficeStart::Verdict OfficeStart::EndWith(const QString& message)
     return v;
 }
 
-OfficeStart::Verdict OfficeStart::StartAgain(Again how, bool ended)
+OfficeStart::Verdict OfficeStart::StartAgain(Again how)
 {
     Verdict v;
     v.kind = Verdict::StartAgain;
     v.again = how;
-    v.ended = ended;
     return v;
 }
 
@@ -261,9 +269,9 @@ OfficeStart::State OfficeStart::Run()
                 if (verdict.again == Again::SetUp)
                     EnterSetUpAgain();
                 else if (verdict.again == Again::Fewer)
-                    EnterWithFewer(verdict.ended);
+                    EnterWithFewer();
                 else
-                    EnterOnFreshProfile(verdict.ended);
+                    EnterOnFreshProfile();
                 break;
             }
         }
@@ -325,7 +333,7 @@ OfficeStart::Verdict OfficeStart::Turn()
 OfficeStart::Verdict OfficeStart::Ended(const siginfo_t& info, bool setUp)
 {
     if (setUp)
-        return StartAgain(Again::SetUp, true);
+        return StartAgain(Again::SetUp);
     // An office without a control pipe is asked to end once it has started.
     if (!m_plan.pipe && info.si_code == CLD_EXITED && info.si_status == 0) {
         Verdict done;
@@ -333,9 +341,9 @@ OfficeStart::Verdict OfficeStart::Ended(const siginfo_t& info, bool setUp)
         return done;
     }
     if (m_libraries.CanLeaveOneOut())
-        return StartAgain(Again::Fewer, true);
+        return StartAgain(Again::Fewer);
     if (m_fromSeed)
-        return StartAgain(Again::Fresh, true);
+        return StartAgain(Again::Fresh);
     return EndWith(FailedBecause(QStringLiteral("LibreOffice ended while starting (exit status %1)").arg(info.si_status)));
 }
 
@@ -344,9 +352,9 @@ OfficeStart::Verdict OfficeStart::Overdue()
     // Past the start's bound, no office is started again.
     const bool bound = m_wait->PastLimit();
     if (!bound && m_libraries.CanLeaveOneOut())
-        return StartAgain(Again::Fewer, false);
+        return StartAgain(Again::Fewer);
     if (!bound && m_fromSeed)
-        return StartAgain(Again::Fresh, false);
+        return StartAgain(Again::Fresh);
     // An office that kept working without making its control pipe (it tries
     // again and again where it cannot) is told so.
     if (bound && m_plan.pipe && !PipeMade(*m_plan.pipe))
@@ -419,11 +427,11 @@ void OfficeStart::EnterSetUpAgain()
 // that one starts, the library left out cannot work beside the user's, and
 // offices start without it from now on. One whose pipes would be open to
 // other users is not started.
-void OfficeStart::EnterWithFewer(bool ended)
+void OfficeStart::EnterWithFewer()
 {
     m_libraries.LeaveOneOut();
-    if (!ended)
-        Stop();
+    // Where it has not ended.
+    Stop();
     m_restarts = 0;
     if (!Launch())
         return;
@@ -434,10 +442,10 @@ void OfficeStart::EnterWithFewer(bool ended)
 // An office that fails to start from a copy of the seed is started once
 // more on a fresh profile, and the seed goes (the next office makes it
 // again).
-void OfficeStart::EnterOnFreshProfile(bool ended)
+void OfficeStart::EnterOnFreshProfile()
 {
-    if (!ended)
-        Stop();
+    // Where it has not ended.
+    Stop();
     m_fromSeed = false;
     m_retriedFresh = true;
     WarnFreshProfile(SeedLoss::FailedToStart,

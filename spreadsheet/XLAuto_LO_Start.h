@@ -16,6 +16,12 @@ namespace xllo {
 // not be started.
 pid_t Spawn(const std::vector<QByteArray>& args, const QByteArray& tmpDir, const std::vector<QByteArray>& env = {});
 
+// An office's command line: soffice.bin, headless and unseen, with no
+// restore, logo, document, first-start wizard or lock check, and the option
+// that tells what it is started for (to accept connections, or to end once
+// it has started).
+std::vector<QByteArray> OfficeCommandLine(const QByteArray& option);
+
 // The wait for an office to start: 30 seconds at a time, and another 30 as
 // long as it ran or used processor time in the last ones (on a loaded
 // machine a start can take minutes). An office that makes no progress for
@@ -140,15 +146,14 @@ private:
     // How the office is started again.
     enum class Again { SetUp, Fewer, Fresh };
     // What a turn of the wait found: wait on (and try again), answered,
-    // start again (and whether the office has ended), or end with message.
+    // start again (and how), or end with message.
     struct Verdict {
         enum Kind { WaitOn, Answered, StartAgain, End } kind = WaitOn;
         Again again = Again::SetUp;
-        bool ended = false;
         QString message;
     };
     static Verdict EndWith(const QString& message);
-    static Verdict StartAgain(Again how, bool ended);
+    static Verdict StartAgain(Again how);
 
     Verdict Turn();
     Verdict Ended(const siginfo_t& info, bool setUp);
@@ -160,14 +165,15 @@ private:
     void SetState(State state);
     void EnterSpawned();
     void EnterSetUpAgain();
-    void EnterWithFewer(bool ended);
-    void EnterOnFreshProfile(bool ended);
+    void EnterWithFewer();
+    void EnterOnFreshProfile();
     void EnterAnswered();
     void EnterFailed(const QString& why);
     // Starts the office, the first time or again: false, in Failed, where
     // it may not or cannot be.
     bool Launch();
-    // Stops the office and reaps it, unless that is done.
+    // Stops the office and reaps it, unless that is done (it has been seen
+    // to end, and so reaped).
     void Stop();
     bool Gone();
     QString Because(const QString& why);

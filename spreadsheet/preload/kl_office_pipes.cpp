@@ -46,11 +46,11 @@ namespace {
 // The path of the mark, read once as the office starts.
 char g_mark[4096];
 
-using BindFn = int (*)(int, const sockaddr*, socklen_t);
-using ConnectFn = int (*)(int, const sockaddr*, socklen_t);
+// bind and connect.
+using AddressFn = int (*)(int, const sockaddr*, socklen_t);
 using ChmodFn = int (*)(const char*, mode_t);
-BindFn g_bind;
-ConnectFn g_connect;
+AddressFn g_bind;
+AddressFn g_connect;
 ChmodFn g_chmod;
 
 __attribute__((constructor)) void Start()

@@ -6,10 +6,12 @@
 #include "spreadsheet/XLAuto_LO.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace officestart {
@@ -36,6 +38,13 @@ inline QString StartFailure()
         return e.Message;
     }
     return QString();
+}
+
+// Whether anything is at Path (a link not followed).
+inline bool Exists(const QString& Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0;
 }
 
 // A library of the build: beside the test program where a run as another

@@ -50,6 +50,7 @@ using pipewatch::kOtherUser;
 using pipewatch::OtherUserWatch;
 
 using officestart::BuildLibrary;
+using officestart::Exists;
 using officestart::HasAccount;
 using officestart::PipeForm;
 using officestart::StartFailure;
@@ -914,12 +915,6 @@ private:
     QString m_told;
     QProcess m_program;
 };
-
-bool Exists(const QString& Path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0;
-}
 
 // A program killed while its office ran leaves the office's work folder, its
 // pipe's folder and its single-instance pipe (named after the profile in

@@ -30,13 +30,8 @@
 namespace {
 
 using officestart::BuildLibrary;
+using officestart::Exists;
 using officestart::PipeForm;
-
-bool Exists(const QByteArray& Path)
-{
-    struct stat st {};
-    return ::lstat(Path.constData(), &st) == 0;
-}
 
 // Binds a socket of this user's at Path: 0, or the error.
 int BindAt(const QByteArray& Path)
@@ -88,9 +83,9 @@ TEST(OfficeProfileMove, TheOldNamesPipeGoesWithIt)
     EXPECT_FALSE(QFileInfo::exists(was));
     EXPECT_EQ(url, QStringLiteral("file://") + profile);
     for (const QByteArray& path : std::as_const(ours))
-        EXPECT_FALSE(Exists(path)) << path.constData() << ": the old name's pipe is left";
+        EXPECT_FALSE(Exists(QFile::decodeName(path))) << path.constData() << ": the old name's pipe is left";
     for (const QByteArray& path : std::as_const(others))
-        EXPECT_TRUE(Exists(path)) << path.constData() << ": another user's pipe went";
+        EXPECT_TRUE(Exists(QFile::decodeName(path))) << path.constData() << ": another user's pipe went";
 }
 
 // How /tmp changes while an office starts, in a mount namespace of the
